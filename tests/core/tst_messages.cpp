@@ -1,0 +1,43 @@
+#include "core/atomicfile.h"
+#include "core/messages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zep;
+
+class TestCoreBasics : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void recordingSinkAnswersFromQueueThenDefault()
+    {
+        RecordingMessageSink sink;
+        sink.answers = {MessageAnswer::Yes};
+        QVERIFY(sink.confirm(QStringLiteral("first?")));
+        QVERIFY(!sink.confirm(QStringLiteral("second?")));
+        sink.information(QStringLiteral("note"));
+        QCOMPARE(sink.texts(), QStringList({"first?", "second?", "note"}));
+    }
+
+    void atomicWriteReplacesWholeOrNothing()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.bin"));
+        QVERIFY(writeFileAtomically(path, "old"));
+        QVERIFY(writeFileAtomically(path, "new contents"));
+        QByteArray back;
+        QVERIFY(readWholeFile(path, back));
+        QCOMPARE(back, QByteArray("new contents"));
+        // A directory that does not exist: failure reported, nothing left behind.
+        QString error;
+        QVERIFY(!writeFileAtomically(dir.filePath(QStringLiteral("no/such/x")), "x", &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.bin"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCoreBasics)
+#include "tst_messages.moc"

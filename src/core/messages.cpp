@@ -21,7 +21,9 @@ const char *kindName(MessageKind kind)
 MessageAnswer ConsoleMessageSink::show(MessageKind kind, const QString &title, const QString &text,
                                        MessageButtons buttons)
 {
-    const QString head = title.isEmpty() ? QString() : title + QStringLiteral(": ");
+    // A title that only repeats the kind ("Error") adds nothing on a terminal.
+    const bool plain = title.isEmpty() || title.compare(QLatin1String(kindName(kind)), Qt::CaseInsensitive) == 0;
+    const QString head = plain ? QString() : title + QStringLiteral(": ");
     std::fprintf(stderr, "%s: %s%s\n", kindName(kind), qPrintable(head), qPrintable(text));
     switch (buttons) {
     case MessageButtons::Ok: return MessageAnswer::Ok;

@@ -1,0 +1,66 @@
+#include "cli/toolcommand.h"
+
+#include "cli/toolcommands.h"
+#include "core/messages.h"
+
+#include <QTextStream>
+
+namespace zep {
+
+namespace {
+
+struct Command
+{
+    const char *name;
+    const char *usage;
+    int (*run)(ToolInvocation &);
+};
+
+const Command kCommands[] = {
+    {"version", "version", runVersionCommand},
+};
+
+void printUsage(QTextStream &out)
+{
+    out << "usage: zephalon-tool [--program-dir DIR] COMMAND [ARGS]\n";
+    for (const Command &c : kCommands)
+        out << "  " << c.usage << "\n";
+}
+
+} // namespace
+
+int runTool(const QStringList &arguments, QTextStream &out, MessageSink &messages)
+{
+    QStringList args = arguments;
+    QString programDir;
+    for (int i = 0; i < args.size();) {
+        if (args[i] == QLatin1String("--program-dir")) {
+            if (i + 1 >= args.size()) {
+                messages.error(QStringLiteral("--program-dir needs a directory"));
+                return 2;
+            }
+            programDir = args[i + 1];
+            args.remove(i, 2);
+        } else {
+            ++i;
+        }
+    }
+    if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("help")) {
+        printUsage(out);
+        return args.isEmpty() ? 2 : 0;
+    }
+    const QString name = args.takeFirst();
+    for (const Command &c : kCommands) {
+        if (name == QLatin1String(c.name)) {
+            ToolInvocation inv{args, programDir, out, messages};
+            const int rc = c.run(inv);
+            out.flush();
+            return rc;
+        }
+    }
+    messages.error(QStringLiteral("unknown command: ") + name);
+    printUsage(out);
+    return 2;
+}
+
+} // namespace zep

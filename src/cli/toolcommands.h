@@ -1,0 +1,9 @@
+#pragma once
+
+namespace zep {
+
+struct ToolInvocation;
+
+int runVersionCommand(ToolInvocation &inv);
+
+} // namespace zep

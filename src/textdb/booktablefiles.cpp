@@ -1,0 +1,157 @@
+#include "textdb/booktablefiles.h"
+
+#include "core/atomicfile.h"
+
+#include <QStringDecoder>
+
+namespace zep {
+
+namespace {
+
+QString decodeText(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString s = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return s;
+    return QString::fromLatin1(bytes);
+}
+
+QStringList splitLines(const QString &text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString &l : lines) {
+        if (l.endsWith(QLatin1Char('\r')))
+            l.chop(1);
+    }
+    // A final newline does not start another line.
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+bool toByte(const QString &s, quint8 &out, int max = 255)
+{
+    bool ok = false;
+    const int n = s.trimmed().toInt(&ok);
+    if (!ok || n < 0 || n > max)
+        return false;
+    out = quint8(n);
+    return true;
+}
+
+} // namespace
+
+bool parseBkText(const QByteArray &bytes, BookTableText &out)
+{
+    out = BookTableText();
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return parseBkText(bytes.mid(3), out);
+    const QStringList lines = splitLines(decodeText(bytes));
+    BookTableText t;
+    qsizetype i = 0;
+    for (; i < lines.size() && lines[i].startsWith(QLatin1Char('*')); ++i) {
+        const QString &l = lines[i];
+        if (l.size() < 2)
+            return false;
+        if (t.comments.size() < 5)
+            t.comments.append(l);
+        if (l.at(1) == QLatin1Char('V') && t.variants.size() < 5)
+            t.variants.append(l.mid(2));
+    }
+    if (i + 5 > lines.size() || lines[i].isEmpty())
+        return false;
+    t.header.Name = lines[i];
+    t.header.Abbr = lines[i + 1].left(5);
+    t.header.Code = lines[i + 2].left(3);
+    quint8 n = 0;
+    if (!toByte(lines[i + 3], n, TCalcpos::kMaxBooks))
+        return false;
+    t.header.Chapters = n;
+    t.header.Testament = lines[i + 4].isEmpty() ? ' ' : lines[i + 4].at(0).toLatin1();
+    i += 5;
+    if (i + 5 * qsizetype(n) > lines.size())
+        return false;
+    for (int b = 0; b < n; ++b, i += 5) {
+        Tbk_rec r;
+        r.Name = lines[i];
+        r.Abbr = lines[i + 1].left(5);
+        r.Code = displayBookCode(lines[i + 2].left(3));
+        if (!toByte(lines[i + 3], r.Chapters))
+            return false;
+        r.Testament = lines[i + 4].isEmpty() ? ' ' : lines[i + 4].at(0).toLatin1();
+        t.books.append(r);
+    }
+    out = t;
+    return true;
+}
+
+QByteArray encodeBkText(const BookTableText &table)
+{
+    QString s;
+    auto line = [&s](const QString &l) { s += l + QLatin1Char('\n'); };
+    for (const QString &c : table.comments)
+        line(c);
+    for (const QString &v : table.variants)
+        line(QStringLiteral("*V") + v);
+    auto entry = [&line](const Tbk_rec &r, int number) {
+        line(r.Name);
+        line(r.Abbr);
+        line(r.Code);
+        line(QString::number(number));
+        line(QString(QLatin1Char(r.Testament)));
+    };
+    entry(table.header, int(table.books.size()));
+    for (const Tbk_rec &b : table.books)
+        entry(b, b.Chapters);
+    return s.toUtf8();
+}
+
+bool writeGdiFile(const QString &path, const QList<TChapterRec> &records, QString *error)
+{
+    return writeFileAtomically(path, encodeChapterRecords(records), error);
+}
+
+bool writeBkFile(const QString &path, const BookTableText &table, QString *error)
+{
+    return writeFileAtomically(path, encodeBkText(table), error);
+}
+
+QByteArray encodeIni(const QList<IniSection> &sections)
+{
+    QString s;
+    for (const IniSection &sec : sections) {
+        s += QLatin1Char('[') + sec.first + QStringLiteral("]\n");
+        for (const auto &kv : sec.second)
+            s += kv.first + QLatin1Char('=') + kv.second + QLatin1Char('\n');
+        s += QLatin1Char('\n');
+    }
+    return s.toUtf8();
+}
+
+bool writeIniFile(const QString &path, const QList<IniSection> &sections, QString *error)
+{
+    return writeFileAtomically(path, encodeIni(sections), error);
+}
+
+QList<IniSection> parseIni(const QByteArray &bytes)
+{
+    QList<IniSection> out;
+    const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+    for (const QString &raw : splitLines(decodeText(body))) {
+        const QString l = raw.trimmed();
+        if (l.isEmpty() || l.startsWith(QLatin1Char(';')))
+            continue;
+        if (l.startsWith(QLatin1Char('[')) && l.endsWith(QLatin1Char(']'))) {
+            out.append(IniSection(l.mid(1, l.size() - 2).trimmed(), {}));
+            continue;
+        }
+        const qsizetype eq = l.indexOf(QLatin1Char('='));
+        if (eq <= 0 || out.isEmpty())
+            continue;
+        out.last().second.append({l.left(eq).trimmed(), l.mid(eq + 1).trimmed()});
+    }
+    return out;
+}
+
+} // namespace zep

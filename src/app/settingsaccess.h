@@ -1,0 +1,80 @@
+#pragma once
+
+#include "core/inifile.h"
+
+#include <QString>
+
+namespace zep {
+
+struct LineOptions;
+class SettingsStore;
+class TSettings;
+class TWl;
+
+// Opens, reads and writes the main settings and presets, either in the user's store or as the
+// ini files of DefaultDir ("ZEP.ini", name + ".pre"). A store is an IniFile: opened, used,
+// closed (closing writes it whole, atomically).
+class SettingsAccess
+{
+public:
+    SettingsAccess(SettingsStore &store, const QString &defaultDir, const QString &instanceSuffix);
+
+    SettingsStore &store() { return m_store; }
+    QString defaultDir() const { return m_defaultDir; }
+    QString instanceSuffix() const { return m_instanceSuffix; }
+    void setInstanceSuffix(const QString &suffix) { m_instanceSuffix = suffix; }
+
+    QString mainKey() const;
+    bool mainExists() const;
+    bool presetExists(const QString &name) const;
+    QStringList presetNames() const;
+
+    IniFile OpenMain(bool fromFile) const;
+    IniFile OpenPreset(const QString &name, bool fromFile) const;
+    // Writes the store; false (with a reason) when it could not be written. The previous
+    // contents stay whole then.
+    static bool Close(const IniFile &ini, QString *error = nullptr);
+
+    // One value of the active preset, written at once.
+    bool WriteOption(const QString &presetName, const QString &section, const QString &key,
+                     bool value);
+    bool WriteOption(const QString &presetName, const QString &section, const QString &key,
+                     qint32 value);
+    bool WriteVariantSwitches(const QString &presetName, const TSettings &settings);
+
+    // DefaultDir + name + ".pre" into the store, through the settings' edited and active
+    // copies and the slot tables.
+    bool CopyPreset(const QString &name, TSettings &settings, TWl &working, TWl &committed,
+                    QString &mainTextName, QString &committedMainTextName);
+
+    // The active preset to DefaultDir + name + ".pre", then the main settings to
+    // DefaultDir + "ZEP.ini" in their shipped form.
+    bool SaveAsDefaults(const TSettings &settings, const TWl &committed,
+                        const QString &mainTextName, QString *error = nullptr);
+
+    // "Misc"/"StartUpMode", "Misc"/"SkipLngMsg" and the update reminder's "days"; -1 when
+    // missing.
+    int StartUpMode() const;
+    bool setStartUpMode(int mode);
+    int SkipLngMsg() const;
+    bool setSkipLngMsg(int value);
+    int UpdateReminderDays() const;
+    bool setUpdateReminderDays(int days);
+    static QString updateReminderSection(); // "UpdMsg" + the program version
+
+private:
+    int readMainInteger(const QString &section, const QString &key) const;
+    bool writeMainInteger(const QString &section, const QString &key, int value);
+
+    SettingsStore &m_store;
+    QString m_defaultDir;
+    QString m_instanceSuffix;
+};
+
+// For the data builder: writes a full preset file (every key a preset holds, the line options
+// included) from a slot table, its main text and line options, with every other value at its
+// default. `path` is the ".pre" file, usually DefaultDir + name + ".pre".
+bool writePresetFile(const QString &path, const TWl &wl, const QString &mainTextName,
+                     const LineOptions &lineOptions, QString *error = nullptr);
+
+} // namespace zep

@@ -78,6 +78,8 @@ public:
     bool WordVisible = true;
 
 private:
+    void advance();
+
     const TgsData &m_main;
     const TStreamSwitches &m_committed;
     TgsData m_file;
@@ -92,6 +94,9 @@ private:
     int m_savedVerse = 1;
     char m_savedSuffix = ' ';
     qint32 m_savedVersePos = 0;
+    bool m_savedEndReached = false;
+    bool m_savedDone = false;
+    bool m_done = true; // the end position has been passed
 };
 
 } // namespace zep

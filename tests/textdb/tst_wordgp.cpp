@@ -1,0 +1,234 @@
+#include "textdb/booktablefiles.h"
+#include "textdb/bytes.h"
+#include "textdb/calcpos.h"
+#include "textdb/wordgp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zep;
+
+namespace {
+
+// A translation in word-coded form, from a list of books of chapters of verses of words.
+struct Verse
+{
+    int number;
+    QList<QByteArray> words;
+};
+struct Chapter
+{
+    int book;
+    int number;
+    QList<Verse> verses;
+};
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+// Writes NAME.WI1/.WI2/.Wgp/.GD and the book table into `dir`; `vocabulary` words are added
+// in order first so tests can reach word numbers they know.
+void writeTranslation(const QString &dir, const QString &name, const QList<QByteArray> &extra,
+                      const QList<Chapter> &chapters, const QList<Tbk_rec> &books)
+{
+    QList<QByteArray> vocab = extra;
+    auto codeOf = [&](const QByteArray &w) {
+        qsizetype i = vocab.indexOf(w);
+        if (i < 0) {
+            vocab.append(w);
+            i = vocab.size() - 1;
+        }
+        return quint16(i);
+    };
+    ByteWriter gd;
+    gd.u16(257);
+    QList<TChapterRec> records;
+    qint32 record = 1;
+    for (const Chapter &c : chapters) {
+        records.append({quint8(c.book), quint8(c.number), quint8(c.verses.size()), record});
+        bool first = true;
+        for (const Verse &v : c.verses) {
+            gd.u16(quint16(65000 + v.number));
+            gd.u16(first ? quint16(1 << 13) : 0);
+            first = false;
+            record += 2;
+            for (const QByteArray &w : v.words) {
+                gd.u16(codeOf(w));
+                ++record;
+            }
+        }
+    }
+    QByteArray wi1, blob;
+    ByteWriter wi2;
+    for (qsizetype i = 0; i < vocab.size(); ++i) {
+        if (i % 100 == 0)
+            wi2.i32(qint32(blob.size() + 1));
+        wi1.append(char(vocab[i].size()));
+        blob.append(vocab[i]);
+    }
+    writeFile(dir + name + ".WI1", wi1);
+    writeFile(dir + name + ".WI2", wi2.data());
+    writeFile(dir + name + ".Wgp", blob);
+    writeFile(dir + name + ".GD", gd.data());
+    QVERIFY(writeGdiFile(dir + name + ".gdi", records));
+    BookTableText bk;
+    bk.header = {name, name.left(5), name.left(3), 0, 'T'};
+    bk.books = books;
+    QVERIFY(writeBkFile(dir + name + ".bk", bk));
+}
+
+const QList<Tbk_rec> kBooks = {{"Genesis", "Gen", "GEN", 2, 'A'}, {"Matthew", "Mat", "MAT", 1, 'B'}};
+
+} // namespace
+
+class TestWordGP : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_tmp;
+    QString m_dir;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_tmp.isValid());
+        m_dir = m_tmp.path() + "/TST.t/";
+        QVERIFY(QDir().mkpath(m_dir));
+        QList<QByteArray> numbered;
+        for (int i = 0; i < 300; ++i)
+            numbered.append("w" + QByteArray::number(i));
+        writeTranslation(m_dir, "TST", numbered,
+                         {{1, 1, {{1, {"and", "said", ":", "Go"}}, {2, {"(", "see", ")", "it", "."}}}},
+                          {1, 2, {{1, {"w250", "w7"}}, {2, {}}}},
+                          {2, 1, {{1, {"Blessed", "are"}}}}},
+                         kBooks);
+    }
+
+    void displayTextFollowsThePunctuationRules_data()
+    {
+        QTest::addColumn<int>("chapter");
+        QTest::addColumn<int>("verse");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("no blank before a colon") << 1 << 1 << QByteArray("and said: Go");
+        QTest::newRow("no blank inside parentheses") << 1 << 2 << QByteArray("(see) it.");
+        QTest::newRow("word beyond the first hundred") << 2 << 1 << QByteArray("w250 w7");
+        QTest::newRow("a verse without words") << 2 << 2 << QByteArray("error empty string");
+    }
+    void displayTextFollowsThePunctuationRules()
+    {
+        QFETCH(int, chapter);
+        QFETCH(int, verse);
+        QFETCH(QByteArray, text);
+        TCalcpos books;
+        books.setDir(m_dir);
+        books.setName("TST");
+        QCOMPARE(int(books.Init()), 0);
+        TWordGP gp(1, books);
+        gp.setDir(m_dir);
+        gp.setName("TST");
+        QVERIFY(gp.init());
+        TPassageRef p;
+        p.Bks = "GEN";
+        p.Chapter = quint8(chapter);
+        p.Verse = qint16(verse);
+        QVERIFY(gp.GoToPassage(p));
+        gp.ReadVerse();
+        QCOMPARE(gp.Lastverse(), quint16(verse));
+        QCOMPARE(gp.displayText(), text);
+    }
+
+    void readingRunsAcrossChaptersAndStopsAtTheEnd()
+    {
+        TCalcpos books;
+        books.setDir(m_dir);
+        books.setName("TST");
+        QCOMPARE(int(books.Init()), 0);
+        TWordGP gp(1, books);
+        gp.setDir(m_dir);
+        gp.setName("TST");
+        QVERIFY(gp.init());
+        QCOMPARE(gp.headerWord(), quint16(257));
+        TPassageRef p;
+        p.Bks = "GEN";
+        p.Chapter = 1;
+        p.Verse = 2;
+        QVERIFY(gp.GoToPassage(p));
+        QCOMPARE(gp.ReadVerse(), 0);
+        // The next verse opens chapter 2: the passage follows it.
+        QCOMPARE(gp.currentPassage().Chapter, quint8(2));
+        QCOMPARE(gp.currentPassage().Verse, qint16(1));
+        QCOMPARE(gp.NextVerse(), quint16(1));
+        QCOMPARE(gp.ReadVerse(), 0);
+        QCOMPARE(gp.ReadVerse(), 0);
+        QCOMPARE(gp.currentPassage().Bks, QString("MAT"));
+        QCOMPARE(gp.ReadVerse(), 1); // the last verse has no marker after it
+        QCOMPARE(gp.displayText(), QByteArray("Blessed are"));
+    }
+
+    void hitsAreMarkedAndMovesCountMarkers()
+    {
+        TCalcpos books;
+        books.setDir(m_dir);
+        books.setName("TST");
+        books.Init();
+        TWordGP gp(1, books);
+        gp.setDir(m_dir);
+        gp.setName("TST");
+        QVERIFY(gp.init());
+        TPassageRef p;
+        p.Bks = "GEN";
+        p.Chapter = 1;
+        p.Verse = 1;
+        QVERIFY(gp.GoToPassage(p));
+        const qint32 first = gp.Position();
+        gp.setHitTest([first](qint32 place) { return place == first + 3; }); // "said"
+        gp.ReadVerse();
+        QCOMPARE(gp.displayText(), QByteArray("and @said@: Go"));
+        QCOMPARE(gp.hitPlaces(), QList<qint32>{first + 3});
+
+        const TWordGP::MoveResult fwd = gp.MoveVerses(first, 2, false);
+        QCOMPARE(fwd.verse, 1); // GEN 2:1
+        const TWordGP::MoveResult back = gp.MoveVerses(fwd.position + 1, -1, false);
+        QCOMPARE(back.verse, 2);  // GEN 1:2
+        QCOMPARE(gp.MoveVerses(first, 50, true).position, gp.lastRecord());
+        gp.VerseAt(first + 4);
+        QCOMPARE(gp.Position(), first);
+        QCOMPARE(gp.Lastverse(), quint16(1));
+    }
+
+    void missingBooksAndFilesAreRefused()
+    {
+        TCalcpos books;
+        books.setDir(m_dir);
+        books.setName("TST");
+        books.Init();
+        TWordGP gp(1, books);
+        gp.setDir(m_dir);
+        gp.setName("TST");
+        QVERIFY(gp.init());
+        TPassageRef p;
+        p.Bks = "REV";
+        p.Chapter = 1;
+        p.Verse = 1;
+        QVERIFY(!gp.GoToPassage(p));
+        QVERIFY(!gp.VerseExist());
+        QCOMPARE(gp.WordText(100000), QByteArray());
+
+        QFile::remove(m_dir + "TST.WI2");
+        TWordGP broken(2, books);
+        broken.setDir(m_dir);
+        broken.setName("TST");
+        QVERIFY(!broken.init());
+        QCOMPARE(broken.ReadVerse(), 1);
+        QVERIFY(broken.verseWords().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWordGP)
+#include "tst_wordgp.moc"

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Small text utilities for typed queries and marked-up texts.
+
+namespace zep {
+
+// Longest text NormaliseQuery accepts.
+inline constexpr int MaxQueryLength = 255;
+
+// Cleans a typed query in place: leading blanks go, commas read as blanks, runs of blanks and
+// of '*' shrink to one (judged on the input as typed), a blank left at the end by a trailing
+// blank or comma goes, and with `dropTags` every '<', '>' and what lies between '<' and the
+// next '>' is dropped. Returns false, leaving the text as it was, for a text longer than
+// MaxQueryLength characters.
+[[nodiscard]] bool NormaliseQuery(QString &text, bool dropTags);
+
+// Removes every stretch from '<' through the next '>'; an unclosed '<' and what follows stay.
+[[nodiscard]] QByteArray StripTags(const QByteArray &text);
+[[nodiscard]] QString StripTags(const QString &text);
+
+// Removes the blanks and tabs at the start of the text and those directly after every '>'.
+[[nodiscard]] QString DropBlanksAfterTags(const QString &text);
+
+// Every '<' becomes "<i>" and every '>' becomes "</i>": the parts of a text the user put in
+// angle brackets are shown in italics. Nothing is cut; a result may be longer than a word-list
+// entry can hold.
+[[nodiscard]] QByteArray MarkItalic(const QByteArray &text);
+[[nodiscard]] QString MarkItalic(const QString &text);
+
+} // namespace zep

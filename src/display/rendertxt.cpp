@@ -1,0 +1,572 @@
+#include "display/rendertxt.h"
+
+#include "textdb/wordlist.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+
+namespace zep {
+
+RenderFontSource RenderFontSource::defaults(int outputKind)
+{
+    static constexpr int sublinear[3] = {-10, -60, -40};
+    static constexpr int translation[3] = {-12, -65, -45};
+    static constexpr int verseNumber[3] = {-9, -45, -30};
+    static constexpr int mono[3] = {-12, -60, -40};
+    static constexpr int smallLabel[3] = {-12, -55, -40};
+    const int k = qBound(0, outputKind, 2);
+    RenderFontSource s;
+    for (RenderFont &f : s.sublinears)
+        f = {QStringLiteral("Arial"), sublinear[k]};
+    s.translation = {QStringLiteral("Arial"), translation[k]};
+    s.note = s.translation;
+    s.verseNumberSize = verseNumber[k];
+    s.monoSize = mono[k];
+    s.smallLabelSize = smallLabel[k];
+    return s;
+}
+
+
+TRenderTxt::TRenderTxt()
+{
+    setTextClr(0);
+    const RenderFontSource d = RenderFontSource::defaults(0);
+    BuildFonts(0, d, 1.0);
+    BuildFonts(1, d, 1.0);
+    for (int slot = 0; slot < kSlots; ++slot)
+        SetFreeFont(QString(), -12, slot);
+    SelectFont(0, 0, 0);
+}
+
+TRenderTxt::~TRenderTxt() = default;
+
+TRenderTxt::FontEntry &TRenderTxt::entry(int table, int slot, int style)
+{
+    if (table < 0 || table >= kTables || slot < 0 || slot >= kSlots || style < 0 || style >= kStyles)
+        throw std::out_of_range("renderer font index out of range");
+    return m_fonts[std::size_t((table * kSlots + slot) * kStyles + style)];
+}
+
+const TRenderTxt::FontEntry &TRenderTxt::entry(int table, int slot, int style) const
+{
+    return const_cast<TRenderTxt *>(this)->entry(table, slot, style);
+}
+
+const QFont &TRenderTxt::font(int table, int slot, int style) const
+{
+    return entry(table, slot, style).font;
+}
+
+void TRenderTxt::setTextClr(WinColour c)
+{
+    m_colours[0] = c & 0xFFFFFF;
+    for (int i = 0; i < 4; ++i)
+        m_light[std::size_t(i)] = mixColour(m_background, m_colours[std::size_t(i)], 0.5);
+    if (m_colourIndex == 0)
+        m_colour = m_colours[0];
+}
+
+void TRenderTxt::setBackground(WinColour clBgInt)
+{
+    m_background = clBgInt & 0xFFFFFF;
+    setTextClr(m_colours[0]);
+}
+
+WinColour TRenderTxt::tableColour(int index, bool light) const
+{
+    if (index < 0 || index > 3)
+        throw std::out_of_range("renderer colour index out of range");
+    return light ? m_light[std::size_t(index)] : m_colours[std::size_t(index)];
+}
+
+void TRenderTxt::setScale(double deviceScale, double zoom)
+{
+    m_deviceScale = deviceScale;
+    m_zoom = zoom;
+}
+
+int TRenderTxt::scaled(double units) const
+{
+    return int(std::lround(units * m_deviceScale * m_zoom));
+}
+
+// Styles 0..15 (bold, italic, small, underline) of one slot; free fonts make the 8 styles
+// without underline and use them for the underlined style numbers as well.
+void TRenderTxt::makeSlot(int table, int slot, const RenderFont &f, double scale, int styles)
+{
+    const QString family = f.name.isEmpty() ? QStringLiteral("Arial") : f.name;
+    QFont base(family);
+    double px = std::abs(f.height) * scale;
+    if (f.height > 0) {
+        // A positive height is the cell height: shrink so that ascent + descent matches it.
+        QFont probe(family);
+        probe.setPixelSize(std::max(1, int(std::lround(px))));
+        const qreal cell = QFontMetricsF(probe).height();
+        if (cell > 0)
+            px = px * px / cell;
+    }
+    const int normalPx = std::max(1, int(std::lround(px)));
+    const int smallPx = std::max(1, int(std::lround(px * 10.0 / 12.0)));
+    for (int style = 0; style < kStyles; ++style) {
+        const int made = style % styles;
+        QFont ft = base;
+        ft.setPixelSize((made & Small) ? smallPx : normalPx);
+        ft.setBold(made & Bold);
+        ft.setItalic(made & Italic);
+        ft.setUnderline(made & Underline);
+        FontEntry &e = entry(table, slot, style);
+        e.font = ft;
+        const QFontMetricsF fm(ft);
+        e.ascent = fm.ascent();
+        e.descent = fm.descent();
+        e.height = fm.height();
+    }
+}
+
+void TRenderTxt::BuildFonts(int table, const RenderFontSource &source, double scale)
+{
+    if (table < 0 || table > 1)
+        throw std::out_of_range("laid-out font table out of range");
+    for (int slot = 0; slot < 20; ++slot)
+        makeSlot(table, slot, source.sublinears[std::size_t(slot)], scale, kStyles);
+    makeSlot(table, SlotTranslation, source.translation, 1.0, kStyles);
+    makeSlot(table, SlotNote, source.note, 1.0, kStyles);
+    makeSlot(table, SlotHeading, {QStringLiteral("Times New Roman"), -22}, scale, kStyles);
+    makeSlot(table, SlotVerseNumber, {QStringLiteral("Arial"), source.verseNumberSize}, scale, kStyles);
+    makeSlot(table, SlotLabel, {QStringLiteral("Arial"), -12}, 1.0, kStyles);
+    makeSlot(table, SlotMono, {QStringLiteral("courier new"), source.monoSize}, scale, kStyles);
+    makeSlot(table, SlotSmallLabel, {QStringLiteral("Microsoft Sans Serif"), source.smallLabelSize},
+             scale * 9.0 / 12.0, kStyles);
+}
+
+void TRenderTxt::SetFreeFont(const QString &name, int height, int slot)
+{
+    if (slot < 0 || slot >= kSlots)
+        throw std::out_of_range("free font slot out of range");
+    makeSlot(2, slot, {name, height}, 1.0, 8);
+}
+
+void TRenderTxt::SelectFont(int table, int slot, int style)
+{
+    const FontEntry &e = entry(table, slot, style);
+    if (m_canvas && !m_measureOnly)
+        m_canvas->setFont(e.font);
+    m_ascent = e.ascent;
+    m_descent = e.descent;
+    m_height = e.height;
+    m_table = table;
+    m_slot = slot;
+    m_runSlot = slot;
+    m_baseStyle = style;
+    m_style = style;
+}
+
+void TRenderTxt::setTable(int table)
+{
+    (void)entry(table, 0, 0);
+    m_table = table;
+}
+
+void TRenderTxt::setSlot(int slot)
+{
+    (void)entry(0, slot, 0);
+    m_slot = slot;
+    m_runSlot = slot;
+}
+
+void TRenderTxt::setStyle(int style)
+{
+    (void)entry(0, 0, style);
+    m_baseStyle = style;
+    m_style = style;
+}
+
+void TRenderTxt::setHitTestPoint(std::optional<QPoint> p)
+{
+    m_hitPoint = p;
+    m_hitIndex = -1;
+}
+
+void TRenderTxt::ResetRunState()
+{
+    m_style = m_baseStyle;
+    m_runSlot = m_slot;
+    m_colourIndex = 0;
+    m_colour = m_colours[0];
+    m_lightOn = false;
+    for (int i = 0; i < 3; ++i) {
+        m_bar[i] = false;
+        m_barSaved[i] = 0;
+    }
+    m_tint = false;
+    m_highlight = false;
+    m_raise = 0;
+    m_barRun = false;
+    m_hitIndex = -1;
+    m_highlightXs.clear();
+}
+
+WinColour TRenderTxt::drawnColour() const
+{
+    return m_lightOn ? mixColour(m_background, m_colour, 0.5) : m_colour;
+}
+
+void TRenderTxt::selectCurrent()
+{
+    // Free-font tables have no monospace slot of their own.
+    const int table = (m_runSlot == SlotMono && m_table == 2) ? 0 : m_table;
+    const FontEntry &e = entry(table, m_runSlot, m_style);
+    if (m_canvas && !m_measureOnly)
+        m_canvas->setFont(e.font);
+    m_ascent = e.ascent;
+    m_descent = e.descent;
+    m_height = e.height;
+}
+
+void TRenderTxt::applyTag(const QString &name)
+{
+    auto bar = [this](int i, std::optional<WinColour> textColour, bool on) {
+        if (on && !m_bar[i]) {
+            m_bar[i] = true;
+            m_barSaved[i] = m_colour;
+            if (textColour)
+                m_colour = *textColour;
+        } else if (!on && m_bar[i]) {
+            m_bar[i] = false;
+            if (textColour)
+                m_colour = m_barSaved[i];
+        }
+    };
+    auto colour = [this](int index) {
+        m_colourIndex = index;
+        m_colour = m_colours[std::size_t(index)];
+    };
+    const bool close = name.startsWith(QLatin1Char('/'));
+    const QStringView n = close ? QStringView(name).mid(1) : QStringView(name);
+    const bool on = !close;
+    if (n == u"b")
+        m_style = on ? (m_style | Bold) : (m_style & ~Bold);
+    else if (n == u"i")
+        m_style = on ? (m_style | Italic) : (m_style & ~Italic);
+    else if (n == u"u")
+        m_style = on ? (m_style | Underline) : (m_style & ~Underline);
+    else if (n == u"s") {
+        if (on) {
+            const int table = (m_runSlot == SlotMono && m_table == 2) ? 0 : m_table;
+            m_raise = int(std::lround(entry(table, m_runSlot, m_style & ~Small).height / 4.0));
+            m_style |= Small;
+        } else {
+            m_raise = 0;
+            m_style &= ~Small;
+        }
+    } else if (n == u"l")
+        m_lightOn = on;
+    else if (n == u"g")
+        m_tint = on;
+    else if (n == u"hl")
+        m_highlight = on;
+    else if (n == u"h1")
+        bar(0, kBarH1, on);
+    else if (n == u"h2")
+        bar(1, std::nullopt, on);
+    else if (n == u"h3")
+        bar(2, kBarH3, on);
+    else if (n == u"c1" || n == u"c2" || n == u"c3")
+        colour(on ? n.at(1).unicode() - '0' : 0);
+    else if (n == u"ms")
+        m_runSlot = on ? int(SlotMono) : m_slot;
+}
+
+QString TRenderTxt::mapRun(const QString &run) const
+{
+    if (!m_charMap)
+        return run;
+    QString out(run.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < run.size(); ++i) {
+        const int c = run.at(i).unicode();
+        if (c > 255) {
+            out[i] = QLatin1Char('#');
+            continue;
+        }
+        const quint16 d = m_charMap->drawn(c);
+        out[i] = QChar(d != 0 ? d : quint16(c));
+    }
+    return out;
+}
+
+namespace {
+
+// One shaped right-to-left run: shaped once and used for measuring, hit testing and drawing.
+struct Shaped
+{
+    std::unique_ptr<QTextLayout> layout;
+    QTextLine line;
+
+    void shape(const QString &text, const QFont &font)
+    {
+        layout = std::make_unique<QTextLayout>(text, font);
+        QTextOption opt;
+        opt.setWrapMode(QTextOption::NoWrap);
+        opt.setTextDirection(Qt::LeftToRight);
+        layout->setTextOption(opt);
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        line = layout->createLine();
+        if (line.isValid()) {
+            line.setLineWidth(1.0e6);
+            line.setPosition(QPointF(0, 0));
+        }
+        layout->endLayout();
+    }
+    int width() const { return line.isValid() ? int(std::lround(line.naturalTextWidth())) : 0; }
+};
+
+int plainWidth(const QFontMetricsF &fm, const QString &s)
+{
+    return int(std::lround(fm.horizontalAdvance(s)));
+}
+
+} // namespace
+
+void TRenderTxt::drawRun(QString run, int startIndex, int &advance, int x, int y)
+{
+    if (run.isEmpty() || m_stop)
+        return;
+    const bool mono = m_runSlot == SlotMono;
+    run = mapRun(run);
+    if (m_flipWord && m_rtl && !mono && !run.at(0).isDigit())
+        std::reverse(run.begin(), run.end());
+
+    selectCurrent();
+    const int table = (mono && m_table == 2) ? 0 : m_table;
+    const FontEntry &fe = entry(table, m_runSlot, m_style);
+    const QFontMetricsF fm(fe.font);
+    Shaped shaped;
+    auto measure = [&](const QString &s) {
+        if (m_rtl) {
+            shaped.shape(s, fe.font);
+            return shaped.width();
+        }
+        return plainWidth(fm, s);
+    };
+    int w = measure(run);
+
+    const int limit = m_unclipped ? 20000 : scaled(250);
+    if (advance + w > limit) {
+        qsizetype keep;
+        if (m_rtl) {
+            // The longest start of the run that still fits together with "...".
+            const int room = limit - advance - plainWidth(fm, QStringLiteral("..."));
+            qsizetype lo = 0, hi = run.size();
+            while (lo < hi) {
+                const qsizetype mid = (lo + hi + 1) / 2;
+                if (plainWidth(fm, run.left(mid)) <= room)
+                    lo = mid;
+                else
+                    hi = mid - 1;
+            }
+            keep = lo;
+        } else {
+            keep = std::min<qsizetype>(run.size(), 100);
+        }
+        run.truncate(keep);
+        run.chop(std::min<qsizetype>(3, run.size()));
+        run += QStringLiteral("...");
+        w = measure(run);
+        m_stop = true;
+        m_cut = true;
+    }
+
+    const int runX = m_rtl ? x - advance - w : x + advance;
+    const int baseline = (m_align == Align::Top ? y + int(std::lround(fe.ascent)) : y);
+    const int runBase = baseline - m_raise;
+
+    if (m_highlight && m_highlightXs.size() < kMaxHighlights)
+        m_highlightXs.append(runX);
+
+    QPainter *p = (m_canvas && !m_measureOnly) ? m_canvas : nullptr;
+    if (p) {
+        const int bandTop = runBase - int(std::lround(m_height / 2.0)) - 2;
+        const QRect band(runX, bandTop, w, runBase - bandTop);
+        if (m_tint)
+            p->fillRect(band, toQColor(mixColour(m_background, m_colour, 0.15)));
+        if (m_highlight)
+            p->fillRect(band, toQColor(m_searchTag));
+        const bool anyBar = m_bar[0] || m_bar[1] || m_bar[2];
+        if (anyBar) {
+            int left = runX, right = runX + w;
+            if (m_barRun) {
+                if (m_rtl)
+                    right = std::max(right, m_barEnd);
+                else
+                    left = std::min(left, m_barEnd);
+            }
+            const int top = baseline + scaled(2);
+            const int h = std::max(1, scaled(3) - scaled(2));
+            static constexpr WinColour barColours[3] = {kBarH1, kBarH2, kBarH3};
+            for (int i = 0; i < 3; ++i)
+                if (m_bar[i])
+                    p->fillRect(QRect(left, top, right - left, h), toQColor(barColours[i]));
+        }
+        m_barRun = anyBar;
+        m_barEnd = m_rtl ? runX : runX + w;
+
+        p->setPen(toQColor(drawnColour()));
+        p->setFont(fe.font);
+        if (m_rtl) {
+            if (shaped.line.isValid())
+                shaped.layout->draw(p, QPointF(runX, runBase - shaped.line.ascent()));
+        } else {
+            p->drawText(QPointF(runX, runBase), run);
+        }
+    }
+
+    if (m_hitPoint) {
+        const QPoint hp = *m_hitPoint;
+        const QRectF box(runX, runBase - fe.ascent, w, fe.ascent + fe.descent);
+        if (box.contains(hp)) {
+            const qreal dx = hp.x() - runX;
+            int idx = 0;
+            if (m_rtl && shaped.line.isValid()) {
+                idx = shaped.line.xToCursor(dx, QTextLine::CursorBetweenCharacters);
+            } else {
+                // Nearest character boundary, as a character plus its trailing half.
+                qreal prev = 0;
+                idx = int(run.size());
+                for (qsizetype i = 1; i <= run.size(); ++i) {
+                    const qreal cur = fm.horizontalAdvance(run.left(i));
+                    if (dx < cur) {
+                        idx = int(i - 1) + (dx >= (prev + cur) / 2 ? 1 : 0);
+                        break;
+                    }
+                    prev = cur;
+                }
+            }
+            m_hitIndex = startIndex + idx;
+        }
+    }
+    advance += w;
+}
+
+int TRenderTxt::DrawMarkup(int x, int y, const QString &text, const QRect *clip)
+{
+    const QString t = (m_slot == SlotMainText && m_table != 2 && m_mainConv) ? m_mainConv(text) : text;
+    m_stop = false;
+    m_cut = false;
+    const bool clipping = clip && m_canvas && !m_measureOnly;
+    if (clipping) {
+        m_canvas->save();
+        m_canvas->setClipRect(*clip, Qt::IntersectClip);
+    }
+    int advance = 0;
+    QString run;
+    qsizetype runStart = 0;
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+    while (i < n && !m_stop) {
+        const QChar c = t.at(i);
+        if (c != QLatin1Char('<')) {
+            run += c;
+            ++i;
+            continue;
+        }
+        const qsizetype close = t.indexOf(QLatin1Char('>'), i + 1);
+        drawRun(run, int(runStart), advance, x, y);
+        run.clear();
+        if (close < 0) // an unclosed tag ends the text
+            break;
+        applyTag(t.mid(i + 1, std::min<qsizetype>(close - i - 1, kMaxTagName)));
+        i = close + 1;
+        runStart = i;
+    }
+    drawRun(run, int(runStart), advance, x, y);
+    if (clipping)
+        m_canvas->restore();
+    return advance;
+}
+
+int TRenderTxt::DrawMarkup(int x, int y, const QByteArray &text, const QRect *clip)
+{
+    return DrawMarkup(x, y, QString::fromLatin1(text), clip);
+}
+
+int TRenderTxt::TextWidth(const QByteArray &text) const
+{
+    const FontEntry &e = entry(m_table == 2 && m_runSlot == SlotMono ? 0 : m_table, m_runSlot, m_style);
+    return plainWidth(QFontMetricsF(e.font), ToWide(text, m_charMap));
+}
+
+int TRenderTxt::TextHeight(const QByteArray &) const
+{
+    return int(std::lround(m_height));
+}
+
+void TRenderTxt::DrawPlain(int x, int y, const QByteArray &text)
+{
+    if (!m_canvas || m_measureOnly)
+        return;
+    const int baseline = m_align == Align::Top ? y + int(std::lround(m_ascent)) : y;
+    m_canvas->setPen(toQColor(m_colour));
+    m_canvas->drawText(QPointF(x, baseline), ToWide(text, m_charMap));
+}
+
+QString TRenderTxt::StripTags(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    bool inTag = false;
+    for (const QChar c : text) {
+        if (inTag) {
+            if (c == QLatin1Char('>'))
+                inTag = false;
+        } else if (c == QLatin1Char('<')) {
+            inTag = true;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString TRenderTxt::ToWide(const QByteArray &text, const TCharMapList *map)
+{
+    QString out(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int c = quint8(text.at(i));
+        const quint16 d = map ? map->drawn(c) : quint16(c);
+        out[i] = QChar(d != 0 ? d : quint16(c));
+    }
+    return out;
+}
+
+QByteArray TRenderTxt::ToSingleByte(const QString &text, const TCharMapList *map)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        const int c = ch.unicode();
+        if (c < 256) {
+            out += char(c);
+            continue;
+        }
+        char b = '?';
+        if (map) {
+            for (int code = 0; code < 256; ++code) {
+                if (map->drawn(code) == c) {
+                    b = char(code);
+                    break;
+                }
+            }
+        }
+        out += b;
+    }
+    return out;
+}
+
+} // namespace zep

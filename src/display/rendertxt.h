@@ -1,0 +1,208 @@
+#pragma once
+
+#include "display/colours.h"
+
+#include <QFont>
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <array>
+#include <functional>
+#include <optional>
+
+class QPainter;
+class QTextLayout;
+
+namespace zep {
+
+class TCharMapList;
+
+// A font by name and height. Heights follow the stored convention: negative is the character
+// height, positive the cell height (character height plus internal leading), in device units.
+struct RenderFont
+{
+    QString name;
+    int height = 0;
+};
+
+// The fonts one output kind (0 screen, 1 printer, 2 image) gives the renderer's tables.
+struct RenderFontSource
+{
+    std::array<RenderFont, 20> sublinears; // slots 0..19: the word-list fonts of that kind
+    RenderFont translation;
+    RenderFont note;
+    int verseNumberSize = -9;
+    int monoSize = -12;
+    int smallLabelSize = -12;
+
+    // The built-in sizes of an output kind; sublinears default to "Arial" of that kind.
+    static RenderFontSource defaults(int outputKind);
+};
+
+// Draws one line of marked-up text on a QPainter: inline tags switch bold, italic, underline,
+// superscript, colours, bands, bars and a monospaced font. Right-to-left rows are shaped with
+// QTextLayout (one shaping per run, reused for measuring, hit testing and drawing); other
+// rows use plain text output. All fonts of a table are made in BuildFonts, so drawing never
+// creates a font.
+class TRenderTxt
+{
+public:
+    static constexpr int kTables = 3;
+    static constexpr int kSlots = 27;
+    static constexpr int kStyles = 16;
+    static constexpr int kMaxHighlights = 100;
+    static constexpr int kMaxTagName = 99;
+
+    enum StyleBit { Bold = 1, Italic = 2, Small = 4, Underline = 8 };
+    enum FontSlot {
+        SlotMainText = 0,
+        SlotTranslation = 20,
+        SlotNote = 21,
+        SlotHeading = 22,
+        SlotVerseNumber = 23,
+        SlotLabel = 24,
+        SlotMono = 25,
+        SlotSmallLabel = 26
+    };
+    enum class Align { Baseline, Top };
+
+    static constexpr WinColour kColour1 = 0xFF0000;
+    static constexpr WinColour kColour2 = 0xAA00AA;
+    static constexpr WinColour kColour3 = 0x008888;
+    static constexpr WinColour kBarH1 = 0x0000FF;
+    static constexpr WinColour kBarH2 = 0xFF5555;
+    static constexpr WinColour kBarH3 = 0xFF33FF;
+
+    TRenderTxt();
+    ~TRenderTxt();
+    TRenderTxt(const TRenderTxt &) = delete;
+    TRenderTxt &operator=(const TRenderTxt &) = delete;
+
+    // The surface drawn on; may be null while only measuring.
+    void setCanvas(QPainter *canvas) { m_canvas = canvas; }
+    QPainter *canvas() const { return m_canvas; }
+
+    // Colours. Setting textClr rebuilds the colour table (entry 0 and the light forms).
+    void setTextClr(WinColour c);
+    WinColour textClr() const { return m_colours[0]; }
+    void setBackground(WinColour clBgInt);
+    WinColour background() const { return m_background; }
+    void setSearchTagColour(WinColour clSrchTag) { m_searchTag = clSrchTag; }
+    WinColour tableColour(int index, bool light) const; // index 0..3
+
+    // Font tables 0 and 1 hold laid-out text, table 2 free fonts. Throws std::out_of_range
+    // for a table, slot or style outside the tables.
+    void BuildFonts(int table, const RenderFontSource &source, double scale);
+    void SetFreeFont(const QString &name, int height, int slot);
+    void SelectFont(int table, int slot, int style);
+    const QFont &font(int table, int slot, int style) const;
+    qreal ascent() const { return m_ascent; }
+    qreal descent() const { return m_descent; }
+    qreal height() const { return m_height; }
+
+    // Scale of bars and of the width limit: device scale and zoom factor.
+    void setScale(double deviceScale, double zoom);
+
+    // Per-row state; ResetRunState brings the run state back to plain for the next text.
+    void ResetRunState();
+    void setTable(int table);
+    void setSlot(int slot);
+    void setStyle(int style);
+    void setRightToLeft(bool rtl) { m_rtl = rtl; }
+    void setCharMap(const TCharMapList *map) { m_charMap = map; } // null: no map
+    void setMeasureOnly(bool on) { m_measureOnly = on; }
+    void setUnclipped(bool on) { m_unclipped = on; }
+    void setAlignment(Align a) { m_align = a; }
+    void setFlipWord(bool on) { m_flipWord = on; }
+    void setHitTestPoint(std::optional<QPoint> p);
+    // Script conversion applied to the main-text row (slot 0, not table 2) before drawing.
+    void setMainTextConversion(std::function<QString(const QString &)> f) { m_mainConv = std::move(f); }
+
+    // Results of the last texts since ResetRunState.
+    int hitIndex() const { return m_hitIndex; } // index into the drawn text, -1 when none
+    const QList<int> &highlightXs() const { return m_highlightXs; }
+    bool wasCut() const { return m_cut; }
+
+    // Draws marked-up text with its baseline (or top) at y. Left-to-right rows start at x;
+    // right-to-left rows end at x and grow to the left. Returns the total advance width.
+    int DrawMarkup(int x, int y, const QString &text, const QRect *clip = nullptr);
+    int DrawMarkup(int x, int y, const QByteArray &text, const QRect *clip = nullptr);
+
+    // Plain texts in the selected font, without markup.
+    int TextWidth(const QByteArray &text) const;
+    int TextHeight(const QByteArray &text) const;
+    void DrawPlain(int x, int y, const QByteArray &text);
+
+    static QString StripTags(const QString &text);
+    // Byte to drawn character through a character map (null: same code).
+    static QString ToWide(const QByteArray &text, const TCharMapList *map);
+    // Codes below 256 stay; others go back to the map index drawing them, else '?'.
+    static QByteArray ToSingleByte(const QString &text, const TCharMapList *map);
+
+private:
+    struct FontEntry
+    {
+        QFont font;
+        qreal ascent = 0;
+        qreal descent = 0;
+        qreal height = 0;
+    };
+
+    FontEntry &entry(int table, int slot, int style);
+    const FontEntry &entry(int table, int slot, int style) const;
+    void makeSlot(int table, int slot, const RenderFont &f, double scale, int styles);
+    void selectCurrent();
+    QString mapRun(const QString &run) const;
+    void drawRun(QString run, int startIndex, int &advance, int x, int y);
+    void applyTag(const QString &name);
+    WinColour drawnColour() const;
+    int scaled(double units) const;
+
+    std::array<FontEntry, kTables * kSlots * kStyles> m_fonts;
+    QPainter *m_canvas = nullptr;
+    std::array<WinColour, 4> m_colours{0, kColour1, kColour2, kColour3};
+    std::array<WinColour, 4> m_light{};
+    WinColour m_background = 0xFFFFFF;
+    WinColour m_searchTag = 0x00FFFF;
+    double m_deviceScale = 1.0;
+    double m_zoom = 1.0;
+
+    // Row state.
+    int m_table = 0;
+    int m_slot = 0;
+    int m_baseStyle = 0;
+    bool m_rtl = false;
+    const TCharMapList *m_charMap = nullptr;
+    bool m_measureOnly = false;
+    bool m_unclipped = false;
+    Align m_align = Align::Baseline;
+    bool m_flipWord = false;
+    std::optional<QPoint> m_hitPoint;
+    std::function<QString(const QString &)> m_mainConv;
+
+    // Run state.
+    int m_style = 0;
+    int m_runSlot = 0;
+    int m_colourIndex = 0;
+    WinColour m_colour = 0;
+    bool m_lightOn = false;
+    bool m_bar[3] = {false, false, false};
+    WinColour m_barSaved[3] = {0, 0, 0};
+    bool m_tint = false;
+    bool m_highlight = false;
+    int m_raise = 0;
+    bool m_stop = false;
+    bool m_cut = false;
+    int m_barEnd = 0;
+    bool m_barRun = false;
+    int m_hitIndex = -1;
+    QList<int> m_highlightXs;
+
+    // Metrics of the selected font.
+    qreal m_ascent = 0;
+    qreal m_descent = 0;
+    qreal m_height = 0;
+};
+
+} // namespace zep

@@ -1,0 +1,638 @@
+#include "search/search.h"
+
+#include "core/messages.h"
+#include "textdb/gndstream.h"
+#include "textdb/intlin.h"
+#include "textdb/passageref.h"
+
+#include <algorithm>
+
+namespace zep {
+
+namespace {
+
+constexpr int kMaxRing = 255; // ordinals are bytes; 255 means no rendering
+constexpr int kMaxPending = 51;
+
+bool equalIgnoringAsciiCase(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z')
+            x = char(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z')
+            y = char(y - 'a' + 'A');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// --- Result lists ---
+
+TSrchList::TSrchList() : m_map(kEntryMapSlots, 0) {}
+
+bool TSrchList::append(const TSrchItem &item)
+{
+    if (m_items.size() >= std::size_t(kMaxSearchItems))
+        return false;
+    m_items.push_back(item);
+    return true;
+}
+
+void TSrchList::clear()
+{
+    m_items.clear();
+    m_txt.clear();
+    m_sub.clear();
+    std::fill(m_map.begin(), m_map.end(), 0);
+    AllRenderings = false;
+    RowFlags.fill(false);
+    FirstRow = 0;
+}
+
+void TSrchList::sortByEntry()
+{
+    std::stable_sort(m_items.begin(), m_items.end(),
+                     [](const TSrchItem &a, const TSrchItem &b) { return a.EntryId < b.EntryId; });
+    m_txt.assign(m_items.size(), 0);
+    m_sub.assign(m_items.size(), 0);
+    rebuildEntryMap();
+}
+
+void TSrchList::rebuildEntryMap()
+{
+    std::fill(m_map.begin(), m_map.end(), 0);
+    for (std::size_t i = 0; i < m_items.size(); ++i)
+        if (m_items[i].EntryId < kEntryMapSlots)
+            m_map[m_items[i].EntryId] = quint16(i + 1);
+}
+
+void tWLresults::clear()
+{
+    for (TSrchList &l : Lists)
+        l.clear();
+    CellCount = 0;
+    RowFlags.fill(false);
+}
+
+// --- Engine ---
+
+TSearch::TSearch(TintLin &intLin, MessageSink &messages) : m_intLin(intLin), m_messages(messages)
+{
+    Hits.reserve(16001);
+}
+
+TSearch::~TSearch() = default;
+
+QString TSearch::limitWarningText()
+{
+    return QStringLiteral("Search word list has reached the limit of ")
+           + QString::number(kMaxSearchItems) + QStringLiteral(" items.");
+}
+
+QString TSearch::trnLimitText()
+{
+    return QStringLiteral("Words found >") + QString::number(kMaxSearchItems)
+           + QStringLiteral(" search is not completed");
+}
+
+int TSearch::loadedRows() const { return qBound(1, int(m_intLin.Wl.count), kSearchRows); }
+
+bool TSearch::WordListSearch(int cell)
+{
+    if (!m_query || cell < 1 || cell > kMaxWordCells)
+        return false;
+    tSrchQuery &q = *m_query;
+    tWLresults &res = target();
+    TSrchList &list = res.Lists[std::size_t(cell - 1)];
+    list.clear();
+    ItemCount = 0;
+
+    QList<int> rows;
+    for (int r = 0; r < loadedRows(); ++r)
+        if (!q.Words.word(cell, r).Pattern.isEmpty())
+            rows.append(r);
+    if (rows.isEmpty())
+        return false;
+    list.FirstRow = quint8(rows.first());
+    if (cell == 1 || rows.first() < q.FirstRow)
+        q.FirstRow = quint8(rows.first());
+    for (int r : rows) {
+        list.RowFlags[std::size_t(r)] = true;
+        res.RowFlags[std::size_t(r)] = true;
+    }
+    list.AllRenderings = q.AllRenderings;
+
+    for (int r : rows) {
+        SearchStr.Slot = r;
+        SearchStr.CaseSens = q.CaseSens;
+        SearchStr.LogicMode = 0;
+        SearchStr.Pattern = q.Words.word(cell, r).Pattern;
+        const TSearchStr::CompileResult cr = SearchStr.Compile();
+        if (cr != TSearchStr::CompileResult::Ok) {
+            m_messages.error(TSearchStr::errorText(cr));
+            return false;
+        }
+    }
+
+    const QList<Twlistrec> &main = m_intLin.Entries[0];
+    const qint32 n = qMin<qint32>(qint32(main.size()), kFirstControlCode);
+    const int used = int(rows.size());
+    // Matching ordinals per used row, and the ring size.
+    const std::size_t nUsed = rows.size();
+    std::vector<std::vector<quint8>> matching(nUsed);
+    std::vector<quint8> ring(nUsed, 0);
+    std::vector<int> odo(nUsed, 0);
+    bool full = false;
+    for (qint32 e = 1; e < n && !full; ++e) {
+        bool all = true;
+        for (int u = 0; u < used && all; ++u) {
+            const int r = rows[u];
+            const QList<Twlistrec> &list = m_intLin.Entries[std::size_t(r)];
+            std::vector<quint8> &m = matching[std::size_t(u)];
+            m.clear();
+            SearchStr.Slot = r;
+            int size = 0;
+            if (e < list.size()) {
+                qint32 k = e;
+                do {
+                    SearchStr.Text = list[k].text;
+                    if (SearchStr.Test(false))
+                        m.push_back(quint8(size));
+                    ++size;
+                    if (r == 0)
+                        break; // the main text has no alternative renderings
+                    k = list[k].link;
+                } while (k != e && k >= 0 && k < list.size() && size < kMaxRing - 1);
+            }
+            ring[std::size_t(u)] = quint8(size);
+            all = !m.empty();
+        }
+        if (!all)
+            continue;
+        std::fill(odo.begin(), odo.end(), 0);
+        for (;;) {
+            TSrchItem item;
+            item.EntryId = quint16(e);
+            for (int u = 0; u < used; ++u) {
+                const std::size_t r = std::size_t(rows[u]);
+                item.AltOrdinal[r] = matching[std::size_t(u)][std::size_t(odo[std::size_t(u)])];
+                item.AltCount[r] = ring[std::size_t(u)];
+            }
+            list.append(item);
+            if (++ItemCount >= kMaxSearchItems) {
+                full = true;
+                break;
+            }
+            int u = used - 1; // the highest used row turns fastest
+            while (u >= 0 && ++odo[std::size_t(u)] >= int(matching[std::size_t(u)].size())) {
+                odo[std::size_t(u)] = 0;
+                --u;
+            }
+            if (u < 0)
+                break;
+        }
+    }
+    if (full)
+        m_messages.warning(limitWarningText());
+    list.sortByEntry();
+    return true;
+}
+
+bool TSearch::TrnWordListSearch(int cell)
+{
+    if (!m_query || cell < 1 || cell > kMaxWordCells)
+        return false;
+    tSrchQuery &q = *m_query;
+    TranslationSearchSource *src = Translations ? Translations(q.TrnNr) : nullptr;
+    TSrchList &list = FoundLists.Lists[std::size_t(cell - 1)];
+    list.clear();
+    ItemCount = 0;
+    const QByteArray pattern = q.Words.word(cell, 0).Pattern;
+    if (pattern.isEmpty())
+        return false;
+    if (!src) {
+        m_messages.error(QStringLiteral("The translation to search is not open."));
+        return false;
+    }
+    list.RowFlags[0] = true;
+    FoundLists.RowFlags[0] = true;
+    list.AllRenderings = q.AllRenderings;
+    q.FirstRow = 0;
+
+    SearchStr.Slot = 0;
+    SearchStr.CaseSens = q.CaseSens;
+    SearchStr.LogicMode = 0;
+    SearchStr.Pattern = pattern;
+    const TSearchStr::CompileResult cr = SearchStr.Compile();
+    if (cr != TSearchStr::CompileResult::Ok) {
+        m_messages.error(TSearchStr::errorText(cr));
+        return false;
+    }
+    const qint32 words = qMin<qint32>(src->wordCount(), kFirstControlCode);
+    for (qint32 i = 0; i < words && ItemCount < kMaxSearchItems; ++i) {
+        QByteArray text = src->wordText(i);
+        text.removeIf([](char c) { return c == 2 || c == 25; });
+        SearchStr.Text = text;
+        if (SearchStr.Test(false)) {
+            TSrchItem item;
+            item.EntryId = quint16(i);
+            list.append(item);
+            ++ItemCount;
+        }
+    }
+    list.sortByEntry();
+    return true;
+}
+
+int TSearch::WordListSearchAll()
+{
+    if (!m_query)
+        return 0;
+    tWLresults &res = target();
+    res.clear();
+    int cells = 0;
+    const int given = qBound(0, int(m_query->Words.CellCount), kMaxWordCells);
+    for (int c = 1; c <= given; ++c) {
+        const bool ok = m_query->Interlinear ? WordListSearch(c) : TrnWordListSearch(c);
+        if (!ok)
+            break;
+        cells = c;
+    }
+    res.CellCount = quint8(cells);
+    return cells;
+}
+
+bool TSearch::SetSearchRange(QString *error)
+{
+    if (!m_query)
+        return false;
+    tSrchQuery &q = *m_query;
+    auto parse = [&](const QString &text) -> std::optional<TPassageRef> {
+        std::optional<TPassageRef> p = ParsePassage(text);
+        if (!p && error)
+            *error = QStringLiteral("Not a passage: ") + text;
+        return p;
+    };
+    const std::optional<TPassageRef> a = parse(q.RangeStart);
+    if (!a)
+        return false;
+    const std::optional<TPassageRef> b = parse(q.RangeEnd);
+    if (!b)
+        return false;
+    if (q.Interlinear) {
+        q.SearchRangeStart = PositionOf(m_intLin.Calcpos(), m_intLin, *a);
+        const qint32 end = PositionOf(m_intLin.Calcpos(), m_intLin, *b);
+        q.SearchRangeEnd = m_intLin.MoveVerses(end, 1, true).position;
+        return true;
+    }
+    TranslationSearchSource *src = Translations ? Translations(q.TrnNr) : nullptr;
+    if (!src) {
+        if (error)
+            *error = QStringLiteral("The translation to search is not open.");
+        return false;
+    }
+    const std::optional<qint32> s = src->positionOf(*a);
+    const std::optional<qint32> e = src->positionOf(*b);
+    if (!s || !e) {
+        if (error)
+            *error = QStringLiteral("The range is not in the translation.");
+        return false;
+    }
+    q.SearchRangeStart = *s;
+    q.SearchRangeEnd = src->nextVerse(*e);
+    return true;
+}
+
+bool TSearch::passesAlternatives(const TSrchList &list, const TSrchItem &item, qint32 pos) const
+{
+    const int rows = loadedRows();
+    for (int r = 1; r < rows; ++r)
+        if (list.RowFlags[std::size_t(r)]
+            && m_intLin.Selectors[std::size_t(r)].at(pos) != item.AltOrdinal[std::size_t(r)])
+            return false;
+    return true;
+}
+
+bool TSearch::accepts(const TSrchList &list, qint32 pos, quint16 code, bool useMap) const
+{
+    if (useMap) {
+        for (int i = list.EntryMap(code); i >= 1; --i) {
+            const TSrchItem &it = list.m_items[std::size_t(i - 1)];
+            if (it.EntryId != code)
+                break;
+            if (list.AllRenderings || passesAlternatives(list, it, pos))
+                return true;
+        }
+        return false;
+    }
+    for (const TSrchItem &it : list.m_items)
+        if (it.EntryId == code && (list.AllRenderings || passesAlternatives(list, it, pos)))
+            return true;
+    return false;
+}
+
+// Reads the further cells of a verse: the walker is in look-ahead and must not leave the verse.
+bool TSearch::furtherCells(TGndStream &gs, int cells, bool useMap, bool translation)
+{
+    const int mode = m_query->LogicMode;
+    auto nextInVerse = [&gs](bool ownMarker) {
+        gs.NewVerse = false;
+        if (!gs.Next())
+            return false;
+        return ownMarker || !gs.NewVerse;
+    };
+    auto list = [this](int c) -> const TSrchList & { return SearchLists.Lists[std::size_t(c - 1)]; };
+
+    if (mode == 2 && !translation)
+        return phraseRun(gs, cells, useMap);
+
+    gs.setVsMode(true);
+    bool ok = true;
+    if (mode == 0) {
+        for (int c = 2; c <= cells && ok; ++c) {
+            gs.RewindToVerse();
+            bool found = false;
+            bool first = true; // the first step passes the verse's own marker
+            while (nextInVerse(first)) {
+                first = false;
+                if (accepts(list(c), gs.WordPos, gs.Code, useMap)) {
+                    m_pending.append(gs.WordPos);
+                    found = true;
+                    break;
+                }
+            }
+            ok = found;
+        }
+    } else if (mode == 1) {
+        for (int c = 2; c <= cells && ok; ++c) {
+            bool found = false;
+            while (nextInVerse(false)) {
+                if (accepts(list(c), gs.WordPos, gs.Code, useMap)) {
+                    m_pending.append(gs.WordPos);
+                    found = true;
+                    break;
+                }
+            }
+            ok = found;
+        }
+    } else {
+        for (int c = 2; c <= cells && ok; ++c) {
+            ok = nextInVerse(false) && accepts(list(c), gs.WordPos, gs.Code, useMap);
+            if (ok)
+                m_pending.append(gs.WordPos);
+        }
+    }
+    gs.setVsMode(false);
+    return ok;
+}
+
+// The phrase check of an interlinear search: only the variant of the first word is shown, and
+// the check is tried with every subset of the shown toggle groups, the empty one first.
+bool TSearch::phraseRun(TGndStream &gs, int cells, bool useMap)
+{
+    const std::array<bool, 5> savedVariants = gs.variantBool;
+    const std::array<bool, 5> savedToggles = gs.toggleFlag;
+    // A word outside every variant is checked against variant 1; the walk's own switches are
+    // restored afterwards, so later words see them unchanged.
+    const int v = gs.Variant >= 1 && gs.Variant <= 5 ? gs.Variant : 1;
+    if (gs.Variant >= 1 && !savedVariants[std::size_t(v - 1)])
+        return false;
+    gs.variantBool.fill(false);
+    gs.variantBool[std::size_t(v - 1)] = true;
+    int shown = 0;
+    for (int g = 0; g < 5; ++g)
+        if (savedToggles[std::size_t(g)])
+            shown |= 1 << g;
+
+    bool ok = false;
+    const qsizetype base = m_pending.size();
+    for (int s = 0; s < 32 && !ok; ++s) {
+        if (s & ~shown)
+            continue;
+        for (int g = 0; g < 5; ++g)
+            gs.toggleFlag[std::size_t(g)] = (s >> g) & 1;
+        m_pending.resize(base);
+        gs.setVsMode(true);
+        ok = true;
+        for (int c = 2; c <= cells && ok; ++c) {
+            gs.NewVerse = false;
+            ok = gs.Next() && !gs.NewVerse
+                 && accepts(SearchLists.Lists[std::size_t(c - 1)], gs.WordPos, gs.Code, useMap);
+            if (ok)
+                m_pending.append(gs.WordPos);
+        }
+        gs.setVsMode(false);
+    }
+    gs.variantBool = savedVariants;
+    gs.toggleFlag = savedToggles;
+    return ok;
+}
+
+void TSearch::listWord(qint32 pos, qint32 verseStart, quint16 verseNr, bool interlinear, int cells)
+{
+    const bool newVerse = Hits.isEmpty() || Hits.last().VerseStart != verseStart;
+    if (newVerse)
+        ++VerseCount;
+    if (interlinear || cells == 1 || newVerse) {
+        if (Hits.size() == Hits.capacity())
+            Hits.reserve(Hits.size() + 16000);
+        Hits.append({pos, verseStart, verseNr});
+    }
+    ++HitCount;
+    if (HitCount % 1000 == 0 && StatusChanged)
+        StatusChanged(StatusText());
+}
+
+void TSearch::applyHit(qint32 verseStart, quint16 verseNr, bool interlinear, int cells,
+                       bool &changed, bool &lastBit)
+{
+    switch (m_query->SRMode) {
+    case 1:
+        for (qint32 p : std::as_const(m_pending)) {
+            Map.flip(p);
+            changed = true;
+            lastBit = Map.test(p);
+        }
+        break;
+    case 2:
+        for (qint32 p : std::as_const(m_pending)) {
+            if (Map.test(p)) {
+                Map.clear(p);
+                changed = true;
+                lastBit = false;
+            }
+        }
+        break;
+    default:
+        for (qint32 p : std::as_const(m_pending))
+            Map.set(p);
+        listWord(m_pending.last(), verseStart, verseNr, interlinear, cells);
+        break;
+    }
+}
+
+void TSearch::VerseSearch(bool useMap)
+{
+    Hits.clear();
+    Hits.reserve(16001);
+    HitCount = 0;
+    VerseCount = 0;
+    m_pending.clear();
+    if (!m_query)
+        return;
+    const tSrchQuery &q = *m_query;
+    const bool combine = q.SRMode == 1 || q.SRMode == 2;
+    const bool translation = !q.Interlinear;
+    TranslationSearchSource *src = nullptr;
+    if (translation) {
+        src = Translations ? Translations(q.TrnNr) : nullptr;
+        if (!src) {
+            if (StatusChanged)
+                StatusChanged(StatusText());
+            return;
+        }
+    }
+    TGndStream gs(m_intLin.Gs, m_intLin.Switches);
+    if (src)
+        gs.setStreamFile(src->wordCodeFile());
+    Map.reserve(gs.stream().size() + 1);
+    if (!combine)
+        Map.clearAll();
+    const int cells = qBound(0, int(SearchLists.CellCount), kMaxWordCells);
+    if (cells == 0 || SearchLists.Lists[0].count() == 0) {
+        if (StatusChanged)
+            StatusChanged(StatusText());
+        return;
+    }
+    QList<quint16> excluded;
+    if (src && q.PlainWords)
+        excluded = src->excludedCodes().mid(0, TGndStream::kMaxExcluded);
+
+    gs.Start = q.SearchRangeStart;
+    gs.End = q.SearchRangeEnd;
+    gs.Prepare();
+    const TSrchList &first = SearchLists.Lists[0];
+    while (gs.Next()) {
+        const qint32 pos = gs.WordPos;
+        const qint32 verseStart = gs.VersePos;
+        const quint16 verseNr = quint16(gs.Verse);
+        const bool ownBit = combine && Map.test(pos);
+        bool changed = false;
+        bool lastBit = false;
+        if (accepts(first, pos, gs.Code, useMap)) {
+            m_pending.clear();
+            m_pending.append(pos);
+            bool complete = true;
+            if (cells > 1) {
+                if (!excluded.isEmpty())
+                    gs.setExcluded(excluded);
+                complete = furtherCells(gs, cells, useMap, translation);
+                if (!excluded.isEmpty())
+                    gs.setExcluded({});
+            }
+            if (complete && m_pending.size() <= kMaxPending)
+                applyHit(verseStart, verseNr, !translation, cells, changed, lastBit);
+            m_pending.clear();
+        }
+        if (combine && (changed ? lastBit : ownBit))
+            listWord(pos, verseStart, verseNr, !translation, cells);
+    }
+    if (StatusChanged)
+        StatusChanged(StatusText());
+}
+
+void TSearch::CountOccurrences(int cell)
+{
+    if (!m_query || cell < 1 || cell > kMaxWordCells)
+        return;
+    TSrchList &list = FoundLists.Lists[std::size_t(cell - 1)];
+    list.m_txt.assign(list.m_items.size(), 0);
+    list.m_sub.assign(list.m_items.size(), 0);
+    if (list.m_items.empty())
+        return;
+    const tSrchQuery &q = *m_query;
+    TranslationSearchSource *src = nullptr;
+    if (!q.Interlinear) {
+        src = Translations ? Translations(q.TrnNr) : nullptr;
+        if (!src)
+            return;
+    }
+    TGndStream gs(m_intLin.Gs, m_intLin.Switches);
+    if (src)
+        gs.setStreamFile(src->wordCodeFile());
+    gs.Start = q.SearchRangeStart;
+    gs.End = q.SearchRangeEnd;
+    gs.Prepare();
+    while (gs.Next()) {
+        const quint16 code = gs.Code;
+        for (int i = list.EntryMap(code); i >= 1; --i) {
+            const std::size_t k = std::size_t(i - 1);
+            if (list.m_items[k].EntryId != code)
+                break;
+            ++list.m_txt[k];
+            if (q.Interlinear && passesAlternatives(list, list.m_items[k], gs.WordPos))
+                ++list.m_sub[k];
+        }
+    }
+}
+
+void TSearch::SearchRendering(int row, quint16 entryId, quint8 ordinal)
+{
+    if (row < 0 || row >= kSearchRows)
+        return;
+    m_ownQuery = tSrchQuery();
+    m_ownQuery.StartMode = 6;
+    m_ownQuery.Interlinear = true;
+    m_ownQuery.TrnNr = 0;
+    m_ownQuery.FirstRow = quint8(row);
+    m_ownQuery.CaseSens = false;
+    m_ownQuery.AllRenderings = false;
+    m_ownQuery.SRMode = 0;
+    m_ownQuery.SearchRangeStart = 0;
+    m_ownQuery.SearchRangeEnd = qMax(0, m_intLin.Gs.lastPosition());
+    m_query = &m_ownQuery;
+
+    SearchLists.clear();
+    TSrchList &list = SearchLists.Lists[0];
+    TSrchItem item;
+    item.EntryId = entryId;
+    item.AltOrdinal[std::size_t(row)] = ordinal;
+    list.append(item);
+    list.RowFlags[std::size_t(row)] = true;
+    list.FirstRow = quint8(row);
+    list.sortByEntry();
+    SearchLists.RowFlags[std::size_t(row)] = true;
+    SearchLists.CellCount = 1;
+    VerseSearch(true);
+    if (ResultReady)
+        ResultReady();
+}
+
+qint32 TSearch::FindEntry(int row, const QByteArray &text) const
+{
+    if (row < 0 || row >= kSearchRows)
+        return -1;
+    const QList<Twlistrec> &list = m_intLin.Entries[std::size_t(row)];
+    const qint32 n = qint32(list.size());
+    for (qint32 i = 1; i < n; ++i)
+        if (equalIgnoringAsciiCase(list[i].text, text))
+            return i;
+    return n - 1;
+}
+
+QString TSearch::StatusText() const
+{
+    const bool counted = SearchLists.CellCount <= 1 || (m_query && m_query->LogicMode == 2);
+    if (counted)
+        return QString::number(HitCount) + QStringLiteral(" found in ") + QString::number(VerseCount)
+               + QStringLiteral(" verses");
+    return QString::number(VerseCount) + QStringLiteral(" verses");
+}
+
+} // namespace zep

@@ -1,0 +1,187 @@
+#pragma once
+
+#include "search/positionmap.h"
+#include "search/searchstr.h"
+#include "search/srchquery.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace zep {
+
+class MessageSink;
+class TGndStream;
+class TintLin;
+struct TPassageRef;
+
+constexpr int kMaxSearchItems = 32000;
+constexpr int kEntryMapSlots = 64001;
+constexpr quint8 kUnusedAltCount = 255;
+
+// One found entry of a word cell with the alternative that matched in every used row.
+struct TSrchItem
+{
+    quint16 EntryId = 0;
+    std::array<quint8, kSearchRows> AltOrdinal{};   // unused rows: 0
+    std::array<quint8, kSearchRows> AltCount{};     // ring sizes; unused rows: 255
+
+    TSrchItem() { AltCount.fill(kUnusedAltCount); }
+    bool operator==(const TSrchItem &o) const = default;
+};
+
+// Result list of one word cell. Items are numbered from 1.
+class TSrchList
+{
+public:
+    TSrchList();
+
+    int count() const { return int(m_items.size()); }
+    // Item i (1-based); throws std::out_of_range outside 1..count.
+    const TSrchItem &item(int i) const { return m_items.at(std::size_t(i - 1)); }
+    TSrchItem &item(int i) { return m_items.at(std::size_t(i - 1)); }
+    // False (nothing added) when the list already holds 32000 items.
+    bool append(const TSrchItem &item);
+    void clear();
+
+    // Occurrence counters of item i (1-based), filled by CountOccurrences.
+    qint32 TxtCount(int i) const { return i >= 1 && i <= count() ? m_txt[std::size_t(i - 1)] : 0; }
+    qint32 SubCount(int i) const { return i >= 1 && i <= count() ? m_sub[std::size_t(i - 1)] : 0; }
+
+    // Index of the last item with that id, 0 when none (ids outside the map give 0).
+    quint16 EntryMap(qint32 id) const
+    {
+        return id >= 0 && id < kEntryMapSlots ? m_map[std::size_t(id)] : quint16(0);
+    }
+    // Sorts the items by EntryId and rebuilds the map.
+    void sortByEntry();
+    void rebuildEntryMap();
+
+    bool AllRenderings = false;
+    std::array<bool, kSearchRows> RowFlags{}; // rows holding a pattern in this cell
+    quint8 FirstRow = 0;
+
+private:
+    friend class TSearch;
+    std::vector<TSrchItem> m_items;
+    std::vector<qint32> m_txt;
+    std::vector<qint32> m_sub;
+    std::vector<quint16> m_map;
+};
+
+// Result lists of all word cells.
+struct tWLresults
+{
+    std::array<TSrchList, kMaxWordCells> Lists; // index = cell - 1
+    quint8 CellCount = 0;
+    std::array<bool, kSearchRows> RowFlags{}; // row used by any cell
+
+    void clear();
+};
+
+// One hit of a verse search.
+struct THitRecord
+{
+    qint32 WordPos = 0;    // the word that completed the hit
+    qint32 VerseStart = 0; // the marker of its verse
+    quint16 VerseNr = 0;
+
+    bool operator==(const THitRecord &o) const = default;
+};
+
+// What a translation search needs from one translation: its word index and the file of its
+// word codes. The translation store implements it.
+class TranslationSearchSource
+{
+public:
+    virtual ~TranslationSearchSource() = default;
+    virtual qint32 wordCount() const = 0;
+    virtual QByteArray wordText(qint32 word) const = 0;
+    // The codes of punctuation words (at most 51) passed over by a plain-words search.
+    virtual QList<quint16> excludedCodes() const = 0;
+    // The translation's word-code file, the walk of a verse search runs over it.
+    virtual QString wordCodeFile() const = 0;
+    // Place of a passage; nullopt when it is not in the translation.
+    virtual std::optional<qint32> positionOf(const TPassageRef &p) = 0;
+    // Place one verse on from `position`, clamped to the end.
+    virtual qint32 nextVerse(qint32 position) = 0;
+};
+
+// The search engine: word-list search per cell, then the verse search over the kept entries.
+class TSearch
+{
+public:
+    TSearch(TintLin &intLin, MessageSink &messages);
+    ~TSearch();
+
+    // The query being run; must outlive the search.
+    void setQuery(tSrchQuery *query) { m_query = query; }
+    tSrchQuery *query() const { return m_query; }
+    // Gives the translation of slot 1..10, or null when none is open there.
+    std::function<TranslationSearchSource *(int trnNr)> Translations;
+    // Called with the status text while the verse search runs and at its end.
+    std::function<void(const QString &)> StatusChanged;
+    // Called after SearchRendering with the new result (the results panel shows it).
+    std::function<void()> ResultReady;
+
+    tWLresults FoundLists;
+    tWLresults SearchLists;
+    quint8 ResultTarget = 0; // 0: word-list searches fill FoundLists; 1: SearchLists
+    TSearchStr SearchStr;
+    PositionMap Map;         // the hit positions
+    QList<THitRecord> Hits;
+    qint32 HitCount = 0;
+    qint32 VerseCount = 0;
+    qint32 ItemCount = 0;
+
+    // Interlinear word-list search of cell 1..10. False when the cell has no pattern or one
+    // of its patterns is refused (the error has been shown).
+    bool WordListSearch(int cell);
+    // Translation word-list search of cell 1..10 into FoundLists.
+    bool TrnWordListSearch(int cell);
+    // Runs the word-list search of cells 1, 2, ... until a cell without patterns; sets the
+    // result's cell count. The number of cells searched.
+    int WordListSearchAll();
+    // Range ends of the query as places. False when a range text is not a passage.
+    bool SetSearchRange(QString *error = nullptr);
+    // The verse search over SearchLists.
+    void VerseSearch(bool useMap = true);
+    void CountOccurrences(int cell);
+    void SearchRendering(int row, quint16 entryId, quint8 ordinal);
+    // First record 1..N-1 of the row's list whose text equals `text` ignoring ASCII case;
+    // the last record number when none does.
+    qint32 FindEntry(int row, const QByteArray &text) const;
+
+    QString StatusText() const;
+    // Keeps every found entry: SearchLists := FoundLists.
+    void KeepAllFound() { SearchLists = FoundLists; }
+
+    static QString limitWarningText();
+    static QString trnLimitText();
+
+private:
+    struct Walk;
+    bool accepts(const TSrchList &list, qint32 pos, quint16 code, bool useMap) const;
+    bool passesAlternatives(const TSrchList &list, const TSrchItem &item, qint32 pos) const;
+    bool furtherCells(TGndStream &gs, int cells, bool useMap, bool translation);
+    bool phraseRun(TGndStream &gs, int cells, bool useMap);
+    void listWord(qint32 pos, qint32 verseStart, quint16 verseNr, bool interlinear, int cells);
+    void applyHit(qint32 verseStart, quint16 verseNr, bool interlinear, int cells,
+                  bool &changed, bool &lastBit);
+    int loadedRows() const;
+    tWLresults &target() { return ResultTarget == 1 ? SearchLists : FoundLists; }
+
+    TintLin &m_intLin;
+    MessageSink &m_messages;
+    tSrchQuery *m_query = nullptr;
+    tSrchQuery m_ownQuery;
+    QList<qint32> m_pending;
+};
+
+} // namespace zep

@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 namespace zep {
 
@@ -63,6 +64,10 @@ enum class StartupResult {
 // Runs the start-up steps in their order. `instanceNo` comes from the instance count (the
 // local-socket servers); pass 0 to let the sequence claim one.
 StartupResult runStartup(AppContext &app, StartupHooks &hooks, int instanceNo = 0);
+
+// Names of the translation directories of `programDir` (names ending in ".t", sorted), each
+// up to its first "."; at most the first ten.
+QStringList translationNames(const QString &programDir);
 
 // The exit sequence: runs once, and never while starting up. True when it ran.
 bool closeDown(AppContext &app, StartupHooks &hooks);

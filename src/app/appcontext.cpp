@@ -1,0 +1,80 @@
+#include "app/appcontext.h"
+
+#include "app/instanceserver.h"
+#include "core/messages.h"
+#include "textdb/bookref.h"
+#include "textdb/gndstream.h"
+#include "textdb/intlin.h"
+#include "textdb/shared.h"
+
+#include <algorithm>
+
+namespace zep {
+
+AppContext::AppContext(MessageSink &messages, const AppDirs &dirs, const QString &settingsRoot)
+    : m_messages(messages),
+      m_dirs(dirs),
+      m_store(settingsRoot),
+      m_access(m_store, dirs.defaultDir, InstanceSuffix)
+{
+}
+
+AppContext::~AppContext() = default;
+
+void AppContext::setInstanceNo(int n)
+{
+    InstanceNo = std::clamp(n, 1, kMaxInstances);
+    InstanceSuffix = instanceSuffixFor(InstanceNo);
+    m_access.setInstanceSuffix(InstanceSuffix);
+}
+
+void AppContext::Commit()
+{
+    if (Settings)
+        Settings->Commit();
+    if (IntLin) {
+        IntLin->WlCommitted = IntLin->Wl;
+        IntLin->MainTextNameCommitted = IntLin->MainTextName;
+        IntLin->DataDirCommitted = IntLin->DataDir;
+        if (Settings) {
+            const LineOptions &o = Settings->active.lineOptions;
+            IntLin->Switches.variantBool = o.variantBool;
+            IntLin->Switches.toggles = o.toggles;
+            IntLin->Switches.TxtCmsShow = o.TxtCmsShow;
+            IntLin->Switches.ShowNonEntries = o.ShowNonEntries;
+        }
+    }
+    mainCaption = buildMainCaption();
+}
+
+void AppContext::Revert()
+{
+    if (Settings)
+        Settings->Revert();
+    if (IntLin) {
+        IntLin->Wl = IntLin->WlCommitted;
+        IntLin->MainTextName = IntLin->MainTextNameCommitted;
+        IntLin->DataDir = IntLin->DataDirCommitted;
+    }
+}
+
+QString AppContext::buildMainCaption() const
+{
+    if (!IntLin)
+        return QString();
+    QStringList names;
+    const TWl &wl = IntLin->Wl;
+    for (int i = 1; i < wl.count && i < kMaxWordLists; ++i) {
+        const Tsubl &s = wl.slot(i);
+        if (!s.visible)
+            continue;
+        QString n = s.fileName;
+        const qsizetype dot = n.lastIndexOf(QLatin1Char('.'));
+        if (dot > 0)
+            n.truncate(dot);
+        names << n;
+    }
+    return IntLin->MainTextName + QStringLiteral(" : ") + names.join(QStringLiteral(" / "));
+}
+
+} // namespace zep

@@ -203,6 +203,18 @@ bool TtxtData::readIndexGroup(qint64 &pos, qint64 subChunks)
 
 TtxtData::ReadResult TtxtData::ReadIndex()
 {
+    const ReadResult r = readIndexChunks();
+    if (r != ReadOk) {
+        // Nothing half-read stays usable.
+        m_index.clear();
+        m_textOffset = -1;
+        m_textLength = 0;
+    }
+    return r;
+}
+
+TtxtData::ReadResult TtxtData::readIndexChunks()
+{
     if (!m_file.isOpen())
         return ReadNotOpen;
     m_index.clear();

@@ -79,6 +79,7 @@ public:
     tbcvs currentLabels() const { return m_labels; }
 
 private:
+    ReadResult readIndexChunks();
     bool fill(qint32 position);
     bool readIndexGroup(qint64 &pos, qint64 subChunks);
 

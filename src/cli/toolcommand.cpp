@@ -18,6 +18,8 @@ struct Command
 
 const Command kCommands[] = {
     {"version", "version", runVersionCommand},
+    {"info", "info [--text NAME]", runInfoCommand},
+    {"show", "show PASSAGE | --range FIRST LAST [--text NAME]", runShowCommand},
 };
 
 void printUsage(QTextStream &out)

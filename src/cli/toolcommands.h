@@ -5,5 +5,7 @@ namespace zep {
 struct ToolInvocation;
 
 int runVersionCommand(ToolInvocation &inv);
+int runInfoCommand(ToolInvocation &inv);
+int runShowCommand(ToolInvocation &inv);
 
 } // namespace zep

@@ -1,0 +1,118 @@
+#include "cli/toolcommand.h"
+#include "cli/toolcommands.h"
+#include "cli/tooldatabase.h"
+#include "core/messages.h"
+#include "textdb/gndstream.h"
+#include "textdb/intlin.h"
+#include "textdb/passageref.h"
+#include "textdb/transliteration.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+namespace zep {
+
+namespace {
+
+struct ShowOptions
+{
+    QString textName;
+    QString first;
+    QString last;
+};
+
+bool parseShowArgs(const QStringList &args, ShowOptions &o, MessageSink &messages)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (a == QLatin1String("--text") && i + 1 < args.size()) {
+            o.textName = args[++i];
+        } else if (a == QLatin1String("--range") && i + 2 < args.size()) {
+            o.first = args[++i];
+            o.last = args[++i];
+        } else if (!a.startsWith(QLatin1String("--")) && o.first.isEmpty()) {
+            o.first = o.last = a;
+        } else {
+            messages.error(QStringLiteral("show: unknown or incomplete argument ") + a);
+            return false;
+        }
+    }
+    if (o.first.isEmpty()) {
+        messages.error(QStringLiteral("show: a passage is needed, for example \"MAT 5:3\""));
+        return false;
+    }
+    return true;
+}
+
+// The stream position of a typed passage; -1 (after a message) when the text lacks it.
+qint32 locate(TintLin &il, const QString &text, MessageSink &messages)
+{
+    const std::optional<TPassageRef> p = ParsePassage(text);
+    TCalcpos &table = il.Calcpos();
+    if (!p || !table.BookKnown(*p)) {
+        messages.error(QStringLiteral("Unknown passage: ") + text);
+        return -1;
+    }
+    table.setBks(p->Bks);
+    table.setChapter(p->Chapter);
+    if (!table.found() || table.Chapter() != p->Chapter || p->Verse < 1
+        || p->Verse > table.VerseChapter()) {
+        messages.error(QStringLiteral("Unknown passage: ") + text);
+        return -1;
+    }
+    return PositionOf(table, il, *p);
+}
+
+} // namespace
+
+int runShowCommand(ToolInvocation &inv)
+{
+    ShowOptions o;
+    if (!parseShowArgs(inv.args, o, inv.messages))
+        return 2;
+    ToolDatabase db(inv.messages);
+    db.openProgramDir(inv.programDir, QCoreApplication::applicationDirPath());
+    if (!db.loadText(o.textName))
+        return 1;
+    TintLin &il = db.intLin();
+    const qint32 start = locate(il, o.first, inv.messages);
+    const qint32 lastVerse = start < 0 ? -1 : locate(il, o.last, inv.messages);
+    if (start < 0 || lastVerse < 0)
+        return 1;
+    if (lastVerse < start) {
+        inv.messages.error(QStringLiteral("The range ends before it starts: ") + o.first
+                           + QStringLiteral(" - ") + o.last);
+        return 1;
+    }
+    // The range ends just before the marker of the verse after the last one.
+    const TMoveVerses after = il.MoveVerses(lastVerse, 1, true);
+    const qint32 end = after.position > lastVerse && isVerseMarker(il.Gs.at(after.position))
+                           ? after.position - 1
+                           : il.Gs.lastPosition();
+
+    ScriptOptions script;
+    script.hebrewMainText = il.Wl.slot(0).lng.compare(QLatin1String("hebrew"), Qt::CaseInsensitive) == 0;
+    const bool headed = o.first != o.last;
+
+    TGndStream walk(il.Gs, il.Switches);
+    walk.Start = start;
+    walk.End = end;
+    walk.Prepare();
+    qint32 verseShown = -1;
+    while (walk.Next()) {
+        if (headed && walk.VersePos != verseShown) {
+            verseShown = walk.VersePos;
+            const QString label = il.PassageLabel(walk.WordPos);
+            inv.out << label.section(QLatin1Char('.'), 0, 0) << "\n";
+        }
+        const qint32 place = walk.WordPos;
+        inv.out << place << "\t"
+                << mapStoredText(ToDisplayForm(il.CellText(0, place), script), il.CharMaps[0]);
+        for (int s = 1; s < il.Wl.count; ++s)
+            inv.out << "\t" << mapStoredText(il.CellText(s, place), il.CharMaps[s]);
+        inv.out << "\n";
+    }
+    return 0;
+}
+
+} // namespace zep

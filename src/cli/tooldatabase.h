@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/appcontext.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace zep {
+
+class MessageSink;
+class TCharMapList;
+
+// The data a tool command works on: the program directory's texts, the current preset and the
+// interlinear database loaded from it. Loading never writes anything: a tool must not change
+// the user's settings or data.
+class ToolDatabase
+{
+public:
+    explicit ToolDatabase(MessageSink &messages);
+    ~ToolDatabase();
+
+    // Resolves the program directory (`programDir` empty: as the program finds it) and lists
+    // its main texts.
+    void openProgramDir(const QString &programDir, const QString &executableDir);
+
+    // The main texts: directories of InterlinearDir that hold NAME/NAME.WL0, in name order.
+    const QStringList &mainTexts() const { return m_texts; }
+    // The translations: directories of the program directory ending in ".t" (first ten).
+    QStringList translationDirs() const;
+
+    // Loads `textName` (empty: the one the default preset names, else the first found) with
+    // the preset's sublinears, or every ".wl" file in name order when the preset is for another
+    // text or there is none. False (after a message) when it cannot be used.
+    bool loadText(const QString &textName);
+
+    AppContext &app() { return *m_app; }
+    TintLin &intLin() { return *m_app->IntLin; }
+    const AppDirs &dirs() const { return m_app->dirs(); }
+
+private:
+    bool readDefaultPreset(QString &presetText);
+    void useAllWordLists(const QString &textName);
+
+    MessageSink &m_messages;
+    std::unique_ptr<AppContext> m_app;
+    QStringList m_texts;
+};
+
+// A stored single-byte text as the user sees it: each byte through the row's character map,
+// bytes without a map as the character of the same code.
+QString mapStoredText(const QByteArray &stored, const TCharMapList &map);
+
+} // namespace zep

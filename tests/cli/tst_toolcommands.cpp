@@ -1,0 +1,134 @@
+#include "cli/toolcommand.h"
+#include "core/messages.h"
+#include "support/fixturebuilder.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+using namespace zep;
+using namespace zep::test;
+
+namespace {
+
+struct Run
+{
+    int rc = 0;
+    QString out;
+    QStringList messages;
+};
+
+Run runTool(const QStringList &args)
+{
+    Run r;
+    QTextStream out(&r.out);
+    RecordingMessageSink sink;
+    r.rc = zep::runTool(args, out, sink);
+    out.flush();
+    r.messages = sink.texts();
+    return r;
+}
+
+// Two verses of Matthew 1 over three word forms; a Greek character table for the main text;
+// a gloss sublinear with a ring (form 0: "book" / "scroll") and a Strong sublinear.
+void writeFixture(FixtureBuilder &fx)
+{
+    StreamBuilder s;
+    s.book("MAT", "Matthew", "Mat").chapter(1).verse(1).words({0, 1}).verse(2).words({2, 0});
+    WordListSpec main;
+    main.entries = rings({{"biblos"}, {"genesews"}, {"abraam"}});
+    main.lng = "greek";
+    main.extraXml = "<CHARTABLE><count>3</count><t1>a</t1><t2>b</t2>"
+                    "<src>abgw</src><tgt>\u03b1\u03b2\u03b3\u03c9</tgt></CHARTABLE>";
+    SublinearSpec gloss;
+    gloss.wordList.fileName = "TL_KJV.wl";
+    gloss.wordList.entries = rings({{"book", "scroll"}, {"of origin"}, {"Abraham"}});
+    gloss.selectors = QByteArray("\0\0\0\0\0\0\0\1", 8);
+    SublinearSpec strong;
+    strong.wordList.fileName = "strong.wl";
+    strong.wordList.entries = rings({{"976"}, {"1078"}, {"11"}});
+    QVERIFY(fx.writeMainText("TST", s, main, {gloss, strong}));
+}
+
+} // namespace
+
+class TestToolCommands : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void showPrintsEveryRowOfEachWord()
+    {
+        QTemporaryDir tmp;
+        FixtureBuilder fx(tmp.path());
+        writeFixture(fx);
+        const Run r = runTool({"--program-dir", tmp.path(), "show", "MAT 1:2"});
+        QCOMPARE(r.rc, 0);
+        // Places: marker 0, info 1, words 2 3, marker 4, info 5, words 6 7.
+        // The main text through its character table, the ring member the selector names.
+        QCOMPARE(r.out, QString("6\t\u03b1\u03b2r\u03b1\u03b1m\tAbraham\t11\n"
+                                "7\t\u03b2i\u03b2los\tscroll\t976\n"));
+    }
+
+    void showRangeHeadsEachVerse()
+    {
+        QTemporaryDir tmp;
+        FixtureBuilder fx(tmp.path());
+        writeFixture(fx);
+        const Run r = runTool({"--program-dir", tmp.path(), "show", "--range", "MAT 1:1", "MAT 1:2"});
+        QCOMPARE(r.rc, 0);
+        const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines[0], QString("MAT 1:1"));
+        QCOMPARE(lines[3], QString("MAT 1:2"));
+        QVERIFY(lines[2].endsWith("\tof origin\t1078"));
+    }
+
+    void errorsGiveTheProgramsMessagesAndFail_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown book") << "" << QStringList{"show", "XYZ 1:1"} << "Unknown passage: XYZ 1:1";
+        QTest::newRow("verse beyond the chapter") << "" << QStringList{"show", "MAT 1:9"} << "Unknown passage: MAT 1:9";
+        QTest::newRow("main word list with a wrong file tag") << "wl0" << QStringList{"show", "MAT 1:1"}
+                                                               << "TST.WL0  Could not load the Main text";
+        QTest::newRow("no main text") << "nomain" << QStringList{"info"} << "No original text available in";
+    }
+    void errorsGiveTheProgramsMessagesAndFail()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        QTemporaryDir tmp;
+        FixtureBuilder fx(tmp.path());
+        writeFixture(fx);
+        const QString wl0 = fx.dataDir("TST") + "TST.WL0";
+        if (damage == "wl0") {
+            QFile f(wl0);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.write(QByteArray("\x00\x00", 2));
+        } else if (damage == "nomain") {
+            QVERIFY(QFile::remove(wl0));
+        }
+        const Run r = runTool(QStringList{"--program-dir", tmp.path()} + args);
+        QVERIFY(r.rc != 0);
+        QVERIFY2(r.messages.join('|').contains(message), qPrintable(r.messages.join('|')));
+    }
+
+    void infoListsTextsAndSublinears()
+    {
+        QTemporaryDir tmp;
+        FixtureBuilder fx(tmp.path());
+        writeFixture(fx);
+        const Run r = runTool({"--program-dir", tmp.path(), "info"});
+        QCOMPARE(r.rc, 0);
+        QVERIFY2(r.out.contains("  TST\t4 words\t2 verses\tNT\t1 books: MAT\n"), qPrintable(r.out));
+        QVERIFY(r.out.contains("current: TST\n"));
+        QVERIFY(r.out.contains("\tstrong.wl\tstrong\t"));
+        QVERIFY(r.out.contains("translations: 0\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestToolCommands)
+#include "tst_toolcommands.moc"

@@ -67,8 +67,8 @@ QString TbookRef::valueIn(const Pairs &list, const QString &key)
 
 QString TbookRef::valueInSorted(const Pairs &list, const QString &key)
 {
-    const auto it = std::lower_bound(list.begin(), list.end(), QPair<QString, QString>(key, {}),
-                                     lessNoCase);
+    const auto it =
+        std::lower_bound(list.begin(), list.end(), QPair<QString, QString>(key, {}), lessNoCase);
     if (it != list.end() && it->first.compare(key, Qt::CaseInsensitive) == 0)
         return it->second;
     return QString();

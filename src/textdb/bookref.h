@@ -28,8 +28,8 @@ public:
     QString DisplayName(const QString &code) const; // BKS2
     // DisplayName with blanks replaced by "_", for export file names.
     QString exportName(const QString &code) const;
-    QString codeOfName(const QString &name) const;          // BKN
-    QString codeOfAbbreviation(const QString &abbr) const;  // BKA
+    QString codeOfName(const QString &name) const;         // BKN
+    QString codeOfAbbreviation(const QString &abbr) const; // BKA
 
     const Pairs &BKS1() const { return m_bks1; }
     const Pairs &BKS2() const { return m_bks2; }

@@ -13,10 +13,10 @@ namespace zep {
 // The contents of a ".bk" book-table text file.
 struct BookTableText
 {
-    QStringList comments;  // the leading "*" lines, at most 5, as written
-    QStringList variants;  // captions of the "*V" comments, at most 5
-    Tbk_rec header;        // text name, abbreviation, code, number of books, type letter
-    QList<Tbk_rec> books;  // at most 70
+    QStringList comments; // the leading "*" lines, at most 5, as written
+    QStringList variants; // captions of the "*V" comments, at most 5
+    Tbk_rec header;       // text name, abbreviation, code, number of books, type letter
+    QList<Tbk_rec> books; // at most 70
 };
 
 // Parses a ".bk" file: comment lines starting with "*", then five header lines, then five

@@ -2,8 +2,8 @@
 
 #include "core/atomicfile.h"
 #include "core/messages.h"
-#include "textdb/bytes.h"
 #include "textdb/booktablefiles.h"
+#include "textdb/bytes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -173,8 +173,8 @@ bool TCalcpos::loadGdi(const QString &path)
     // One more than the limit is enough to know the file is too long.
     const QByteArray bytes = f.read(qint64(kMaxChapterRecords + 1) * TChapterRec::kSize);
     QList<TChapterRec> records;
-    if (f.error() != QFileDevice::NoError || !f.atEnd()
-        || !decodeChapterRecords(bytes, records, kMaxChapterRecords)) {
+    if (f.error() != QFileDevice::NoError || !f.atEnd() ||
+        !decodeChapterRecords(bytes, records, kMaxChapterRecords)) {
         if (m_beep)
             m_beep();
         return false;

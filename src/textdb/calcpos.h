@@ -38,8 +38,8 @@ QByteArray encodeChapterRecords(const QList<TChapterRec> &records);
 struct Tbk_rec
 {
     QString Name;
-    QString Abbr;        // at most 5 characters
-    QString Code;        // at most 3 characters
+    QString Abbr; // at most 5 characters
+    QString Code; // at most 3 characters
     quint8 Chapters = 0;
     char Testament = 'A'; // 'A' Old Testament, 'B' New Testament
 
@@ -127,8 +127,9 @@ public:
     TPassageRef currentPassage(qint16 verse = 1, char suffix = ' ') const;
 
     // Table contents.
-    int bookCount() const;                 // N, books 1..N
-    const Tbk_rec &book(int index) const;  // 0..70; entry 0 is the header; others give an empty entry
+    int bookCount() const; // N, books 1..N
+    // 0..70, entry 0 being the header; other indexes give an empty entry.
+    const Tbk_rec &book(int index) const;
     int recordCount() const { return m_lastRecord < 0 ? 0 : m_lastRecord + 1; }
     int lastRecordIndex() const { return m_lastRecord; }
     const TChapterRec &record(int index) const; // 0..1500; outside gives an empty record
@@ -175,7 +176,7 @@ private:
     QList<TChapterRec> m_records; // kMaxChapterRecords + 1 entries
     int m_lastRecord = -1;
     int m_step = 0;
-    QList<Tbk_rec> m_books;       // kMaxBooks + 1 entries
+    QList<Tbk_rec> m_books; // kMaxBooks + 1 entries
     QStringList m_comments;
     QStringList m_variants;
 };

@@ -18,18 +18,18 @@ struct T2IDX
         bool operator==(const Entry &o) const = default;
     };
 
-    QByteArray blob;        // all labels of the level, one after another
-    QList<qint32> offsets;  // 1-based start offsets; label k runs from offsets[k] to offsets[k+1]
-    QList<Entry> entries;   // ends with one sentinel entry
+    QByteArray blob;       // all labels of the level, one after another
+    QList<qint32> offsets; // 1-based start offsets; label k runs from offsets[k] to offsets[k+1]
+    QList<Entry> entries;  // ends with one sentinel entry
 
     // Builds the offsets from one length per label (first 1, each next = previous + length);
     // false when the lengths run past the blob.
     bool setLengths(const QList<quint8> &lengths);
     int labelCount() const { return offsets.isEmpty() ? 0 : int(offsets.size()) - 1; }
-    QByteArray label(qint32 index) const; // empty when out of range
+    QByteArray label(qint32 index) const;                    // empty when out of range
     int lastReal() const { return int(entries.size()) - 2; } // -1 when no real entry
     int sentinel() const { return int(entries.size()) - 1; }
-    qint32 child(int index) const;        // 0 when out of range
+    qint32 child(int index) const; // 0 when out of range
     QByteArray entryLabel(int index) const;
 };
 

@@ -88,8 +88,8 @@ TPassageRef TPassageRef::copied() const
 
 QString FormatPassage(const TPassageRef &p)
 {
-    return displayBookCode(p.Bks) + QLatin1Char(' ') + QString::number(p.Chapter) + QLatin1Char(':')
-        + QString::number(p.Verse);
+    return displayBookCode(p.Bks) + QLatin1Char(' ') + QString::number(p.Chapter) +
+           QLatin1Char(':') + QString::number(p.Verse);
 }
 
 std::optional<TPassageRef> ParsePassage(const QString &text)

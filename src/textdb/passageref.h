@@ -11,9 +11,9 @@ namespace zep {
 // companion viewer, so it has an exact 15-byte image (see toBytes).
 struct TPassageRef
 {
-    QString Bka;            // book abbreviation as the book table gives it, at most 5 characters
-    QString Bks;            // book code, upper case ("MAT"), at most 3 characters
-    quint8 Bnr = 0;         // index of the book in the table it was resolved against (1..70)
+    QString Bka;    // book abbreviation as the book table gives it, at most 5 characters
+    QString Bks;    // book code, upper case ("MAT"), at most 3 characters
+    quint8 Bnr = 0; // index of the book in the table it was resolved against (1..70)
     quint8 Chapter = 0;
     qint16 Verse = 0;
     char VerseSuffix = ' '; // verse suffix letter, blank when none

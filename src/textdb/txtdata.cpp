@@ -262,8 +262,8 @@ TtxtData::ReadResult TtxtData::readIndexChunks()
                 return ReadCorrupt;
             m_textOffset = pos + 12;
             m_textLength = h.bytes();
-        } else if (h.tag == kTagTxtDataBlock || h.tag == kTagTxtCompat
-                   || h.tag == kTagTxtHeaderXml) {
+        } else if (h.tag == kTagTxtDataBlock || h.tag == kTagTxtCompat ||
+                   h.tag == kTagTxtHeaderXml) {
             QByteArray payload;
             if (!readPayload(m_file, pos, h, payload))
                 return ReadCorrupt;
@@ -287,8 +287,8 @@ TtxtData::ReadResult TtxtData::readIndexChunks()
 
 bool TtxtData::fill(qint32 position)
 {
-    if (m_textOffset < 0 || position < 0 || position > m_textLength
-        || !m_file.seek(m_textOffset + position))
+    if (m_textOffset < 0 || position < 0 || position > m_textLength ||
+        !m_file.seek(m_textOffset + position))
         return false;
     m_buffer = m_file.read(qMin<qint64>(kBufferSize, m_textLength - position));
     m_bufferStart = position;

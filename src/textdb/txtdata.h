@@ -12,14 +12,14 @@
 namespace zep {
 
 // Chunk tags of a label-indexed text file (file tag -2000).
-constexpr qint16 kTagTxtDataBlock = 1000;     // 40 bytes, stored inverted
-constexpr qint16 kTagTxtCompat = 1010;        // count x 51 bytes, stored inverted
-constexpr qint16 kTagTxtHeaderXml = 1100;     // stored inverted
-constexpr qint16 kTagTxtText = 1200;          // the text itself
-constexpr qint16 kTagTxtLabelIndex = -2100;   // group of 3 x 3 sub-chunks
-constexpr qint16 kTagTxtLabels = 2110;        // labels of one level, one after another
-constexpr qint16 kTagTxtLabelLengths = 2120;  // one length byte per label
-constexpr qint16 kTagTxtEntries = 2130;       // count x 8: label index, child
+constexpr qint16 kTagTxtDataBlock = 1000;    // 40 bytes, stored inverted
+constexpr qint16 kTagTxtCompat = 1010;       // count x 51 bytes, stored inverted
+constexpr qint16 kTagTxtHeaderXml = 1100;    // stored inverted
+constexpr qint16 kTagTxtText = 1200;         // the text itself
+constexpr qint16 kTagTxtLabelIndex = -2100;  // group of 3 x 3 sub-chunks
+constexpr qint16 kTagTxtLabels = 2110;       // labels of one level, one after another
+constexpr qint16 kTagTxtLabelLengths = 2120; // one length byte per label
+constexpr qint16 kTagTxtEntries = 2130;      // count x 8: label index, child
 
 // Everything a label-indexed text file holds; used to write one.
 struct LabelIndexedText
@@ -41,7 +41,8 @@ struct LabelIndexedText
 };
 
 QByteArray encodeLabelIndexedText(const LabelIndexedText &t);
-bool writeLabelIndexedText(const QString &path, const LabelIndexedText &t, QString *error = nullptr);
+bool writeLabelIndexedText(const QString &path, const LabelIndexedText &t,
+                           QString *error = nullptr);
 
 // A text whose verses are named by labels: the label index is read once, the text is read
 // in blocks from the open file as verses are asked for.
@@ -50,9 +51,9 @@ class TtxtData
 public:
     enum ReadResult {
         ReadOk = 0,
-        ReadNotOpen = 1,   // Open was not called or failed
-        ReadWrongTag = 2,  // not a label-indexed text file, or an unknown version
-        ReadCorrupt = 3,   // truncated chunk, bad label lengths, missing index level or text
+        ReadNotOpen = 1,  // Open was not called or failed
+        ReadWrongTag = 2, // not a label-indexed text file, or an unknown version
+        ReadCorrupt = 3,  // truncated chunk, bad label lengths, missing index level or text
     };
     static constexpr qsizetype kBufferSize = 64000;
 

@@ -47,16 +47,36 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
-        QTest::newRow("display name") << "BKS2" << "1CO" << "1 Corinthians";
-        QTest::newRow("display name any case") << "BKS2" << "jhn" << "John";
-        QTest::newRow("short name") << "BKS1" << "MAT" << "Matt";
-        QTest::newRow("export name") << "export" << "SNG" << "Song_of_Songs";
-        QTest::newRow("name any case") << "BKN" << "song of solomon" << "SNG";
-        QTest::newRow("abbreviation") << "BKA" << "Mk" << "MRK";
-        QTest::newRow("abbreviation upper case") << "BKA" << "PHIL" << "PHP";
-        QTest::newRow("old code for Luke") << "BKA" << "luc" << "LUK";
-        QTest::newRow("unknown abbreviation") << "BKA" << "Xy" << "";
-        QTest::newRow("unknown code") << "BKS2" << "XYZ" << "";
+        QTest::newRow("display name") << "BKS2"
+                                      << "1CO"
+                                      << "1 Corinthians";
+        QTest::newRow("display name any case") << "BKS2"
+                                               << "jhn"
+                                               << "John";
+        QTest::newRow("short name") << "BKS1"
+                                    << "MAT"
+                                    << "Matt";
+        QTest::newRow("export name") << "export"
+                                     << "SNG"
+                                     << "Song_of_Songs";
+        QTest::newRow("name any case") << "BKN"
+                                       << "song of solomon"
+                                       << "SNG";
+        QTest::newRow("abbreviation") << "BKA"
+                                      << "Mk"
+                                      << "MRK";
+        QTest::newRow("abbreviation upper case") << "BKA"
+                                                 << "PHIL"
+                                                 << "PHP";
+        QTest::newRow("old code for Luke") << "BKA"
+                                           << "luc"
+                                           << "LUK";
+        QTest::newRow("unknown abbreviation") << "BKA"
+                                              << "Xy"
+                                              << "";
+        QTest::newRow("unknown code") << "BKS2"
+                                      << "XYZ"
+                                      << "";
     }
     void lookups()
     {

@@ -227,11 +227,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("later");
         QTest::addColumn<bool>("atOrAfter");
         QTest::addColumn<bool>("same");
-        QTest::newRow("next chapter") << ref("MAT", 2, 1) << ref("MAT", 1, 25) << true << true << false;
-        QTest::newRow("earlier verse") << ref("MAT", 1, 2) << ref("MAT", 1, 3) << false << false << false;
-        QTest::newRow("suffix ignored") << ref("MAT", 1, 2, 'a') << ref("MAT", 1, 2, 'b') << false << true << true;
-        QTest::newRow("book order wins") << ref("LUK", 1, 1) << ref("MAT", 28, 20) << true << true << false;
-        QTest::newRow("code case ignored") << ref("gen", 3, 1) << ref("GEN", 3, 1) << false << true << true;
+        QTest::newRow("next chapter")
+            << ref("MAT", 2, 1) << ref("MAT", 1, 25) << true << true << false;
+        QTest::newRow("earlier verse")
+            << ref("MAT", 1, 2) << ref("MAT", 1, 3) << false << false << false;
+        QTest::newRow("suffix ignored")
+            << ref("MAT", 1, 2, 'a') << ref("MAT", 1, 2, 'b') << false << true << true;
+        QTest::newRow("book order wins")
+            << ref("LUK", 1, 1) << ref("MAT", 28, 20) << true << true << false;
+        QTest::newRow("code case ignored")
+            << ref("gen", 3, 1) << ref("GEN", 3, 1) << false << true << true;
     }
     void comparisons()
     {
@@ -296,9 +301,8 @@ private Q_SLOTS:
         t.setDir(dir.path());
         t.setName(QStringLiteral("nothing"));
         QCOMPARE(t.Init(), quint8(2));
-        QCOMPARE(sink.texts(),
-                 QStringList({dir.filePath("nothing.gdi") + " - not found!",
-                              dir.filePath("nothing.bk") + " - not found!"}));
+        QCOMPARE(sink.texts(), QStringList({dir.filePath("nothing.gdi") + " - not found!",
+                                            dir.filePath("nothing.bk") + " - not found!"}));
         QCOMPARE(sink.messages[0].kind, MessageKind::Error);
 
         TCalcpos unnamed(&sink);
@@ -348,7 +352,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("ok");
         const QByteArray head = "*comment\n*VV1 : first\nText\nTX\nTXT\n1\nB\n";
         QTest::newRow("one book") << head + "Luke\nLuke\nLUK\n24\nB\n" << true;
-        QTest::newRow("crlf lines") << QByteArray(head + "Luke\nLuke\nLUK\n24\nB\n").replace("\n", "\r\n") << true;
+        QTest::newRow("crlf lines")
+            << QByteArray(head + "Luke\nLuke\nLUK\n24\nB\n").replace("\n", "\r\n") << true;
         QTest::newRow("empty first line") << QByteArray("\nText\nTX\nTXT\n0\nB\n") << false;
         QTest::newRow("empty line after comments") << QByteArray("*c\n\nTX\nTXT\n0\nB\n") << false;
         QTest::newRow("bare star") << QByteArray("*\nText\nTX\nTXT\n0\nB\n") << false;

@@ -31,8 +31,9 @@ private Q_SLOTS:
         QCOMPARE(image.size(), TPassageRef::kSize);
         QCOMPARE(image.toHex(), QByteArray("044d61747400" // Bka: length, 5 characters
                                            "034d4154"     // Bks: length, 3 characters
-                                           "28" "05"      // Bnr, Chapter
-                                           "2c01"         // Verse 300
+                                           "28"
+                                           "05"   // Bnr, Chapter
+                                           "2c01" // Verse 300
                                            "62"));
         QCOMPARE(TPassageRef::fromBytes(image), p);
         // Trailing bytes are not part of the record.

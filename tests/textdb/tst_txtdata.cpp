@@ -58,7 +58,8 @@ private Q_SLOTS:
         QCOMPARE(d.headerXml().documentElement().firstChildElement("NAME").text(),
                  QStringLiteral("sample"));
         QCOMPARE(d.textLength(), qint64(QByteArray("In the beginningAnd the earthThus the heavens"
-                                                   "Now these areIssachar").size()));
+                                                   "Now these areIssachar")
+                                            .size()));
     }
 
     void goToAndTakeVerses_data()
@@ -67,15 +68,19 @@ private Q_SLOTS:
         QTest::addColumn<QList<QByteArray>>("texts");
         QTest::addColumn<tbcvs>("lastLabels");
         QTest::newRow("from the first verse")
-            << tbcvs{"GEN", "1", "1"}
-            << QList<QByteArray>{"In the beginning", "And the earth", "Thus the heavens",
-                                 "Now these are", "", "Issachar"}
+            << tbcvs{"GEN", "1", "1"} << QList<QByteArray>{"In the beginning",
+                                                           "And the earth",
+                                                           "Thus the heavens",
+                                                           "Now these are",
+                                                           "",
+                                                           "Issachar"}
             << tbcvs{"EXO", "1", "3"};
         QTest::newRow("across a book")
             << tbcvs{"GEN", "2", "1"} << QList<QByteArray>{"Thus the heavens", "Now these are"}
             << tbcvs{"EXO", "1", "1"};
         QTest::newRow("missing verse starts the chapter")
-            << tbcvs{"EXO", "1", "7"} << QList<QByteArray>{"Now these are"} << tbcvs{"EXO", "1", "1"};
+            << tbcvs{"EXO", "1", "7"} << QList<QByteArray>{"Now these are"}
+            << tbcvs{"EXO", "1", "1"};
     }
     void goToAndTakeVerses()
     {
@@ -181,7 +186,8 @@ private Q_SLOTS:
         QTest::newRow("other tag") << otherTag << int(TtxtData::ReadWrongTag);
         QTest::newRow("other version") << otherVersion << int(TtxtData::ReadWrongTag);
         QTest::newRow("no label index") << noIndex.data() << int(TtxtData::ReadCorrupt);
-        QTest::newRow("cut in the index") << good.left(good.size() - 5) << int(TtxtData::ReadCorrupt);
+        QTest::newRow("cut in the index")
+            << good.left(good.size() - 5) << int(TtxtData::ReadCorrupt);
     }
     void wrongFileKinds()
     {
@@ -209,7 +215,8 @@ private Q_SLOTS:
             d.setName(QStringLiteral("d.txd"));
             QVERIFY(d.Open());
             const TtxtData::ReadResult r = d.ReadIndex();
-            QVERIFY(r == TtxtData::ReadOk || r == TtxtData::ReadWrongTag || r == TtxtData::ReadCorrupt);
+            QVERIFY(r == TtxtData::ReadOk || r == TtxtData::ReadWrongTag ||
+                    r == TtxtData::ReadCorrupt);
             if (r != TtxtData::ReadOk)
                 return;
             if (d.GoTo({"GEN", "1", "1"})) {

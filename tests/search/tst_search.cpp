@@ -1,0 +1,396 @@
+#include "core/messages.h"
+#include "search/search.h"
+#include "support/fixturebuilder.h"
+#include "textdb/intlin.h"
+#include "textdb/passageref.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zep;
+using namespace zep::test;
+
+namespace {
+
+const QString kMain = QStringLiteral("TST");
+enum Form : quint16 { Dash, Huios, Tou, Anthropou, Ho, Theou };
+enum Row { Greek = 0, English = 1, Strong = 2 };
+
+// Main text forms and their English and Strong renderings (alternatives after the first).
+const QList<QStringList> kGreek = {{"-"}, {"huios"}, {"tou"}, {"anthropou"}, {"ho"}, {"theou"}};
+const QList<QStringList> kEnglish = {{"-"}, {"son", "sons", "child"}, {"of", "of the"},
+                                     {"man"}, {"the"}, {"God"}};
+const QList<QStringList> kStrong = {{"-"}, {"G5207", "G5207x"}, {"G3588"}, {"G444"},
+                                    {"G3588"}, {"G2316"}};
+
+// Where the words of the fixture stream are.
+struct Places
+{
+    QList<qint32> verse;      // marker of MAT 1:1 .. 1:6 at index 1..6, MAT 2:1 at index 7
+    QList<qint32> son;        // every "huios"
+    qint32 child = 0;         // the "huios" rendered "child"
+    QList<qint32> of;         // every "tou"
+    QList<qint32> man;
+};
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    FixtureBuilder fx{dir.path()};
+    TintLin lin;
+    RecordingMessageSink sink;
+    TSearch engine{lin, sink};
+    Places at;
+    tSrchQuery query;
+
+    Fixture()
+    {
+        StreamBuilder s;
+        at.verse.append(-1);
+        auto verse = [&](int n) {
+            at.verse.append(s.position());
+            s.verse(n);
+        };
+        auto w = [&](Form f) {
+            if (f == Huios)
+                at.son.append(s.position());
+            if (f == Tou)
+                at.of.append(s.position());
+            if (f == Anthropou)
+                at.man.append(s.position());
+            s.word(f);
+        };
+        s.book("MAT", "Matthew", "Mat").chapter(1);
+        verse(1), w(Huios), w(Tou), w(Anthropou);       // son of man
+        verse(2), w(Huios), w(Ho), w(Tou), w(Theou);    // son the of God
+        verse(3), w(Tou), w(Ho), w(Huios);              // of the son
+        verse(4);
+        at.child = s.position();
+        s.word(Huios);                                   // child son
+        w(Huios);
+        verse(5), w(Huios), s.toggle(0), w(Ho), w(Tou), w(Anthropou); // son [the] of man
+        verse(6), w(Huios), s.variant(2), w(Theou), s.variant(1), w(Tou); // son {God|of}
+        s.chapter(2);
+        verse(1), w(Anthropou);
+
+        QByteArray english(s.position(), '\0');
+        english[at.child] = 2;
+        SublinearSpec en;
+        en.wordList.fileName = QStringLiteral("TL_KJV.wl");
+        en.wordList.entries = rings(kEnglish);
+        en.selectors = english;
+        SublinearSpec st;
+        st.wordList.fileName = QStringLiteral("strong.wl");
+        st.wordList.entries = rings(kStrong);
+        WordListSpec main;
+        main.entries = rings(kGreek);
+        main.id = kMain;
+        const bool written = fx.writeMainText(kMain, s, main, {en, st});
+
+        lin.InterlinearDir = fx.interlinearDir();
+        lin.setMainText(kMain);
+        lin.Wl.count = 3;
+        lin.Wl.slot(1).fileName = en.wordList.fileName;
+        lin.Wl.slot(2).fileName = st.wordList.fileName;
+        loaded = written && lin.ReadGroundStream() && lin.LoadAtStartUp(sink) && lin.Wl.count == 3;
+
+        query.SearchRangeStart = 0;
+        query.SearchRangeEnd = lin.Gs.lastPosition();
+        engine.setQuery(&query);
+    }
+
+    void cell(int c, int row, const QByteArray &pattern)
+    {
+        query.Words.word(c, row).set(pattern);
+        query.Words.CellCount = quint8(qMax(int(query.Words.CellCount), c));
+    }
+
+    // Word-list search of every cell, all found entries kept, then the verse search.
+    void run()
+    {
+        engine.WordListSearchAll();
+        engine.KeepAllFound();
+        engine.VerseSearch(true);
+    }
+
+    QList<qint32> hitPositions() const
+    {
+        QList<qint32> out;
+        for (const THitRecord &h : engine.Hits)
+            out << h.WordPos;
+        return out;
+    }
+
+    bool loaded = false;
+};
+
+// A translation held in memory, with its word-code file written to disk.
+class FakeTranslation : public TranslationSearchSource
+{
+public:
+    QList<QByteArray> words;
+    QList<quint16> punctuation;
+    QString file;
+
+    qint32 wordCount() const override { return qint32(words.size()); }
+    QByteArray wordText(qint32 i) const override { return words.value(i); }
+    QList<quint16> excludedCodes() const override { return punctuation; }
+    QString wordCodeFile() const override { return file; }
+    std::optional<qint32> positionOf(const TPassageRef &) override { return 0; }
+    qint32 nextVerse(qint32) override { return 0; }
+};
+
+} // namespace
+
+class TestSearch : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void oneCellListsEveryOccurrence()
+    {
+        Fixture f;
+        QVERIFY(f.loaded);
+        f.cell(1, English, "son");
+        f.run();
+        QCOMPARE(f.engine.FoundLists.Lists[0].count(), 1);
+        QCOMPARE(f.hitPositions(), f.at.son);
+        QCOMPARE(f.engine.HitCount, 6);
+        QCOMPARE(f.engine.VerseCount, 6);
+        QCOMPARE(f.engine.StatusText(), QStringLiteral("6 found in 6 verses"));
+        QCOMPARE(f.engine.Hits[3].VerseStart, f.at.verse[4]);
+        QCOMPARE(f.engine.Hits[3].VerseNr, quint16(4));
+        QCOMPARE(f.engine.Map.count(), 6);
+
+        // Every rendering of the found entry counts: the "child" place too, in the same verse.
+        f.query.AllRenderings = true;
+        f.run();
+        QCOMPARE(f.engine.HitCount, 7);
+        QCOMPARE(f.engine.VerseCount, 6);
+        QCOMPARE(f.engine.Hits[3].WordPos, f.at.child);
+
+        // The scan without the entry map gives the same result.
+        f.engine.VerseSearch(false);
+        QCOMPARE(f.engine.HitCount, 7);
+    }
+
+    void logicModes_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QList<int>>("verses");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("no order") << 0 << QList<int>{1, 2, 3, 5, 6} << "5 verses";
+        QTest::newRow("in order") << 1 << QList<int>{1, 2, 5, 6} << "4 verses";
+        // Verse 5 only through the toggle group left out, verse 6 only with the first word's
+        // variant alone.
+        QTest::newRow("phrase") << 2 << QList<int>{1, 5, 6} << "3 found in 3 verses";
+    }
+
+    void logicModes()
+    {
+        QFETCH(int, mode);
+        QFETCH(QList<int>, verses);
+        QFETCH(QString, status);
+        Fixture f;
+        QVERIFY(f.loaded);
+        f.cell(1, English, "son");
+        f.cell(2, English, "of");
+        f.query.LogicMode = quint8(mode);
+        f.run();
+        QList<int> found;
+        for (const THitRecord &h : f.engine.Hits) {
+            found << h.VerseNr;
+            // The record names the word that completed the hit.
+            QVERIFY(f.at.of.contains(h.WordPos));
+        }
+        QCOMPARE(found, verses);
+        QCOMPARE(f.engine.StatusText(), status);
+        // The walker's switches are left as they were: later words are unaffected.
+        QCOMPARE(f.lin.Switches, TStreamSwitches());
+    }
+
+    void odometerOfAlternatives()
+    {
+        Fixture f;
+        QVERIFY(f.loaded);
+        f.cell(1, English, "#*");
+        f.cell(1, Strong, "G5207*");
+        QCOMPARE(f.engine.WordListSearchAll(), 1);
+        const TSrchList &l = f.engine.FoundLists.Lists[0];
+        QCOMPARE(l.count(), 6);
+        QList<QPair<int, int>> ordinals;
+        for (int i = 1; i <= l.count(); ++i) {
+            QCOMPARE(l.item(i).EntryId, quint16(Huios));
+            QCOMPARE(l.item(i).AltCount[English], quint8(3));
+            QCOMPARE(l.item(i).AltCount[Strong], quint8(2));
+            QCOMPARE(l.item(i).AltCount[Greek], quint8(255));
+            ordinals << qMakePair(int(l.item(i).AltOrdinal[English]), int(l.item(i).AltOrdinal[Strong]));
+        }
+        const QList<QPair<int, int>> expected = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}};
+        QCOMPARE(ordinals, expected);
+        QCOMPARE(l.EntryMap(Huios), quint16(6));
+        QCOMPARE(l.EntryMap(Tou), quint16(0));
+        QCOMPARE(f.query.FirstRow, quint8(English));
+        QVERIFY(l.RowFlags[English] && l.RowFlags[Strong] && !l.RowFlags[Greek]);
+    }
+
+    void wordListLimit()
+    {
+        TintLin lin;
+        lin.Entries[0] = QList<Twlistrec>(32005, Twlistrec{0, 0, "a"});
+        lin.Wl.count = 1;
+        RecordingMessageSink sink;
+        TSearch engine(lin, sink);
+        tSrchQuery q;
+        q.Words.word(1, 0).set("a");
+        q.Words.CellCount = 1;
+        engine.setQuery(&q);
+        QVERIFY(engine.WordListSearch(1));
+        QCOMPARE(engine.FoundLists.Lists[0].count(), 32000);
+        QCOMPARE(engine.ItemCount, 32000);
+        QCOMPARE(sink.texts(),
+                 QStringList{"Search word list has reached the limit of 32000 items."});
+    }
+
+    void badPatternRunsNoSearch()
+    {
+        Fixture f;
+        QVERIFY(f.loaded);
+        f.cell(1, English, QByteArray(700, 'x'));
+        QCOMPARE(f.engine.WordListSearchAll(), 0);
+        QCOMPARE(f.sink.messages.size(), 1);
+        QCOMPARE(f.sink.messages[0].kind, MessageKind::Error);
+    }
+
+    void combineModes()
+    {
+        Fixture f;
+        QVERIFY(f.loaded);
+        f.cell(1, English, "son");
+        f.run();
+        const PositionMap first = f.engine.Map;
+        f.query.SRMode = 1;
+        f.run();
+        QCOMPARE(f.engine.Map.count(), 0);
+        QCOMPARE(f.engine.HitCount, 0);
+        f.run();
+        QCOMPARE(f.engine.Map, first);
+        QCOMPARE(f.engine.HitCount, 6);
+
+        // The listed words are those whose bits are set afterwards, kept bits included.
+        f.query.SRMode = 0;
+        f.cell(1, English, "man");
+        f.run();
+        f.query.SRMode = 1;
+        f.cell(1, English, "son");
+        f.run();
+        QCOMPARE(f.engine.HitCount, 9);
+        QCOMPARE(f.engine.Map.count(), 9);
+
+        f.query.SRMode = 2;
+        f.run();
+        QCOMPARE(f.engine.Map.count(), 3);
+        QCOMPARE(f.hitPositions(), f.at.man);
+    }
+
+    void rangeAndCounts()
+    {
+        Fixture f;
+        QVERIFY(f.loaded);
+        f.cell(1, English, "son*");
+        f.query.RangeStart = QStringLiteral("MAT 1:2");
+        f.query.RangeEnd = QStringLiteral("MAT 1:4");
+        QVERIFY(f.engine.SetSearchRange());
+        QCOMPARE(f.query.SearchRangeStart, f.at.verse[2]);
+        QCOMPARE(f.query.SearchRangeEnd, f.at.verse[5]);
+        f.run();
+        QCOMPARE(f.hitPositions(), f.at.son.mid(1, 3));
+
+        // "son" and "sons" are two items of one entry; one of them is used in the range.
+        f.engine.CountOccurrences(1);
+        const TSrchList &l = f.engine.FoundLists.Lists[0];
+        QCOMPARE(l.count(), 2);
+        QCOMPARE(QList<int>({l.TxtCount(1), l.SubCount(1), l.TxtCount(2), l.SubCount(2)}),
+                 QList<int>({4, 3, 4, 0}));
+
+        f.query.RangeEnd = QStringLiteral("MAT x:1");
+        QString error;
+        QVERIFY(!f.engine.SetSearchRange(&error));
+        QVERIFY(!error.isEmpty());
+
+        // An empty range: no hits.
+        f.query.SearchRangeStart = f.query.SearchRangeEnd = f.at.verse[7];
+        f.engine.VerseSearch(true);
+        QCOMPARE(f.engine.StatusText(), QStringLiteral("0 found in 0 verses"));
+    }
+
+    void renderingSearchAndFindEntry()
+    {
+        Fixture f;
+        QVERIFY(f.loaded);
+        int shown = 0;
+        f.engine.ResultReady = [&] { ++shown; };
+        f.engine.SearchRendering(English, Huios, 2);
+        QCOMPARE(shown, 1);
+        QCOMPARE(f.hitPositions(), QList<qint32>{f.at.child});
+        QCOMPARE(f.engine.query()->StartMode, quint8(6));
+        QCOMPARE(f.engine.query()->FirstRow, quint8(English));
+
+        QCOMPARE(f.engine.FindEntry(English, "SON"), qint32(Huios));
+        QCOMPARE(f.engine.FindEntry(Greek, "THEOU"), qint32(Theou));
+        const qint32 last = qint32(f.lin.Entries[English].size()) - 1;
+        QCOMPARE(f.engine.FindEntry(English, "nothing"), last);
+    }
+
+    void translationSearch()
+    {
+        QTemporaryDir dir;
+        FakeTranslation t;
+        t.words = {"In", "the", "son", "of", "man", ",", "\x02Son\x19"};
+        t.punctuation = {5};
+        t.file = dir.filePath(QStringLiteral("T.gd"));
+        const QList<quint16> codes = {65001, 64000, 2, 3, 4,       // son of man
+                                      65002, 64000, 2, 5, 3,       // son , of
+                                      65003, 64000, 2, 3, 6, 3,    // son of Son of
+                                      65004, 64000, 3, 2};         // of son
+        QByteArray bytes;
+        for (quint16 c : codes)
+            bytes.append(char(c & 0xff)).append(char(c >> 8));
+        QFile out(t.file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+
+        TintLin lin;
+        RecordingMessageSink sink;
+        TSearch engine(lin, sink);
+        engine.Translations = [&](int nr) { return nr == 1 ? &t : nullptr; };
+        tSrchQuery q;
+        q.Interlinear = false;
+        q.TrnNr = 1;
+        q.LogicMode = 2;
+        q.Words.QueryText = QStringLiteral("son of");
+        QVERIFY(SplitQueryLine(q));
+        q.SearchRangeStart = 0;
+        q.SearchRangeEnd = qint32(codes.size()) - 1;
+        engine.setQuery(&q);
+        QCOMPARE(engine.WordListSearchAll(), 2);
+        const TSrchList &sons = engine.FoundLists.Lists[0];
+        QCOMPARE(sons.count(), 2);
+        QCOMPARE(sons.item(2).EntryId, quint16(6)); // control codes 2 and 25 are not compared
+        engine.KeepAllFound();
+        engine.VerseSearch(true);
+        // The comma is passed over in a plain-words search; one record per verse.
+        QCOMPARE(engine.HitCount, 4);
+        QCOMPARE(engine.VerseCount, 3);
+        QCOMPARE(engine.Hits.size(), 3);
+        QCOMPARE(engine.Hits[2].VerseNr, quint16(3));
+
+        q.PlainWords = false;
+        engine.VerseSearch(true);
+        QCOMPARE(engine.VerseCount, 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSearch)
+#include "tst_search.moc"

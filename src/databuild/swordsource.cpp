@@ -1,0 +1,164 @@
+#include "databuild/swordsource.h"
+
+#include <QRegularExpression>
+
+#include <cstring>
+
+#ifdef ZEP_HAVE_SWORD
+#include <swmgr.h>
+#include <swmodule.h>
+#include <versekey.h>
+#include <memory>
+#endif
+
+namespace zep {
+
+QString SwordModuleText::rights() const
+{
+    QStringList parts;
+    for (const QString &p : {copyright, license, copyrightNotes})
+        if (!p.isEmpty() && !parts.contains(p))
+            parts.append(p);
+    return parts.join(QStringLiteral(". "));
+}
+
+QString removeNotes(const QString &raw)
+{
+    static const QRegularExpression note(
+        QStringLiteral("<note\\b[^>]*/>|<note\\b[^>]*>.*?</note\\s*>"),
+        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    QString out;
+    qsizetype from = 0;
+    auto it = note.globalMatch(raw);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(raw).mid(from, m.capturedStart() - from);
+        from = m.capturedEnd();
+        // the visible characters on both sides, tags skipped
+        const QString before = QString(out).remove(tag);
+        QString after = raw.mid(from, 200);
+        after.remove(tag);
+        after.remove(note);
+        const QChar l = before.isEmpty() ? QChar(' ') : before.back();
+        const QChar r = after.isEmpty() ? QChar(' ') : after.front();
+        if (!l.isSpace() && !r.isSpace() && (r.isLetterOrNumber() || r == u'\u201C' || r == u'('))
+            out += QLatin1Char(' ');
+    }
+    out += QStringView(raw).mid(from);
+    return out;
+}
+
+QString verseBody(const QString &raw)
+{
+    static const QRegularExpression end(QStringLiteral(
+        "<chapter\\b[^>]*\\beID=|<div\\b(?=[^>]*\\beID=)(?=[^>]*\\btype=\"book\")"));
+    const QRegularExpressionMatch m = end.match(raw);
+    return m.hasMatch() ? raw.left(m.capturedStart()) : raw;
+}
+
+#ifdef ZEP_HAVE_SWORD
+
+bool swordAvailable()
+{
+    return true;
+}
+
+namespace {
+
+QString entry(const sword::SWModule *m, const char *key)
+{
+    const char *v = m->getConfigEntry(key);
+    return v ? QString::fromUtf8(v).trimmed() : QString();
+}
+
+} // namespace
+
+QStringList swordBibleModules()
+{
+    sword::SWMgr mgr;
+    QStringList out;
+    for (auto it = mgr.getModules().begin(); it != mgr.getModules().end(); ++it)
+        if (!std::strcmp(it->second->getType(), "Biblical Texts"))
+            out.append(QString::fromUtf8(it->second->getName()));
+    return out;
+}
+
+bool readSwordModule(const QString &module, SwordModuleText &out, QString *error)
+{
+    sword::SWMgr mgr;
+    sword::SWModule *m = mgr.getModule(module.toUtf8().constData());
+    if (!m) {
+        if (error)
+            *error = QStringLiteral("SWORD module \"%1\" is not installed").arg(module);
+        return false;
+    }
+    if (std::strcmp(m->getType(), "Biblical Texts") != 0) {
+        if (error)
+            *error = QStringLiteral("SWORD module \"%1\" is not a Bible text").arg(module);
+        return false;
+    }
+    out = SwordModuleText();
+    out.module = module;
+    out.description = QString::fromUtf8(m->getDescription());
+    out.version = entry(m, "Version");
+    out.copyright = entry(m, "Copyright");
+    if (out.copyright.isEmpty())
+        out.copyright = entry(m, "ShortCopyright");
+    out.license = entry(m, "DistributionLicense");
+    out.copyrightNotes = entry(m, "CopyrightNotes");
+    const bool latin1 = m->getEncoding() == sword::ENC_LATIN1;
+    auto decode = [latin1](const char *s) {
+        return latin1 ? QString::fromLatin1(s) : QString::fromUtf8(s);
+    };
+
+    std::unique_ptr<sword::SWKey> key(m->createKey());
+    auto *vk = dynamic_cast<sword::VerseKey *>(key.get());
+    if (!vk) {
+        if (error)
+            *error = QStringLiteral("SWORD module \"%1\" has no verse keys").arg(module);
+        return false;
+    }
+    vk->setIntros(false);
+    for (vk->setPosition(sword::TOP); !vk->popError(); vk->increment()) {
+        m->setKey(vk);
+        const QString raw = decode(m->getRawEntry());
+        if (raw.trimmed().isEmpty())
+            continue;
+        const QByteArray cleaned = removeNotes(verseBody(raw)).toUtf8();
+        QString text = decode(m->stripText(cleaned.constData(), int(cleaned.size())));
+        text = text.simplified();
+        if (text.isEmpty())
+            continue;
+        SwordVerse v;
+        v.osisBook = QString::fromLatin1(vk->getOSISBookName());
+        v.chapter = vk->getChapter();
+        v.verse = vk->getVerse();
+        v.text = text;
+        out.verses.append(std::move(v));
+    }
+    return true;
+}
+
+#else
+
+bool swordAvailable()
+{
+    return false;
+}
+
+QStringList swordBibleModules()
+{
+    return {};
+}
+
+bool readSwordModule(const QString &module, SwordModuleText &, QString *error)
+{
+    if (error)
+        *error = QStringLiteral("SWORD module \"%1\": this build has no SWORD support").arg(module);
+    return false;
+}
+
+#endif
+
+} // namespace zep

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace zep {
+
+// Verse texts of an installed SWORD Bible module, read through libsword.
+struct SwordVerse
+{
+    QString osisBook;  // "Gen"
+    int chapter = 0;
+    int verse = 0;
+    QString text;      // plain text: markup, headings and notes removed
+};
+
+struct SwordModuleText
+{
+    QString module;
+    QString description;
+    QString version;
+    QString copyright;   // the module's Copyright or ShortCopyright entry
+    QString license;     // DistributionLicense
+    QString copyrightNotes;
+    QList<SwordVerse> verses;
+
+    // The licence and copyright notes in one text, for the rights of what is built from it.
+    QString rights() const;
+};
+
+// False when this build has no SWORD support.
+bool swordAvailable();
+// Names of the installed modules of type "Biblical Texts".
+QStringList swordBibleModules();
+// Reads every verse of `module` (introductions and empty verses left out); false with `error`
+// set when the module is not installed, not a Bible, or SWORD support is missing.
+bool readSwordModule(const QString &module, SwordModuleText &out, QString *error = nullptr);
+
+// Removes the footnotes of a verse's OSIS or ThML text. Where a note stood between two words
+// with no blank around it, one blank is left so the words stay apart.
+QString removeNotes(const QString &raw);
+// The verse's own part of a raw entry: what follows the end of its chapter or book (some
+// modules attach a glossary or an appendix to the last verse) is cut off.
+QString verseBody(const QString &raw);
+
+} // namespace zep

@@ -1,0 +1,465 @@
+#include "databuild/translations.h"
+
+#include "core/atomicfile.h"
+#include "databuild/buildcontext.h"
+#include "databuild/swordsource.h"
+#include "textdb/booktablefiles.h"
+
+#include <QDir>
+#include <QXmlStreamWriter>
+
+namespace zep {
+
+const QList<BibleBook> &bibleBooks()
+{
+    static const QList<BibleBook> books = {
+        {"GEN", "Gen", "Genesis", "Gen", 'A'},
+        {"EXO", "Exod", "Exodus", "Exod", 'A'},
+        {"LEV", "Lev", "Leviticus", "Lev", 'A'},
+        {"NUM", "Num", "Numbers", "Num", 'A'},
+        {"DEU", "Deut", "Deuteronomy", "Deut", 'A'},
+        {"JOS", "Josh", "Joshua", "Josh", 'A'},
+        {"JDG", "Judg", "Judges", "Judg", 'A'},
+        {"RUT", "Ruth", "Ruth", "Ruth", 'A'},
+        {"1SA", "1Sam", "1 Samuel", "1Sam", 'A'},
+        {"2SA", "2Sam", "2 Samuel", "2Sam", 'A'},
+        {"1KI", "1Kgs", "1 Kings", "1Kgs", 'A'},
+        {"2KI", "2Kgs", "2 Kings", "2Kgs", 'A'},
+        {"1CH", "1Chr", "1 Chronicles", "1Chr", 'A'},
+        {"2CH", "2Chr", "2 Chronicles", "2Chr", 'A'},
+        {"EZR", "Ezra", "Ezra", "Ezra", 'A'},
+        {"NEH", "Neh", "Nehemiah", "Neh", 'A'},
+        {"EST", "Esth", "Esther", "Esth", 'A'},
+        {"JOB", "Job", "Job", "Job", 'A'},
+        {"PSA", "Ps", "Psalms", "Ps", 'A'},
+        {"PRO", "Prov", "Proverbs", "Prov", 'A'},
+        {"ECC", "Eccl", "Ecclesiastes", "Eccl", 'A'},
+        {"SNG", "Song", "Song of Songs", "Song", 'A'},
+        {"ISA", "Isa", "Isaiah", "Isa", 'A'},
+        {"JER", "Jer", "Jeremiah", "Jer", 'A'},
+        {"LAM", "Lam", "Lamentations", "Lam", 'A'},
+        {"EZK", "Ezek", "Ezekiel", "Ezek", 'A'},
+        {"DAN", "Dan", "Daniel", "Dan", 'A'},
+        {"HOS", "Hos", "Hosea", "Hos", 'A'},
+        {"JOL", "Joel", "Joel", "Joel", 'A'},
+        {"AMO", "Amos", "Amos", "Amos", 'A'},
+        {"OBA", "Obad", "Obadiah", "Obad", 'A'},
+        {"JON", "Jonah", "Jonah", "Jonah", 'A'},
+        {"MIC", "Mic", "Micah", "Mic", 'A'},
+        {"NAM", "Nah", "Nahum", "Nah", 'A'},
+        {"HAB", "Hab", "Habakkuk", "Hab", 'A'},
+        {"ZEP", "Zeph", "Zephaniah", "Zeph", 'A'},
+        {"HAG", "Hag", "Haggai", "Hag", 'A'},
+        {"ZEC", "Zech", "Zechariah", "Zech", 'A'},
+        {"MAL", "Mal", "Malachi", "Mal", 'A'},
+        {"MAT", "Matt", "Matthew", "Matt", 'B'},
+        {"MRK", "Mark", "Mark", "Mark", 'B'},
+        {"LUK", "Luke", "Luke", "Luke", 'B'},
+        {"JHN", "John", "John", "John", 'B'},
+        {"ACT", "Acts", "Acts", "Acts", 'B'},
+        {"ROM", "Rom", "Romans", "Rom", 'B'},
+        {"1CO", "1Cor", "1 Corinthians", "1Cor", 'B'},
+        {"2CO", "2Cor", "2 Corinthians", "2Cor", 'B'},
+        {"GAL", "Gal", "Galatians", "Gal", 'B'},
+        {"EPH", "Eph", "Ephesians", "Eph", 'B'},
+        {"PHP", "Phil", "Philippians", "Phil", 'B'},
+        {"COL", "Col", "Colossians", "Col", 'B'},
+        {"1TH", "1Thess", "1 Thessalonians", "1Th", 'B'},
+        {"2TH", "2Thess", "2 Thessalonians", "2Th", 'B'},
+        {"1TI", "1Tim", "1 Timothy", "1Tim", 'B'},
+        {"2TI", "2Tim", "2 Timothy", "2Tim", 'B'},
+        {"TIT", "Titus", "Titus", "Titus", 'B'},
+        {"PHM", "Phlm", "Philemon", "Phlm", 'B'},
+        {"HEB", "Heb", "Hebrews", "Heb", 'B'},
+        {"JAS", "Jas", "James", "Jas", 'B'},
+        {"1PE", "1Pet", "1 Peter", "1Pet", 'B'},
+        {"2PE", "2Pet", "2 Peter", "2Pet", 'B'},
+        {"1JN", "1John", "1 John", "1John", 'B'},
+        {"2JN", "2John", "2 John", "2John", 'B'},
+        {"3JN", "3John", "3 John", "3John", 'B'},
+        {"JUD", "Jude", "Jude", "Jude", 'B'},
+        {"REV", "Rev", "Revelation", "Rev", 'B'},
+    };
+    return books;
+}
+
+int bibleBookFromOsis(const QString &osis)
+{
+    const QList<BibleBook> &books = bibleBooks();
+    for (int i = 0; i < books.size(); ++i)
+        if (osis == QLatin1String(books[i].osis))
+            return i + 1;
+    return 0;
+}
+
+namespace {
+
+constexpr char kItalic = 0x19; // italic on/off in translation text
+
+QByteArray toSingleBytes(const QString &text, int *unmapped, bool keepItalic)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    int bad = 0;
+    bool blank = true; // drops leading whitespace and makes runs single
+    auto put = [&](char c) {
+        if (c == ' ') {
+            if (!blank)
+                out += ' ';
+            blank = true;
+        } else {
+            out += c;
+            blank = false;
+        }
+    };
+    for (const QChar qc : text) {
+        const char16_t u = qc.unicode();
+        switch (u) {
+        case 0x2018: case 0x2019: case 0x201A: case 0x201B: case 0x2032: case 0x02BC:
+            put('\'');
+            continue;
+        case 0x201C: case 0x201D: case 0x201E: case 0x201F: case 0x2033:
+            put('"');
+            continue;
+        case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: case 0x2015:
+        case 0x2212:
+            put('-');
+            continue;
+        case 0x2026:
+            put('.'), put('.'), put('.');
+            continue;
+        case 0x00A0: case 0x2002: case 0x2003: case 0x2009: case 0x200A:
+            put(' ');
+            continue;
+        case 0x200B: case 0x200C: case 0x200D: case 0xFEFF: case 0x00AD:
+            continue;
+        default:
+            break;
+        }
+        if (keepItalic && u == kItalic) {
+            out += kItalic;
+        } else if (qc.isSpace() || u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0)) {
+            put(' ');
+        } else if (u == '@') {
+            // "@" switches red text on and off in translation text
+        } else if (u < 0x100) {
+            put(char(u));
+        } else if (qc.isHighSurrogate()) {
+            ++bad;
+            put('?');
+        } else if (!qc.isLowSurrogate()) {
+            ++bad;
+            put('?');
+        }
+    }
+    if (out.endsWith(' '))
+        out.chop(1);
+    if (unmapped)
+        *unmapped = bad;
+    return out;
+}
+
+} // namespace
+
+QByteArray translationBytes(const QString &text, int *unmapped)
+{
+    return toSingleBytes(text, unmapped, false);
+}
+
+QList<QByteArray> translationWords(const QByteArray &text)
+{
+    // Pieces of each blank-separated token: leading marks that take no blank after them,
+    // the body, trailing marks that take no blank before them.
+    QList<QByteArray> words;
+    QList<bool> tokenStart; // the piece begins a token (a blank of the text stands before it)
+    for (const QByteArray &token : text.split(' ')) {
+        if (token.isEmpty())
+            continue;
+        qsizetype b = 0, e = token.size();
+        while (b < e && wordgp::noBlankAfter(token[b]))
+            ++b;
+        while (e > b && wordgp::noBlankBefore(token[e - 1]))
+            --e;
+        if (b == e) {
+            // all marks: split only where the rule keeps them together
+            b = 0;
+            while (b < token.size() && wordgp::noBlankAfter(token[b]))
+                ++b;
+            e = b;
+        }
+        bool first = true;
+        auto add = [&](const QByteArray &piece) {
+            words.append(piece);
+            tokenStart.append(first);
+            first = false;
+        };
+        for (qsizetype i = 0; i < b; ++i)
+            add(token.mid(i, 1));
+        if (e > b)
+            add(token.mid(b, e - b));
+        for (qsizetype i = e; i < token.size(); ++i)
+            add(token.mid(i, 1));
+    }
+    // Keep the text's blanks that the rule would drop between tokens.
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        if (!tokenStart[i])
+            continue;
+        QByteArray &left = words[i - 1];
+        QByteArray &right = words[i];
+        if (wordgp::noBlankBefore(right.front()))
+            left += ' ';
+        else if (wordgp::noBlankAfter(left.back()))
+            right.prepend(' ');
+    }
+    return words;
+}
+
+QByteArray kjvVerseBytes(const KjvVerse &verse)
+{
+    constexpr QChar italic(kItalic);
+    QString s;
+    bool on = false;
+    auto closeItalic = [&] {
+        qsizetype end = s.size();
+        while (end > 0 && s[end - 1].isSpace())
+            --end;
+        s.insert(end, italic);
+        on = false;
+    };
+    for (const KjvWord &w : verse.words) {
+        if (w.text.isEmpty())
+            continue;
+        if (w.added && !on) {
+            qsizetype lead = 0;
+            while (lead < w.text.size() && w.text[lead].isSpace())
+                ++lead;
+            if (lead == w.text.size()) {  // only whitespace: nothing to set in italics yet
+                s += w.text;
+                continue;
+            }
+            s += w.text.left(lead);
+            s += italic;
+            s += w.text.mid(lead);
+            on = true;
+        } else if (!w.added && on) {
+            closeItalic();
+            s += w.text;
+        } else {
+            s += w.text;
+        }
+    }
+    if (on)
+        closeItalic();
+    return toSingleBytes(s, nullptr, true);
+}
+
+TranslationBuilder::TranslationBuilder(QString name, QString title)
+    : m_name(std::move(name)), m_title(std::move(title))
+{
+}
+
+void TranslationBuilder::setSource(const QString &source, const QString &rights,
+                                   const QStringList &comments)
+{
+    m_source = source;
+    m_rights = rights;
+    m_comments = comments;
+}
+
+bool TranslationBuilder::addVerse(int book, int chapter, int verse, const QByteArray &text,
+                                  QString *error)
+{
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = QStringLiteral("%1 %2:%3: %4").arg(book).arg(chapter).arg(verse).arg(why);
+        return false;
+    };
+    if (book < 1 || book > bibleBooks().size())
+        return fail(QStringLiteral("not a book of the table"));
+    if (chapter < 1 || chapter > 255 || verse < 0 || verse > 535)
+        return fail(QStringLiteral("chapter or verse out of range"));
+    const bool newBook = m_books.isEmpty() || m_books.last() != book;
+    if (newBook && !m_books.isEmpty() && m_books.last() > book)
+        return fail(QStringLiteral("books out of order"));
+    if (newBook && m_books.size() >= TCalcpos::kMaxBooks)
+        return fail(QStringLiteral("more than 70 books"));
+    const bool newChapter = newBook || m_chapters.last().Chapter != chapter;
+    if (!newBook && newChapter && m_chapters.last().Chapter > chapter)
+        return fail(QStringLiteral("chapters out of order"));
+    if (newChapter && m_chapters.size() >= TCalcpos::kMaxChapterRecords)
+        return fail(QStringLiteral("more than 1500 chapters"));
+    if (!newChapter && m_chapters.last().Verses == 255)
+        return fail(QStringLiteral("more than 255 verses in the chapter"));
+
+    QList<QByteArray> words = translationWords(text);
+    if (words.isEmpty())
+        words.append("-");
+    if (words.size() > wordgp::kMaxVerseWords)
+        return fail(QStringLiteral("more than 1024 words"));
+    for (const QByteArray &w : words)
+        if (w.size() > wordgp::kMaxWordLength)
+            return fail(QStringLiteral("a word longer than 255 bytes"));
+
+    if (newBook) {
+        m_books.append(book);
+        m_bookChapters.append(0);
+    }
+    const qint32 at = m_writer.beginVerse(verse);
+    if (newChapter) {
+        TChapterRec r;
+        r.Book = quint8(m_books.size());
+        r.Chapter = quint8(chapter);
+        r.Verses = 0;
+        r.Start = at;
+        m_chapters.append(r);
+        m_bookChapters.last() = qMax(m_bookChapters.last(), chapter);
+    }
+    ++m_chapters.last().Verses;
+    for (const QByteArray &w : words)
+        if (!m_writer.addWord(w))
+            return fail(QStringLiteral("more than 64000 distinct words"));
+    ++m_verses;
+    return true;
+}
+
+bool TranslationBuilder::write(const QString &programDir, QString *error) const
+{
+    const QString dir = QDir(programDir).filePath(m_name + QStringLiteral(".t"));
+    if (!QDir().mkpath(dir)) {
+        if (error)
+            *error = QStringLiteral("Cannot create Directory ") + dir;
+        return false;
+    }
+    const QString base = QDir(dir).filePath(m_name);
+
+    BookTableText table;
+    for (const QString &c : m_comments.mid(0, 5)) {
+        // a comment starting "*V" would declare a variant
+        QString line = QStringLiteral("* ") + c;
+        table.comments.append(line);
+    }
+    table.header.Name = m_title;
+    table.header.Abbr = m_name.left(5);
+    table.header.Code = m_name.left(3).toUpper();
+    table.header.Testament = 'T';
+    for (int i = 0; i < m_books.size(); ++i) {
+        const BibleBook &b = bibleBooks()[m_books[i] - 1];
+        Tbk_rec r;
+        r.Name = QLatin1String(b.name);
+        r.Abbr = QLatin1String(b.abbr);
+        r.Code = QLatin1String(b.code);
+        r.Chapters = quint8(m_bookChapters[i]);
+        r.Testament = b.testament;
+        table.books.append(r);
+    }
+
+    QByteArray xml;
+    QXmlStreamWriter w(&xml);
+    w.setAutoFormatting(true);
+    w.writeStartDocument();
+    w.writeStartElement(QStringLiteral("header"));
+    w.writeTextElement(QStringLiteral("name"), m_name);
+    w.writeTextElement(QStringLiteral("title"), m_title);
+    w.writeTextElement(QStringLiteral("source"), m_source);
+    w.writeTextElement(QStringLiteral("rights"), m_rights);
+    w.writeEndElement();
+    w.writeEndDocument();
+
+    return writeGdiFile(base + QStringLiteral(".gdi"), m_chapters, error)
+           && writeBkFile(base + QStringLiteral(".bk"), table, error)
+           && m_writer.write(dir, m_name, error)
+           && writeFileAtomically(base + QStringLiteral(".xml"), xml, error);
+}
+
+namespace {
+
+bool finish(BuildContext &ctx, const TranslationBuilder &b, const QString &name, int skipped)
+{
+    QString error;
+    if (!b.write(ctx.outDir(), &error))
+        return ctx.fail(error);
+    ctx.progress(name, QStringLiteral("%1 verses, %2 words, %3 word forms%4")
+                           .arg(b.verseCount())
+                           .arg(b.codeCount() - 2 * b.verseCount())
+                           .arg(b.wordCount())
+                           .arg(skipped ? QStringLiteral(", %1 verses left out").arg(skipped)
+                                        : QString()));
+    ctx.addSummary(QStringLiteral("%1 translation: %2 verses, %3 word forms")
+                       .arg(name)
+                       .arg(b.verseCount())
+                       .arg(b.wordCount()));
+    return true;
+}
+
+} // namespace
+
+bool buildKjvTranslation(BuildContext &ctx, const KjvBible &bible)
+{
+    TranslationBuilder b(QStringLiteral("KJV"), QStringLiteral("King James Version (1769)"));
+    b.setSource(QStringLiteral("CrossWire KJV in OSIS (kjvfull.xml), ") + bible.title,
+                QStringLiteral("Public domain outside the United Kingdom. In the United Kingdom "
+                               "the rights in the Authorized Version are vested in the Crown "
+                               "and administered under letters patent."),
+                {QStringLiteral("King James Version (1769), from the CrossWire KJV OSIS text"),
+                 QStringLiteral("Public domain outside the United Kingdom; Crown rights in the UK")});
+    int skipped = 0;
+    for (const KjvVerse &v : bible.verses) {
+        QString error;
+        if (!b.addVerse(v.book, v.chapter, v.verse, kjvVerseBytes(v), &error)) {
+            if (v.book == 0) {
+                ++skipped;
+                continue;
+            }
+            return ctx.fail(QStringLiteral("KJV: ") + error);
+        }
+    }
+    return finish(ctx, b, QStringLiteral("KJV"), skipped);
+}
+
+bool buildKjvTranslation(BuildContext &ctx)
+{
+    const QString path = ctx.sourcePath(QStringLiteral("kjv.xml"));
+    const KjvBible bible = KjvOsisParser::parseFile(path);
+    if (!bible.ok())
+        return ctx.fail(path + QStringLiteral(": ") + bible.error);
+    return buildKjvTranslation(ctx, bible);
+}
+
+bool buildSwordTranslation(BuildContext &ctx, const QString &module, const QString &name)
+{
+    const QString stem = name.isEmpty() ? module : name;
+    SwordModuleText text;
+    QString error;
+    if (!readSwordModule(module, text, &error))
+        return ctx.fail(error);
+    TranslationBuilder b(stem, text.description.isEmpty() ? module : text.description);
+    QString origin = text.description + QStringLiteral(" (SWORD module ") + module;
+    if (!text.version.isEmpty())
+        origin += QStringLiteral(", version ") + text.version;
+    origin += QLatin1Char(')');
+    QStringList comments = {origin};
+    if (!text.copyright.isEmpty())
+        comments.append(text.copyright);
+    b.setSource(QStringLiteral("SWORD module ") + module, text.rights(), comments);
+    int skipped = 0;
+    for (const SwordVerse &v : text.verses) {
+        const int book = bibleBookFromOsis(v.osisBook);
+        if (book == 0) {
+            ++skipped;  // books beyond the 66 of the table
+            continue;
+        }
+        if (!b.addVerse(book, v.chapter, v.verse, translationBytes(v.text), &error))
+            return ctx.fail(stem + QStringLiteral(": ") + error);
+    }
+    if (b.verseCount() == 0)
+        return ctx.fail(QStringLiteral("SWORD module %1 holds no verse of the 66 books").arg(module));
+    return finish(ctx, b, stem, skipped);
+}
+
+bool buildDefaultTranslations(BuildContext &ctx, const KjvBible *kjv)
+{
+    const bool ok = kjv ? buildKjvTranslation(ctx, *kjv) : buildKjvTranslation(ctx);
+    return ok && buildSwordTranslation(ctx, QStringLiteral("engWEB2015eb"), QStringLiteral("WEB"));
+}
+
+} // namespace zep

@@ -6,11 +6,16 @@ namespace zep {
 
 namespace {
 
-char16_t unit(char c) { return char16_t(uchar(c)); }
-char16_t unit(QChar c) { return c.unicode(); }
+char16_t unit(char c)
+{
+    return char16_t(uchar(c));
+}
+char16_t unit(QChar c)
+{
+    return c.unicode();
+}
 
-template<typename Text>
-int leadingNumber(const Text &text)
+template <typename Text> int leadingNumber(const Text &text)
 {
     qsizetype i = 0;
     while (i < text.size() && unit(text.at(i)) == ' ')

@@ -30,8 +30,8 @@ bool CopyFileOrReport(const QString &source, const QString &target, MessageSink 
     // A read-only target must stay as it is, although its directory would let us replace it.
     const QFileInfo targetInfo(target);
     QSaveFile out(target);
-    if ((targetInfo.exists() && (!targetInfo.isFile() || !targetInfo.isWritable()))
-        || !out.open(QIODevice::WriteOnly)) {
+    if ((targetInfo.exists() && (!targetInfo.isFile() || !targetInfo.isWritable())) ||
+        !out.open(QIODevice::WriteOnly)) {
         report(messages, QStringLiteral("Write Error ") + target);
         return false;
     }

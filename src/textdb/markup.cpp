@@ -4,8 +4,7 @@ namespace zep {
 
 namespace {
 
-template<typename Text>
-Text stripTags(const Text &text)
+template <typename Text> Text stripTags(const Text &text)
 {
     Text result;
     result.reserve(text.size());
@@ -24,8 +23,7 @@ Text stripTags(const Text &text)
     return result;
 }
 
-template<typename Text>
-Text markItalic(const Text &text)
+template <typename Text> Text markItalic(const Text &text)
 {
     Text result;
     result.reserve(text.size() + 8);

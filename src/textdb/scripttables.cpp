@@ -67,8 +67,7 @@ struct Tables
     QHash<char16_t, uchar> fromUnicode;
 };
 
-template<std::size_t N>
-Tables makeTables(const Entry (&entries)[N], bool cantillation)
+template <std::size_t N> Tables makeTables(const Entry (&entries)[N], bool cantillation)
 {
     Tables t;
     for (const Entry &e : entries) {

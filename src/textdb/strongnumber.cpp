@@ -12,12 +12,17 @@ bool isDigit(char16_t c)
     return c >= '0' && c <= '9';
 }
 
-char16_t unit(char c) { return char16_t(uchar(c)); }
-char16_t unit(QChar c) { return c.unicode(); }
+char16_t unit(char c)
+{
+    return char16_t(uchar(c));
+}
+char16_t unit(QChar c)
+{
+    return c.unicode();
+}
 
 // The value of a run of ASCII digits, or -1 when it is empty or does not fit an int.
-template<typename Text>
-int digitsValue(const Text &text, qsizetype from, qsizetype to)
+template <typename Text> int digitsValue(const Text &text, qsizetype from, qsizetype to)
 {
     if (from >= to)
         return -1;
@@ -33,8 +38,7 @@ int digitsValue(const Text &text, qsizetype from, qsizetype to)
     return int(value);
 }
 
-template<typename Text>
-int stepStrongNumber(Text &text, int step)
+template <typename Text> int stepStrongNumber(Text &text, int step)
 {
     auto inRun = [](char16_t c) { return isDigit(c) || c == 'G' || c == 'H'; };
     qsizetype start = 0;
@@ -103,8 +107,8 @@ int NextStrongNumber(const QString &text, int &position, QChar &letter)
         const int number = digitsValue(text, first, last);
         if (number < 0)
             continue;
-        const bool hebrew = first > tokenStart
-                            && (text.at(first - 1) == u'H' || text.at(first - 1) == u'h');
+        const bool hebrew =
+            first > tokenStart && (text.at(first - 1) == u'H' || text.at(first - 1) == u'h');
         letter = hebrew ? QLatin1Char('H') : QLatin1Char('G');
         return number;
     }

@@ -11,36 +11,62 @@ namespace {
 const char *greekTranslit(char16_t c)
 {
     switch (c) {
-    case 'c': return "ch";
-    case 'f': return "ph";
-    case 'h': return "E";
-    case 'q': return "th";
-    case 'w': return "O";
-    case 'y': return "ps";
-    default: return nullptr;
+    case 'c':
+        return "ch";
+    case 'f':
+        return "ph";
+    case 'h':
+        return "E";
+    case 'q':
+        return "th";
+    case 'w':
+        return "O";
+    case 'y':
+        return "ps";
+    default:
+        return nullptr;
     }
 }
 
 const char *hebrewTranslit(char16_t c)
 {
     switch (c) {
-    case 'K': case 'k': return "k";
-    case 'M': case 'm': return "m";
-    case 'N': case 'n': return "n";
-    case 'P': case 'p': return "ph";
-    case 'Y': case 'y': return "tz";
-    case 'h': return "th";
-    case 'w': return "sh";
-    case 'x': return "ch";
-    default: return nullptr;
+    case 'K':
+    case 'k':
+        return "k";
+    case 'M':
+    case 'm':
+        return "m";
+    case 'N':
+    case 'n':
+        return "n";
+    case 'P':
+    case 'p':
+        return "ph";
+    case 'Y':
+    case 'y':
+        return "tz";
+    case 'h':
+        return "th";
+    case 'w':
+        return "sh";
+    case 'x':
+        return "ch";
+    default:
+        return nullptr;
     }
 }
 
-char16_t unit(char c) { return char16_t(uchar(c)); }
-char16_t unit(QChar c) { return c.unicode(); }
+char16_t unit(char c)
+{
+    return char16_t(uchar(c));
+}
+char16_t unit(QChar c)
+{
+    return c.unicode();
+}
 
-template<typename Text>
-Text transliterate(const Text &text, const char *(*table)(char16_t))
+template <typename Text> Text transliterate(const Text &text, const char *(*table)(char16_t))
 {
     Text result;
     result.reserve(text.size() + text.size() / 2);
@@ -55,8 +81,7 @@ Text transliterate(const Text &text, const char *(*table)(char16_t))
 
 // The modern Greek font draws a word-final sigma as 'V'. The last character outside markup
 // tags decides; tags are passed over from their '>' back to their '<'.
-template<typename Text>
-Text finalSigma(Text text)
+template <typename Text> Text finalSigma(Text text)
 {
     if (text.size() <= 1)
         return text;
@@ -78,8 +103,7 @@ Text finalSigma(Text text)
     return text;
 }
 
-template<typename Text>
-Text displayForm(const Text &text, const ScriptOptions &options)
+template <typename Text> Text displayForm(const Text &text, const ScriptOptions &options)
 {
     if (options.hebrewMainText)
         return options.translit ? transliterate(text, hebrewTranslit) : text;
@@ -99,7 +123,7 @@ struct Group
 constexpr Group hebrewGroups[] = {{"ch", 'x'}, {"ph", 'p'}, {"tz", 'y'}, {"sh", 'w'}, {"th", 'h'}};
 constexpr Group greekGroups[] = {{"th", 'q'}, {"ph", 'f'}, {"ps", 'y'}, {"ch", 'c'}};
 
-template<std::size_t N>
+template <std::size_t N>
 QByteArray untransliterate(const QByteArray &text, const Group (&groups)[N], bool greek)
 {
     QByteArray result;
@@ -130,14 +154,12 @@ QByteArray untransliterate(const QByteArray &text, const Group (&groups)[N], boo
     return result;
 }
 
-template<typename Text>
-bool keepsOrder(const Text &text)
+template <typename Text> bool keepsOrder(const Text &text)
 {
     return text.isEmpty() || (unit(text.at(0)) >= '0' && unit(text.at(0)) <= '9');
 }
 
-template<typename Text>
-Text reversed(const Text &text)
+template <typename Text> Text reversed(const Text &text)
 {
     if (keepsOrder(text))
         return text;

@@ -14,8 +14,8 @@ namespace zep {
 
 struct ScriptOptions
 {
-    bool translit = false;      // main text shown and typed as a Latin transliteration
-    bool ModernGreek = false;   // Greek main text in the modern font (final sigma 'V')
+    bool translit = false;       // main text shown and typed as a Latin transliteration
+    bool ModernGreek = false;    // Greek main text in the modern font (final sigma 'V')
     bool hebrewMainText = false; // Hebrew tables instead of the Greek ones
 };
 

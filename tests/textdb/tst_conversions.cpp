@@ -32,7 +32,14 @@ private Q_SLOTS:
 
 namespace {
 
-enum Mode { GreekPlain, GreekTranslit, GreekModern, GreekTranslitModern, HebrewPlain, HebrewTranslit };
+enum Mode {
+    GreekPlain,
+    GreekTranslit,
+    GreekModern,
+    GreekTranslitModern,
+    HebrewPlain,
+    HebrewTranslit
+};
 
 ScriptOptions options(int mode)
 {
@@ -51,27 +58,44 @@ void tst_Conversions::displayForm_data()
     QTest::addColumn<QByteArray>("stored");
     QTest::addColumn<QByteArray>("display");
 
-    QTest::newRow("greek-plain-unchanged") << int(GreekPlain) << QByteArray("logos") << QByteArray("logos");
-    QTest::newRow("translit-keeps-V") << int(GreekTranslit) << QByteArray("logoV") << QByteArray("logoV");
-    QTest::newRow("translit-theta") << int(GreekTranslit) << QByteArray("qeoV") << QByteArray("theoV");
+    QTest::newRow("greek-plain-unchanged")
+        << int(GreekPlain) << QByteArray("logos") << QByteArray("logos");
+    QTest::newRow("translit-keeps-V")
+        << int(GreekTranslit) << QByteArray("logoV") << QByteArray("logoV");
+    QTest::newRow("translit-theta")
+        << int(GreekTranslit) << QByteArray("qeoV") << QByteArray("theoV");
     // One pass: the 'h' produced for chi is not turned into 'E' again.
-    QTest::newRow("translit-one-pass") << int(GreekTranslit) << QByteArray("yuch") << QByteArray("psuchE");
-    QTest::newRow("translit-all-letters") << int(GreekTranslit) << QByteArray("cfhqwy") << QByteArray("chphEthOps");
-    QTest::newRow("translit-case-matters") << int(GreekTranslit) << QByteArray("CFHQWY") << QByteArray("CFHQWY");
-    QTest::newRow("translit-ignores-modern") << int(GreekTranslitModern) << QByteArray("logos") << QByteArray("logos");
-    QTest::newRow("modern-final-sigma") << int(GreekModern) << QByteArray("logos") << QByteArray("logoV");
-    QTest::newRow("modern-inner-sigma-stays") << int(GreekModern) << QByteArray("sos") << QByteArray("soV");
-    QTest::newRow("modern-skips-tags") << int(GreekModern) << QByteArray("<b>logos</b>") << QByteArray("<b>logoV</b>");
+    QTest::newRow("translit-one-pass")
+        << int(GreekTranslit) << QByteArray("yuch") << QByteArray("psuchE");
+    QTest::newRow("translit-all-letters")
+        << int(GreekTranslit) << QByteArray("cfhqwy") << QByteArray("chphEthOps");
+    QTest::newRow("translit-case-matters")
+        << int(GreekTranslit) << QByteArray("CFHQWY") << QByteArray("CFHQWY");
+    QTest::newRow("translit-ignores-modern")
+        << int(GreekTranslitModern) << QByteArray("logos") << QByteArray("logos");
+    QTest::newRow("modern-final-sigma")
+        << int(GreekModern) << QByteArray("logos") << QByteArray("logoV");
+    QTest::newRow("modern-inner-sigma-stays")
+        << int(GreekModern) << QByteArray("sos") << QByteArray("soV");
+    QTest::newRow("modern-skips-tags")
+        << int(GreekModern) << QByteArray("<b>logos</b>") << QByteArray("<b>logoV</b>");
     QTest::newRow("modern-one-letter") << int(GreekModern) << QByteArray("s") << QByteArray("s");
-    QTest::newRow("modern-trailing-blank") << int(GreekModern) << QByteArray("logos ") << QByteArray("logos ");
-    QTest::newRow("modern-not-sigma") << int(GreekModern) << QByteArray("logou") << QByteArray("logou");
-    QTest::newRow("modern-only-tags") << int(GreekModern) << QByteArray("<b></b>") << QByteArray("<b></b>");
+    QTest::newRow("modern-trailing-blank")
+        << int(GreekModern) << QByteArray("logos ") << QByteArray("logos ");
+    QTest::newRow("modern-not-sigma")
+        << int(GreekModern) << QByteArray("logou") << QByteArray("logou");
+    QTest::newRow("modern-only-tags")
+        << int(GreekModern) << QByteArray("<b></b>") << QByteArray("<b></b>");
     QTest::newRow("modern-empty") << int(GreekModern) << QByteArray() << QByteArray();
     QTest::newRow("hebrew-finals") << int(HebrewTranslit) << QByteArray("KmN") << QByteArray("kmn");
-    QTest::newRow("hebrew-plain-letters") << int(HebrewTranslit) << QByteArray("kmn") << QByteArray("kmn");
-    QTest::newRow("hebrew-groups") << int(HebrewTranslit) << QByteArray("PpYyhwx") << QByteArray("phphtztzthshch");
-    QTest::newRow("hebrew-tags-converted-too") << int(HebrewTranslit) << QByteArray("<h1>") << QByteArray("<th1>");
-    QTest::newRow("hebrew-off-unchanged") << int(HebrewPlain) << QByteArray("wlvM") << QByteArray("wlvM");
+    QTest::newRow("hebrew-plain-letters")
+        << int(HebrewTranslit) << QByteArray("kmn") << QByteArray("kmn");
+    QTest::newRow("hebrew-groups")
+        << int(HebrewTranslit) << QByteArray("PpYyhwx") << QByteArray("phphtztzthshch");
+    QTest::newRow("hebrew-tags-converted-too")
+        << int(HebrewTranslit) << QByteArray("<h1>") << QByteArray("<th1>");
+    QTest::newRow("hebrew-off-unchanged")
+        << int(HebrewPlain) << QByteArray("wlvM") << QByteArray("wlvM");
 }
 
 void tst_Conversions::displayForm()
@@ -81,7 +105,8 @@ void tst_Conversions::displayForm()
     QFETCH(QByteArray, display);
 
     QCOMPARE(ToDisplayForm(stored, options(mode)), display);
-    QCOMPARE(ToDisplayForm(QString::fromLatin1(stored), options(mode)), QString::fromLatin1(display));
+    QCOMPARE(ToDisplayForm(QString::fromLatin1(stored), options(mode)),
+             QString::fromLatin1(display));
 }
 
 void tst_Conversions::searchForm_data()
@@ -90,22 +115,33 @@ void tst_Conversions::searchForm_data()
     QTest::addColumn<QByteArray>("typed");
     QTest::addColumn<QByteArray>("stored");
 
-    QTest::newRow("greek-plain-unchanged") << int(GreekPlain) << QByteArray("logoV") << QByteArray("logoV");
-    QTest::newRow("modern-final-V") << int(GreekModern) << QByteArray("logoV") << QByteArray("logos");
+    QTest::newRow("greek-plain-unchanged")
+        << int(GreekPlain) << QByteArray("logoV") << QByteArray("logoV");
+    QTest::newRow("modern-final-V")
+        << int(GreekModern) << QByteArray("logoV") << QByteArray("logos");
     QTest::newRow("modern-single-V") << int(GreekModern) << QByteArray("V") << QByteArray("s");
-    QTest::newRow("modern-tag-not-skipped") << int(GreekModern) << QByteArray("<b>logoV</b>") << QByteArray("<b>logoV</b>");
-    QTest::newRow("translit-theos") << int(GreekTranslit) << QByteArray("theos") << QByteArray("qeos");
+    QTest::newRow("modern-tag-not-skipped")
+        << int(GreekModern) << QByteArray("<b>logoV</b>") << QByteArray("<b>logoV</b>");
+    QTest::newRow("translit-theos")
+        << int(GreekTranslit) << QByteArray("theos") << QByteArray("qeos");
     QTest::newRow("translit-E") << int(GreekTranslit) << QByteArray("Ena") << QByteArray("hna");
     QTest::newRow("translit-lone-p") << int(GreekTranslit) << QByteArray("p") << QByteArray("p");
     QTest::newRow("translit-final-p") << int(GreekTranslit) << QByteArray("ep") << QByteArray("ep");
-    QTest::newRow("translit-groups") << int(GreekTranslit) << QByteArray("phpschO") << QByteArray("fycw");
+    QTest::newRow("translit-groups")
+        << int(GreekTranslit) << QByteArray("phpschO") << QByteArray("fycw");
     // Groups are tried where the scan stands: "pt" is no group, so 'p' stays and "th" is theta.
-    QTest::newRow("translit-left-to-right") << int(GreekTranslit) << QByteArray("ptheos") << QByteArray("pqeos");
-    QTest::newRow("translit-ignores-modern") << int(GreekTranslitModern) << QByteArray("logoV") << QByteArray("logoV");
-    QTest::newRow("hebrew-shalom") << int(HebrewTranslit) << QByteArray("shalom") << QByteArray("walom");
-    QTest::newRow("hebrew-groups") << int(HebrewTranslit) << QByteArray("chphtzshth") << QByteArray("xpywh");
-    QTest::newRow("hebrew-no-finals") << int(HebrewTranslit) << QByteArray("kmnph") << QByteArray("kmnp");
-    QTest::newRow("hebrew-off-unchanged") << int(HebrewPlain) << QByteArray("shalom") << QByteArray("shalom");
+    QTest::newRow("translit-left-to-right")
+        << int(GreekTranslit) << QByteArray("ptheos") << QByteArray("pqeos");
+    QTest::newRow("translit-ignores-modern")
+        << int(GreekTranslitModern) << QByteArray("logoV") << QByteArray("logoV");
+    QTest::newRow("hebrew-shalom")
+        << int(HebrewTranslit) << QByteArray("shalom") << QByteArray("walom");
+    QTest::newRow("hebrew-groups")
+        << int(HebrewTranslit) << QByteArray("chphtzshth") << QByteArray("xpywh");
+    QTest::newRow("hebrew-no-finals")
+        << int(HebrewTranslit) << QByteArray("kmnph") << QByteArray("kmnp");
+    QTest::newRow("hebrew-off-unchanged")
+        << int(HebrewPlain) << QByteArray("shalom") << QByteArray("shalom");
     QTest::newRow("empty") << int(GreekModern) << QByteArray() << QByteArray();
 }
 
@@ -201,23 +237,57 @@ void tst_Conversions::nameUtilities_data()
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("output");
 
-    QTest::newRow("trim-both-ends") << "trim" << "  a b  " << "a b";
-    QTest::newRow("trim-keeps-tabs") << "trim" << "\ta\t " << "\ta\t";
-    QTest::newRow("trim-only-blanks") << "trim" << "   " << " ";
-    QTest::newRow("trim-empty") << "trim" << "" << "";
-    QTest::newRow("extension-added") << "ext" << "list" << "list.txt";
-    QTest::newRow("extension-present") << "ext" << "a.b" << "a.b";
-    QTest::newRow("extension-point-in-folder") << "ext" << "dir.x/list" << "dir.x/list";
-    QTest::newRow("before-point") << "beforepoint" << "ABC.t" << "ABC";
-    QTest::newRow("before-first-point") << "beforepoint" << "a.b.c" << "a";
-    QTest::newRow("before-point-none") << "beforepoint" << "README" << "";
-    QTest::newRow("separator-added") << "slash" << "/data/x" << "/data/x/";
-    QTest::newRow("separator-present") << "slash" << "/data/x/" << "/data/x/";
-    QTest::newRow("separator-empty") << "slash" << "" << "";
-    QTest::newRow("inner") << "inner" << "[abc]" << "abc";
-    QTest::newRow("inner-two") << "inner" << "ab" << "";
-    QTest::newRow("inner-one") << "inner" << "a" << "";
-    QTest::newRow("ampersands") << "amp" << "&Default && more" << "Default  more";
+    QTest::newRow("trim-both-ends") << "trim"
+                                    << "  a b  "
+                                    << "a b";
+    QTest::newRow("trim-keeps-tabs") << "trim"
+                                     << "\ta\t "
+                                     << "\ta\t";
+    QTest::newRow("trim-only-blanks") << "trim"
+                                      << "   "
+                                      << " ";
+    QTest::newRow("trim-empty") << "trim"
+                                << ""
+                                << "";
+    QTest::newRow("extension-added") << "ext"
+                                     << "list"
+                                     << "list.txt";
+    QTest::newRow("extension-present") << "ext"
+                                       << "a.b"
+                                       << "a.b";
+    QTest::newRow("extension-point-in-folder") << "ext"
+                                               << "dir.x/list"
+                                               << "dir.x/list";
+    QTest::newRow("before-point") << "beforepoint"
+                                  << "ABC.t"
+                                  << "ABC";
+    QTest::newRow("before-first-point") << "beforepoint"
+                                        << "a.b.c"
+                                        << "a";
+    QTest::newRow("before-point-none") << "beforepoint"
+                                       << "README"
+                                       << "";
+    QTest::newRow("separator-added") << "slash"
+                                     << "/data/x"
+                                     << "/data/x/";
+    QTest::newRow("separator-present") << "slash"
+                                       << "/data/x/"
+                                       << "/data/x/";
+    QTest::newRow("separator-empty") << "slash"
+                                     << ""
+                                     << "";
+    QTest::newRow("inner") << "inner"
+                           << "[abc]"
+                           << "abc";
+    QTest::newRow("inner-two") << "inner"
+                               << "ab"
+                               << "";
+    QTest::newRow("inner-one") << "inner"
+                               << "a"
+                               << "";
+    QTest::newRow("ampersands") << "amp"
+                                << "&Default && more"
+                                << "Default  more";
 }
 
 void tst_Conversions::nameUtilities()
@@ -249,11 +319,16 @@ void tst_Conversions::splitBracketName_data()
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("name");
 
-    QTest::newRow("directory") << "[ABC.t]" << true << "" << "ABC";
-    QTest::newRow("with-prefix") << "x [KJV.t]" << true << "x " << "KJV";
-    QTest::newRow("first-point") << "[A.b.t]" << true << "" << "A";
-    QTest::newRow("point-before-bracket") << "a.[b]" << false << "" << "";
-    QTest::newRow("no-bracket") << "ABC.t" << false << "" << "";
+    QTest::newRow("directory") << "[ABC.t]" << true << ""
+                               << "ABC";
+    QTest::newRow("with-prefix") << "x [KJV.t]" << true << "x "
+                                 << "KJV";
+    QTest::newRow("first-point") << "[A.b.t]" << true << ""
+                                 << "A";
+    QTest::newRow("point-before-bracket") << "a.[b]" << false << ""
+                                          << "";
+    QTest::newRow("no-bracket") << "ABC.t" << false << ""
+                                << "";
 }
 
 void tst_Conversions::splitBracketName()
@@ -280,13 +355,18 @@ void tst_Conversions::blendColour_data()
     // 127.5 rounds to the even 128; red 1.5 rounds to 2, green 1, blue 0.5 to 0.
     QTest::newRow("white-black-half") << Colour(0xFFFFFF) << Colour(0) << 0.5 << quint32(0x808080);
     QTest::newRow("halves-to-even") << Colour(0) << Colour(0x010203) << 0.5 << quint32(0x000102);
-    QTest::newRow("fraction-zero") << Colour(0x123456) << Colour(0xFFFFFF) << 0.0 << quint32(0x123456);
-    QTest::newRow("fraction-one") << Colour(0x123456) << Colour(0xABCDEF) << 1.0 << quint32(0xABCDEF);
-    QTest::newRow("components-apart") << Colour(0x0000FF) << Colour(0xFF0000) << 0.25 << quint32(0x4000BF);
-    QTest::newRow("toward-grey") << Colour(0xFFFFFF) << Colour(0x808080) << 0.4 << quint32(0xCCCCCC);
+    QTest::newRow("fraction-zero")
+        << Colour(0x123456) << Colour(0xFFFFFF) << 0.0 << quint32(0x123456);
+    QTest::newRow("fraction-one") << Colour(0x123456) << Colour(0xABCDEF) << 1.0
+                                  << quint32(0xABCDEF);
+    QTest::newRow("components-apart")
+        << Colour(0x0000FF) << Colour(0xFF0000) << 0.25 << quint32(0x4000BF);
+    QTest::newRow("toward-grey") << Colour(0xFFFFFF) << Colour(0x808080) << 0.4
+                                 << quint32(0xCCCCCC);
     // Button face 0xF0F0F0 of the classic scheme, resolved before blending.
     QTest::newRow("system-colour") << Colour(0xFF00000F) << Colour(0) << 0.0 << quint32(0xF0F0F0);
-    QTest::newRow("outside-range-clamped") << Colour(0x000080) << Colour(0x0000FF) << 2.0 << quint32(0x0000FF);
+    QTest::newRow("outside-range-clamped")
+        << Colour(0x000080) << Colour(0x0000FF) << 2.0 << quint32(0x0000FF);
 }
 
 void tst_Conversions::blendColour()

@@ -117,10 +117,18 @@ void tst_FileUtil::copyFailures_data()
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("missing-source") << "missing" << "dst" << "Open Error %1/missing";
-    QTest::newRow("source-is-directory") << "folder" << "dst" << "Open Error %1/folder";
-    QTest::newRow("target-folder-missing") << "src" << "nowhere/dst" << "Write Error %1/nowhere/dst";
-    QTest::newRow("target-is-directory") << "src" << "folder" << "Write Error %1/folder";
+    QTest::newRow("missing-source") << "missing"
+                                    << "dst"
+                                    << "Open Error %1/missing";
+    QTest::newRow("source-is-directory") << "folder"
+                                         << "dst"
+                                         << "Open Error %1/folder";
+    QTest::newRow("target-folder-missing") << "src"
+                                           << "nowhere/dst"
+                                           << "Write Error %1/nowhere/dst";
+    QTest::newRow("target-is-directory") << "src"
+                                         << "folder"
+                                         << "Write Error %1/folder";
 }
 
 void tst_FileUtil::copyFailures()
@@ -207,9 +215,9 @@ void tst_FileUtil::deleteFailures()
                                   QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     QVERIFY(!DeleteFileOrReport(path("folder/inner/file"), m_sink));
     expectOneError(QStringLiteral("Delete Error ") + path("folder/inner/file"));
-    QVERIFY(QFile::setPermissions(path("folder/inner"), QFileDevice::ReadOwner
-                                                            | QFileDevice::WriteOwner
-                                                            | QFileDevice::ExeOwner));
+    QVERIFY(QFile::setPermissions(path("folder/inner"), QFileDevice::ReadOwner |
+                                                            QFileDevice::WriteOwner |
+                                                            QFileDevice::ExeOwner));
 }
 
 QTEST_GUILESS_MAIN(tst_FileUtil)

@@ -70,11 +70,16 @@ void tst_Markup::stripTags_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("stripped");
 
-    QTest::newRow("tags") << "<b>lo</b>gos" << "logos";
-    QTest::newRow("nested-brackets") << "a<<b>c" << "ac";
-    QTest::newRow("stray-close-stays") << "a>b" << "a>b";
-    QTest::newRow("unclosed-stays") << "a<b" << "a<b";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("tags") << "<b>lo</b>gos"
+                          << "logos";
+    QTest::newRow("nested-brackets") << "a<<b>c"
+                                     << "ac";
+    QTest::newRow("stray-close-stays") << "a>b"
+                                       << "a>b";
+    QTest::newRow("unclosed-stays") << "a<b"
+                                    << "a<b";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void tst_Markup::stripTags()
@@ -91,10 +96,14 @@ void tst_Markup::dropBlanksAfterTags_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("dropped");
 
-    QTest::newRow("start") << " \t a b" << "a b";
-    QTest::newRow("after-tag") << "<b> \tx </b> y" << "<b>x </b>y";
-    QTest::newRow("inner-blanks-stay") << "a  b" << "a  b";
-    QTest::newRow("only-blanks") << "  " << "";
+    QTest::newRow("start") << " \t a b"
+                           << "a b";
+    QTest::newRow("after-tag") << "<b> \tx </b> y"
+                               << "<b>x </b>y";
+    QTest::newRow("inner-blanks-stay") << "a  b"
+                                       << "a  b";
+    QTest::newRow("only-blanks") << "  "
+                                 << "";
 }
 
 void tst_Markup::dropBlanksAfterTags()

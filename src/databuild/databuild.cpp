@@ -1,0 +1,220 @@
+#include "databuild/databuild.h"
+
+#include "core/atomicfile.h"
+#include "core/messages.h"
+#include "core/version.h"
+#include "databuild/buildcontext.h"
+#include "databuild/kjvosis.h"
+#include "databuild/maintext.h"
+#include "databuild/presets.h"
+#include "databuild/translations.h"
+
+#if __has_include("databuild/strongnotes.h")
+#include "databuild/strongnotes.h"
+#define ZEP_HAVE_STRONG_NOTES 1
+#endif
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace zep {
+
+namespace {
+
+// What the build depends on: program version, the sources and the shipped files, each with
+// size and modification time.
+QByteArray stampFor(const DataBuildOptions &o)
+{
+    QStringList lines;
+    lines << QStringLiteral("version ") + versionString();
+    auto add = [&lines](const QString &path) {
+        const QFileInfo fi(path);
+        if (fi.isDir()) {
+            QStringList files;
+            QDirIterator it(path, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                files << it.next();
+            files.sort();
+            for (const QString &f : files) {
+                const QFileInfo ffi(f);
+                lines << QStringLiteral("%1 %2 %3").arg(f).arg(ffi.size()).arg(ffi.lastModified().toMSecsSinceEpoch());
+            }
+        } else {
+            lines << QStringLiteral("%1 %2 %3").arg(path).arg(fi.exists() ? fi.size() : -1)
+                         .arg(fi.exists() ? fi.lastModified().toMSecsSinceEpoch() : 0);
+        }
+    };
+    for (const QString &s : mainTextSourceFiles())
+        add(QDir(o.sourcesDir).filePath(s));
+    if (!o.dataDir.isEmpty()) {
+        add(QDir(o.dataDir).filePath(QStringLiteral("books.ini")));
+        add(QDir(o.dataDir).filePath(QStringLiteral("Default.ini")));
+    }
+    return lines.join(QLatin1Char('\n')).toUtf8() + '\n';
+}
+
+// The parts of a built directory that replace their namesakes: each main text's directory
+// below interlinear/ and every other top-level entry. Other entries of the target (the
+// user's notes, other texts) are left alone.
+QStringList unitsOf(const QString &dir)
+{
+    QStringList units;
+    const QDir d(dir);
+    for (const QString &e : d.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (e == QLatin1String("interlinear") && QFileInfo(d.filePath(e)).isDir()) {
+            for (const QString &t : QDir(d.filePath(e)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+                units << e + QLatin1Char('/') + t;
+        } else if (e != dataBuildStampName()) {
+            units << e;
+        }
+    }
+    return units;
+}
+
+// Moves the built units into the target; on a failure the units already moved are put back.
+bool moveIntoPlace(const QString &built, const QString &target, QString *error)
+{
+    if (!QFileInfo::exists(target)) {
+        if (QDir().rename(built, target))
+            return true;
+        *error = QStringLiteral("cannot rename %1 to %2").arg(built, target);
+        return false;
+    }
+    QTemporaryDir trash(QFileInfo(target).absolutePath() + QStringLiteral("/.zephalon-old-XXXXXX"));
+    if (!trash.isValid()) {
+        *error = QStringLiteral("Cannot create Directory beside ") + target;
+        return false;
+    }
+    struct Moved
+    {
+        QString unit;
+        bool hadOld;
+    };
+    QList<Moved> moved;
+    auto rollBack = [&]() {
+        for (const Moved &m : moved) {
+            QDir().rename(QDir(target).filePath(m.unit), QDir(built).filePath(m.unit));
+            if (m.hadOld)
+                QDir().rename(QDir(trash.path()).filePath(m.unit), QDir(target).filePath(m.unit));
+        }
+    };
+    for (const QString &unit : unitsOf(built)) {
+        const QString dst = QDir(target).filePath(unit);
+        const QString old = QDir(trash.path()).filePath(unit);
+        QDir().mkpath(QFileInfo(dst).absolutePath());
+        QDir().mkpath(QFileInfo(old).absolutePath());
+        const bool hadOld = QFileInfo::exists(dst) || QFileInfo(dst).isSymLink();
+        if (hadOld && !QDir().rename(dst, old)) {
+            rollBack();
+            *error = QStringLiteral("cannot move %1 aside").arg(dst);
+            return false;
+        }
+        if (!QDir().rename(QDir(built).filePath(unit), dst)) {
+            if (hadOld)
+                QDir().rename(old, dst);
+            rollBack();
+            *error = QStringLiteral("cannot move the new %1 into place").arg(dst);
+            return false;
+        }
+        moved.append({unit, hadOld});
+    }
+    return true;
+}
+
+} // namespace
+
+QString defaultDataBuildOutDir()
+{
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty())
+        base = QDir::home().filePath(QStringLiteral(".local/share"));
+    return QDir(base).filePath(QStringLiteral("zephalon"));
+}
+
+QString defaultDataBuildSourcesDir()
+{
+    return QStringLiteral("/usr/share/bibledit/sources");
+}
+
+DataBuildResult runDataBuild(const DataBuildOptions &options, MessageSink &messages,
+                             QStringList *summary)
+{
+    const QString target = QDir::cleanPath(QDir(options.outDir).absolutePath());
+    const QString stampPath = QDir(target).filePath(dataBuildStampName());
+    const QByteArray stamp = stampFor(options);
+    QByteArray oldStamp;
+    const bool hasStamp = readWholeFile(stampPath, oldStamp);
+    if (!options.force && hasStamp && oldStamp == stamp) {
+        if (summary)
+            *summary = {QStringLiteral("%1 is up to date (use --force to build again)").arg(target)};
+        return DataBuildResult::UpToDate;
+    }
+    if (!options.force && !hasStamp && QFileInfo(target).isDir()
+        && (QFileInfo::exists(QDir(target).filePath(QStringLiteral("interlinear")))
+            || QFileInfo::exists(QDir(target).filePath(QStringLiteral("books.ini"))))) {
+        messages.error(QStringLiteral("%1 holds data that was not built here; use --force to "
+                                      "replace its default texts").arg(target));
+        return DataBuildResult::Failed;
+    }
+    const QString parent = QFileInfo(target).absolutePath();
+    if (!QDir().mkpath(parent)) {
+        messages.error(QStringLiteral("Cannot create Directory ") + parent);
+        return DataBuildResult::Failed;
+    }
+    QTemporaryDir work(parent + QStringLiteral("/.") + QFileInfo(target).fileName()
+                       + QStringLiteral("-build-XXXXXX"));
+    if (!work.isValid()) {
+        messages.error(QStringLiteral("Cannot create Directory ") + work.path());
+        return DataBuildResult::Failed;
+    }
+    // The directory itself is renamed into place when the target is new.
+    const QString built = QDir(work.path()).filePath(QStringLiteral("out"));
+    QDir().mkpath(built);
+
+    BuildContext ctx(messages, options.sourcesDir, built, options.dataDir);
+    ctx.setVerbose(options.verbose);
+    const QString kjvPath = ctx.sourcePath(QStringLiteral("kjv.xml"));
+    bool ok = true;
+    KjvBible kjv;
+    if (!QFileInfo::exists(kjvPath)) {
+        ok = ctx.fail(kjvPath + QStringLiteral(" - not found! (expected the KJV in OSIS)"));
+    } else {
+        kjv = KjvOsisParser::parseFile(kjvPath);
+        if (!kjv.ok())
+            ok = ctx.fail(kjvPath + QStringLiteral(": ") + kjv.error);
+        else
+            ctx.progress(QStringLiteral("KJV"), QStringLiteral("%1 verses").arg(kjv.verses.size()));
+    }
+    QList<BuiltText> texts;
+    ok = ok && buildMainTexts(ctx, kjv, &texts);
+    if (options.translations) {
+        ok = ok && buildDefaultTranslations(ctx, &kjv);
+#ifdef ZEP_HAVE_STRONG_NOTES
+        ok = ok && buildStrongNotes(ctx);
+#endif
+    }
+    ok = ok && writeDefaults(ctx, texts);
+    if (!ok)
+        return DataBuildResult::Failed; // the temporary directory goes with `work`
+
+    QString error;
+    if (!moveIntoPlace(built, target, &error)) {
+        messages.error(QStringLiteral("The built data could not be moved to %1: %2").arg(target, error));
+        return DataBuildResult::Failed;
+    }
+    if (!writeFileAtomically(stampPath, stamp, &error))
+        messages.warning(QStringLiteral("Write Error ") + stampPath);
+    ctx.addSummary(QStringLiteral("Built %1 in %2 s")
+                       .arg(target)
+                       .arg(double(ctx.elapsedMs()) / 1000.0, 0, 'f', 1));
+    if (summary)
+        *summary = ctx.summary();
+    return DataBuildResult::Built;
+}
+
+} // namespace zep

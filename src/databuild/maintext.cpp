@@ -1,0 +1,654 @@
+#include "databuild/maintext.h"
+
+#include "databuild/booklist.h"
+#include "databuild/buildcontext.h"
+#include "databuild/kjvosis.h"
+#include "databuild/morphcodes.h"
+#include "databuild/scriptforms.h"
+#include "databuild/sourcereaders.h"
+#include "textdb/groundstreamfile.h"
+#include "textdb/gsdata.h"
+#include "textdb/scripttables.h"
+#include "textdb/selectorfile.h"
+#include "textdb/wordlist.h"
+#include "textdb/wordlistwriter.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+
+namespace zep {
+
+namespace {
+
+constexpr int kWordCodes = int(kLastWordCode) + 1;
+constexpr int kMaxRing = 254;
+constexpr quint16 kVerseInfoNoSuffix = 64000; // low byte 0: no verse suffix
+
+const char *const kNtNotice =
+    "Greek text: The SBL Greek New Testament (SBLGNT), Copyright 2010 Society of Biblical "
+    "Literature and Logos Bible Software, used under the SBLGNT license "
+    "(http://sblgnt.com/license/). Parsing and lemmas: MorphGNT (https://github.com/morphgnt), "
+    "CC BY-SA 3.0. Strong's numbers and glosses: Strong's Greek Dictionary (1890), public domain. "
+    "English: King James Version (1769), public domain.";
+const char *const kOtNotice =
+    "Hebrew text: Westminster Leningrad Codex, public domain, with the morphology and lemmas of "
+    "the Open Scriptures Hebrew Bible (https://hb.openscriptures.org), CC BY 4.0. Strong's "
+    "numbers and glosses: Strong's Hebrew Dictionary (Open Scriptures HebrewLexicon), public "
+    "domain. English: King James Version (1769), public domain.";
+
+// How a sublinear's texts become bytes.
+enum class Encoding {
+    Script, // the script tables of the main text (Greek or Hebrew), with their character table
+    Own,    // ASCII as itself, other characters given free codes and a character table
+};
+
+struct Sublinear
+{
+    QString fileName;
+    QString id;
+    QString description;
+    Encoding encoding = Encoding::Own;
+    bool rtl = false;
+    bool visible = false;
+    QStringList values; // one per word of the text, Unicode; empty = no rendering
+};
+
+struct Model
+{
+    QString name;
+    bool hebrew = false;
+    QString notice;
+    QList<quint16> codes;
+    QList<TChapterRec> chapters;
+    QList<Tbk_rec> books;
+    QStringList forms;          // per word code: the folded Unicode form
+    QList<int> wordForm;        // per word: its word code
+    QList<int> wordPlace;       // per word: its place in the stream
+    int verses = 0;
+};
+
+Script scriptOf(const Model &m)
+{
+    return m.hebrew ? Script::Hebrew : Script::Greek;
+}
+
+// Builds the stream, chapter index, book table and forms. False when the forms do not fit.
+bool buildStream(BuildContext &ctx, const SourceText &src, Model &m,
+                 QString (*formOf)(const QString &))
+{
+    QHash<QString, int> formIndex;
+    int lastBook = 0, lastChapter = 0;
+    for (const SourceVerse &v : src.verses) {
+        if (v.book != lastBook) {
+            const BookInfo *info = bookInfo(v.book);
+            Tbk_rec b;
+            b.Code = QString::fromLatin1(info->code);
+            b.Name = QString::fromLatin1(info->name);
+            b.Abbr = QString::fromLatin1(info->abbr);
+            b.Testament = v.book >= kFirstNtBook ? 'B' : 'A';
+            m.books.append(b);
+            lastBook = v.book;
+            lastChapter = 0;
+        }
+        if (v.chapter != lastChapter) {
+            TChapterRec c;
+            c.Book = quint8(m.books.size());
+            c.Chapter = quint8(v.chapter);
+            c.Start = qint32(m.codes.size());
+            m.chapters.append(c);
+            m.books.last().Chapters = quint8(qMin(255, int(m.books.last().Chapters) + 1));
+            lastChapter = v.chapter;
+        }
+        m.chapters.last().Verses = quint8(qMin(255, int(m.chapters.last().Verses) + 1));
+        ++m.verses;
+        m.codes.append(quint16(kVerseMarkerBase + v.verse));
+        m.codes.append(kVerseInfoNoSuffix);
+        for (const SourceWord &w : v.words) {
+            const QString form = formOf(w.text);
+            auto it = formIndex.constFind(form);
+            int code;
+            if (it == formIndex.constEnd()) {
+                code = int(m.forms.size());
+                formIndex.insert(form, code);
+                m.forms.append(form);
+            } else {
+                code = it.value();
+            }
+            m.wordForm.append(code);
+            m.wordPlace.append(int(m.codes.size()));
+            m.codes.append(quint16(qMin(code, kWordCodes - 1)));
+        }
+    }
+    if (m.forms.size() > kWordCodes)
+        return ctx.fail(QStringLiteral("%1: %2 different word forms do not fit the %3 word codes")
+                            .arg(m.name)
+                            .arg(m.forms.size())
+                            .arg(kWordCodes));
+    if (m.chapters.size() > 1500)
+        return ctx.fail(QStringLiteral("%1: %2 chapters, at most 1500 fit the chapter index")
+                            .arg(m.name)
+                            .arg(m.chapters.size()));
+    return true;
+}
+
+QByteArray headerXml(const Model &m, const QString &id, const QString &description, bool rtl,
+                     const QString &type, int charCount, const QString &text1, const QString &text2,
+                     const QString &source, const QString &target)
+{
+    QByteArray xml;
+    QXmlStreamWriter w(&xml);
+    w.writeStartDocument();
+    w.writeStartElement(QStringLiteral("WL"));
+    w.writeTextElement(QStringLiteral("id"), id);
+    w.writeTextElement(QStringLiteral("desS"), description);
+    w.writeTextElement(QStringLiteral("type"), type);
+    w.writeTextElement(QStringLiteral("lng"), m.hebrew ? QStringLiteral("hebrew") : QStringLiteral("greek"));
+    w.writeTextElement(QStringLiteral("rtl"), rtl ? QStringLiteral("1") : QStringLiteral("0"));
+    w.writeTextElement(QStringLiteral("remap"), source.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
+    w.writeTextElement(QStringLiteral("rights"), m.notice);
+    if (!source.isEmpty()) {
+        w.writeStartElement(QStringLiteral("CHARTABLE"));
+        w.writeTextElement(QStringLiteral("count"), QString::number(charCount));
+        w.writeTextElement(QStringLiteral("letters"), text1);
+        w.writeTextElement(QStringLiteral("hints"), text2);
+        w.writeTextElement(QStringLiteral("source"), source);
+        w.writeTextElement(QStringLiteral("target"), target);
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    w.writeEndDocument();
+    return xml;
+}
+
+Tsubl newSlot(const QString &fileName, const QByteArray &xml, int count)
+{
+    Tsubl slot;
+    QList<Twlistrec> unused;
+    const double now = toStoredDateTime(QDateTime::currentDateTime());
+    emptyWordList(0, now, slot, unused);
+    slot.fileName = fileName;
+    slot.headerXml = xml;
+    slot.count = count;
+    slot.capacity = count - 1;
+    return slot;
+}
+
+bool writeList(BuildContext &ctx, const QString &path, const Tsubl &slot,
+               const QList<Twlistrec> &entries)
+{
+    QString error;
+    if (!writeWordList(path, slot, entries, slot.data().dateCreate, &error))
+        return ctx.fail(QStringLiteral("Write Error ") + path + QStringLiteral(" (") + error
+                        + QLatin1Char(')'));
+    return true;
+}
+
+// Cuts a stored text to the 255 bytes an entry holds, never inside a markup tag.
+QByteArray fitEntry(QByteArray text)
+{
+    if (text.size() <= kMaxEntryText)
+        return text;
+    text.truncate(kMaxEntryText);
+    const qsizetype open = text.lastIndexOf('<');
+    if (open > text.lastIndexOf('>'))
+        text.truncate(open);
+    return text;
+}
+
+bool writeMainList(BuildContext &ctx, const Model &m, const QString &dir)
+{
+    const Script script = scriptOf(m);
+    QList<Twlistrec> entries(m.forms.size());
+    QString unmapped;
+    for (int k = 0; k < m.forms.size(); ++k) {
+        const StoredConversion c = storedFromUnicode(script, m.forms[k]);
+        unmapped += c.unmapped;
+        entries[k] = {0, k, fitEntry(c.stored)};
+    }
+    if (!unmapped.isEmpty())
+        ctx.progress(m.name, QStringLiteral("characters without a stored form left out: ") + unmapped.left(20));
+    const CharTableTexts t = charTableTexts(script);
+    const QByteArray xml = headerXml(m, m.name,
+                                     m.hebrew ? QStringLiteral("Hebrew Old Testament (WLC)")
+                                              : QStringLiteral("Greek New Testament (SBLGNT)"),
+                                     m.hebrew, QStringLiteral("main"), t.count, t.letters, t.hints,
+                                     t.source, t.target);
+    const QString file = m.name + QStringLiteral(".WL0");
+    return writeList(ctx, QDir(dir).filePath(file), newSlot(file, xml, int(entries.size())), entries);
+}
+
+struct SublinearStats
+{
+    int entries = 0;
+    int empty = 0;     // places without a rendering
+    int overflow = 0;  // places whose rendering did not fit the ring
+};
+
+bool writeSublinear(BuildContext &ctx, const Model &m, const QString &dir, const Sublinear &sub,
+                    SublinearStats &stats)
+{
+    const int forms = int(m.forms.size());
+    // Per form its renderings with their counts, the most frequent first.
+    QList<QList<QPair<QString, int>>> rings(forms);
+    for (int i = 0; i < m.wordForm.size(); ++i) {
+        const QString &v = sub.values[i];
+        if (v.isEmpty())
+            continue;
+        auto &ring = rings[m.wordForm[i]];
+        auto it = std::find_if(ring.begin(), ring.end(), [&](const auto &p) { return p.first == v; });
+        if (it == ring.end())
+            ring.append({v, 1});
+        else
+            ++it->second;
+    }
+    for (auto &ring : rings)
+        std::stable_sort(ring.begin(), ring.end(),
+                         [](const auto &a, const auto &b) { return a.second > b.second; });
+
+    // Encoding.
+    const Script script = scriptOf(m);
+    ByteCodec codec;
+    if (sub.encoding == Encoding::Own) {
+        for (const auto &ring : rings)
+            for (const auto &p : ring)
+                codec.collect(p.first);
+        QString error;
+        if (!codec.build(&error))
+            return ctx.fail(QStringLiteral("%1/%2: %3").arg(m.name, sub.fileName, error));
+    }
+    auto encode = [&](const QString &text) {
+        return fitEntry(sub.encoding == Encoding::Own ? codec.encode(text)
+                                                      : storedFromUnicode(script, text).stored);
+    };
+
+    // Entries: the form's own entry at its code, the alternatives appended.
+    QList<Twlistrec> entries(forms);
+    QList<QList<int>> ringEntries(forms);
+    for (int k = 0; k < forms; ++k) {
+        const auto &ring = rings[k];
+        const int members = int(qMin<qsizetype>(ring.size(), kMaxRing));
+        if (members == 0) {
+            entries[k] = {0, k, {}};
+            ringEntries[k] = {k};
+            continue;
+        }
+        QList<int> idx{k};
+        for (int r = 1; r < members; ++r) {
+            idx.append(int(entries.size()));
+            entries.append(Twlistrec{});
+        }
+        for (int r = 0; r < members; ++r) {
+            const bool last = r == members - 1;
+            entries[idx[r]] = {quint8(last ? 0 : 0x20), last ? k : idx[r + 1], encode(ring[r].first)};
+        }
+        ringEntries[k] = idx;
+    }
+
+    // Selectors: every place shows its own rendering.
+    tWLxData sel;
+    sel.bytes = QByteArray(m.codes.size(), char(kNonEntry));
+    for (int i = 0; i < m.wordForm.size(); ++i) {
+        const QString &v = sub.values[i];
+        if (v.isEmpty()) {
+            ++stats.empty;
+            continue;
+        }
+        const auto &ring = rings[m.wordForm[i]];
+        int r = 0;
+        while (r < ring.size() && ring[r].first != v)
+            ++r;
+        if (r >= kMaxRing) {
+            ++stats.overflow;
+            r = 0;
+        }
+        sel.bytes[m.wordPlace[i]] = char(r);
+    }
+    stats.entries = int(entries.size());
+
+    QString source, target, text1, text2;
+    int count = 0;
+    if (sub.encoding == Encoding::Script) {
+        const CharTableTexts t = charTableTexts(script);
+        source = t.source;
+        target = t.target;
+        text1 = t.letters;
+        text2 = t.hints;
+        count = t.count;
+    } else if (codec.hasTable()) {
+        source = codec.tableSource();
+        target = codec.tableTarget();
+    }
+    const QByteArray xml = headerXml(m, sub.id, sub.description, sub.rtl, QStringLiteral("sublinear"),
+                                     count, text1, text2, source, target);
+    const QString path = QDir(dir).filePath(sub.fileName);
+    if (!writeList(ctx, path, newSlot(sub.fileName, xml, int(entries.size())), entries))
+        return false;
+    QString error;
+    const QString selPath = QDir(dir).filePath(selectorFileName(sub.fileName));
+    if (!writeSelectorFile(selPath, sel, &error))
+        return ctx.fail(QStringLiteral("Write Error ") + selPath + QStringLiteral(" (") + error
+                        + QLatin1Char(')'));
+    return true;
+}
+
+bool writeStream(BuildContext &ctx, const Model &m, const QString &dir)
+{
+    const QString path = QDir(dir).filePath(m.name + QStringLiteral(".gs"));
+    const QByteArray xml =
+        groundStreamHeaderXml(m.books, {}, m.hebrew ? QStringLiteral("OT") : QStringLiteral("NT"));
+    QString error;
+    if (!writeGroundStreamFile(path, xml, m.codes, m.chapters, &error))
+        return ctx.fail(QStringLiteral("Write Error ") + path + QStringLiteral(" (") + error
+                        + QLatin1Char(')'));
+    return true;
+}
+
+// --- English from the KJV ---------------------------------------------------------------
+
+struct KjvIndex
+{
+    QHash<QString, const KjvVerse *> verses; // "Gen.1.1"
+    QHash<QString, const KjvVerse *> titles; // "Ps.3": the psalm title
+};
+
+KjvIndex indexKjv(const KjvBible &kjv)
+{
+    KjvIndex ix;
+    for (const KjvVerse &v : kjv.verses) {
+        const QString book = osisBookCode(v.book);
+        ix.verses.insert(QStringLiteral("%1.%2.%3").arg(book).arg(v.chapter).arg(v.verse), &v);
+        if (!v.title.isEmpty())
+            ix.titles.insert(QStringLiteral("%1.%2").arg(book).arg(v.chapter), &v);
+    }
+    return ix;
+}
+
+struct KjvPiece
+{
+    QString text;
+    QList<int> strongs;
+    QStringList forms; // lemma.TR, folded
+};
+
+QList<KjvPiece> piecesOf(const QList<KjvWord> &words)
+{
+    QList<KjvPiece> out;
+    for (const KjvWord &w : words) {
+        if (!w.tagged || w.added)
+            continue;
+        KjvPiece p;
+        p.text = w.text.simplified();
+        if (p.text.isEmpty())
+            continue;
+        for (const QString &s : w.strongs) {
+            const int n = QStringView(s).mid(1).toInt();
+            if (n > 0)
+                p.strongs.append(n);
+        }
+        for (const QString &f : w.lemmaTR)
+            p.forms.append(scriptforms::greekFolded(f));
+        out.append(p);
+    }
+    return out;
+}
+
+// For each word of a verse its KJV phrase (same Strong number; NT also the same form as the
+// KJV's Greek), else the dictionary's gloss in light colour, else nothing.
+void englishForVerse(const SourceVerse &v, const QList<KjvPiece> &kjv,
+                     const QHash<int, StrongEntry> &dict, bool greek, QStringList &out,
+                     int &fromKjv, int &fromGloss)
+{
+    QHash<int, int> seen; // number -> occurrences so far in this verse
+    for (const SourceWord &w : v.words) {
+        QString text;
+        if (w.strong > 0) {
+            QList<int> candidates;
+            for (int i = 0; i < kjv.size(); ++i)
+                if (kjv[i].strongs.contains(w.strong))
+                    candidates.append(i);
+            const int nth = seen[w.strong]++;
+            if (!candidates.isEmpty())
+                text = kjv[candidates[qMin(nth, int(candidates.size()) - 1)]].text;
+        }
+        if (text.isEmpty() && greek) {
+            const QString form = scriptforms::greekFolded(w.text);
+            for (const KjvPiece &p : kjv)
+                if (p.forms.contains(form)) {
+                    text = p.text;
+                    break;
+                }
+        }
+        if (!text.isEmpty()) {
+            ++fromKjv;
+        } else if (w.strong > 0 && !dict.value(w.strong).gloss.isEmpty()) {
+            text = QStringLiteral("<l>") + dict.value(w.strong).gloss + QStringLiteral("</l>");
+            ++fromGloss;
+        }
+        out.append(text);
+    }
+}
+
+QString percent(qint64 part, qint64 whole)
+{
+    return QString::number(whole ? 100.0 * double(part) / double(whole) : 0.0, 'f', 1) + QLatin1Char('%');
+}
+
+bool writeAll(BuildContext &ctx, Model &m, const QList<Sublinear> &subs, BuiltText *built)
+{
+    const QString dir = ctx.interlinearDir(m.name);
+    if (dir.isEmpty())
+        return false;
+    if (!writeStream(ctx, m, dir) || !writeMainList(ctx, m, dir))
+        return false;
+    QStringList counts;
+    for (const Sublinear &s : subs) {
+        SublinearStats st;
+        if (!writeSublinear(ctx, m, dir, s, st))
+            return false;
+        counts << QStringLiteral("%1 %2").arg(s.fileName).arg(st.entries);
+        if (st.overflow)
+            ctx.addSummary(QStringLiteral("%1 %2: %3 places share the form's first rendering (ring full)")
+                               .arg(m.name, s.fileName)
+                               .arg(st.overflow));
+        if (built)
+            built->sublinears.append({s.fileName, s.visible, s.encoding == Encoding::Script});
+    }
+    ctx.addSummary(QStringLiteral("%1: %2 words, %3 forms, %4 verses, %5 chapters, %6 books")
+                       .arg(m.name)
+                       .arg(m.wordForm.size())
+                       .arg(m.forms.size())
+                       .arg(m.verses)
+                       .arg(m.chapters.size())
+                       .arg(m.books.size()));
+    ctx.addSummary(QStringLiteral("%1 entries: %2").arg(m.name, counts.join(QStringLiteral(", "))));
+    if (built) {
+        built->name = m.name;
+        built->hebrew = m.hebrew;
+    }
+    return true;
+}
+
+QString greekForm(const QString &w)
+{
+    return scriptforms::greekFolded(w);
+}
+
+QString hebrewForm(const QString &w)
+{
+    return scriptforms::hebrewPointed(w);
+}
+
+bool buildNt(BuildContext &ctx, const KjvIndex &kjv, BuiltText *built)
+{
+    SourceText src;
+    QString error;
+    if (!readMorphGnt(ctx.sourcePath(QStringLiteral("morphgnt")), src, &error))
+        return ctx.fail(error);
+    QHash<int, StrongEntry> dict;
+    if (!readGreekStrongs(ctx.sourcePath(QStringLiteral("sblgnt/strongsgreek.xml")), dict, &error))
+        return ctx.fail(error);
+    ctx.progress(QStringLiteral("MorphGNT"), QStringLiteral("%1 files, %2 verses, %3 dictionary entries")
+                                                 .arg(src.files.size())
+                                                 .arg(src.verses.size())
+                                                 .arg(dict.size()));
+    const GreekLemmaMatcher matcher(dict);
+    QSet<QString> unmatchedLemmas;
+    qint64 words = 0, withStrong = 0;
+    for (SourceVerse &v : src.verses)
+        for (SourceWord &w : v.words) {
+            ++words;
+            w.strong = matcher.match(w.lemma);
+            if (w.strong)
+                ++withStrong;
+            else
+                unmatchedLemmas.insert(w.lemma);
+        }
+
+    Model m;
+    m.name = QStringLiteral("SBLGNT");
+    m.notice = QString::fromLatin1(kNtNotice);
+    if (!buildStream(ctx, src, m, greekForm))
+        return false;
+
+    QList<Sublinear> subs(6);
+    subs[0] = {QStringLiteral("TL_KJV.wl"), QStringLiteral("TL_KJV"),
+               QStringLiteral("English of the KJV (light: dictionary gloss)"), Encoding::Own, false, true, {}};
+    subs[1] = {QStringLiteral("strong.wl"), QStringLiteral("Strong"), QStringLiteral("Strong's number"),
+               Encoding::Own, false, true, {}};
+    subs[2] = {QStringLiteral("Lemma.wl"), QStringLiteral("Lemma"), QStringLiteral("Lemma"),
+               Encoding::Script, false, true, {}};
+    subs[3] = {QStringLiteral("Parsing.wl"), QStringLiteral("Parsing"), QStringLiteral("Parsing"),
+               Encoding::Own, false, true, {}};
+    subs[4] = {QStringLiteral("Transliteration.wl"), QStringLiteral("Transliteration"),
+               QStringLiteral("Transliteration"), Encoding::Own, false, false, {}};
+    subs[5] = {QStringLiteral("Accented.wl"), QStringLiteral("Accented"),
+               QStringLiteral("Greek as written, with accents"), Encoding::Script, false, false, {}};
+    int fromKjv = 0, fromGloss = 0;
+    for (const SourceVerse &v : src.verses) {
+        const QString ref = QStringLiteral("%1.%2.%3").arg(osisBookCode(v.book)).arg(v.chapter).arg(v.verse);
+        const KjvVerse *kv = kjv.verses.value(ref);
+        englishForVerse(v, kv ? piecesOf(kv->words) : QList<KjvPiece>{}, dict, true, subs[0].values,
+                        fromKjv, fromGloss);
+        for (const SourceWord &w : v.words) {
+            subs[1].values.append(w.strong ? QStringLiteral("G%1").arg(w.strong) : QString());
+            subs[2].values.append(w.lemma);
+            subs[3].values.append(morphcodes::greekCode(w.pos, w.morph));
+            subs[4].values.append(scriptforms::greekTransliteration(w.text));
+            subs[5].values.append(w.text);
+        }
+    }
+    if (!writeAll(ctx, m, subs, built))
+        return false;
+    ctx.addSummary(QStringLiteral("SBLGNT Strong's numbers: %1 of words (%2 lemmas unmatched)")
+                       .arg(percent(withStrong, words))
+                       .arg(unmatchedLemmas.size()));
+    QStringList some(unmatchedLemmas.begin(), unmatchedLemmas.end());
+    std::sort(some.begin(), some.end());
+    if (!some.isEmpty())
+        ctx.addSummary(QStringLiteral("SBLGNT unmatched lemmas: ") + some.mid(0, 25).join(QLatin1Char(' '))
+                       + (some.size() > 25 ? QStringLiteral(" ...") : QString()));
+    ctx.addSummary(QStringLiteral("SBLGNT English: %1 from the KJV, %2 dictionary glosses")
+                       .arg(percent(fromKjv, words), percent(fromGloss, words)));
+    ctx.progress(m.name, QStringLiteral("written"));
+    return true;
+}
+
+bool buildOt(BuildContext &ctx, const KjvIndex &kjv, BuiltText *built)
+{
+    SourceText src;
+    QString error;
+    if (!readOshb(ctx.sourcePath(QStringLiteral("morphhb")), src, &error))
+        return ctx.fail(error);
+    QHash<int, StrongEntry> dict;
+    if (!readHebrewStrongs(ctx.sourcePath(QStringLiteral("hebrewlexicon/HebrewStrong.xml")), dict, &error))
+        return ctx.fail(error);
+    QHash<QString, QStringList> verseMap;
+    if (!readVerseMap(ctx.sourcePath(QStringLiteral("morphhb/VerseMap.xml")), verseMap, &error))
+        return ctx.fail(error);
+    ctx.progress(QStringLiteral("OSHB"), QStringLiteral("%1 files, %2 verses, %3 dictionary entries")
+                                             .arg(src.files.size())
+                                             .arg(src.verses.size())
+                                             .arg(dict.size()));
+    Model m;
+    m.name = QStringLiteral("WLC");
+    m.hebrew = true;
+    m.notice = QString::fromLatin1(kOtNotice);
+    if (!buildStream(ctx, src, m, hebrewForm))
+        return false;
+
+    QList<Sublinear> subs(6);
+    subs[0] = {QStringLiteral("TL_KJV.wl"), QStringLiteral("TL_KJV"),
+               QStringLiteral("English of the KJV (light: dictionary gloss)"), Encoding::Own, false, true, {}};
+    subs[1] = {QStringLiteral("strong.wl"), QStringLiteral("Strong"), QStringLiteral("Strong's number"),
+               Encoding::Own, false, true, {}};
+    subs[2] = {QStringLiteral("Lemma.wl"), QStringLiteral("Lemma"), QStringLiteral("Lemma"),
+               Encoding::Script, true, true, {}};
+    subs[3] = {QStringLiteral("P_WHM.wl"), QStringLiteral("P_WHM"), QStringLiteral("Parsing"),
+               Encoding::Own, false, true, {}};
+    subs[4] = {QStringLiteral("Transliteration.wl"), QStringLiteral("Transliteration"),
+               QStringLiteral("Transliteration"), Encoding::Own, false, false, {}};
+    subs[5] = {QStringLiteral("Accented.wl"), QStringLiteral("Accented"),
+               QStringLiteral("Hebrew as written, with accents"), Encoding::Script, true, false, {}};
+    qint64 words = 0, withStrong = 0;
+    int fromKjv = 0, fromGloss = 0;
+    for (const SourceVerse &v : src.verses) {
+        const QString book = osisBookCode(v.book);
+        const QString ref = QStringLiteral("%1.%2.%3").arg(book).arg(v.chapter).arg(v.verse);
+        QList<KjvWord> english;
+        const QStringList mapped = verseMap.value(ref);
+        if (!mapped.isEmpty()) {
+            for (const QString &r : mapped)
+                if (const KjvVerse *kv = kjv.verses.value(r))
+                    english += kv->words;
+        } else if (v.verse == 1 && kjv.titles.contains(QStringLiteral("%1.%2").arg(book).arg(v.chapter))
+                   && verseMap.contains(QStringLiteral("%1.%2.2").arg(book).arg(v.chapter))) {
+            // The psalm title is verse 1 in the Hebrew numbering.
+            english = kjv.titles.value(QStringLiteral("%1.%2").arg(book).arg(v.chapter))->title;
+        } else if (const KjvVerse *kv = kjv.verses.value(ref)) {
+            english = kv->words;
+        }
+        englishForVerse(v, piecesOf(english), dict, false, subs[0].values, fromKjv, fromGloss);
+        for (const SourceWord &w : v.words) {
+            ++words;
+            if (w.strong)
+                ++withStrong;
+            subs[1].values.append(w.strong ? QStringLiteral("H%1").arg(w.strong) : QString());
+            subs[2].values.append(w.strong ? dict.value(w.strong).headword : QString());
+            subs[3].values.append(morphcodes::hebrewCode(w.morph));
+            subs[4].values.append(scriptforms::hebrewTransliteration(w.text));
+            subs[5].values.append(scriptforms::hebrewAsWritten(w.text));
+        }
+    }
+    if (!writeAll(ctx, m, subs, built))
+        return false;
+    ctx.addSummary(QStringLiteral("WLC Strong's numbers: %1 of words").arg(percent(withStrong, words)));
+    ctx.addSummary(QStringLiteral("WLC English: %1 from the KJV, %2 dictionary glosses")
+                       .arg(percent(fromKjv, words), percent(fromGloss, words)));
+    ctx.progress(m.name, QStringLiteral("written"));
+    return true;
+}
+
+} // namespace
+
+QStringList mainTextSourceFiles()
+{
+    return {QStringLiteral("morphgnt"), QStringLiteral("sblgnt/strongsgreek.xml"),
+            QStringLiteral("morphhb"), QStringLiteral("hebrewlexicon/HebrewStrong.xml"),
+            QStringLiteral("kjv.xml")};
+}
+
+bool buildMainTexts(BuildContext &ctx, const KjvBible &kjv, QList<BuiltText> *built)
+{
+    const KjvIndex index = indexKjv(kjv);
+    BuiltText nt, ot;
+    if (!buildNt(ctx, index, &nt) || !buildOt(ctx, index, &ot))
+        return false;
+    if (built)
+        *built = {nt, ot};
+    return true;
+}
+
+} // namespace zep

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "databuild/maintext.h"
+
+#include <QList>
+
+namespace zep {
+
+class BuildContext;
+
+// Writes books.ini and Default.ini/ (ZEP.ini and one preset per main text: "NT.pre", "OT.pre",
+// and "default.pre", the New Testament one, which starts the program). The shipped
+// data/books.ini and data/Default.ini/ZEP.ini of the source tree are copied when there.
+bool writeDefaults(BuildContext &ctx, const QList<BuiltText> &texts);
+
+} // namespace zep

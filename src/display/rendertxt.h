@@ -112,6 +112,7 @@ public:
     void setRightToLeft(bool rtl) { m_rtl = rtl; }
     void setCharMap(const TCharMapList *map) { m_charMap = map; } // null: no map
     void setMeasureOnly(bool on) { m_measureOnly = on; }
+    bool measureOnly() const { return m_measureOnly; }
     void setUnclipped(bool on) { m_unclipped = on; }
     void setAlignment(Align a) { m_align = a; }
     void setFlipWord(bool on) { m_flipWord = on; }

@@ -1,0 +1,326 @@
+#include "display/wtext.h"
+
+#include "display/rendertxt.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace zep {
+
+void Twtext::setFont(int table, int slot)
+{
+    (void)m_r.font(table, slot, 0); // range check
+    m_table = table;
+    m_slot = slot;
+}
+
+void Twtext::setClipExtent(int left, int right)
+{
+    m_clipLeft = left;
+    m_clipRight = right;
+}
+
+void Twtext::measure(Word &w, const QByteArray &text) const
+{
+    const QFont &f = m_r.font(m_table, m_slot, w.style);
+    const QString s = QString::fromLatin1(text.constData() + w.start, w.length);
+    w.width = int(std::lround(QFontMetricsF(f).horizontalAdvance(s)));
+    if (w.style & TRenderTxt::Small) {
+        const qreal normal = QFontMetricsF(m_r.font(m_table, m_slot, w.style & ~TRenderTxt::Small)).height();
+        w.raise = int(std::lround(normal / 4.0));
+    }
+}
+
+void Twtext::Parse(const QByteArray &text)
+{
+    m_words.clear();
+    m_redWords.clear();
+    m_parsed = text;
+    int style = 0;
+    bool red = false;
+    Word cur;
+    bool open = false;
+
+    auto finish = [&]() {
+        if (!open)
+            return;
+        open = false;
+        if (m_words.size() >= kMaxWords)
+            throw std::out_of_range("translation text has too many words");
+        measure(cur, text);
+        if (cur.red && m_redWords.size() < kMaxRedWords)
+            m_redWords.append(cur.start);
+        m_words.append(cur);
+    };
+    auto mark = [&](auto set) {
+        if (!m_words.isEmpty() && !open)
+            set(m_words.last());
+        else if (open)
+            set(cur);
+    };
+
+    for (int i = 0; i < text.size(); ++i) {
+        const char c = text.at(i);
+        switch (c) {
+        case kBold:
+        case kItalic:
+        case kSuper:
+        case kRed:
+            finish();
+            if (c == kBold)
+                style ^= TRenderTxt::Bold;
+            else if (c == kItalic)
+                style ^= TRenderTxt::Italic;
+            else if (c == kSuper)
+                style ^= TRenderTxt::Small;
+            else {
+                red = !red;
+                if (!m_words.isEmpty())
+                    m_words.last().redAfter = true;
+            }
+            break;
+        case ' ':
+            finish();
+            mark([](Word &w) { w.blankAfter = true; });
+            break;
+        case kBreak:
+            if (open || (!m_words.isEmpty() && !m_words.last().breakAfter)) {
+                finish();
+                mark([](Word &w) { w.breakAfter = true; });
+            } else {
+                // An empty line: an empty word that ends its line.
+                cur = Word();
+                cur.start = i;
+                cur.breakAfter = true;
+                open = true;
+                finish();
+            }
+            break;
+        case 0:
+        case 10:
+        case char(141):
+            break;
+        default:
+            if (open && cur.length >= kMaxWordLength)
+                finish();
+            if (!open) {
+                cur = Word();
+                cur.start = i;
+                cur.style = style;
+                cur.red = red;
+                cur.colour = red ? kRedColour : m_textColour;
+                open = true;
+            }
+            // A word is one contiguous stretch of the text.
+            if (cur.start + cur.length != i) {
+                finish();
+                --i;
+                break;
+            }
+            ++cur.length;
+            break;
+        }
+    }
+    finish();
+}
+
+int Twtext::Draw(const QByteArray &text, const QRect &rect, int firstLine, int startWord)
+{
+    Parse(text);
+    QPainter *p = m_r.canvas();
+    const QFontMetricsF base(m_r.font(m_table, m_slot, 0));
+    const int ascent = int(std::lround(base.ascent()));
+    const int lineHeight = int(std::lround(base.height())) + m_lineSpacing;
+    const int space = int(std::lround(base.horizontalAdvance(QLatin1Char(' '))));
+    const int avail = rect.width();
+
+    m_lines = 0;
+    m_placed.clear();
+    m_bottom = rect.top();
+    int y = rect.top();
+    int line = 0;
+    int i = std::max(0, startWord);
+    const int n = int(m_words.size());
+    while (i < n) {
+        // Fill one line.
+        int used = 0;
+        int j = i;
+        bool byBreak = false;
+        while (j < n) {
+            const Word &w = m_words.at(j);
+            const int gap = (j > i && m_words.at(j - 1).blankAfter) ? space : 0;
+            if (j > i && used + gap + w.width > avail)
+                break;
+            used += gap + w.width;
+            ++j;
+            if (w.breakAfter) {
+                byBreak = true;
+                break;
+            }
+        }
+        const bool byMargin = !byBreak && j < n;
+        if (line >= firstLine) {
+            if (y + lineHeight > rect.y() + rect.height())
+                return i;
+            double share = 0;
+            if (m_justify && byMargin && j - i > 1) {
+                int gaps = 0;
+                for (int k = i; k < j - 1; ++k)
+                    gaps += m_words.at(k).blankAfter ? 1 : 0;
+                if (gaps > 0)
+                    share = double(avail - used) / gaps;
+            }
+            double x = rect.left();
+            double extra = 0;
+            for (int k = i; k < j; ++k) {
+                const Word &w = m_words.at(k);
+                if (k > i && m_words.at(k - 1).blankAfter) {
+                    x += space;
+                    extra += share;
+                }
+                const int wx = int(std::lround(x + extra));
+                WinColour colour = w.colour;
+                if ((w.style & TRenderTxt::Small) && !m_superInTextColour && !w.red)
+                    colour = kSuperColour;
+                if (wx < m_clipLeft || wx + w.width > m_clipRight)
+                    colour = mixColour(m_background, colour, 0.2);
+                m_placed.append({k, wx, y + ascent - w.raise, colour});
+                if (p && !m_r.measureOnly() && w.length > 0) {
+                    p->setFont(m_r.font(m_table, m_slot, w.style));
+                    p->setPen(toQColor(colour));
+                    p->drawText(QPointF(wx, y + ascent - w.raise),
+                                QString::fromLatin1(text.constData() + w.start, w.length));
+                }
+                x += w.width;
+            }
+            y += lineHeight;
+            m_bottom = y;
+            ++m_lines;
+        }
+        ++line;
+        i = j;
+    }
+    return -1;
+}
+
+namespace {
+
+QByteArray closeOpen(QByteArray out, bool s, bool i, bool b, const char *sTag)
+{
+    if (s)
+        out += sTag;
+    if (i)
+        out += "</i>";
+    if (b)
+        out += "</b>";
+    return out;
+}
+
+} // namespace
+
+QByteArray Twtext::ExportTags(const QByteArray &text)
+{
+    QByteArray out;
+    bool b = false, it = false, s = false;
+    for (const char c : text) {
+        switch (c) {
+        case kBold:
+            out += b ? "</b>" : "<b>";
+            b = !b;
+            break;
+        case kItalic:
+            out += it ? "</i>" : "<i>";
+            it = !it;
+            break;
+        case kSuper:
+            out += s ? "</sup>" : "<sup>";
+            s = !s;
+            break;
+        case kBreak:
+            out += "<br>";
+            break;
+        case 0:
+        case 10:
+        case kRed:
+        case char(141):
+            break;
+        default:
+            out += c;
+        }
+    }
+    return closeOpen(out, s, it, b, "</sup>");
+}
+
+QByteArray Twtext::RendererTags(const QByteArray &text)
+{
+    QByteArray out;
+    bool b = false, it = false, s = false;
+    for (const char c : text) {
+        switch (c) {
+        case kBold:
+            out += b ? "</b>" : "<b>";
+            b = !b;
+            break;
+        case kItalic:
+            out += it ? "</i>" : "<i>";
+            it = !it;
+            break;
+        case kSuper:
+            out += s ? "</s>" : "<s>";
+            s = !s;
+            break;
+        case 0:
+        case 10:
+        case char(141):
+            break;
+        default:
+            out += c;
+        }
+    }
+    out = closeOpen(out, s, it, b, "</s>");
+    // Keep blanks outside closing tags so that words do not carry them.
+    static const QRegularExpression blankClose(QStringLiteral(" </([sib])>"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    QString t = QString::fromLatin1(out);
+    t.replace(blankClose, QStringLiteral("</\\1> "));
+    return t.toLatin1();
+}
+
+void Twtext::ToRichEdit(const QByteArray &text, QTextCursor &cursor) const
+{
+    Twtext self(m_r);
+    self.m_table = m_table;
+    self.m_slot = m_slot;
+    self.m_textColour = m_textColour;
+    self.Parse(text);
+    const QFont &base = m_r.font(m_table, m_slot, 0);
+    const double pixelHeight = base.pixelSize() > 0 ? base.pixelSize() : QFontMetricsF(base).height();
+    for (const Word &w : self.m_words) {
+        QTextCharFormat f;
+        f.setFont(base);
+        f.setForeground(toQColor(w.colour));
+        f.setFontWeight((w.style & TRenderTxt::Bold) ? QFont::Bold : QFont::Normal);
+        f.setFontItalic(w.style & TRenderTxt::Italic);
+        if (w.style & TRenderTxt::Small) {
+            // Raised by a quarter of the font height, in a smaller size.
+            f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+            f.setSuperScriptBaseline(25.0);
+            f.setFontPointSize(pixelHeight * 150.0 / 14.0 / 20.0);
+        }
+        cursor.insertText(QString::fromLatin1(text.constData() + w.start, w.length), f);
+        QTextCharFormat plain;
+        plain.setFont(base);
+        if (w.breakAfter)
+            cursor.insertBlock();
+        else if (w.blankAfter)
+            cursor.insertText(QStringLiteral(" "), plain);
+    }
+}
+
+} // namespace zep

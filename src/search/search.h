@@ -111,6 +111,10 @@ public:
     virtual std::optional<qint32> positionOf(const TPassageRef &p) = 0;
     // Place one verse on from `position`, clamped to the end.
     virtual qint32 nextVerse(qint32 position) = 0;
+    // Last place of the word-code file (the end of a search over the whole translation).
+    virtual qint32 lastPosition() const = 0;
+    // The passage of a place as "MAT 1:1".
+    virtual QString passageLabel(qint32 position) = 0;
 };
 
 // The search engine: word-list search per cell, then the verse search over the kept entries.

@@ -1,0 +1,204 @@
+#include "search/searchcommand.h"
+
+#include "core/messages.h"
+#include "search/search.h"
+#include "textdb/intlin.h"
+#include "textdb/passageref.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QTextStream>
+
+namespace zep {
+
+namespace {
+
+QString usageText()
+{
+    return QStringLiteral(
+        "usage: search [--interlinear] --cell ROW=PATTERN [ROW=PATTERN ...] [--cell ...]\n"
+        "       search --translation NAME \"query line\"\n"
+        "       options: --logic noorder|inorder|phrase --case --all-renderings "
+        "--range FIRST LAST");
+}
+
+// Slot of a row given by number, identifier or file name; -1 when no loaded slot fits.
+int resolveRow(const TintLin &lin, const QString &name)
+{
+    const int loaded = qBound(1, int(lin.Wl.count), kSearchRows);
+    bool isNumber = false;
+    const int n = name.toInt(&isNumber);
+    if (isNumber)
+        return n >= 0 && n < loaded ? n : -1;
+    for (int r = 0; r < loaded; ++r) {
+        const Tsubl &s = lin.Wl.slot(r);
+        const QString stem = s.fileName.section(QLatin1Char('.'), 0, 0);
+        if (name.compare(s.id, Qt::CaseInsensitive) == 0
+            || name.compare(s.fileName, Qt::CaseInsensitive) == 0
+            || name.compare(stem, Qt::CaseInsensitive) == 0)
+            return r;
+    }
+    return -1;
+}
+
+// Typed text into the row's 8-bit form: through the inverse of its character map, Latin-1
+// where the map leaves a character as it is; characters the row cannot hold become '?'.
+QueryRowForm rowForm(const TintLin &lin, int row)
+{
+    QueryRowForm form;
+    form.reverse = lin.Wl.slot(row).rtl;
+    const TCharMapList &map = lin.CharMaps[std::size_t(row)];
+    if (map.isIdentity())
+        return form;
+    QHash<char16_t, char> inverse;
+    for (int c = 255; c >= 0; --c)
+        inverse.insert(char16_t(map.drawn(c)), char(c));
+    form.encode = [inverse](const QString &text) {
+        QByteArray out;
+        out.reserve(text.size());
+        for (QChar ch : text) {
+            const auto it = inverse.constFind(ch.unicode());
+            out.append(it != inverse.constEnd() ? *it : '?');
+        }
+        return out;
+    };
+    return form;
+}
+
+} // namespace
+
+int runSearchCommand(const QStringList &args, TintLin &intLin, MessageSink &messages,
+                     QTextStream &out, const TranslationOpener &openTranslation)
+{
+    tSrchQuery query;
+    query.StartMode = 3;
+    QList<QStringList> columns;
+    QString translation;
+    bool rangeGiven = false;
+    auto usage = [&](const QString &why) {
+        messages.error(why + QLatin1Char('\n') + usageText());
+        return 2;
+    };
+
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (a == QLatin1String("--interlinear")) {
+            query.Interlinear = true;
+        } else if (a == QLatin1String("--cell")) {
+            QStringList rows(kSearchRows);
+            bool any = false;
+            while (i + 1 < args.size() && !args[i + 1].startsWith(QLatin1String("--"))) {
+                const QString spec = args[++i];
+                const qsizetype eq = spec.indexOf(QLatin1Char('='));
+                if (eq <= 0)
+                    return usage(QStringLiteral("a cell pattern is ROW=PATTERN: ") + spec);
+                const int row = resolveRow(intLin, spec.left(eq));
+                if (row < 0)
+                    return usage(QStringLiteral("no such row: ") + spec.left(eq));
+                rows[row] = spec.mid(eq + 1);
+                any = any || !rows[row].isEmpty();
+            }
+            if (!any)
+                return usage(QStringLiteral("--cell needs at least one ROW=PATTERN"));
+            columns.append(rows);
+        } else if (a == QLatin1String("--translation")) {
+            if (i + 2 >= args.size())
+                return usage(QStringLiteral("--translation needs a name and a query line"));
+            query.Interlinear = false;
+            translation = args[++i];
+            query.Words.QueryText = args[++i];
+        } else if (a == QLatin1String("--logic")) {
+            if (i + 1 >= args.size())
+                return usage(QStringLiteral("--logic needs a mode"));
+            const QString m = args[++i];
+            if (m == QLatin1String("noorder"))
+                query.LogicMode = 0;
+            else if (m == QLatin1String("inorder"))
+                query.LogicMode = 1;
+            else if (m == QLatin1String("phrase"))
+                query.LogicMode = 2;
+            else
+                return usage(QStringLiteral("unknown logic mode: ") + m);
+        } else if (a == QLatin1String("--case")) {
+            query.CaseSens = true;
+        } else if (a == QLatin1String("--all-renderings")) {
+            query.AllRenderings = true;
+        } else if (a == QLatin1String("--range")) {
+            if (i + 2 >= args.size())
+                return usage(QStringLiteral("--range needs the first and the last passage"));
+            query.RangeStart = args[++i];
+            query.RangeEnd = args[++i];
+            rangeGiven = true;
+        } else {
+            return usage(QStringLiteral("unknown argument: ") + a);
+        }
+    }
+
+    TSearch engine(intLin, messages);
+    TranslationSearchSource *source = nullptr;
+    QString error;
+    if (query.Interlinear) {
+        if (columns.isEmpty())
+            return usage(QStringLiteral("no word cell given"));
+        QList<QueryRowForm> forms;
+        for (int r = 0; r < kSearchRows; ++r)
+            forms.append(r < intLin.Wl.count ? rowForm(intLin, r) : QueryRowForm());
+        if (!FillInterlinearCells(query.Words, columns, forms, &error)) {
+            messages.error(error);
+            return 1;
+        }
+    } else {
+        source = openTranslation ? openTranslation(translation) : nullptr;
+        if (!source) {
+            messages.error(QStringLiteral("The translation cannot be searched: ") + translation);
+            return 1;
+        }
+        query.TrnNr = 1;
+        engine.Translations = [source](int) { return source; };
+        if (!SplitQueryLine(query, &error)) {
+            messages.error(error);
+            return 1;
+        }
+    }
+    if (query.Words.CellCount < 1) {
+        messages.error(QStringLiteral("The search has no word cell."));
+        return 1;
+    }
+    engine.setQuery(&query);
+    if (rangeGiven) {
+        if (!engine.SetSearchRange(&error)) {
+            messages.error(error);
+            return 1;
+        }
+    } else {
+        query.SearchRangeStart = 0;
+        query.SearchRangeEnd = source ? source->lastPosition() : qMax(0, intLin.Gs.lastPosition());
+    }
+
+    QElapsedTimer timer;
+    timer.start();
+    const int cells = engine.WordListSearchAll();
+    if (cells < query.Words.CellCount)
+        return 1; // a refused pattern; the engine has said why
+    engine.KeepAllFound();
+    engine.VerseSearch(true);
+    const qint64 ms = timer.elapsed();
+    if (!query.Interlinear && engine.ItemCount >= kMaxSearchItems)
+        messages.warning(TSearch::trnLimitText());
+
+    out << engine.StatusText() << " in " << ms << " ms\n";
+    qint32 lastVerse = -1;
+    for (const THitRecord &h : std::as_const(engine.Hits)) {
+        if (h.VerseStart == lastVerse)
+            continue;
+        lastVerse = h.VerseStart;
+        if (query.Interlinear)
+            out << FormatPassage(PassageAt(intLin.Calcpos(), intLin, h.VerseStart)) << "\n";
+        else
+            out << source->passageLabel(h.VerseStart) << "\n";
+    }
+    out.flush();
+    return 0;
+}
+
+} // namespace zep

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QTextStream;
+
+namespace zep {
+
+class MessageSink;
+class TintLin;
+class TranslationSearchSource;
+
+// Opens a translation by name for searching; null when it cannot be opened.
+using TranslationOpener = std::function<TranslationSearchSource *(const QString &name)>;
+
+// `search` of the developer's tool, on a loaded interlinear:
+//
+//   search [--interlinear] --cell ROW=PATTERN [ROW=PATTERN ...] [--cell ...]
+//   search --translation NAME "query line"
+//   options: --logic noorder|inorder|phrase  --case  --all-renderings  --range FIRST LAST
+//
+// ROW is a slot number or a loaded sublinear's identifier or file name. Every found entry is
+// kept. Prints the status text with the time of the word-list and verse searches, then one
+// line per hit verse. Returns 0 on success, 1 when the search cannot run, 2 for bad arguments.
+int runSearchCommand(const QStringList &args, TintLin &intLin, MessageSink &messages,
+                     QTextStream &out, const TranslationOpener &openTranslation = {});
+
+} // namespace zep

@@ -168,7 +168,7 @@ std::array<FormPlace, kFormCount> defaultFormPlaces(const QRect &a)
     std::array<FormPlace, kFormCount> f;
     for (FormPlace &p : f)
         p = centered(300, 200);
-    f[FormMain] = {L, T, std::min(W, 1024), H, 2};
+    f[FormMain] = {L, T, std::min(W, 1024), H, 0};
     f[FormStrongNote] = {L, T + 100, 500, 400, 0};
     f[FormTrnSearch] = {L + W - 550, T, 550, 300, 0};
     f[FormPrint] = centered(485, 210);

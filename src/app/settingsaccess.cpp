@@ -100,7 +100,8 @@ bool SettingsAccess::CopyPreset(const QString &name, TSettings &settings, TWl &w
     settings.Commit();
     committed = working;
     committedMainTextName = mainTextName;
-    IniFile reg = OpenPreset(name, false);
+    // A copy replaces the key as a whole.
+    IniFile reg(m_store.filePath(presetKey(name)));
     settings.WritePreset(reg, true, committed, committedMainTextName);
     // Options written one at a time elsewhere travel with a copied preset too.
     settings.writeAllLineOptions(reg);

@@ -115,7 +115,9 @@ private:
             s.ReadMain(defaults, hooks.desktop(), hooks.workArea());
             s.ReadRangesAndFonts(defaults);
             s.Commit();
-            IniFile reg = access.OpenMain(false);
+            // The defaults replace the whole key, so nothing of the failed settings lingers.
+            IniFile reg(access.store().filePath(access.mainKey()));
+            reg.writeInteger(QStringLiteral("Misc"), QStringLiteral("StartUpMode"), 1);
             s.WriteMain(reg);
             reg.writeInteger(QStringLiteral("Misc"), QStringLiteral("SkipLngMsg"), -1);
             writeOrReport(reg);

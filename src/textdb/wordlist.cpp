@@ -309,6 +309,7 @@ int parseWordListFile(const QByteArray &file, Tsubl &slot, QList<Twlistrec> &ent
                       TCharMapList &map, QString *charSource, QString *charTarget)
 {
     slot.clearHeaderFields();
+    map.reset(); // a map belongs to the file it came from
     entries.clear();
     slot.count = 0;
     slot.capacity = 0;

@@ -3,6 +3,7 @@
 #include "textdb/groundstreamfile.h"
 #include "textdb/intlin.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -261,6 +262,26 @@ private Q_SLOTS:
         QCOMPARE(f.lin.PassageLabel(3), QStringLiteral("MAT 1:1.2"));
         QCOMPARE(f.lin.PassageLabel(22), QStringLiteral("MRK 1:2.2"));
         QCOMPARE(f.lin.PassageLabel(14), QStringLiteral("MAT 2:1.1"));
+    }
+
+    void fixtureWritesTranslationTables()
+    {
+        Fixture f;
+        BookTableText table;
+        table.header = Tbk_rec{QStringLiteral("King James"), QStringLiteral("KJV"),
+                               QStringLiteral("KJV"), 1, 'B'};
+        table.books = {Tbk_rec{QStringLiteral("Luke"), QStringLiteral("Lk"), QStringLiteral("LUK"),
+                               1, 'B'}};
+        const QList<TChapterRec> records{{1, 1, 80, 0}};
+        QVERIFY(f.fx.writeTranslationTables("KJV", records, table));
+        QVERIFY(f.fx.writeBooksIni({{"BKS1", {{"LUK", "Lk"}}}}));
+        TCalcpos c;
+        c.setDir(f.fx.programDir() + "/KJV.t/");
+        c.setName(QStringLiteral("KJV"));
+        QCOMPARE(c.Init(), quint8(0));
+        QCOMPARE(c.bookCount(), 1);
+        QCOMPARE(c.record(0), records[0]);
+        QVERIFY(QFile::exists(f.fx.programDir() + "/books.ini"));
     }
 
     void usageCountsFollowShownWords()

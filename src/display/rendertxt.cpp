@@ -33,6 +33,18 @@ RenderFontSource RenderFontSource::defaults(int outputKind)
 }
 
 
+RenderFontSource RenderFontSource::fromWordLists(const TWl &wl, int outputKind)
+{
+    RenderFontSource s = defaults(outputKind);
+    const int k = qBound(0, outputKind, 2);
+    for (int slot = 0; slot < kMaxWordLists; ++slot) {
+        const TSublFont &f = wl.slot(slot).fonts[std::size_t(k)];
+        if (!f.name.isEmpty() && f.height != 0)
+            s.sublinears[std::size_t(slot)] = {f.name, f.height};
+    }
+    return s;
+}
+
 TRenderTxt::TRenderTxt()
 {
     setTextClr(0);
@@ -61,6 +73,11 @@ const TRenderTxt::FontEntry &TRenderTxt::entry(int table, int slot, int style) c
 const QFont &TRenderTxt::font(int table, int slot, int style) const
 {
     return entry(table, slot, style).font;
+}
+
+const QFontMetricsF &TRenderTxt::metrics(int table, int slot, int style) const
+{
+    return *entry(table, slot, style).metrics;
 }
 
 void TRenderTxt::setTextClr(WinColour c)
@@ -122,7 +139,8 @@ void TRenderTxt::makeSlot(int table, int slot, const RenderFont &f, double scale
         ft.setUnderline(made & Underline);
         FontEntry &e = entry(table, slot, style);
         e.font = ft;
-        const QFontMetricsF fm(ft);
+        e.metrics.emplace(ft);
+        const QFontMetricsF &fm = *e.metrics;
         e.ascent = fm.ascent();
         e.descent = fm.descent();
         e.height = fm.height();
@@ -340,13 +358,14 @@ void TRenderTxt::drawRun(QString run, int startIndex, int &advance, int x, int y
         return;
     const bool mono = m_runSlot == SlotMono;
     run = mapRun(run);
-    if (m_flipWord && m_rtl && !mono && !run.at(0).isDigit())
+    const char16_t first = run.at(0).unicode();
+    if (m_flipWord && m_rtl && !mono && !(first >= u'0' && first <= u'9'))
         std::reverse(run.begin(), run.end());
 
     selectCurrent();
     const int table = (mono && m_table == 2) ? 0 : m_table;
     const FontEntry &fe = entry(table, m_runSlot, m_style);
-    const QFontMetricsF fm(fe.font);
+    const QFontMetricsF &fm = *fe.metrics;
     Shaped shaped;
     auto measure = [&](const QString &s) {
         if (m_rtl) {
@@ -499,7 +518,7 @@ int TRenderTxt::DrawMarkup(int x, int y, const QByteArray &text, const QRect *cl
 int TRenderTxt::TextWidth(const QByteArray &text) const
 {
     const FontEntry &e = entry(m_table == 2 && m_runSlot == SlotMono ? 0 : m_table, m_runSlot, m_style);
-    return plainWidth(QFontMetricsF(e.font), ToWide(text, m_charMap));
+    return plainWidth(*e.metrics, ToWide(text, m_charMap));
 }
 
 int TRenderTxt::TextHeight(const QByteArray &) const

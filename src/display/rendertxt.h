@@ -3,6 +3,7 @@
 #include "display/colours.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -17,6 +18,7 @@ class QTextLayout;
 namespace zep {
 
 class TCharMapList;
+class TWl;
 
 // A font by name and height. Heights follow the stored convention: negative is the character
 // height, positive the cell height (character height plus internal leading), in device units.
@@ -38,6 +40,8 @@ struct RenderFontSource
 
     // The built-in sizes of an output kind; sublinears default to "Arial" of that kind.
     static RenderFontSource defaults(int outputKind);
+    // The built-in sizes with slots 0..19 taken from the word lists' fonts of that kind.
+    static RenderFontSource fromWordLists(const TWl &wl, int outputKind);
 };
 
 // Draws one line of marked-up text on a QPainter: inline tags switch bold, italic, underline,
@@ -97,6 +101,7 @@ public:
     void SetFreeFont(const QString &name, int height, int slot);
     void SelectFont(int table, int slot, int style);
     const QFont &font(int table, int slot, int style) const;
+    const QFontMetricsF &metrics(int table, int slot, int style) const;
     qreal ascent() const { return m_ascent; }
     qreal descent() const { return m_descent; }
     qreal height() const { return m_height; }
@@ -148,6 +153,7 @@ private:
         qreal ascent = 0;
         qreal descent = 0;
         qreal height = 0;
+        std::optional<QFontMetricsF> metrics;
     };
 
     FontEntry &entry(int table, int slot, int style);

@@ -28,11 +28,10 @@ void Twtext::setClipExtent(int left, int right)
 
 void Twtext::measure(Word &w, const QByteArray &text) const
 {
-    const QFont &f = m_r.font(m_table, m_slot, w.style);
     const QString s = QString::fromLatin1(text.constData() + w.start, w.length);
-    w.width = int(std::lround(QFontMetricsF(f).horizontalAdvance(s)));
+    w.width = int(std::lround(m_r.metrics(m_table, m_slot, w.style).horizontalAdvance(s)));
     if (w.style & TRenderTxt::Small) {
-        const qreal normal = QFontMetricsF(m_r.font(m_table, m_slot, w.style & ~TRenderTxt::Small)).height();
+        const qreal normal = m_r.metrics(m_table, m_slot, w.style & ~TRenderTxt::Small).height();
         w.raise = int(std::lround(normal / 4.0));
     }
 }
@@ -134,7 +133,7 @@ int Twtext::Draw(const QByteArray &text, const QRect &rect, int firstLine, int s
 {
     Parse(text);
     QPainter *p = m_r.canvas();
-    const QFontMetricsF base(m_r.font(m_table, m_slot, 0));
+    const QFontMetricsF &base = m_r.metrics(m_table, m_slot, 0);
     const int ascent = int(std::lround(base.ascent()));
     const int lineHeight = int(std::lround(base.height())) + m_lineSpacing;
     const int space = int(std::lround(base.horizontalAdvance(QLatin1Char(' '))));

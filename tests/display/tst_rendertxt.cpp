@@ -134,6 +134,7 @@ private Q_SLOTS:
     void fontTable_data();
     void fontTable();
     void fontIndexesAreChecked();
+    void fontsFromWordLists();
     void stylesOfRunsShareOneAdvance();
     void swallowedTags_data();
     void swallowedTags();
@@ -210,6 +211,20 @@ void tst_RenderTxt::fontIndexesAreChecked()
     QVERIFY(!r->font(2, 4, TRenderTxt::Underline | TRenderTxt::Bold).underline());
     QVERIFY(r->font(2, 4, TRenderTxt::Underline | TRenderTxt::Bold).bold());
     QCOMPARE(r->font(2, 4, TRenderTxt::Small).pixelSize(), 17);
+}
+
+void tst_RenderTxt::fontsFromWordLists()
+{
+    TWl wl;
+    wl.slot(2).fonts[1].name = QStringLiteral("DejaVu Sans Mono");
+    wl.slot(2).fonts[1].height = -30;
+    const RenderFontSource s = RenderFontSource::fromWordLists(wl, 1);
+    QCOMPARE(s.sublinears[2].name, QStringLiteral("DejaVu Sans Mono"));
+    QCOMPARE(s.sublinears[2].height, -30);
+    // Slots without a font keep the kind's default.
+    QCOMPARE(s.sublinears[3].name, QStringLiteral("Arial"));
+    QCOMPARE(s.sublinears[3].height, -60);
+    QCOMPARE(s.translation.height, -65);
 }
 
 void tst_RenderTxt::stylesOfRunsShareOneAdvance()

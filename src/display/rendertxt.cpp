@@ -32,7 +32,6 @@ RenderFontSource RenderFontSource::defaults(int outputKind)
     return s;
 }
 
-
 RenderFontSource RenderFontSource::fromWordLists(const TWl &wl, int outputKind)
 {
     RenderFontSource s = defaults(outputKind);
@@ -60,7 +59,8 @@ TRenderTxt::~TRenderTxt() = default;
 
 TRenderTxt::FontEntry &TRenderTxt::entry(int table, int slot, int style)
 {
-    if (table < 0 || table >= kTables || slot < 0 || slot >= kSlots || style < 0 || style >= kStyles)
+    if (table < 0 || table >= kTables || slot < 0 || slot >= kSlots || style < 0 ||
+        style >= kStyles)
         throw std::out_of_range("renderer font index out of range");
     return m_fonts[std::size_t((table * kSlots + slot) * kStyles + style)];
 }
@@ -156,7 +156,8 @@ void TRenderTxt::BuildFonts(int table, const RenderFontSource &source, double sc
     makeSlot(table, SlotTranslation, source.translation, 1.0, kStyles);
     makeSlot(table, SlotNote, source.note, 1.0, kStyles);
     makeSlot(table, SlotHeading, {QStringLiteral("Times New Roman"), -22}, scale, kStyles);
-    makeSlot(table, SlotVerseNumber, {QStringLiteral("Arial"), source.verseNumberSize}, scale, kStyles);
+    makeSlot(table, SlotVerseNumber, {QStringLiteral("Arial"), source.verseNumberSize}, scale,
+             kStyles);
     makeSlot(table, SlotLabel, {QStringLiteral("Arial"), -12}, 1.0, kStyles);
     makeSlot(table, SlotMono, {QStringLiteral("courier new"), source.monoSize}, scale, kStyles);
     makeSlot(table, SlotSmallLabel, {QStringLiteral("Microsoft Sans Serif"), source.smallLabelSize},
@@ -475,7 +476,8 @@ void TRenderTxt::drawRun(QString run, int startIndex, int &advance, int x, int y
 
 int TRenderTxt::DrawMarkup(int x, int y, const QString &text, const QRect *clip)
 {
-    const QString t = (m_slot == SlotMainText && m_table != 2 && m_mainConv) ? m_mainConv(text) : text;
+    const QString t =
+        (m_slot == SlotMainText && m_table != 2 && m_mainConv) ? m_mainConv(text) : text;
     m_stop = false;
     m_cut = false;
     const bool clipping = clip && m_canvas && !m_measureOnly;
@@ -517,7 +519,8 @@ int TRenderTxt::DrawMarkup(int x, int y, const QByteArray &text, const QRect *cl
 
 int TRenderTxt::TextWidth(const QByteArray &text) const
 {
-    const FontEntry &e = entry(m_table == 2 && m_runSlot == SlotMono ? 0 : m_table, m_runSlot, m_style);
+    const FontEntry &e =
+        entry(m_table == 2 && m_runSlot == SlotMono ? 0 : m_table, m_runSlot, m_style);
     return plainWidth(*e.metrics, ToWide(text, m_charMap));
 }
 

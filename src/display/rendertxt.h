@@ -123,7 +123,10 @@ public:
     void setFlipWord(bool on) { m_flipWord = on; }
     void setHitTestPoint(std::optional<QPoint> p);
     // Script conversion applied to the main-text row (slot 0, not table 2) before drawing.
-    void setMainTextConversion(std::function<QString(const QString &)> f) { m_mainConv = std::move(f); }
+    void setMainTextConversion(std::function<QString(const QString &)> f)
+    {
+        m_mainConv = std::move(f);
+    }
 
     // Results of the last texts since ResetRunState.
     int hitIndex() const { return m_hitIndex; } // index into the drawn text, -1 when none

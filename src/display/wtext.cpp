@@ -299,7 +299,8 @@ void Twtext::ToRichEdit(const QByteArray &text, QTextCursor &cursor) const
     self.m_textColour = m_textColour;
     self.Parse(text);
     const QFont &base = m_r.font(m_table, m_slot, 0);
-    const double pixelHeight = base.pixelSize() > 0 ? base.pixelSize() : QFontMetricsF(base).height();
+    const double pixelHeight =
+        base.pixelSize() > 0 ? base.pixelSize() : QFontMetricsF(base).height();
     for (const Word &w : self.m_words) {
         QTextCharFormat f;
         f.setFont(base);

@@ -32,9 +32,9 @@ public:
 
     struct Word
     {
-        int start = 0;      // offset in the text
-        int length = 0;     // at most 255
-        int style = 0;      // renderer style bits: bold, italic, small (superscript)
+        int start = 0;  // offset in the text
+        int length = 0; // at most 255
+        int style = 0;  // renderer style bits: bold, italic, small (superscript)
         WinColour colour = 0;
         bool red = false;
         int width = 0;

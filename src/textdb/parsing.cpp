@@ -13,8 +13,7 @@ struct Code
     const char *text;
 };
 
-template <std::size_t N>
-const char *lookup(const std::array<Code, N> &table, char c)
+template <std::size_t N> const char *lookup(const std::array<Code, N> &table, char c)
 {
     for (const Code &e : table)
         if (e.c == c)
@@ -32,21 +31,31 @@ constexpr std::array<Code, 9> particleKinds{{{'a', " article"},
                                              {'p', " preposition"},
                                              {'r', " relative"}}};
 
-constexpr std::array<Code, 24> hebrewStems{{{'q', " qal"},       {'n', " nifal"},    {'p', " piel"},
-                                            {'P', " pual"},      {'h', " hifil"},    {'H', " hofal"},
-                                            {'t', " hitpael"},   {'Q', " qal pass"}, {'a', " palel"},
-                                            {'b', " pealal"},    {'c', " pilel"},    {'d', " pilpel"},
-                                            {'e', " polel"},     {'f', " polal"},    {'g', " polpal"},
-                                            {'i', " pulal"},     {'k', " poel"},     {'l', " poal"},
-                                            {'m', " tifil"},     {'s', " hishtafel"}, {'u', " potpaal"},
-                                            {'v', " hitpolel"},  {'w', " hitpalpel"}, {'x', " nitpael"}}};
+constexpr std::array<Code, 24> hebrewStems{
+    {{'q', " qal"},     {'n', " nifal"},    {'p', " piel"},      {'P', " pual"},
+     {'h', " hifil"},   {'H', " hofal"},    {'t', " hitpael"},   {'Q', " qal pass"},
+     {'a', " palel"},   {'b', " pealal"},   {'c', " pilel"},     {'d', " pilpel"},
+     {'e', " polel"},   {'f', " polal"},    {'g', " polpal"},    {'i', " pulal"},
+     {'k', " poel"},    {'l', " poal"},     {'m', " tifil"},     {'s', " hishtafel"},
+     {'u', " potpaal"}, {'v', " hitpolel"}, {'w', " hitpalpel"}, {'x', " nitpael"}}};
 
-constexpr std::array<Code, 17> aramaicStems{{{'A', " afel"},     {'B', " hafel"},     {'D', " hofal"},
-                                             {'F', " hitpeel"},  {'G', " hitpolel"},  {'H', " hishtafel"},
-                                             {'I', " ishtafel"}, {'K', " itpaal"},    {'L', " itpeel"},
-                                             {'M', " pael"},     {'N', " peal"},      {'O', " peil"},
-                                             {'P', " polel"},    {'Q', " safal"},     {'R', " shafel"},
-                                             {'S', " hitpaal"},  {'V', " itpoel"}}};
+constexpr std::array<Code, 17> aramaicStems{{{'A', " afel"},
+                                             {'B', " hafel"},
+                                             {'D', " hofal"},
+                                             {'F', " hitpeel"},
+                                             {'G', " hitpolel"},
+                                             {'H', " hishtafel"},
+                                             {'I', " ishtafel"},
+                                             {'K', " itpaal"},
+                                             {'L', " itpeel"},
+                                             {'M', " pael"},
+                                             {'N', " peal"},
+                                             {'O', " peil"},
+                                             {'P', " polel"},
+                                             {'Q', " safal"},
+                                             {'R', " shafel"},
+                                             {'S', " hitpaal"},
+                                             {'V', " itpoel"}}};
 
 constexpr std::array<Code, 8> verbForms{{{'P', " participle"},
                                          {'a', " infinitive absolute"},
@@ -59,11 +68,14 @@ constexpr std::array<Code, 8> verbForms{{{'P', " participle"},
 
 constexpr std::array<Code, 3> genders{{{'b', " both"}, {'f', " feminine"}, {'m', " masculine"}}};
 constexpr std::array<Code, 3> numbers{{{'d', " dual"}, {'p', " plural"}, {'s', " singular"}}};
-constexpr std::array<Code, 3> states{{{'a', " absolute"}, {'c', " construct"}, {'d', " determined"}}};
-constexpr std::array<Code, 3> persons{{{'1', " 1st person"}, {'2', " 2nd person"}, {'3', " 3rd person"}}};
+constexpr std::array<Code, 3> states{
+    {{'a', " absolute"}, {'c', " construct"}, {'d', " determined"}}};
+constexpr std::array<Code, 3> persons{
+    {{'1', " 1st person"}, {'2', " 2nd person"}, {'3', " 3rd person"}}};
 constexpr std::array<Code, 4> pronounPersons{
     {{'1', " 1st person"}, {'2', " 2nd person"}, {'3', " 3rd person"}, {'i', " interrogative"}}};
-constexpr std::array<Code, 3> suffixGenders{{{'c', " common"}, {'f', " feminine"}, {'m', " masculine"}}};
+constexpr std::array<Code, 3> suffixGenders{
+    {{'c', " common"}, {'f', " feminine"}, {'m', " masculine"}}};
 constexpr std::array<Code, 2> suffixNumbers{{{'p', " plural"}, {'s', " singular"}}};
 constexpr std::array<Code, 5> verbalExtras{{{'a', " apocopated"},
                                             {'d', " directional <i>he</i>"},
@@ -71,7 +83,8 @@ constexpr std::array<Code, 5> verbalExtras{{{'a', " apocopated"},
                                             {'h', " paragogic <i>he</i>"},
                                             {'n', " paragogic <i>nun</i>"}}};
 constexpr std::array<Code, 2> moods{{{'C', " cohortative"}, {'J', " jussive"}}};
-constexpr std::array<Code, 3> moodKinds{{{'f', " in form only"}, {'m', " in meaning only"}, {'t', " in form & meaning"}}};
+constexpr std::array<Code, 3> moodKinds{
+    {{'f', " in form only"}, {'m', " in meaning only"}, {'t', " in form & meaning"}}};
 
 constexpr const char *indent = "<ms>    </ms>";
 constexpr const char *indentX = "<ms>  <c1>X</c1></ms>";
@@ -88,8 +101,7 @@ public:
     void category(const char *text) { m_out.append(QString::fromLatin1(text)); }
 
     // Adds the entry for the character at pos; true when the character was recognized.
-    template <std::size_t N>
-    bool take(const std::array<Code, N> &table, qsizetype pos)
+    template <std::size_t N> bool take(const std::array<Code, N> &table, qsizetype pos)
     {
         if (const char *t = lookup(table, at(pos))) {
             m_text += QLatin1StringView(t);
@@ -99,8 +111,7 @@ public:
     }
 
     // Reads one optional item at pos and advances past it when recognized.
-    template <std::size_t N>
-    void optional(const std::array<Code, N> &table, qsizetype &pos)
+    template <std::size_t N> void optional(const std::array<Code, N> &table, qsizetype &pos)
     {
         if (take(table, pos))
             ++pos;

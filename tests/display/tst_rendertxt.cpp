@@ -17,7 +17,7 @@ using namespace zep;
 
 namespace {
 
-constexpr int kMono = 3;     // a sublinear slot given a fixed-pitch font
+constexpr int kMono = 3; // a sublinear slot given a fixed-pitch font
 constexpr int kBaseline = 40;
 constexpr WinColour kWhite = 0xFFFFFF;
 
@@ -131,6 +131,8 @@ private Q_SLOTS:
     void initTestCase();
     void init();
 
+    void substitutedFontsCoverScripts_data();
+    void substitutedFontsCoverScripts();
     void fontTable_data();
     void fontTable();
     void fontIndexesAreChecked();
@@ -170,6 +172,40 @@ void tst_RenderTxt::init()
     r->setScale(1.0, 1.0);
 }
 
+void tst_RenderTxt::substitutedFontsCoverScripts_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("sample");
+
+    QTest::newRow("koine") << "koine ZEP" << QStringLiteral(u"\u03B1\u03C9\u1F00");
+    QTest::newRow("hebrew-pointed") << "Hebrew ZEP" << QStringLiteral(u"\u05D0\u05B8\u05BC\u05E9");
+    QTest::newRow("arial") << "Arial"
+                           << "Aa";
+    QTest::newRow("times") << "Times New Roman"
+                           << "Aa";
+    QTest::newRow("courier-lower-case-name") << "courier new"
+                                             << "Aa";
+    QTest::newRow("ms-sans") << "Microsoft Sans Serif"
+                             << "Aa";
+    QTest::newRow("ms-reference-sans") << "MS Reference Sans Serif"
+                                       << "Aa";
+}
+
+void tst_RenderTxt::substitutedFontsCoverScripts()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, sample);
+    QFont f(name);
+    f.setPixelSize(14);
+    const QString family = QFontInfo(f).family();
+    QVERIFY2(QFont::substitutes(name).contains(family, Qt::CaseInsensitive), qPrintable(family));
+    const QFontMetricsF fm(f);
+    for (const QChar c : sample)
+        QVERIFY2(fm.inFont(c), qPrintable(family + ": " + QString::number(c.unicode(), 16)));
+    if (name == "courier new")
+        QVERIFY(QFontInfo(f).fixedPitch());
+}
+
 void tst_RenderTxt::fontTable_data()
 {
     QTest::addColumn<double>("scale");
@@ -196,7 +232,8 @@ void tst_RenderTxt::fontTable()
     src.sublinears[kMono] = {QStringLiteral("DejaVu Sans Mono"), -14};
     r->BuildFonts(1, src, scale);
     QCOMPARE(r->font(1, slot, style).pixelSize(), pixelSize);
-    const QFont &all = r->font(1, slot, TRenderTxt::Bold | TRenderTxt::Italic | TRenderTxt::Underline);
+    const QFont &all =
+        r->font(1, slot, TRenderTxt::Bold | TRenderTxt::Italic | TRenderTxt::Underline);
     QVERIFY(all.bold() && all.italic() && all.underline());
 }
 
@@ -232,7 +269,8 @@ void tst_RenderTxt::stylesOfRunsShareOneAdvance()
     Canvas c;
     row(c.p.get());
     QList<int> xs;
-    const int total = r->DrawMarkup(10, kBaseline, QStringLiteral("<hl><b>xx</b></hl><hl><i>yy</i></hl>"));
+    const int total =
+        r->DrawMarkup(10, kBaseline, QStringLiteral("<hl><b>xx</b></hl><hl><i>yy</i></hl>"));
     QCOMPARE(total, w("xx", TRenderTxt::Bold) + w("yy", TRenderTxt::Italic));
     QCOMPARE(r->highlightXs(), (QList<int>{10, 10 + w("xx", TRenderTxt::Bold)}));
 }
@@ -276,7 +314,8 @@ void tst_RenderTxt::colours()
     r->DrawMarkup(0, kBaseline, text);
     const QImage img = c.done();
     const int q = w("HHHH");
-    const QList<QRgb> all{rgb(0xFF0000), rgb(0), rgb(mixColour(kWhite, 0xAA00AA, 0.5)), rgb(0x008888)};
+    const QList<QRgb> all{rgb(0xFF0000), rgb(0), rgb(mixColour(kWhite, 0xAA00AA, 0.5)),
+                          rgb(0x008888)};
     auto inkOf = [&](int i) { return inkIn(img, QRect(i * q + 2, 0, q - 4, kBaseline + 5), all); };
     QCOMPARE(inkOf(0), QSet<QRgb>{rgb(0xFF0000)});
     QCOMPARE(inkOf(1), QSet<QRgb>{rgb(0)});
@@ -295,12 +334,16 @@ void tst_RenderTxt::barsAndBands()
         row(c.p.get());
         r->setTextClr(0x00AA00);
         r->ResetRunState();
-        r->DrawMarkup(0, kBaseline, QStringLiteral("<h1>HH<b>HH</b></h1>HH<h2>HH</h2><h3>HH</h3>HH"));
+        r->DrawMarkup(0, kBaseline,
+                      QStringLiteral("<h1>HH<b>HH</b></h1>HH<h2>HH</h2><h3>HH</h3>HH"));
         const QImage img = c.done();
         const QList<QRgb> all{rgb(0x0000FF), rgb(0x00AA00), rgb(0xFF33FF)};
-        auto ink = [&](int x, int width) { return inkIn(img, QRect(x + 2, 0, width - 4, kBaseline), all); };
+        auto ink = [&](int x, int width) {
+            return inkIn(img, QRect(x + 2, 0, width - 4, kBaseline), all);
+        };
         // The h1 bar runs unbroken over both of its runs and turns the text red.
-        QCOMPARE(coloursIn(img, QRect(0, barY, q + w("HH", TRenderTxt::Bold), 1)), QSet<QRgb>{rgb(0x0000FF)});
+        QCOMPARE(coloursIn(img, QRect(0, barY, q + w("HH", TRenderTxt::Bold), 1)),
+                 QSet<QRgb>{rgb(0x0000FF)});
         const int x2 = q + w("HH", TRenderTxt::Bold);
         QCOMPARE(ink(0, x2), QSet<QRgb>{rgb(0x0000FF)});
         QCOMPARE(ink(x2, q), QSet<QRgb>{rgb(0x00AA00)});
@@ -324,9 +367,11 @@ void tst_RenderTxt::barsAndBands()
         const int bandTop = kBaseline - int(std::lround(r->height() / 2.0)) - 2;
         QCOMPARE(coloursIn(img, QRect(0, bandTop, spaces, kBaseline - bandTop)),
                  QSet<QRgb>{rgb(mixColour(kWhite, 0x0000FF, 0.15))});
-        QCOMPARE(coloursIn(img, QRect(spaces, bandTop, spaces, kBaseline - bandTop)), QSet<QRgb>{rgb(0x00FFFF)});
+        QCOMPARE(coloursIn(img, QRect(spaces, bandTop, spaces, kBaseline - bandTop)),
+                 QSet<QRgb>{rgb(0x00FFFF)});
         QCOMPARE(coloursIn(img, QRect(0, bandTop - 2, 3 * spaces, 1)), QSet<QRgb>{0xFFFFFF});
-        QCOMPARE(coloursIn(img, QRect(2 * spaces, bandTop, spaces, kBaseline - bandTop)), QSet<QRgb>{0xFFFFFF});
+        QCOMPARE(coloursIn(img, QRect(2 * spaces, bandTop, spaces, kBaseline - bandTop)),
+                 QSet<QRgb>{0xFFFFFF});
     }
 }
 
@@ -341,12 +386,15 @@ void tst_RenderTxt::widthLimit_data()
     const QString a150(150, QLatin1Char('a'));
     const QString a25(25, QLatin1Char('a'));
     QTest::newRow("cut-after-100") << a150 << false << 1.0 << QString(97, 'a') + "..." << true;
-    QTest::newRow("later-runs-dropped") << a150 + "<b>zz</b>zz" << false << 1.0 << QString(97, 'a') + "..." << true;
+    QTest::newRow("later-runs-dropped")
+        << a150 + "<b>zz</b>zz" << false << 1.0 << QString(97, 'a') + "..." << true;
     QTest::newRow("unclipped") << a150 << true << 1.0 << a150 << false;
     QTest::newRow("fits") << a25 << false << 1.0 << a25 << false;
     // 60 characters pass 250 but not 3 x 250.
-    QTest::newRow("zoom-widens-limit") << QString(60, 'a') << false << 3.0 << QString(60, 'a') << false;
-    QTest::newRow("short-run-over-limit") << QString(40, 'a') << false << 1.0 << QString(37, 'a') + "..." << true;
+    QTest::newRow("zoom-widens-limit")
+        << QString(60, 'a') << false << 3.0 << QString(60, 'a') << false;
+    QTest::newRow("short-run-over-limit")
+        << QString(40, 'a') << false << 1.0 << QString(37, 'a') + "..." << true;
 }
 
 void tst_RenderTxt::widthLimit()
@@ -370,14 +418,17 @@ void tst_RenderTxt::rightToLeftRunsGrowLeftward()
     Canvas c;
     row(c.p.get());
     r->setRightToLeft(true);
-    const QString hebrew = QStringLiteral(u"\u05D1\u05B0\u05BC\u05E8\u05B5\u05D0\u05E9\u05B4\u05C1\u05D9\u05EA");
-    const int total = r->DrawMarkup(500, kBaseline, QStringLiteral("<hl>AB</hl><hl>") + hebrew + "</hl>");
+    const QString hebrew =
+        QStringLiteral(u"\u05D1\u05B0\u05BC\u05E8\u05B5\u05D0\u05E9\u05B4\u05C1\u05D9\u05EA");
+    const int total =
+        r->DrawMarkup(500, kBaseline, QStringLiteral("<hl>AB</hl><hl>") + hebrew + "</hl>");
     const QImage img = c.done();
     const int ab = w("AB");
     QCOMPARE(r->highlightXs().first(), 500 - ab);
     QCOMPARE(r->highlightXs().last(), 500 - total);
     const auto [lo, hi] = inkSpan(img);
-    QVERIFY2(hi < 500 && lo >= 500 - total - 2, qPrintable(QStringLiteral("%1..%2 total %3").arg(lo).arg(hi).arg(total)));
+    QVERIFY2(hi < 500 && lo >= 500 - total - 2,
+             qPrintable(QStringLiteral("%1..%2 total %3").arg(lo).arg(hi).arg(total)));
     QVERIFY(total > ab);
 }
 
@@ -386,10 +437,14 @@ void tst_RenderTxt::flipword_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("asDrawn");
 
-    QTest::newRow("reversed") << "abc" << "cba";
-    QTest::newRow("digit-first-kept") << "1ab" << "1ab";
-    QTest::newRow("monospace-kept") << "<ms>abc</ms>" << "<ms>abc</ms>";
-    QTest::newRow("per-run") << "ab<b>cd</b>" << "ba<b>dc</b>";
+    QTest::newRow("reversed") << "abc"
+                              << "cba";
+    QTest::newRow("digit-first-kept") << "1ab"
+                                      << "1ab";
+    QTest::newRow("monospace-kept") << "<ms>abc</ms>"
+                                    << "<ms>abc</ms>";
+    QTest::newRow("per-run") << "ab<b>cd</b>"
+                             << "ba<b>dc</b>";
 }
 
 void tst_RenderTxt::flipword()
@@ -463,7 +518,8 @@ void tst_RenderTxt::characterMap()
         return std::make_pair(c.done(), width);
     };
     // Tags are read before the map applies; characters past the map draw as '#'.
-    QCOMPARE(draw(QStringLiteral("<b>a</b>b"), &map), draw(QStringLiteral(u"<b>\u05D0</b>b"), nullptr));
+    QCOMPARE(draw(QStringLiteral("<b>a</b>b"), &map),
+             draw(QStringLiteral(u"<b>\u05D0</b>b"), nullptr));
     QCOMPARE(draw(QStringLiteral(u"\u0100z"), &map), draw(QStringLiteral("#z"), nullptr));
     row(nullptr);
     r->setCharMap(&map);
@@ -518,9 +574,12 @@ void tst_RenderTxt::stripTags_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("stripped");
-    QTest::newRow("tags") << "<b>a</b>b<ms>c</ms>" << "abc";
-    QTest::newRow("unclosed") << "ab<c1" << "ab";
-    QTest::newRow("no-tags") << "a>b" << "a>b";
+    QTest::newRow("tags") << "<b>a</b>b<ms>c</ms>"
+                          << "abc";
+    QTest::newRow("unclosed") << "ab<c1"
+                              << "ab";
+    QTest::newRow("no-tags") << "a>b"
+                             << "a>b";
 }
 
 void tst_RenderTxt::stripTags()

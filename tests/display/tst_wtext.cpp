@@ -23,7 +23,7 @@ class tst_Wtext : public QObject
 private:
     std::unique_ptr<TRenderTxt> r;
     std::unique_ptr<Twtext> t;
-    int cw = 0;     // advance of one character of the fixed-pitch translation font
+    int cw = 0; // advance of one character of the fixed-pitch translation font
     int lineH = 0;
 
 private Q_SLOTS:
@@ -63,17 +63,22 @@ void tst_Wtext::tagForms_data()
     QTest::addColumn<QByteArray>("exportForm");
     QTest::addColumn<QByteArray>("rendererForm");
 
-    QTest::newRow("bold-word") << QByteArray("\x02word\x02") << QByteArray("<b>word</b>") << QByteArray("<b>word</b>");
+    QTest::newRow("bold-word") << QByteArray("\x02word\x02") << QByteArray("<b>word</b>")
+                               << QByteArray("<b>word</b>");
     QTest::newRow("line-break") << QByteArray("a\rb") << QByteArray("a<br>b") << QByteArray("a\rb");
-    QTest::newRow("italic-super") << QByteArray("x\x19y\x19 2\x14" "a\x14")
-                                  << QByteArray("x<i>y</i> 2<sup>a</sup>") << QByteArray("x<i>y</i> 2<s>a</s>");
-    QTest::newRow("open-tags-closed-in-order") << QByteArray("\x02\x19\x14x")
-                                               << QByteArray("<b><i><sup>x</sup></i></b>")
-                                               << QByteArray("<b><i><s>x</s></i></b>");
-    QTest::newRow("dropped-codes") << QByteArray("a\0b\nc\x8d@d", 9) << QByteArray("abcd") << QByteArray("abc@d");
-    QTest::newRow("blank-moved-out-of-closing-tag") << QByteArray("\x02" "bold \x02x \x19it \x19")
-                                                    << QByteArray("<b>bold </b>x <i>it </i>")
-                                                    << QByteArray("<b>bold</b> x <i>it</i> ");
+    QTest::newRow("italic-super") << QByteArray("x\x19y\x19 2\x14"
+                                                "a\x14")
+                                  << QByteArray("x<i>y</i> 2<sup>a</sup>")
+                                  << QByteArray("x<i>y</i> 2<s>a</s>");
+    QTest::newRow("open-tags-closed-in-order")
+        << QByteArray("\x02\x19\x14x") << QByteArray("<b><i><sup>x</sup></i></b>")
+        << QByteArray("<b><i><s>x</s></i></b>");
+    QTest::newRow("dropped-codes")
+        << QByteArray("a\0b\nc\x8d@d", 9) << QByteArray("abcd") << QByteArray("abc@d");
+    QTest::newRow("blank-moved-out-of-closing-tag")
+        << QByteArray("\x02"
+                      "bold \x02x \x19it \x19")
+        << QByteArray("<b>bold </b>x <i>it </i>") << QByteArray("<b>bold</b> x <i>it</i> ");
     QTest::newRow("empty") << QByteArray() << QByteArray() << QByteArray();
 }
 
@@ -93,15 +98,18 @@ void tst_Wtext::words_data()
 
     QTest::newRow("blanks") << QByteArray("In the  beginning")
                             << QStringList{"In|0|b", "the|0|b", "beginning|0|"};
-    QTest::newRow("format-change-splits") << QByteArray("God\x02" "created\x02 the")
+    QTest::newRow("format-change-splits") << QByteArray("God\x02"
+                                                        "created\x02 the")
                                           << QStringList{"God|0|", "created|1|b", "the|0|"};
-    QTest::newRow("super-and-red") << QByteArray("a\x14" "1\x14 @red@ b")
+    QTest::newRow("super-and-red") << QByteArray("a\x14"
+                                                 "1\x14 @red@ b")
                                    << QStringList{"a|0|", "1|4|b", "red|0|rb", "b|0|"};
-    QTest::newRow("breaks-and-empty-line") << QByteArray("one\r\rtwo\r")
-                                           << QStringList{"one|0|n", "|0|n", "two|0|n"};
-    QTest::newRow("ignored-codes-split-nothing-visible") << QByteArray("ab\ncd") << QStringList{"ab|0|", "cd|0|"};
-    QTest::newRow("long-word-cut-at-255") << QByteArray(300, 'x')
-                                          << QStringList{QString(255, 'x') + "|0|", QString(45, 'x') + "|0|"};
+    QTest::newRow("breaks-and-empty-line")
+        << QByteArray("one\r\rtwo\r") << QStringList{"one|0|n", "|0|n", "two|0|n"};
+    QTest::newRow("ignored-codes-split-nothing-visible")
+        << QByteArray("ab\ncd") << QStringList{"ab|0|", "cd|0|"};
+    QTest::newRow("long-word-cut-at-255")
+        << QByteArray(300, 'x') << QStringList{QString(255, 'x') + "|0|", QString(45, 'x') + "|0|"};
 }
 
 void tst_Wtext::words()
@@ -118,7 +126,8 @@ void tst_Wtext::words()
             flags += 'b';
         if (w.breakAfter)
             flags += 'n';
-        got << QString::fromLatin1(text.mid(w.start, w.length)) + '|' + QString::number(w.style) + '|' + flags;
+        got << QString::fromLatin1(text.mid(w.start, w.length)) + '|' + QString::number(w.style) +
+                   '|' + flags;
     }
     QCOMPARE(got, words);
 }
@@ -143,8 +152,11 @@ void tst_Wtext::wrapping_data()
     QTest::newRow("wraps-at-margin") << QByteArray("aa bb cc") << 7 << QList<int>{0, 0, 1};
     QTest::newRow("break-starts-line") << QByteArray("aa\rbb cc") << 20 << QList<int>{0, 1, 1};
     QTest::newRow("empty-line-kept") << QByteArray("aa\r\rbb") << 20 << QList<int>{0, 1, 2};
-    QTest::newRow("word-wider-than-box-alone") << QByteArray("aa bbbbbbbbbb cc") << 5 << QList<int>{0, 1, 2};
-    QTest::newRow("no-blank-no-space") << QByteArray("aa\x02" "bb\x02 cc") << 4 << QList<int>{0, 0, 1};
+    QTest::newRow("word-wider-than-box-alone")
+        << QByteArray("aa bbbbbbbbbb cc") << 5 << QList<int>{0, 1, 2};
+    QTest::newRow("no-blank-no-space") << QByteArray("aa\x02"
+                                                     "bb\x02 cc")
+                                       << 4 << QList<int>{0, 0, 1};
 }
 
 void tst_Wtext::wrapping()
@@ -185,7 +197,8 @@ void tst_Wtext::justification_data()
     QTest::addColumn<QList<int>>("xs"); // in character widths
 
     // Box 10 wide: "aa b c" uses 6, so 4 are shared over 2 gaps; the last line stays.
-    QTest::newRow("margin-ended-line-spread") << QByteArray("aa b c dddddd") << QList<int>{0, 5, 9, 0};
+    QTest::newRow("margin-ended-line-spread")
+        << QByteArray("aa b c dddddd") << QList<int>{0, 5, 9, 0};
     QTest::newRow("break-ended-line-kept") << QByteArray("aa b\rc") << QList<int>{0, 3, 0};
     QTest::newRow("single-word-line-kept") << QByteArray("aaaaaaaa bbbbbbbbb") << QList<int>{0, 0};
 }
@@ -211,7 +224,8 @@ void tst_Wtext::wordColours()
     r->setMeasureOnly(true);
     t->setTextColour(0x112233);
     t->setBackground(0xFFFFFF);
-    const QByteArray text("plain\x14" "sup\x14 @red@ far");
+    const QByteArray text("plain\x14"
+                          "sup\x14 @red@ far");
     t->setClipExtent(0, 12 * cw);
     t->Draw(text, QRect(0, 0, 100 * cw, 100));
     QCOMPARE(t->placed().size(), 4);
@@ -219,7 +233,8 @@ void tst_Wtext::wordColours()
     QCOMPARE(t->placed().at(1).colour, Twtext::kSuperColour);
     QVERIFY(t->placed().at(1).baseline < t->placed().at(0).baseline);
     QCOMPARE(t->placed().at(2).colour, Twtext::kRedColour);
-    QCOMPARE(t->placed().at(3).colour, mixColour(0xFFFFFF, 0x112233, 0.2)); // beyond the clip extent
+    QCOMPARE(t->placed().at(3).colour,
+             mixColour(0xFFFFFF, 0x112233, 0.2)); // beyond the clip extent
     QCOMPARE(t->redWords(), QList<int>{12});
 
     t->setSuperscriptInTextColour(true);
@@ -251,7 +266,10 @@ void tst_Wtext::richEdit()
     QTextDocument doc;
     QTextCursor cursor(&doc);
     t->setTextColour(0x0000FF); // red in stored colour order
-    t->ToRichEdit("\x02" "bold\x02 \x19it\x19 x\x14" "2\x14\rnext", cursor);
+    t->ToRichEdit("\x02"
+                  "bold\x02 \x19it\x19 x\x14"
+                  "2\x14\rnext",
+                  cursor);
     QCOMPARE(doc.toPlainText(), QStringLiteral("bold it x2\nnext"));
     QCOMPARE(doc.blockCount(), 2);
     auto formatAt = [&](int pos) {

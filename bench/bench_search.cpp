@@ -1,0 +1,217 @@
+// Search speed on the default data: word-list stage plus verse search over the whole Old
+// Testament, against a floor measured in the same run (one pass over the word-code stream
+// testing each code against a 64000-bit set).
+//
+// The data is looked for in ZEP_BENCH_PROGRAM_DIR when set, else in the per-user data
+// directory. Without it the program says so and exits successfully.
+
+#include "core/appdirs.h"
+#include "core/messages.h"
+#include "search/search.h"
+#include "textdb/intlin.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <bitset>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+using namespace zep;
+
+namespace {
+
+struct Data
+{
+    TintLin lin;
+    RecordingMessageSink sink;
+    std::unique_ptr<TSearch> engine;
+    tSrchQuery query;
+    int strongRow = 0;
+    int englishRow = 0;
+    QByteArray strongWild, englishWild;
+    std::array<QByteArray, 3> phrase;
+    double floorNs = 0;
+};
+
+Data *g = nullptr;
+
+// The first main text that covers the Old Testament, loaded with every sublinear it has.
+bool load(Data &d, QString &why)
+{
+    QString dir = qEnvironmentVariable("ZEP_BENCH_PROGRAM_DIR");
+    if (dir.isEmpty())
+        dir = AppDirs::userDataProgramDir();
+    const AppDirs dirs = AppDirs::fromProgramDir(dir);
+    if (!QFileInfo(dirs.interlinearDir).isDir()) {
+        why = QStringLiteral("no default data in ") + dirs.interlinearDir;
+        return false;
+    }
+    d.lin.InterlinearDir = dirs.interlinearDir;
+    QString main;
+    for (const QString &name : QDir(dirs.interlinearDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString ont = d.lin.Coverage(name);
+        if (ont == QLatin1String("OT") || ont == QLatin1String("ALL")) {
+            main = name;
+            break;
+        }
+    }
+    if (main.isEmpty()) {
+        why = QStringLiteral("no Old Testament main text in ") + dirs.interlinearDir;
+        return false;
+    }
+    d.lin.setMainText(main);
+    const QStringList subs = QDir(d.lin.DataDir).entryList({QStringLiteral("*.wl")}, QDir::Files);
+    d.lin.Wl.count = quint8(qMin<qsizetype>(subs.size() + 1, kMaxWordLists));
+    for (int i = 1; i < d.lin.Wl.count; ++i)
+        d.lin.Wl.slot(i).fileName = subs[i - 1];
+    if (!d.lin.ReadGroundStream() || !d.lin.LoadAtStartUp(d.sink)) {
+        why = QStringLiteral("cannot load ") + main;
+        return false;
+    }
+    d.strongRow = d.lin.Special.strong;
+    d.englishRow = d.lin.Special.TL_KJV;
+    if (d.strongRow <= 0 || d.englishRow <= 0) {
+        why = QStringLiteral("the Strong or English sublinear is missing");
+        return false;
+    }
+    // Patterns taken from the text itself, so that every search finds something.
+    QList<qint32> first;
+    for (qint32 p = 0; p <= d.lin.Gs.lastPosition() && first.size() < 3; ++p)
+        if (isWordCode(d.lin.Gs.at(p)))
+            first << p;
+    if (first.size() < 3) {
+        why = QStringLiteral("the text is too short");
+        return false;
+    }
+    for (int i = 0; i < 3; ++i)
+        d.phrase[std::size_t(i)] = d.lin.CellText(d.strongRow, first[i]).split(' ').value(0);
+    d.strongWild = d.phrase[0].left(3) + '*';
+    for (qint32 p = 0; p <= d.lin.Gs.lastPosition() && d.englishWild.isEmpty(); ++p) {
+        if (!isWordCode(d.lin.Gs.at(p)))
+            continue;
+        for (const QByteArray &w : d.lin.CellText(d.englishRow, p).split(' '))
+            if (w.size() >= 4 && std::isalpha(uchar(w[0])) && std::isalpha(uchar(w[1]))) {
+                d.englishWild = w.left(3) + '*';
+                break;
+            }
+    }
+    d.engine = std::make_unique<TSearch>(d.lin, d.sink);
+    return true;
+}
+
+// One pass over the stream testing each code against a 64000-bit set.
+qint64 floorPass(const std::bitset<64000> &set, const TgsData &gs)
+{
+    const QList<quint16> &codes = gs.codes();
+    qint64 n = 0;
+    const qsizetype end = gs.size();
+    for (qsizetype i = 0; i < end; ++i) {
+        const quint16 c = codes[i];
+        n += c < 64000 && set.test(c);
+    }
+    return n;
+}
+
+void BM_Floor(benchmark::State &state)
+{
+    std::bitset<64000> set;
+    for (int i = 0; i < 64000; i += 97)
+        set.set(std::size_t(i));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(floorPass(set, g->lin.Gs));
+}
+
+// Word-list stage and verse search of the query's cells over the whole text.
+void runSearch(benchmark::State &state, const std::function<void(tSrchQuery &)> &fill)
+{
+    Data &d = *g;
+    d.query = tSrchQuery();
+    fill(d.query);
+    d.query.SearchRangeStart = 0;
+    d.query.SearchRangeEnd = d.lin.Gs.lastPosition();
+    d.engine->setQuery(&d.query);
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        d.engine->WordListSearchAll();
+        d.engine->KeepAllFound();
+        d.engine->VerseSearch(true);
+        total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+    }
+    const double each = total / double(state.iterations());
+    state.counters["hits"] = d.engine->HitCount;
+    state.counters["ms"] = each / 1e6;
+    state.counters["x_floor"] = d.floorNs > 0 ? each / d.floorNs : 0;
+    state.SetLabel(d.engine->StatusText().toStdString());
+}
+
+void BM_StrongWildcard(benchmark::State &state)
+{
+    runSearch(state, [](tSrchQuery &q) {
+        q.Words.word(1, g->strongRow).set(g->strongWild);
+        q.Words.CellCount = 1;
+    });
+}
+
+void BM_EnglishWildcard(benchmark::State &state)
+{
+    runSearch(state, [](tSrchQuery &q) {
+        q.Words.word(1, g->englishRow).set(g->englishWild);
+        q.Words.CellCount = 1;
+    });
+}
+
+void BM_StrongPhrase3(benchmark::State &state)
+{
+    runSearch(state, [](tSrchQuery &q) {
+        for (int c = 1; c <= 3; ++c)
+            q.Words.word(c, g->strongRow).set(g->phrase[std::size_t(c - 1)]);
+        q.Words.CellCount = 3;
+        q.LogicMode = 2;
+    });
+}
+
+double measureFloorNs()
+{
+    std::bitset<64000> set;
+    for (int i = 0; i < 64000; i += 97)
+        set.set(std::size_t(i));
+    double best = 1e300;
+    for (int rep = 0; rep < 50; ++rep) {
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(floorPass(set, g->lin.Gs));
+        best = std::min(best, std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    Data data;
+    g = &data;
+    QString why;
+    if (!load(data, why)) {
+        std::printf("bench_search skipped: %s\n", qPrintable(why));
+        return 0;
+    }
+    data.floorNs = measureFloorNs();
+    std::printf("floor: %.3f ms over %d codes; patterns '%s', '%s', phrase '%s %s %s'\n",
+                data.floorNs / 1e6, int(data.lin.Gs.size()), data.strongWild.constData(),
+                data.englishWild.constData(), data.phrase[0].constData(),
+                data.phrase[1].constData(), data.phrase[2].constData());
+    benchmark::RegisterBenchmark("Floor", BM_Floor)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("StrongWildcard", BM_StrongWildcard)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("EnglishWildcard", BM_EnglishWildcard)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("StrongPhrase3", BM_StrongPhrase3)->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

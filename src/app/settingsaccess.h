@@ -71,6 +71,12 @@ private:
     QString m_instanceSuffix;
 };
 
+// Names of the presets the shipped "ZEP.ini" names: the current and New Testament preset
+// ("default.pre") and the Old Testament preset ("OT.pre").
+inline const char *const kShippedPresetName = "default";
+inline const char *const kShippedPresetNT = "default";
+inline const char *const kShippedPresetOT = "OT";
+
 // For the data builder: writes a full preset file (every key a preset holds, the line options
 // included) from a slot table, its main text and line options, with every other value at its
 // default. `path` is the ".pre" file, usually DefaultDir + name + ".pre".

@@ -270,6 +270,9 @@ private:
             TCalcpos &books = app.IntLin->Calcpos();
             const TPassageRef &p = app.Settings->active.passages[0];
             books.setBks(p.Bks);
+            if (!books.found())
+                books.setBnr(1);
+            books.setChapter(p.Chapter);
         }
         hooks.setSplashLabel(QString());
         setTitle(QStringLiteral("[%1] ZEP").arg(app.InstanceNo));

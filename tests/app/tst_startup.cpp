@@ -160,6 +160,9 @@ void TstStartup::firstStartCopiesDefaults()
     QCOMPARE(hooks.steps.last(), QStringLiteral("Final steps"));
     QCOMPARE(hooks.steps.size(), 19);
     QVERIFY(hooks.info.contains(QStringLiteral("Interlinear")));
+    // The saved passage of the interlinear window ("MAT" 1 by default) is the book table's.
+    QCOMPARE(app.IntLin->Calcpos().Bks(), QStringLiteral("MAT"));
+    QCOMPARE(int(app.IntLin->Calcpos().Chapter()), 1);
 
     // A second start finds its settings and asks nothing.
     RecordingMessageSink again;
@@ -338,8 +341,12 @@ void TstStartup::shippedDefaultsHoldEveryMainKey()
         for (const QString &key : written.keys(section))
             QVERIFY2(shipped.hasKey(section, key), qPrintable(section + '/' + key));
     }
-    QVERIFY(!shipped.readString(QStringLiteral("misc"), QStringLiteral("presetNT")).isEmpty());
-    QVERIFY(!shipped.readString(QStringLiteral("misc"), QStringLiteral("presetOT")).isEmpty());
+    QCOMPARE(shipped.readString(QStringLiteral("misc"), QStringLiteral("presetName")),
+             QLatin1String(kShippedPresetName));
+    QCOMPARE(shipped.readString(QStringLiteral("misc"), QStringLiteral("presetNT")),
+             QLatin1String(kShippedPresetNT));
+    QCOMPARE(shipped.readString(QStringLiteral("misc"), QStringLiteral("presetOT")),
+             QLatin1String(kShippedPresetOT));
 }
 
 QTEST_GUILESS_MAIN(TstStartup)

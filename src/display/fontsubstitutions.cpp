@@ -5,12 +5,10 @@
 
 namespace zep {
 
-void installFontSubstitutions()
+namespace {
+
+void insertAll()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
     struct Subst
     {
         const char *name;
@@ -28,6 +26,14 @@ void installFontSubstitutions()
     };
     for (const Subst &s : table)
         QFont::insertSubstitutions(QString::fromLatin1(s.name), s.families);
+}
+
+} // namespace
+
+void installFontSubstitutions()
+{
+    static const bool installed = (insertAll(), true);
+    (void)installed;
 }
 
 } // namespace zep

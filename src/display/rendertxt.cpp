@@ -1,5 +1,6 @@
 #include "display/rendertxt.h"
 
+#include "display/fontsubstitutions.h"
 #include "textdb/wordlist.h"
 
 #include <QFontMetricsF>
@@ -46,6 +47,7 @@ RenderFontSource RenderFontSource::fromWordLists(const TWl &wl, int outputKind)
 
 TRenderTxt::TRenderTxt()
 {
+    installFontSubstitutions();
     setTextClr(0);
     const RenderFontSource d = RenderFontSource::defaults(0);
     BuildFonts(0, d, 1.0);

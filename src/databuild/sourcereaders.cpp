@@ -37,6 +37,10 @@ int oshbStrong(const QString &lemma)
 QString shortGloss(QString text)
 {
     text = text.simplified();
+    // "the he (she or it), i.e. this or that": the explanation is the better gloss.
+    const qsizetype ie = text.indexOf(QLatin1String("i.e. "));
+    if (ie >= 0 && ie < 80)
+        text = text.mid(ie + 5);
     QString out;
     int depth = 0;
     for (QChar c : text) {

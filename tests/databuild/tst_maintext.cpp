@@ -1,0 +1,445 @@
+#include "core/atomicfile.h"
+#include "core/inifile.h"
+#include "core/messages.h"
+#include "databuild/databuild.h"
+#include "databuild/morphcodes.h"
+#include "textdb/groundstreamfile.h"
+#include "textdb/parsing.h"
+#include "textdb/selectorfile.h"
+#include "textdb/wordlist.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zep;
+
+namespace {
+
+QString sourcesDir()
+{
+    return QDir(qEnvironmentVariable("ZEP_SOURCE_DIR")).filePath(QStringLiteral("tests/databuild/sources"));
+}
+
+// One loaded word list with its selectors, read back through the program's own readers.
+struct Loaded
+{
+    Tsubl slot;
+    QList<Twlistrec> entries;
+    TCharMapList map;
+    tWLxData selectors;
+    int result = -1;
+
+    // What a place shows, drawn through the character map.
+    QString cell(int place, int code) const
+    {
+        const quint8 sel = selectors.isEmpty() ? 0 : selectors.at(place);
+        if (sel == kNonEntry)
+            return {};
+        int e = code;
+        for (int i = 0; i < sel; ++i)
+            e = entries[e].link;
+        QString out;
+        for (char c : entries[e].text)
+            out.append(QChar(map.drawn(uchar(c))));
+        return out;
+    }
+};
+
+Loaded load(const QString &dir, const QString &file)
+{
+    Loaded l;
+    QByteArray bytes;
+    if (!readWholeFile(QDir(dir).filePath(file), bytes))
+        return l;
+    l.result = parseWordListFile(bytes, l.slot, l.entries, l.map);
+    if (!file.endsWith(QLatin1String(".WL0")))
+        readSelectorFile(QDir(dir).filePath(selectorFileName(file)), l.selectors);
+    return l;
+}
+
+struct Text
+{
+    GroundStreamContent gs;
+    QList<int> wordPlaces; // places of the words in stream order
+};
+
+Text loadStream(const QString &path)
+{
+    Text t;
+    QByteArray bytes;
+    readWholeFile(path, bytes);
+    parseGroundStreamFile(bytes, t.gs);
+    for (int p = 0; p < t.gs.codes.size(); ++p)
+        if (isWordCode(t.gs.codes[p]) && !(p > 0 && isVerseMarker(t.gs.codes[p - 1])))
+            t.wordPlaces.append(p);
+    return t;
+}
+
+QStringList decode(const QString &code)
+{
+    QStringList lines;
+    Tparsing(lines).Decode(code.toLatin1());
+    return lines;
+}
+
+} // namespace
+
+class TestMainText : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        m_out = QDir(m_home.path()).filePath(QStringLiteral("zephalon"));
+        DataBuildOptions o;
+        o.outDir = m_out;
+        o.sourcesDir = sourcesDir();
+        o.translations = false;
+        o.verbose = false;
+        RecordingMessageSink messages;
+        QStringList summary;
+        QCOMPARE(runDataBuild(o, messages, &summary), DataBuildResult::Built);
+        QCOMPARE(messages.texts(), QStringList());
+        QVERIFY2(summary.contains(QStringLiteral("SBLGNT: 24 words, 11 forms, 2 verses, 1 chapters, 1 books")),
+                 qPrintable(summary.join(QLatin1Char('\n'))));
+        QVERIFY(summary.contains(QStringLiteral("WLC: 7 words, 7 forms, 1 verses, 1 chapters, 1 books")));
+    }
+
+    void streams_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("book");
+        QTest::addColumn<QString>("ont");
+        QTest::addColumn<QList<int>>("verseSizes");
+        QTest::newRow("John") << "SBLGNT" << "JHN" << "NT" << QList<int>{17, 7};
+        QTest::newRow("Genesis") << "WLC" << "GEN" << "OT" << QList<int>{7};
+    }
+    void streams()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, book);
+        QFETCH(QString, ont);
+        QFETCH(QList<int>, verseSizes);
+        const Text t = loadStream(QDir(m_out).filePath(QStringLiteral("interlinear/%1/%1.gs").arg(text)));
+        QCOMPARE(t.gs.ont, ont);
+        QCOMPARE(t.gs.books.size(), 1);
+        QCOMPARE(t.gs.books[0].Code, book);
+        QCOMPARE(t.gs.books[0].Chapters, quint8(1));
+        QCOMPARE(t.gs.chapters.size(), 1);
+        QCOMPARE(t.gs.chapters[0].Start, 0);
+        QCOMPARE(int(t.gs.chapters[0].Verses), verseSizes.size());
+        // Each verse: its marker, the verse-information code, then its words.
+        int p = 0;
+        for (int v = 0; v < verseSizes.size(); ++v) {
+            QCOMPARE(t.gs.codes.value(p), quint16(65000 + v + 1));
+            QCOMPARE(t.gs.codes.value(p + 1) & 0xFF, 0);
+            QVERIFY(isControlCode(t.gs.codes.value(p + 1)));
+            p += 2;
+            for (int w = 0; w < verseSizes[v]; ++w, ++p)
+                QVERIFY(isWordCode(t.gs.codes.value(p)));
+        }
+        QCOMPARE(p, t.gs.codes.size());
+    }
+
+    // Every sublinear at every place of the extracts, read back through the loaders.
+    void cells_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("word");
+        QTest::addColumn<QString>("expected");
+        const QStringList john[] = {
+            // main, Accented, Transliteration, strong, Lemma, Parsing, TL_KJV
+            {"εν", "Ἐν", "En", "G1722", "ἐν", "PREP", "In"},
+            {"αρχη", "ἀρχῇ", "archē", "G746", "ἀρχή", "N-DSF", "the beginning"},
+            {"ην", "ἦν", "ēn", "G1510", "εἰμί", "V-IAI-3S", "was"},
+            {"ο", "ὁ", "ho", "G3588", "ὁ", "T-NSM", "the Word"},
+            {"λογοσ", "λόγος", "logos", "G3056", "λόγος", "N-NSM", "the Word"},
+            {"και", "καὶ", "kai", "G2532", "καί", "CONJ", "and"},
+        };
+        const QStringList files = {".WL0", "Accented.wl", "Transliteration.wl", "strong.wl",
+                                   "Lemma.wl", "Parsing.wl", "TL_KJV.wl"};
+        for (int w = 0; w < 6; ++w)
+            for (int f = 0; f < files.size(); ++f)
+                QTest::addRow("JHN 1:1.%d %s", w + 1, qPrintable(files[f]))
+                    << "SBLGNT" << files[f] << w << john[w][f];
+        // The second verse's own renderings; the KJV file leaves "The same" untagged there.
+        QTest::newRow("JHN 1:2.1 TL_KJV") << "SBLGNT" << "TL_KJV.wl" << 17 << "<l>this or that</l>";
+        QTest::newRow("JHN 1:2.3 Accented") << "SBLGNT" << "Accented.wl" << 19 << "ἐν";
+
+        const QStringList gen[] = {
+            // main, Accented, strong, Lemma, P_WHM, TL_KJV
+            {"בְּרֵאשִׁית", "בְּרֵאשִׁ֖ית", "H7225", "רֵאשִׁית", "Pp·ncfsa", "In the beginning"},
+            {"בָּרָא", "בָּרָ֣א", "H1254", "בָּרָא", "vqp3ms", "created"},
+            {"אֱלֹהִים", "אֱלֹהִ֑ים", "H430", "אֱלֹהִים", "ncmpa", "God"},
+            {"אֵת", "אֵ֥ת", "H853", "אֵת", "Po", "created"},
+            {"הַשָּׁמַיִם", "הַשָּׁמַ֖יִם", "H8064", "שָׁמַיִם", "Pa·ncmpa", "the heaven"},
+            {"וְאֵת", "וְאֵ֥ת", "H853", "אֵת", "Pc·Po", "and"},
+            {"הָאָרֶץ", "הָאָֽרֶץ", "H776", "אֶרֶץ", "Pa·ncbsa", "the earth"},
+        };
+        const QStringList hfiles = {".WL0", "Accented.wl", "strong.wl", "Lemma.wl", "P_WHM.wl", "TL_KJV.wl"};
+        for (int w = 0; w < 7; ++w)
+            for (int f = 0; f < hfiles.size(); ++f)
+                QTest::addRow("GEN 1:1.%d %s", w + 1, qPrintable(hfiles[f]))
+                    << "WLC" << hfiles[f] << w << gen[w][f];
+        QTest::newRow("GEN 1:1.1 Transliteration") << "WLC" << "Transliteration.wl" << 0 << "bərēʾshit";
+    }
+    void cells()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, file);
+        QFETCH(int, word);
+        QFETCH(QString, expected);
+        const QString dir = QDir(m_out).filePath(QStringLiteral("interlinear/") + text);
+        const Text t = loadStream(QDir(dir).filePath(text + QStringLiteral(".gs")));
+        const Loaded l = load(dir, file.startsWith(QLatin1Char('.')) ? text + file : file);
+        QCOMPARE(l.result, 0);
+        QVERIFY(word < t.wordPlaces.size());
+        const int place = t.wordPlaces[word];
+        const QString shown = l.cell(place, t.gs.codes[place]);
+        QCOMPARE(shown.normalized(QString::NormalizationForm_C), expected.normalized(QString::NormalizationForm_C));
+    }
+
+    void headers()
+    {
+        const QString nt = QDir(m_out).filePath(QStringLiteral("interlinear/SBLGNT"));
+        const QString ot = QDir(m_out).filePath(QStringLiteral("interlinear/WLC"));
+        const Loaded greek = load(nt, QStringLiteral("SBLGNT.WL0"));
+        QCOMPARE(greek.slot.lng, QStringLiteral("greek"));
+        QVERIFY(!greek.slot.rtl);
+        QVERIFY(greek.slot.rights.contains(QStringLiteral("SBLGNT")));
+        // Stored in the Symbol letters: "logos" with the final sigma folded.
+        QCOMPARE(greek.entries[4].text, QByteArray("logos"));
+        const Loaded hebrew = load(ot, QStringLiteral("WLC.WL0"));
+        QCOMPARE(hebrew.slot.lng, QStringLiteral("hebrew"));
+        QVERIFY(hebrew.slot.rtl);
+        QVERIFY(hebrew.slot.rights.contains(QStringLiteral("Open Scriptures")));
+        QCOMPARE(load(ot, QStringLiteral("P_WHM.wl")).slot.pWhm, 1);
+        // Every list carries the program's compatibility entry.
+        QCOMPARE(hebrew.slot.compatEntry(0).code, QByteArray("ZEPHALON"));
+    }
+
+    // A form with several renderings keeps them all in its ring; each place selects its own.
+    void ringsKeepEveryRendering()
+    {
+        const QString dir = QDir(m_out).filePath(QStringLiteral("interlinear/SBLGNT"));
+        const Text t = loadStream(QDir(dir).filePath(QStringLiteral("SBLGNT.gs")));
+        const Loaded acc = load(dir, QStringLiteral("Accented.wl"));
+        // ἐν (JHN 1:2) and Ἐν (JHN 1:1) share the form "en".
+        const int a = t.wordPlaces[0], b = t.wordPlaces[19];
+        QCOMPARE(t.gs.codes[a], t.gs.codes[b]);
+        QVERIFY(acc.selectors.at(a) != acc.selectors.at(b));
+        const Twlistrec &first = acc.entries[t.gs.codes[a]];
+        QCOMPARE(first.flags, quint8(0x20));
+        QCOMPARE(acc.entries[first.link].link, qint32(t.gs.codes[a])); // the ring closes
+        QCOMPARE(acc.entries[first.link].flags, quint8(0));
+    }
+
+    void defaults()
+    {
+        IniFile zep(QDir(m_out).filePath(QStringLiteral("Default.ini/ZEP.ini")));
+        QVERIFY(zep.load());
+        QCOMPARE(zep.readString("misc", "presetName"), QStringLiteral("default"));
+        QCOMPARE(zep.readString("misc", "presetOT"), QStringLiteral("OT"));
+        IniFile ot(QDir(m_out).filePath(QStringLiteral("Default.ini/OT.pre")));
+        QVERIFY(ot.load());
+        QCOMPARE(ot.readString("OrgTxt", "1"), QStringLiteral("WLC"));
+        const int max = ot.readInteger("WL", "max", 0);
+        QCOMPARE(max, 6);
+        QCOMPARE(ot.readString("WL", "0Name"), QStringLiteral("WLC.WL0"));
+        for (int n = 1; n <= max; ++n) {
+            const QString name = ot.readString("WL", QString::number(n) + "Name");
+            QVERIFY2(QFile::exists(QDir(m_out).filePath("interlinear/WLC/" + name)), qPrintable(name));
+        }
+        IniFile def(QDir(m_out).filePath(QStringLiteral("Default.ini/default.pre")));
+        QVERIFY(def.load());
+        QCOMPARE(def.readString("OrgTxt", "1"), QStringLiteral("SBLGNT"));
+        QVERIFY(QFile::exists(QDir(m_out).filePath(QStringLiteral("books.ini"))));
+    }
+
+    void secondRunIsNoOp()
+    {
+        DataBuildOptions o;
+        o.outDir = m_out;
+        o.sourcesDir = sourcesDir();
+        o.translations = false;
+        o.verbose = false;
+        RecordingMessageSink messages;
+        QCOMPARE(runDataBuild(o, messages), DataBuildResult::UpToDate);
+        o.force = true;
+        QCOMPARE(runDataBuild(o, messages), DataBuildResult::Built);
+        QCOMPARE(messages.texts(), QStringList());
+    }
+
+    // A missing or malformed source names the file; nothing is left in or beside the target.
+    void badSources_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no KJV") << "kjv.xml" << "kjv.xml - not found!";
+        QTest::newRow("no Greek dictionary") << "sblgnt/strongsgreek.xml" << "strongsgreek.xml";
+        QTest::newRow("no Hebrew dictionary") << "hebrewlexicon/HebrewStrong.xml" << "HebrewStrong.xml";
+        QTest::newRow("bad MorphGNT line") << "morphgnt/64-Jn-morphgnt.txt=040101 P-" << "64-Jn-morphgnt.txt line 1";
+        QTest::newRow("bad OSHB XML") << "morphhb/Gen.xml=<osis><verse osisID=\"Gen.1.1\">" << "Gen.xml line";
+    }
+    void badSources()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, expected);
+        QTemporaryDir tmp;
+        const QString src = QDir(tmp.path()).filePath(QStringLiteral("sources"));
+        copyTree(sourcesDir(), src);
+        const QString file = damage.section(QLatin1Char('='), 0, 0);
+        if (damage.contains(QLatin1Char('=')))
+            QVERIFY(writeFileAtomically(QDir(src).filePath(file), damage.section(QLatin1Char('='), 1).toUtf8()));
+        else
+            QVERIFY(QFile::remove(QDir(src).filePath(file)));
+        DataBuildOptions o;
+        o.outDir = QDir(tmp.path()).filePath(QStringLiteral("out/zephalon"));
+        o.sourcesDir = src;
+        o.translations = false;
+        o.verbose = false;
+        RecordingMessageSink messages;
+        QCOMPARE(runDataBuild(o, messages), DataBuildResult::Failed);
+        QCOMPARE(messages.messages.size(), 1);
+        QVERIFY2(messages.texts().first().contains(expected), qPrintable(messages.texts().first()));
+        QVERIFY(!QFileInfo::exists(o.outDir));
+        QCOMPARE(QDir(QDir(tmp.path()).filePath(QStringLiteral("out"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
+    }
+
+    // More word forms than word codes: a clear failure, not a wrapped code.
+    void tooManyForms()
+    {
+        QTemporaryDir tmp;
+        const QString src = QDir(tmp.path()).filePath(QStringLiteral("sources"));
+        copyTree(sourcesDir(), src);
+        QByteArray lines;
+        const QString letters = QStringLiteral("αβγδεζηθικλμνξοπρστυφχψω");
+        for (int i = 0; i < 64001; ++i) {
+            QString w;
+            for (int n = i; ; n /= letters.size()) {
+                w.append(letters[n % letters.size()]);
+                if (n < letters.size())
+                    break;
+            }
+            lines += QStringLiteral("040101 N- ----NSM- %1 %1 %1 λόγος\n").arg(w).toUtf8();
+        }
+        QVERIFY(writeFileAtomically(QDir(src).filePath(QStringLiteral("morphgnt/64-Jn-morphgnt.txt")), lines));
+        DataBuildOptions o;
+        o.outDir = QDir(tmp.path()).filePath(QStringLiteral("zephalon"));
+        o.sourcesDir = src;
+        o.translations = false;
+        o.verbose = false;
+        RecordingMessageSink messages;
+        QCOMPARE(runDataBuild(o, messages), DataBuildResult::Failed);
+        QVERIFY2(messages.texts().value(0).contains(QStringLiteral("64001 different word forms do not fit")),
+                 qPrintable(messages.texts().value(0)));
+        QVERIFY(!QFileInfo::exists(o.outDir));
+    }
+
+    // A directory not made by the builder is replaced only on request.
+    void foreignTargetNeedsForce()
+    {
+        QTemporaryDir tmp;
+        const QString out = QDir(tmp.path()).filePath(QStringLiteral("zephalon"));
+        QDir().mkpath(out + QStringLiteral("/interlinear/Mine"));
+        QDir().mkpath(out + QStringLiteral("/olb"));
+        QVERIFY(writeFileAtomically(out + QStringLiteral("/olb/note.txt"), "keep"));
+        DataBuildOptions o;
+        o.outDir = out;
+        o.sourcesDir = sourcesDir();
+        o.translations = false;
+        o.verbose = false;
+        RecordingMessageSink messages;
+        QCOMPARE(runDataBuild(o, messages), DataBuildResult::Failed);
+        o.force = true;
+        QCOMPARE(runDataBuild(o, messages), DataBuildResult::Built);
+        // The user's own texts and notes stay.
+        QVERIFY(QFileInfo::exists(out + QStringLiteral("/interlinear/Mine")));
+        QVERIFY(QFileInfo::exists(out + QStringLiteral("/olb/note.txt")));
+        QVERIFY(QFileInfo::exists(out + QStringLiteral("/interlinear/SBLGNT/SBLGNT.gs")));
+    }
+
+    void hebrewCodes_data()
+    {
+        QTest::addColumn<QString>("oshb");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QStringList>("decoded");
+        const QString ms = QStringLiteral("<ms>    </ms>");
+        QTest::newRow("preposition and noun") << "HR/Ncfsa" << "Pp·ncfsa"
+            << QStringList{"<c1>Particle</c1>", ms + " preposition", "<c1>Noun</c1>", ms + " common",
+                           ms + " feminine singular absolute"};
+        QTest::newRow("perfect") << "HVqp3ms" << "vqp3ms"
+            << QStringList{"<c1>Verb</c1>", ms + " qal perfect", ms + " 3rd person masculine singular"};
+        QTest::newRow("aramaic peal") << "AVqp3ms" << "%vNp3ms"
+            << QStringList{"<c1>Verb</c1>", ms + " peal perfect", ms + " 3rd person masculine singular"};
+        QTest::newRow("suffix joins its word") << "HNcmsc/Sp3ms" << "ncmscX3ms"
+            << QStringList{"<c1>Noun</c1>", ms + " common", ms + " masculine singular construct",
+                           "<ms>  <c1>X</c1></ms> 3rd person masculine singular"};
+        QTest::newRow("sequential perfect") << "HC/Vqq2ms" << "Pc·vqp2ms{2}"
+            << QStringList{"<c1>Particle</c1>", ms + " conjunction", "<c1>Verb</c1>", ms + " qal perfect",
+                           ms + " 2nd person masculine singular consecutive perfect"};
+        QTest::newRow("participle") << "HVqrmsa" << "vqPmsa"
+            << QStringList{"<c1>Verb</c1>", ms + " qal participle", ms + " masculine singular absolute"};
+        QTest::newRow("article with preposition") << "HRd/Ncmsa" << "Pp·Pa·ncmsa"
+            << QStringList{"<c1>Particle</c1>", ms + " preposition", "<c1>Particle</c1>", ms + " article",
+                           "<c1>Noun</c1>", ms + " common", ms + " masculine singular absolute"};
+        QTest::newRow("directional he") << "HNpl/Sd" << "npd"
+            << QStringList{"<c1>Noun</c1>", ms + " proper name", ms + " directional <i>he</i>"};
+        QTest::newRow("unknown") << "Q" << "" << QStringList{};
+    }
+    void hebrewCodes()
+    {
+        QFETCH(QString, oshb);
+        QFETCH(QString, code);
+        QFETCH(QStringList, decoded);
+        QCOMPARE(morphcodes::hebrewCode(oshb), code);
+        QCOMPARE(decode(code), decoded);
+    }
+
+    void greekCodes_data()
+    {
+        QTest::addColumn<QString>("pos");
+        QTest::addColumn<QString>("parse");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("indicative") << "V-" << "3IAI-S--" << "V-IAI-3S";
+        QTest::newRow("perfect participle") << "V-" << "-XPPNSM-" << "V-RPP-NSM";
+        QTest::newRow("infinitive") << "V-" << "-PAN----" << "V-PAN";
+        QTest::newRow("imperative") << "V-" << "2AAD-P--" << "V-AAM-2P";
+        QTest::newRow("article") << "RA" << "----NSM-" << "T-NSM";
+        QTest::newRow("first person pronoun") << "RP" << "1---GS--" << "P-1GS";
+        QTest::newRow("third person pronoun") << "RP" << "----GSM-" << "P-GSM";
+        QTest::newRow("comparative") << "A-" << "----NSMC" << "A-NSM-C";
+        QTest::newRow("conjunction") << "C-" << "--------" << "CONJ";
+    }
+    void greekCodes()
+    {
+        QFETCH(QString, pos);
+        QFETCH(QString, parse);
+        QFETCH(QString, code);
+        QCOMPARE(morphcodes::greekCode(pos, parse), code);
+    }
+
+private:
+    static void copyTree(const QString &from, const QString &to)
+    {
+        QDir().mkpath(to);
+        const QDir d(from);
+        for (const QFileInfo &fi : d.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+            if (fi.isDir())
+                copyTree(fi.filePath(), QDir(to).filePath(fi.fileName()));
+            else
+                QFile::copy(fi.filePath(), QDir(to).filePath(fi.fileName()));
+        }
+    }
+
+    QTemporaryDir m_home;
+    QString m_out;
+};
+
+QTEST_GUILESS_MAIN(TestMainText)
+#include "tst_maintext.moc"

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 namespace zep {
 
@@ -108,15 +109,23 @@ bool IniFile::save(QString *error) const
     return writeFileAtomically(m_path, toText(), error);
 }
 
-void IniFile::parse(const QByteArray &text)
+void IniFile::parse(const QByteArray &bytes)
 {
     m_sections.clear();
+    QByteArray text = bytes;
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text.remove(0, 3);
+    // Files written elsewhere may be in a single-byte code page: take those bytes as Latin-1
+    // rather than losing them to replacement characters.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = utf8.decode(text);
+    if (utf8.hasError())
+        decoded = QString::fromLatin1(text);
     Section *current = nullptr;
-    const QList<QByteArray> lines = text.split('\n');
-    for (QByteArray raw : lines) {
-        if (raw.endsWith('\r'))
-            raw.chop(1);
-        const QString line = QString::fromUtf8(raw);
+    const QStringList lines = decoded.split(QLatin1Char('\n'));
+    for (QString line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
         const QString trimmed = line.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';'))
             || trimmed.startsWith(QLatin1Char('#')))

@@ -44,6 +44,8 @@ class TstSettingsStore : public QObject
 
 private Q_SLOTS:
     void namesCompareWithoutCase();
+    void foreignFiles_data();
+    void foreignFiles();
     void valuesRoundTrip_data();
     void valuesRoundTrip();
     void integers_data();
@@ -70,6 +72,33 @@ void TstSettingsStore::namesCompareWithoutCase()
     QCOMPARE(ini.keys(QStringLiteral("lineoption")),
              QStringList({QStringLiteral("Justify"), QStringLiteral("centerword")}));
     QVERIFY(ini.toText().contains("[LineOption]\nJustify=1\n"));
+}
+
+// Files written by other editors: a byte-order mark, CR LF lines, comments, a single-byte code
+// page, lines that are not ini lines.
+void TstSettingsStore::foreignFiles_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("byte-order-mark") << QByteArray("\xEF\xBB\xBF[misc]\r\nTBXTheme=Plain\r\n")
+                                     << QStringLiteral("Plain");
+    QTest::newRow("comments-and-junk")
+        << QByteArray("orphan=1\n; note\n# note\n[misc\nnot a key line\n[misc]\n=x\nTBXTheme = Plain \n")
+        << QStringLiteral("Plain");
+    QTest::newRow("latin-1") << QByteArray("[misc]\nTBXTheme=Caf\xE9\n") << QStringLiteral("Caf\u00E9");
+    QTest::newRow("utf-8") << QByteArray("[misc]\nTBXTheme=Caf\xC3\xA9\n") << QStringLiteral("Caf\u00E9");
+    QTest::newRow("last-value-wins") << QByteArray("[misc]\nTBXTheme=A\n[MISC]\ntbxtheme=Plain\n")
+                                     << QStringLiteral("Plain");
+}
+
+void TstSettingsStore::foreignFiles()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, expected);
+    IniFile ini;
+    ini.parse(text);
+    QCOMPARE(ini.readString(QStringLiteral("Misc"), QStringLiteral("TBXTheme")), expected);
+    QCOMPARE(ini.sections(), QStringList{QStringLiteral("misc")});
 }
 
 void TstSettingsStore::valuesRoundTrip_data()

@@ -323,6 +323,7 @@ int parseWordListFile(const QByteArray &file, Tsubl &slot, QList<Twlistrec> &ent
     --missing;
 
     QList<quint8> lengths;
+    bool haveRecords = false;
     ChunkHeader h;
     QByteArray payload;
     for (qint32 i = 0; i < fh.size; ++i) {
@@ -349,8 +350,13 @@ int parseWordListFile(const QByteArray &file, Tsubl &slot, QList<Twlistrec> &ent
             }
             slot.count = n;
             slot.capacity = n - 1;
+            haveRecords = true;
             --missing;
         } else if (h.tag == kTagEntryTexts && h.version == kChunkPlain) {
+            // Texts are read by the lengths of the records before them; without those they
+            // cannot be placed.
+            if (!haveRecords)
+                continue;
             --missing;
             ByteReader r(payload);
             bool failed = !complete;

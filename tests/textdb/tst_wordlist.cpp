@@ -128,6 +128,12 @@ private Q_SLOTS:
         t.chunk(kTagEntryTexts, kChunkPlain, QByteArray("abc"));
         QTest::newRow("texts too short") << t.data() << 4;
 
+        ChunkWriter textsFirst;
+        textsFirst.fileHeader(kTagWordListFile, kChunkPlain, 1, 2);
+        textsFirst.chunk(kTagEntryTexts, kChunkPlain, QByteArray("abcde"));
+        textsFirst.chunk(kTagEntryRecords, kChunkPlain, 1, kEntryRecordSize, rec.data());
+        QTest::newRow("texts before records") << textsFirst.data() << 4;
+
         // Inverted entry records are not a version the reader takes.
         ChunkWriter inv;
         inv.fileHeader(kTagWordListFile, kChunkPlain, 1, 1);

@@ -58,6 +58,44 @@ void AppContext::Revert()
     }
 }
 
+namespace {
+
+QString activePreset(const std::unique_ptr<TSettings> &settings)
+{
+    return settings ? settings->active.presetName : QStringLiteral("default");
+}
+
+} // namespace
+
+bool AppContext::writeOption(const QString &section, const QString &key, bool value)
+{
+    const QString preset = activePreset(Settings);
+    if (m_access.WriteOption(preset, section, key, value))
+        return true;
+    m_messages.error(QStringLiteral("Write Error ") + m_store.filePath(presetKey(preset)));
+    return false;
+}
+
+bool AppContext::writeOption(const QString &section, const QString &key, qint32 value)
+{
+    const QString preset = activePreset(Settings);
+    if (m_access.WriteOption(preset, section, key, value))
+        return true;
+    m_messages.error(QStringLiteral("Write Error ") + m_store.filePath(presetKey(preset)));
+    return false;
+}
+
+bool AppContext::writeVariantSwitches()
+{
+    if (!Settings)
+        return false;
+    const QString preset = activePreset(Settings);
+    if (m_access.WriteVariantSwitches(preset, *Settings))
+        return true;
+    m_messages.error(QStringLiteral("Write Error ") + m_store.filePath(presetKey(preset)));
+    return false;
+}
+
 QString AppContext::buildMainCaption() const
 {
     if (!IntLin)

@@ -68,6 +68,12 @@ public:
     void Commit();
     // Copies every active copy back to the edited copy.
     void Revert();
+    // A switched line option goes to the active preset at once, so it survives a crash.
+    // A failed write is reported ("Write Error " and the file).
+    bool writeOption(const QString &section, const QString &key, bool value);
+    bool writeOption(const QString &section, const QString &key, qint32 value);
+    bool writeVariantSwitches();
+
     // The main caption: main text name, " : ", the visible sublinears' names without
     // extension joined by " / ".
     QString buildMainCaption() const;

@@ -119,6 +119,7 @@ private Q_SLOTS:
     void translationDirectories_data();
     void translationDirectories();
     void noOriginalTextTerminates();
+    void switchedOptionSurvivesACrash();
     void exitSequenceRunsOnceAfterStartUp();
     void instanceNumbers();
     void shippedDefaultsHoldEveryMainKey();
@@ -267,6 +268,30 @@ void TstStartup::noOriginalTextTerminates()
              QStringList{QStringLiteral("No original text available. Program will terminate.")});
     QCOMPARE(messages.messages.first().kind, MessageKind::Error);
     QCOMPARE(hooks.steps.last(), QStringLiteral("Final steps")); // the remaining steps still ran
+}
+
+void TstStartup::switchedOptionSurvivesACrash()
+{
+    Fixture f;
+    {
+        RecordingMessageSink messages;
+        RecordingHooks hooks;
+        AppContext app(messages, f.dirs(), f.configDir);
+        QCOMPARE(runStartup(app, hooks, 1), StartupResult::Ready);
+        QVERIFY(app.Settings->active.lineOptions.Justify);
+        app.Settings->active.lineOptions.Justify = false;
+        QVERIFY(app.writeOption(QStringLiteral("LineOption"), QStringLiteral("justify"), false));
+        app.Settings->active.lineOptions.variantBool[3] = false;
+        QVERIFY(app.writeVariantSwitches());
+        // The copy ends here without its exit sequence.
+    }
+    RecordingMessageSink messages;
+    RecordingHooks hooks;
+    AppContext app(messages, f.dirs(), f.configDir);
+    QCOMPARE(runStartup(app, hooks, 1), StartupResult::Ready);
+    QCOMPARE(app.Settings->active.lineOptions.Justify, false);
+    QCOMPARE(app.Settings->active.lineOptions.variantBool[3], false);
+    QCOMPARE(app.IntLin->Switches.variantBool[3], false);
 }
 
 void TstStartup::exitSequenceRunsOnceAfterStartUp()

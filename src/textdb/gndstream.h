@@ -14,8 +14,8 @@ namespace zep {
 struct TStreamSwitches
 {
     std::array<bool, 5> variantBool{{true, true, true, true, true}}; // variants 1..5 shown
-    bool toggles = true;        // toggle groups 0..2 shown
-    bool TxtCmsShow = true;     // toggle groups 3..4 shown
+    bool toggles = true;                                             // toggle groups 0..2 shown
+    bool TxtCmsShow = true;                                          // toggle groups 3..4 shown
     bool ShowNonEntries = false; // a non-entry place shows the form's own entry
 
     bool operator==(const TStreamSwitches &o) const = default;
@@ -65,16 +65,16 @@ public:
     const TgsData &stream() const { return m_fileName.isEmpty() ? m_main : m_file; }
 
     // State of the walk.
-    qint32 Pos = 0;            // current position
+    qint32 Pos = 0; // current position
     bool EndReached = false;
-    quint16 Code = 0;          // current word code (0 when the walk ended on no word)
-    qint32 WordPos = 0;        // position of the current word
+    quint16 Code = 0;   // current word code (0 when the walk ended on no word)
+    qint32 WordPos = 0; // position of the current word
     int Verse = 1;
     char Suffix = ' ';
-    qint32 VersePos = 0;       // position of the current verse marker
+    qint32 VersePos = 0; // position of the current verse marker
     bool NewVerse = false;
     bool Bracket = false;
-    int Variant = -1;          // current variant 1..5, -1 none
+    int Variant = -1; // current variant 1..5, -1 none
     bool WordVisible = true;
 
 private:

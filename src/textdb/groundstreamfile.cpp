@@ -106,7 +106,8 @@ GroundStreamResult parseGroundStreamFile(const QByteArray &file, GroundStreamCon
                 out.codes[k] = r.u16();
             out.hasCodes = true;
         } else if (h.tag == kTagChapterIndex && h.size == TChapterRec::kSize) {
-            out.hasChapters = decodeChapterRecords(payload, out.chapters, TCalcpos::kMaxChapterRecords);
+            out.hasChapters =
+                decodeChapterRecords(payload, out.chapters, TCalcpos::kMaxChapterRecords);
             if (!out.hasChapters)
                 out.chapters.clear();
         }

@@ -27,11 +27,11 @@ struct GsVariant
 // Contents of a ".gs" file.
 struct GroundStreamContent
 {
-    QByteArray headerXml;       // as stored
+    QByteArray headerXml; // as stored
     bool xmlParsed = false;
-    QList<Tbk_rec> books;       // at most 70: code 3 characters, abbreviation 5
-    QList<GsVariant> variants;  // at most 5
-    QString ont;                // "NT", "OT" or "ALL"
+    QList<Tbk_rec> books;      // at most 70: code 3 characters, abbreviation 5
+    QList<GsVariant> variants; // at most 5
+    QString ont;               // "NT", "OT" or "ALL"
     bool hasCodes = false;
     QList<quint16> codes;
     bool hasChapters = false;

@@ -14,7 +14,7 @@ constexpr quint16 kVerseMarkerBase = 65000;
 constexpr quint16 kBracketOpen = 64010;
 constexpr quint16 kBracketClose = 64011;
 constexpr quint16 kLastGroupEnd = 64020;
-constexpr quint16 kFirstToggle = 64110;  // toggle groups 0..4
+constexpr quint16 kFirstToggle = 64110; // toggle groups 0..4
 constexpr quint16 kLastToggle = 64114;
 constexpr quint16 kFirstVariant = 64401; // variants 1..5
 constexpr quint16 kLastVariant = 64405;
@@ -23,9 +23,18 @@ constexpr quint16 kLastVariant = 64405;
 constexpr quint16 kEndSentinel1 = 65001;
 constexpr quint16 kEndSentinel2 = 16384;
 
-inline bool isWordCode(quint16 c) { return c <= kLastWordCode; }
-inline bool isControlCode(quint16 c) { return c >= kFirstControlCode && c < kVerseMarkerBase; }
-inline bool isVerseMarker(quint16 c) { return c >= kVerseMarkerBase; }
+inline bool isWordCode(quint16 c)
+{
+    return c <= kLastWordCode;
+}
+inline bool isControlCode(quint16 c)
+{
+    return c >= kFirstControlCode && c < kVerseMarkerBase;
+}
+inline bool isVerseMarker(quint16 c)
+{
+    return c >= kVerseMarkerBase;
+}
 
 // The main text's word-code stream: N codes followed by the two sentinels.
 class TgsData

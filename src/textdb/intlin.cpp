@@ -104,8 +104,8 @@ int TintLin::CheckCompatibility(int slot) const
         if (e.code != QByteArray(kCompatibilityCode))
             continue;
         result = 1;
-        if (kVersionMajor > e.required.nMajor
-            || (kVersionMajor == e.required.nMajor && kVersionMinor >= e.required.nMinor))
+        if (kVersionMajor > e.required.nMajor ||
+            (kVersionMajor == e.required.nMajor && kVersionMinor >= e.required.nMinor))
             result = 2;
     }
     return result;
@@ -337,9 +337,8 @@ bool TintLin::ReadGroundStream()
 QString TintLin::Coverage(const QString &textName) const
 {
     QByteArray file;
-    if (!readWholeFile(InterlinearDir + textName + QLatin1Char('/') + textName
-                           + QStringLiteral(".gs"),
-                       file))
+    if (!readWholeFile(
+            InterlinearDir + textName + QLatin1Char('/') + textName + QStringLiteral(".gs"), file))
         return {};
     GroundStreamContent content;
     if (parseGroundStreamFile(file, content) != GroundStreamResult::Ok)
@@ -470,9 +469,8 @@ QString TintLin::PassageLabel(qint32 position)
 {
     m_calcpos.setPosition(position);
     const TWordNumber w = WordNumber(position);
-    return m_calcpos.Bks() + QLatin1Char(' ') + QString::number(m_calcpos.Chapter())
-           + QLatin1Char(':') + QString::number(w.verse) + QLatin1Char('.')
-           + QString::number(w.word);
+    return m_calcpos.Bks() + QLatin1Char(' ') + QString::number(m_calcpos.Chapter()) +
+           QLatin1Char(':') + QString::number(w.verse) + QLatin1Char('.') + QString::number(w.word);
 }
 
 QList<qint32> TintLin::UsageCounts(int slot) const

@@ -62,10 +62,10 @@ public:
     ~TintLin() override;
 
     // Directories and names.
-    QString InterlinearDir;      // ends in "/"
+    QString InterlinearDir; // ends in "/"
     QString MainTextName;
     QString MainTextNameCommitted;
-    QString DataDir;             // InterlinearDir + MainTextName + "/"
+    QString DataDir; // InterlinearDir + MainTextName + "/"
     QString DataDirCommitted;
     // MainTextName, DataDir and slot 0's file name for a main text.
     void setMainText(const QString &name);

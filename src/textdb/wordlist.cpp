@@ -285,7 +285,8 @@ bool takeHeaderChunk(const ChunkHeader &h, const QByteArray &payload, bool compl
         const int n = qMin(h.count, kCompatEntries);
         for (int i = 0; i < kCompatEntries; ++i)
             slot.compat[size_t(i)] =
-                i < n ? payload.mid(qsizetype(i) * kCompatEntrySize, kCompatEntrySize) : QByteArray();
+                i < n ? payload.mid(qsizetype(i) * kCompatEntrySize, kCompatEntrySize)
+                      : QByteArray();
         return true;
     }
     case kTagHeaderXml: {
@@ -330,8 +331,8 @@ int parseWordListFile(const QByteArray &file, Tsubl &slot, QList<Twlistrec> &ent
         bool complete = false;
         if (!reader.next(h, payload, &complete))
             break;
-        if (h.tag == kTagDataBlock || h.tag == kTagCompatibility || h.tag == kTagCompatibilityAlt
-            || h.tag == kTagHeaderXml) {
+        if (h.tag == kTagDataBlock || h.tag == kTagCompatibility || h.tag == kTagCompatibilityAlt ||
+            h.tag == kTagHeaderXml) {
             if (takeHeaderChunk(h, payload, complete, slot, map, charSource, charTarget))
                 --missing;
         } else if (h.tag == kTagEntryRecords && h.version == kChunkPlain) {
@@ -393,10 +394,10 @@ int parseWordListHeaderChunks(const QByteArray &file, Tsubl &slot, TCharMapList 
         bool complete = false;
         if (!reader.next(h, payload, &complete))
             break;
-        const int kind = h.tag == kTagDataBlock                                      ? 0
+        const int kind = h.tag == kTagDataBlock                                        ? 0
                          : h.tag == kTagCompatibility || h.tag == kTagCompatibilityAlt ? 1
-                         : h.tag == kTagHeaderXml                                     ? 2
-                                                                                      : -1;
+                         : h.tag == kTagHeaderXml                                      ? 2
+                                                                                       : -1;
         if (kind < 0)
             continue;
         if (takeHeaderChunk(h, payload, complete, slot, map, nullptr, nullptr) && !seen[kind]) {

@@ -36,9 +36,9 @@ QDateTime fromStoredDateTime(double days);
 // One word-list entry.
 struct Twlistrec
 {
-    quint8 flags = 0;      // carried as stored; 0x20 = another rendering follows in the ring
-    qint32 link = 0;       // next entry in the ring of renderings of the same form
-    QByteArray text;       // at most 255 bytes
+    quint8 flags = 0; // carried as stored; 0x20 = another rendering follows in the ring
+    qint32 link = 0;  // next entry in the ring of renderings of the same form
+    QByteArray text;  // at most 255 bytes
 
     bool operator==(const Twlistrec &o) const = default;
 };
@@ -63,7 +63,7 @@ struct TDataBlock
     double dateModify = 0;
 
     static TDataBlock decode(const QByteArray &bytes); // missing bytes read as 0
-    QByteArray encode() const;                          // exactly 40 bytes
+    QByteArray encode() const;                         // exactly 40 bytes
 };
 
 // One 51-byte compatibility entry: a code of at most 10 characters, the program version it
@@ -95,9 +95,9 @@ struct Tsubl
 {
     QByteArray dataBlock = QByteArray(kDataBlockSize, '\0'); // as read
     std::array<QByteArray, kCompatEntries> compat;           // 51 bytes each, as read (empty: none)
-    qint32 capacity = 0;   // size of the entry table
-    qint32 count = 0;      // number of entries N
-    QString fileName;      // "TL_KJV.wl"; slot 0: main text name + ".WL0"
+    qint32 capacity = 0;                                     // size of the entry table
+    qint32 count = 0;                                        // number of entries N
+    QString fileName; // "TL_KJV.wl"; slot 0: main text name + ".WL0"
     bool visible = false;
     qint32 remap = 0;
     bool rtl = false;
@@ -106,13 +106,13 @@ struct Tsubl
     qint32 charTableCount = 0;
     QString charTableText1;
     QString charTableText2;
-    QString id;            // filled with the file name up to its first "." when empty
+    QString id; // filled with the file name up to its first "." when empty
     QString desS;
     QString helpFP;
     QString rights;
-    QString lng;           // "hebrew" for a Hebrew main text
-    QByteArray headerXml;  // UTF-8 as read
-    qint32 pWhm = 0;       // 1 when the identifier is "P_WHM" ignoring case
+    QString lng;          // "hebrew" for a Hebrew main text
+    QByteArray headerXml; // UTF-8 as read
+    qint32 pWhm = 0;      // 1 when the identifier is "P_WHM" ignoring case
 
     // Edit bookkeeping: edits since the last backup, last local backup and last upload.
     qint32 editCount = 0;
@@ -171,10 +171,13 @@ class TCharMapList
 {
 public:
     TCharMapList() { reset(); }
-    void reset(); // every code maps to itself
-    TCharMapEntry &operator[](int code);             // throws std::out_of_range outside 0..255
+    void reset();                        // every code maps to itself
+    TCharMapEntry &operator[](int code); // throws std::out_of_range outside 0..255
     const TCharMapEntry &operator[](int code) const;
-    quint16 drawn(int code) const { return code >= 0 && code < 256 ? m_map[code].draw : quint16(code); }
+    quint16 drawn(int code) const
+    {
+        return code >= 0 && code < 256 ? m_map[code].draw : quint16(code);
+    }
     bool isIdentity() const;
 
 private:

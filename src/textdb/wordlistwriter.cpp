@@ -36,7 +36,8 @@ QByteArray encodeWordList(const Tsubl &slot, const QList<Twlistrec> &entries, do
         records.u8(e.flags);
         texts.append(t);
     }
-    w.chunk(kTagEntryRecords, kChunkPlain, qint32(entries.size()), kEntryRecordSize, records.data());
+    w.chunk(kTagEntryRecords, kChunkPlain, qint32(entries.size()), kEntryRecordSize,
+            records.data());
     w.chunk(kTagEntryTexts, kChunkPlain, texts);
     return w.data();
 }

@@ -149,8 +149,8 @@ QByteArray wordListFile(const WordListSpec &spec)
     first.required = spec.required;
     compat.append(first.encode());
     for (int i = 0; i < 2; ++i) {
-        QByteArray e = i < spec.moreCompat.size() ? spec.moreCompat[i].left(kCompatEntrySize)
-                                                  : QByteArray();
+        QByteArray e =
+            i < spec.moreCompat.size() ? spec.moreCompat[i].left(kCompatEntrySize) : QByteArray();
         e.append(QByteArray(kCompatEntrySize - e.size(), '\0'));
         compat.append(e);
     }
@@ -191,15 +191,14 @@ bool FixtureBuilder::writeRaw(const QString &relativePath, const QByteArray &byt
 
 bool FixtureBuilder::writeStream(const QString &mainText, const StreamBuilder &stream)
 {
-    return ensureDir(dataDir(mainText))
-           && writeFileAtomically(dataDir(mainText) + mainText + QStringLiteral(".gs"),
-                                  stream.file());
+    return ensureDir(dataDir(mainText)) &&
+           writeFileAtomically(dataDir(mainText) + mainText + QStringLiteral(".gs"), stream.file());
 }
 
 bool FixtureBuilder::writeWordList(const QString &mainText, const WordListSpec &spec)
 {
-    return ensureDir(dataDir(mainText))
-           && writeFileAtomically(dataDir(mainText) + spec.fileName, wordListFile(spec));
+    return ensureDir(dataDir(mainText)) &&
+           writeFileAtomically(dataDir(mainText) + spec.fileName, wordListFile(spec));
 }
 
 bool FixtureBuilder::writeSelectors(const QString &mainText, const QString &wordListFileName,
@@ -207,8 +206,8 @@ bool FixtureBuilder::writeSelectors(const QString &mainText, const QString &word
 {
     tWLxData d;
     d.bytes = selectors;
-    return ensureDir(dataDir(mainText))
-           && writeSelectorFile(dataDir(mainText) + selectorFileName(wordListFileName), d);
+    return ensureDir(dataDir(mainText)) &&
+           writeSelectorFile(dataDir(mainText) + selectorFileName(wordListFileName), d);
 }
 
 bool FixtureBuilder::writeMainText(const QString &mainText, const StreamBuilder &stream,
@@ -223,8 +222,8 @@ bool FixtureBuilder::writeMainText(const QString &mainText, const StreamBuilder 
             return false;
         if (!s.writeSelectors)
             continue;
-        const QByteArray sel = s.selectors.isEmpty() ? QByteArray(stream.codes().size(), '\0')
-                                                     : s.selectors;
+        const QByteArray sel =
+            s.selectors.isEmpty() ? QByteArray(stream.codes().size(), '\0') : s.selectors;
         if (!writeSelectors(mainText, s.wordList.fileName, sel))
             return false;
     }
@@ -235,8 +234,8 @@ bool FixtureBuilder::writeTranslationTables(const QString &name, const QList<TCh
                                             const BookTableText &table)
 {
     const QString dir = m_root + '/' + name + QStringLiteral(".t/");
-    return ensureDir(dir) && writeGdiFile(dir + name + QStringLiteral(".gdi"), records)
-           && writeBkFile(dir + name + QStringLiteral(".bk"), table);
+    return ensureDir(dir) && writeGdiFile(dir + name + QStringLiteral(".gdi"), records) &&
+           writeBkFile(dir + name + QStringLiteral(".bk"), table);
 }
 
 bool FixtureBuilder::writeBooksIni(const QList<IniSection> &sections)

@@ -66,7 +66,7 @@ private:
 // One word-list file. Entries come from `rings()` or are given directly.
 struct WordListSpec
 {
-    QString fileName;                 // "TL_KJV.wl"; the main text's is name + ".WL0"
+    QString fileName; // "TL_KJV.wl"; the main text's is name + ".WL0"
     QList<Twlistrec> entries;
     // Header XML; when empty one is built from the fields below.
     QByteArray headerXml;
@@ -80,7 +80,7 @@ struct WordListSpec
     // Compatibility entry 0; entries 1 and 2 stay empty unless given.
     QByteArray compatCode = "ZEPHALON";
     TVersion4 required{2, 1, 0, 0};
-    QList<QByteArray> moreCompat;     // encoded 51-byte entries for slots 1, 2
+    QList<QByteArray> moreCompat; // encoded 51-byte entries for slots 1, 2
     TVersion4 dataVersion{1, 0, 0, 0};
     // Chunks 1000, 1010, 1100 stored inverted (the program's own writer does so).
     bool invertHeaderChunks = true;
@@ -130,8 +130,8 @@ public:
                         const QByteArray &selectors);
     // Stream, main word list (file name set to main + ".WL0" when empty) and each sublinear
     // with its selector file.
-    bool writeMainText(const QString &mainText, const StreamBuilder &stream,
-                       WordListSpec mainList, const QList<SublinearSpec> &sublinears = {});
+    bool writeMainText(const QString &mainText, const StreamBuilder &stream, WordListSpec mainList,
+                       const QList<SublinearSpec> &sublinears = {});
     // Any file below the program directory, as given (for damaged copies).
     bool writeRaw(const QString &relativePath, const QByteArray &bytes);
 

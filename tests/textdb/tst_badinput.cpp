@@ -33,7 +33,8 @@ WordListSpec mainList()
     m.fileName = kMain + QStringLiteral(".WL0");
     m.entries = rings({{"ho"}, {"logos"}, {"en"}, {"arche"}});
     m.id = QStringLiteral("TST");
-    m.extraXml = QStringLiteral("<CHARTABLE><count>1</count><a/><b/><s>ab</s><t>xy</t></CHARTABLE>");
+    m.extraXml =
+        QStringLiteral("<CHARTABLE><count>1</count><a/><b/><s>ab</s><t>xy</t></CHARTABLE>");
     return m;
 }
 

@@ -59,7 +59,8 @@ private Q_SLOTS:
             << QList<quint16>{64113} << "1111101" << QStringList{"7", "8"} << false;
         QTest::newRow("toggle group 0, toggles off")
             << QList<quint16>{64110} << "1111101" << QStringList{"8"} << false;
-        QTest::newRow("variant 5 off") << QList<quint16>{64405} << "1111011" << QStringList{"8"} << false;
+        QTest::newRow("variant 5 off")
+            << QList<quint16>{64405} << "1111011" << QStringList{"8"} << false;
         QTest::newRow("unknown control code")
             << QList<quint16>{64500} << "0000000" << QStringList{"7", "8"} << false;
     }

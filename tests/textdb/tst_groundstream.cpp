@@ -36,10 +36,7 @@ struct Fixture
         lin.InterlinearDir = fx.interlinearDir();
         lin.setMainText(kMain);
     }
-    bool load(const StreamBuilder &s)
-    {
-        return fx.writeStream(kMain, s) && lin.ReadGroundStream();
-    }
+    bool load(const StreamBuilder &s) { return fx.writeStream(kMain, s) && lin.ReadGroundStream(); }
 };
 
 } // namespace
@@ -57,8 +54,7 @@ private Q_SLOTS:
         QCOMPARE(f.lin.Gs.lastPosition(), s.codes().size() - 1);
         QCOMPARE(f.lin.Gs.at(s.codes().size()), kEndSentinel1);
         QCOMPARE(f.lin.Gs.at(s.codes().size() + 1), kEndSentinel2);
-        QCOMPARE(f.lin.VariantCaptions,
-                 QStringList({"TR : Textus Receptus", "NA : Nestle-Aland"}));
+        QCOMPARE(f.lin.VariantCaptions, QStringList({"TR : Textus Receptus", "NA : Nestle-Aland"}));
         QCOMPARE(f.lin.Ont, QStringLiteral("NT"));
         TCalcpos &c = f.lin.Calcpos();
         QCOMPARE(c.bookCount(), 2);
@@ -249,8 +245,8 @@ private Q_SLOTS:
             const char *label;
         };
         const Case cases[] = {
-            {2, 1, 1, "MAT 1:1.1"}, {3, 1, 2, "MAT 1:1.2"}, {6, 2, 1, "MAT 1:2.1"},
-            {8, 2, 1, "MAT 1:2.1"}, {11, 3, 1, "MAT 1:3.1"}, {21, 2, 1, "MRK 1:2.1"},
+            {2, 1, 1, "MAT 1:1.1"},  {3, 1, 2, "MAT 1:1.2"},  {6, 2, 1, "MAT 1:2.1"},
+            {8, 2, 1, "MAT 1:2.1"},  {11, 3, 1, "MAT 1:3.1"}, {21, 2, 1, "MRK 1:2.1"},
             {22, 2, 2, "MRK 1:2.2"},
         };
         for (const Case &c : cases) {
@@ -270,8 +266,8 @@ private Q_SLOTS:
         BookTableText table;
         table.header = Tbk_rec{QStringLiteral("King James"), QStringLiteral("KJV"),
                                QStringLiteral("KJV"), 1, 'B'};
-        table.books = {Tbk_rec{QStringLiteral("Luke"), QStringLiteral("Lk"), QStringLiteral("LUK"),
-                               1, 'B'}};
+        table.books = {
+            Tbk_rec{QStringLiteral("Luke"), QStringLiteral("Lk"), QStringLiteral("LUK"), 1, 'B'}};
         const QList<TChapterRec> records{{1, 1, 80, 0}};
         QVERIFY(f.fx.writeTranslationTables("KJV", records, table));
         QVERIFY(f.fx.writeBooksIni({{"BKS1", {{"LUK", "Lk"}}}}));

@@ -81,11 +81,12 @@ private Q_SLOTS:
     void missingFileIsDroppedAndSlotsMoveUp()
     {
         Fixture f;
-        QVERIFY(f.fx.writeMainText(kMain, smallStream(), mainList(),
-                                   {sublinear("TL_KJV.wl", {{"the"}, {"word"}, {"in"}, {"beginning"}}),
-                                    sublinear("strong.wl", {{"3588"}, {"3056"}, {"1722"}, {"746"}}),
-                                    sublinear("lemma.WL", {{"ho"}, {"logos"}, {"en"}, {"arche"}}),
-                                    sublinear("CGTS.wl", {{"a"}, {"b"}, {"c"}, {"d"}})}));
+        QVERIFY(
+            f.fx.writeMainText(kMain, smallStream(), mainList(),
+                               {sublinear("TL_KJV.wl", {{"the"}, {"word"}, {"in"}, {"beginning"}}),
+                                sublinear("strong.wl", {{"3588"}, {"3056"}, {"1722"}, {"746"}}),
+                                sublinear("lemma.WL", {{"ho"}, {"logos"}, {"en"}, {"arche"}}),
+                                sublinear("CGTS.wl", {{"a"}, {"b"}, {"c"}, {"d"}})}));
         f.preset({"TL_KJV.wl", "gone.wl", "strong.wl", "lemma.WL", "CGTS.wl"});
         f.lin.Wl.slot(3).fonts[1].name = QStringLiteral("Carried");
         QList<int> infoLines;
@@ -93,7 +94,8 @@ private Q_SLOTS:
         QVERIFY(f.lin.LoadAtStartUp(f.sink, [&](int s) { infoLines << s; }));
         QVERIFY(f.sink.messages.isEmpty());
         QCOMPARE(f.lin.Wl.count, quint8(5));
-        QCOMPARE(loadedFiles(f.lin), QStringList({"TL_KJV.wl", "strong.wl", "lemma.WL", "CGTS.wl"}));
+        QCOMPARE(loadedFiles(f.lin),
+                 QStringList({"TL_KJV.wl", "strong.wl", "lemma.WL", "CGTS.wl"}));
         QCOMPARE(infoLines, QList<int>({0, 1, 2, 3, 4}));
         // The moved slot keeps the preset's fields.
         QCOMPARE(f.lin.Wl.slot(2).fonts[1].name, QStringLiteral("Carried"));

@@ -85,8 +85,8 @@ private Q_SLOTS:
     void unknownChunkIsSkipped()
     {
         WordListSpec s = sampleSpec();
-        s.extraChunks = chunk(777, kChunkPlain, QByteArray(13, 'x'))
-                        + chunk(kTagEntryTexts + 1, kChunkInverted, QByteArray(3, 'y'));
+        s.extraChunks = chunk(777, kChunkPlain, QByteArray(13, 'x')) +
+                        chunk(kTagEntryTexts + 1, kChunkInverted, QByteArray(3, 'y'));
         s.extraChunkCount = 2;
         const Parsed p = parse(wordListFile(s));
         QCOMPARE(p.result, 0);

@@ -52,7 +52,8 @@ public:
     virtual void saveDockLayouts(AppContext &) {}
     virtual void offerBackup(AppContext &) {}
     virtual void releaseViews(AppContext &) {}
-    // Gathers window places, bookmarks, history and pane selections into the settings.
+    // Gathers window places, bookmarks, history, pane selections and the current passages into
+    // the settings (the single-copy fields and the active copy), before they are written.
     virtual void gatherWindowState(AppContext &) {}
 };
 

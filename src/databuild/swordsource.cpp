@@ -123,13 +123,12 @@ bool readSwordModule(const QString &module, SwordModuleText &out, QString *error
     for (vk->setPosition(sword::TOP); !vk->popError(); vk->increment()) {
         m->setKey(vk);
         const QString raw = decode(m->getRawEntry());
-        if (raw.trimmed().isEmpty())
-            continue;
-        const QByteArray cleaned = removeNotes(verseBody(raw)).toUtf8();
-        QString text = decode(m->stripText(cleaned.constData(), int(cleaned.size())));
-        text = text.simplified();
-        if (text.isEmpty())
-            continue;
+        QString text;
+        if (!raw.trimmed().isEmpty()) {
+            const QByteArray cleaned = removeNotes(verseBody(raw)).toUtf8();
+            text = decode(m->stripText(cleaned.constData(), int(cleaned.size()))).simplified();
+        }
+        // an empty verse stays: it keeps the readers from running on into the next chapter
         SwordVerse v;
         v.osisBook = QString::fromLatin1(vk->getOSISBookName());
         v.chapter = vk->getChapter();

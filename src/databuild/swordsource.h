@@ -33,8 +33,9 @@ struct SwordModuleText
 bool swordAvailable();
 // Names of the installed modules of type "Biblical Texts".
 QStringList swordBibleModules();
-// Reads every verse of `module` (introductions and empty verses left out); false with `error`
-// set when the module is not installed, not a Bible, or SWORD support is missing.
+// Reads every verse of `module`: introductions left out, a verse the module leaves empty with
+// an empty text. False with `error` set when the module is not installed, not a Bible, or
+// SWORD support is missing.
 bool readSwordModule(const QString &module, SwordModuleText &out, QString *error = nullptr);
 
 // Removes the footnotes of a verse's OSIS or ThML text. Where a note stood between two words

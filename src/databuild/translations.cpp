@@ -1,6 +1,7 @@
 #include "databuild/translations.h"
 
 #include "core/atomicfile.h"
+#include "databuild/booklist.h"
 #include "databuild/buildcontext.h"
 #include "databuild/swordsource.h"
 #include "textdb/booktablefiles.h"
@@ -9,88 +10,6 @@
 #include <QXmlStreamWriter>
 
 namespace zep {
-
-const QList<BibleBook> &bibleBooks()
-{
-    static const QList<BibleBook> books = {
-        {"GEN", "Gen", "Genesis", "Gen", 'A'},
-        {"EXO", "Exod", "Exodus", "Exod", 'A'},
-        {"LEV", "Lev", "Leviticus", "Lev", 'A'},
-        {"NUM", "Num", "Numbers", "Num", 'A'},
-        {"DEU", "Deut", "Deuteronomy", "Deut", 'A'},
-        {"JOS", "Josh", "Joshua", "Josh", 'A'},
-        {"JDG", "Judg", "Judges", "Judg", 'A'},
-        {"RUT", "Ruth", "Ruth", "Ruth", 'A'},
-        {"1SA", "1Sam", "1 Samuel", "1Sam", 'A'},
-        {"2SA", "2Sam", "2 Samuel", "2Sam", 'A'},
-        {"1KI", "1Kgs", "1 Kings", "1Kgs", 'A'},
-        {"2KI", "2Kgs", "2 Kings", "2Kgs", 'A'},
-        {"1CH", "1Chr", "1 Chronicles", "1Chr", 'A'},
-        {"2CH", "2Chr", "2 Chronicles", "2Chr", 'A'},
-        {"EZR", "Ezra", "Ezra", "Ezra", 'A'},
-        {"NEH", "Neh", "Nehemiah", "Neh", 'A'},
-        {"EST", "Esth", "Esther", "Esth", 'A'},
-        {"JOB", "Job", "Job", "Job", 'A'},
-        {"PSA", "Ps", "Psalms", "Ps", 'A'},
-        {"PRO", "Prov", "Proverbs", "Prov", 'A'},
-        {"ECC", "Eccl", "Ecclesiastes", "Eccl", 'A'},
-        {"SNG", "Song", "Song of Songs", "Song", 'A'},
-        {"ISA", "Isa", "Isaiah", "Isa", 'A'},
-        {"JER", "Jer", "Jeremiah", "Jer", 'A'},
-        {"LAM", "Lam", "Lamentations", "Lam", 'A'},
-        {"EZK", "Ezek", "Ezekiel", "Ezek", 'A'},
-        {"DAN", "Dan", "Daniel", "Dan", 'A'},
-        {"HOS", "Hos", "Hosea", "Hos", 'A'},
-        {"JOL", "Joel", "Joel", "Joel", 'A'},
-        {"AMO", "Amos", "Amos", "Amos", 'A'},
-        {"OBA", "Obad", "Obadiah", "Obad", 'A'},
-        {"JON", "Jonah", "Jonah", "Jonah", 'A'},
-        {"MIC", "Mic", "Micah", "Mic", 'A'},
-        {"NAM", "Nah", "Nahum", "Nah", 'A'},
-        {"HAB", "Hab", "Habakkuk", "Hab", 'A'},
-        {"ZEP", "Zeph", "Zephaniah", "Zeph", 'A'},
-        {"HAG", "Hag", "Haggai", "Hag", 'A'},
-        {"ZEC", "Zech", "Zechariah", "Zech", 'A'},
-        {"MAL", "Mal", "Malachi", "Mal", 'A'},
-        {"MAT", "Matt", "Matthew", "Matt", 'B'},
-        {"MRK", "Mark", "Mark", "Mark", 'B'},
-        {"LUK", "Luke", "Luke", "Luke", 'B'},
-        {"JHN", "John", "John", "John", 'B'},
-        {"ACT", "Acts", "Acts", "Acts", 'B'},
-        {"ROM", "Rom", "Romans", "Rom", 'B'},
-        {"1CO", "1Cor", "1 Corinthians", "1Cor", 'B'},
-        {"2CO", "2Cor", "2 Corinthians", "2Cor", 'B'},
-        {"GAL", "Gal", "Galatians", "Gal", 'B'},
-        {"EPH", "Eph", "Ephesians", "Eph", 'B'},
-        {"PHP", "Phil", "Philippians", "Phil", 'B'},
-        {"COL", "Col", "Colossians", "Col", 'B'},
-        {"1TH", "1Thess", "1 Thessalonians", "1Th", 'B'},
-        {"2TH", "2Thess", "2 Thessalonians", "2Th", 'B'},
-        {"1TI", "1Tim", "1 Timothy", "1Tim", 'B'},
-        {"2TI", "2Tim", "2 Timothy", "2Tim", 'B'},
-        {"TIT", "Titus", "Titus", "Titus", 'B'},
-        {"PHM", "Phlm", "Philemon", "Phlm", 'B'},
-        {"HEB", "Heb", "Hebrews", "Heb", 'B'},
-        {"JAS", "Jas", "James", "Jas", 'B'},
-        {"1PE", "1Pet", "1 Peter", "1Pet", 'B'},
-        {"2PE", "2Pet", "2 Peter", "2Pet", 'B'},
-        {"1JN", "1John", "1 John", "1John", 'B'},
-        {"2JN", "2John", "2 John", "2John", 'B'},
-        {"3JN", "3John", "3 John", "3John", 'B'},
-        {"JUD", "Jude", "Jude", "Jude", 'B'},
-        {"REV", "Rev", "Revelation", "Rev", 'B'},
-    };
-    return books;
-}
-
-int bibleBookFromOsis(const QString &osis)
-{
-    const QList<BibleBook> &books = bibleBooks();
-    for (int i = 0; i < books.size(); ++i)
-        if (osis == QLatin1String(books[i].osis))
-            return i + 1;
-    return 0;
-}
 
 namespace {
 
@@ -274,7 +193,7 @@ bool TranslationBuilder::addVerse(int book, int chapter, int verse, const QByteA
             *error = QStringLiteral("%1 %2:%3: %4").arg(book).arg(chapter).arg(verse).arg(why);
         return false;
     };
-    if (book < 1 || book > bibleBooks().size())
+    if (!bookInfo(book))
         return fail(QStringLiteral("not a book of the table"));
     if (chapter < 1 || chapter > 255 || verse < 0 || verse > 535)
         return fail(QStringLiteral("chapter or verse out of range"));
@@ -343,13 +262,13 @@ bool TranslationBuilder::write(const QString &programDir, QString *error) const
     table.header.Code = m_name.left(3).toUpper();
     table.header.Testament = 'T';
     for (int i = 0; i < m_books.size(); ++i) {
-        const BibleBook &b = bibleBooks()[m_books[i] - 1];
+        const BookInfo *b = bookInfo(m_books[i]);
         Tbk_rec r;
-        r.Name = QLatin1String(b.name);
-        r.Abbr = QLatin1String(b.abbr);
-        r.Code = QLatin1String(b.code);
+        r.Name = QLatin1String(b->name);
+        r.Abbr = QLatin1String(b->abbr);
+        r.Code = QLatin1String(b->code);
         r.Chapters = quint8(m_bookChapters[i]);
-        r.Testament = b.testament;
+        r.Testament = m_books[i] >= kFirstNtBook ? 'B' : 'A';
         table.books.append(r);
     }
 
@@ -443,7 +362,7 @@ bool buildSwordTranslation(BuildContext &ctx, const QString &module, const QStri
     b.setSource(QStringLiteral("SWORD module ") + module, text.rights(), comments);
     int skipped = 0;
     for (const SwordVerse &v : text.verses) {
-        const int book = bibleBookFromOsis(v.osisBook);
+        const int book = bookFromOsis(v.osisBook);
         if (book == 0) {
             ++skipped;  // books beyond the 66 of the table
             continue;

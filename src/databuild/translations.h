@@ -13,19 +13,6 @@ namespace zep {
 
 class BuildContext;
 
-// One book of the 66-book English Bible, with the codes and names of the shipped books.ini.
-struct BibleBook
-{
-    const char *code;    // "GEN"
-    const char *osis;    // "Gen"
-    const char *name;    // "Genesis"
-    const char *abbr;    // at most 5 characters
-    char testament;      // 'A' Old, 'B' New Testament
-};
-const QList<BibleBook> &bibleBooks();
-// 1..66 for an OSIS book code, 0 when the book is not one of the 66.
-int bibleBookFromOsis(const QString &osis);
-
 // The single-byte form of a translation's text: Latin-1, with typographic quotes, dashes and
 // the ellipsis turned into their plain forms, any other character outside Latin-1 as "?",
 // the bytes that mark formatting in translation text (2, 13, 20, 25 and "@") taken out, and
@@ -53,7 +40,7 @@ public:
     // rights element of the header XML.
     void setSource(const QString &source, const QString &rights, const QStringList &comments);
 
-    // Adds a verse of book 1..66 (bibleBooks()). Verses come in order: books ascending,
+    // Adds a verse of book 1..66 (databuild/booklist.h). Verses come in order: books ascending,
     // chapters ascending within a book. False (the verse left out, reason in `error`) when the
     // order, the numbers or the store's limits are broken. A verse with no words is stored
     // with "-" so that the verse exists.

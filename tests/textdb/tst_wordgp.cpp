@@ -85,6 +85,33 @@ void writeTranslation(const QString &dir, const QString &name, const QList<QByte
 
 const QList<Tbk_rec> kBooks = {{"Genesis", "Gen", "GEN", 2, 'A'}, {"Matthew", "Mat", "MAT", 1, 'B'}};
 
+// The fixture translation opened as a slot would open it.
+struct OpenSlot
+{
+    explicit OpenSlot(const QString &dir, int slot = 1) : gp(slot, books)
+    {
+        books.setDir(dir);
+        books.setName("TST");
+        initResult = books.Init();
+        gp.setDir(dir);
+        gp.setName("TST");
+        opened = gp.init();
+    }
+    TCalcpos books;
+    TWordGP gp;
+    int initResult = -1;
+    bool opened = false;
+};
+
+TPassageRef passage(const char *book, int chapter, int verse)
+{
+    TPassageRef p;
+    p.Bks = book;
+    p.Chapter = quint8(chapter);
+    p.Verse = qint16(verse);
+    return p;
+}
+
 } // namespace
 
 class TestWordGP : public QObject
@@ -125,19 +152,11 @@ private Q_SLOTS:
         QFETCH(int, chapter);
         QFETCH(int, verse);
         QFETCH(QByteArray, text);
-        TCalcpos books;
-        books.setDir(m_dir);
-        books.setName("TST");
-        QCOMPARE(int(books.Init()), 0);
-        TWordGP gp(1, books);
-        gp.setDir(m_dir);
-        gp.setName("TST");
-        QVERIFY(gp.init());
-        TPassageRef p;
-        p.Bks = "GEN";
-        p.Chapter = quint8(chapter);
-        p.Verse = qint16(verse);
-        QVERIFY(gp.GoToPassage(p));
+        OpenSlot slot(m_dir);
+        QCOMPARE(slot.initResult, 0);
+        QVERIFY(slot.opened);
+        TWordGP &gp = slot.gp;
+        QVERIFY(gp.GoToPassage(passage("GEN", chapter, verse)));
         gp.ReadVerse();
         QCOMPARE(gp.Lastverse(), quint16(verse));
         QCOMPARE(gp.displayText(), text);
@@ -145,20 +164,12 @@ private Q_SLOTS:
 
     void readingRunsAcrossChaptersAndStopsAtTheEnd()
     {
-        TCalcpos books;
-        books.setDir(m_dir);
-        books.setName("TST");
-        QCOMPARE(int(books.Init()), 0);
-        TWordGP gp(1, books);
-        gp.setDir(m_dir);
-        gp.setName("TST");
-        QVERIFY(gp.init());
+        OpenSlot slot(m_dir);
+        QCOMPARE(slot.initResult, 0);
+        QVERIFY(slot.opened);
+        TWordGP &gp = slot.gp;
         QCOMPARE(gp.headerWord(), quint16(257));
-        TPassageRef p;
-        p.Bks = "GEN";
-        p.Chapter = 1;
-        p.Verse = 2;
-        QVERIFY(gp.GoToPassage(p));
+        QVERIFY(gp.GoToPassage(passage("GEN", 1, 2)));
         QCOMPARE(gp.ReadVerse(), 0);
         // The next verse opens chapter 2: the passage follows it.
         QCOMPARE(gp.currentPassage().Chapter, quint8(2));
@@ -173,19 +184,11 @@ private Q_SLOTS:
 
     void hitsAreMarkedAndMovesCountMarkers()
     {
-        TCalcpos books;
-        books.setDir(m_dir);
-        books.setName("TST");
-        books.Init();
-        TWordGP gp(1, books);
-        gp.setDir(m_dir);
-        gp.setName("TST");
-        QVERIFY(gp.init());
-        TPassageRef p;
-        p.Bks = "GEN";
-        p.Chapter = 1;
-        p.Verse = 1;
-        QVERIFY(gp.GoToPassage(p));
+        OpenSlot slot(m_dir);
+        QCOMPARE(slot.initResult, 0);
+        QVERIFY(slot.opened);
+        TWordGP &gp = slot.gp;
+        QVERIFY(gp.GoToPassage(passage("GEN", 1, 1)));
         const qint32 first = gp.Position();
         gp.setHitTest([first](qint32 place) { return place == first + 3; }); // "said"
         gp.ReadVerse();
@@ -204,29 +207,19 @@ private Q_SLOTS:
 
     void missingBooksAndFilesAreRefused()
     {
-        TCalcpos books;
-        books.setDir(m_dir);
-        books.setName("TST");
-        books.Init();
-        TWordGP gp(1, books);
-        gp.setDir(m_dir);
-        gp.setName("TST");
-        QVERIFY(gp.init());
-        TPassageRef p;
-        p.Bks = "REV";
-        p.Chapter = 1;
-        p.Verse = 1;
-        QVERIFY(!gp.GoToPassage(p));
+        OpenSlot slot(m_dir);
+        QCOMPARE(slot.initResult, 0);
+        QVERIFY(slot.opened);
+        TWordGP &gp = slot.gp;
+        QVERIFY(!gp.GoToPassage(passage("REV", 1, 1)));
         QVERIFY(!gp.VerseExist());
         QCOMPARE(gp.WordText(100000), QByteArray());
 
         QFile::remove(m_dir + "TST.WI2");
-        TWordGP broken(2, books);
-        broken.setDir(m_dir);
-        broken.setName("TST");
-        QVERIFY(!broken.init());
-        QCOMPARE(broken.ReadVerse(), 1);
-        QVERIFY(broken.verseWords().isEmpty());
+        OpenSlot broken(m_dir, 2);
+        QVERIFY(!broken.opened);
+        QCOMPARE(broken.gp.ReadVerse(), 1);
+        QVERIFY(broken.gp.verseWords().isEmpty());
     }
 };
 

@@ -1,20 +1,13 @@
 #include "display/colours.h"
 
-#include <cmath>
+#include "textdb/colours.h"
 
 namespace zep {
 
 WinColour mixColour(WinColour a, WinColour b, double t)
 {
-    WinColour out = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const double ca = double((a >> shift) & 0xFF);
-        const double cb = double((b >> shift) & 0xFF);
-        // nearbyint rounds halves to even under the default rounding mode.
-        const long v = std::lrint(std::nearbyint(t * (cb - ca) + ca));
-        out |= WinColour(qBound(0L, v, 255L)) << shift;
-    }
-    return out;
+    // Drawn colours are plain RGB values, never system colour indexes.
+    return BlendColour(Colour(a & 0xFFFFFF), Colour(b & 0xFFFFFF), t);
 }
 
 } // namespace zep

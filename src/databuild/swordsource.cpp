@@ -4,6 +4,14 @@
 
 #include <cstring>
 
+// libsword's headers are on the include path exactly when the library is linked (pkg-config
+// "sword"); without them the functions below report that SWORD support is missing.
+#if !defined(ZEP_HAVE_SWORD) && defined(__has_include)
+#if __has_include(<swmgr.h>)
+#define ZEP_HAVE_SWORD 1
+#endif
+#endif
+
 #ifdef ZEP_HAVE_SWORD
 #include <swmgr.h>
 #include <swmodule.h>

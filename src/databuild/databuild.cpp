@@ -1,5 +1,6 @@
 #include "databuild/databuild.h"
 
+#include "core/appdirs.h"
 #include "core/atomicfile.h"
 #include "core/messages.h"
 #include "core/version.h"
@@ -14,7 +15,7 @@
 #define ZEP_HAVE_STRONG_NOTES 1
 #endif
 
-#include <QCryptographicHash>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -51,6 +52,10 @@ QByteArray stampFor(const DataBuildOptions &o)
     };
     for (const QString &s : mainTextSourceFiles())
         add(QDir(o.sourcesDir).filePath(s));
+    // A new build of the builder may write other data under the same version.
+    if (QCoreApplication::instance())
+        add(QCoreApplication::applicationFilePath());
+    lines << QStringLiteral("translations %1").arg(o.translations ? 1 : 0);
     if (!o.dataDir.isEmpty()) {
         add(QDir(o.dataDir).filePath(QStringLiteral("books.ini")));
         add(QDir(o.dataDir).filePath(QStringLiteral("Default.ini")));
@@ -130,10 +135,7 @@ bool moveIntoPlace(const QString &built, const QString &target, QString *error)
 
 QString defaultDataBuildOutDir()
 {
-    QString base = qEnvironmentVariable("XDG_DATA_HOME");
-    if (base.isEmpty())
-        base = QDir::home().filePath(QStringLiteral(".local/share"));
-    return QDir(base).filePath(QStringLiteral("zephalon"));
+    return QDir::cleanPath(AppDirs::userDataProgramDir());
 }
 
 QString defaultDataBuildSourcesDir()

@@ -398,7 +398,7 @@ QList<KjvPiece> piecesOf(const QList<KjvWord> &words)
 // For each word of a verse its KJV phrase (same Strong number; NT also the same form as the
 // KJV's Greek), else the dictionary's gloss in light colour, else nothing.
 void englishForVerse(const SourceVerse &v, const QList<KjvPiece> &kjv,
-                     const QHash<int, StrongEntry> &dict, bool greek, QStringList &out,
+                     const QHash<int, LexiconEntry> &dict, bool greek, QStringList &out,
                      int &fromKjv, int &fromGloss)
 {
     QHash<int, int> seen; // number -> occurrences so far in this verse
@@ -487,8 +487,8 @@ bool buildNt(BuildContext &ctx, const KjvIndex &kjv, BuiltText *built)
     QString error;
     if (!readMorphGnt(ctx.sourcePath(QStringLiteral("morphgnt")), src, &error))
         return ctx.fail(error);
-    QHash<int, StrongEntry> dict;
-    if (!readGreekStrongs(ctx.sourcePath(QStringLiteral("sblgnt/strongsgreek.xml")), dict, &error))
+    QHash<int, LexiconEntry> dict;
+    if (!readGreekLexicon(ctx.sourcePath(QStringLiteral("sblgnt/strongsgreek.xml")), dict, &error))
         return ctx.fail(error);
     ctx.progress(QStringLiteral("MorphGNT"), QStringLiteral("%1 files, %2 verses, %3 dictionary entries")
                                                  .arg(src.files.size())
@@ -562,8 +562,8 @@ bool buildOt(BuildContext &ctx, const KjvIndex &kjv, BuiltText *built)
     QString error;
     if (!readOshb(ctx.sourcePath(QStringLiteral("morphhb")), src, &error))
         return ctx.fail(error);
-    QHash<int, StrongEntry> dict;
-    if (!readHebrewStrongs(ctx.sourcePath(QStringLiteral("hebrewlexicon/HebrewStrong.xml")), dict, &error))
+    QHash<int, LexiconEntry> dict;
+    if (!readHebrewLexicon(ctx.sourcePath(QStringLiteral("hebrewlexicon/HebrewStrong.xml")), dict, &error))
         return ctx.fail(error);
     QHash<QString, QStringList> verseMap;
     if (!readVerseMap(ctx.sourcePath(QStringLiteral("morphhb/VerseMap.xml")), verseMap, &error))

@@ -208,7 +208,7 @@ bool readOshb(const QString &dir, SourceText &out, QString *error)
     return true;
 }
 
-bool readGreekStrongs(const QString &path, QHash<int, StrongEntry> &out, QString *error)
+bool readGreekLexicon(const QString &path, QHash<int, LexiconEntry> &out, QString *error)
 {
     out.clear();
     QFile f(path);
@@ -217,7 +217,7 @@ bool readGreekStrongs(const QString &path, QHash<int, StrongEntry> &out, QString
                                    + QStringLiteral(" (expected the Greek Strong dictionary)"));
     QXmlStreamReader xml(&f);
     int number = 0;
-    StrongEntry entry;
+    LexiconEntry entry;
     QString def, kjv;
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
@@ -257,7 +257,7 @@ bool readGreekStrongs(const QString &path, QHash<int, StrongEntry> &out, QString
     return true;
 }
 
-bool readHebrewStrongs(const QString &path, QHash<int, StrongEntry> &out, QString *error)
+bool readHebrewLexicon(const QString &path, QHash<int, LexiconEntry> &out, QString *error)
 {
     out.clear();
     QFile f(path);
@@ -266,7 +266,7 @@ bool readHebrewStrongs(const QString &path, QHash<int, StrongEntry> &out, QStrin
                                    + QStringLiteral(" (expected the Hebrew Strong dictionary)"));
     QXmlStreamReader xml(&f);
     int number = 0;
-    StrongEntry entry;
+    LexiconEntry entry;
     QString usage;
     bool inMeaning = false;
     while (!xml.atEnd()) {
@@ -352,7 +352,7 @@ QString lemmaKey(const QString &lemma)
 
 } // namespace
 
-GreekLemmaMatcher::GreekLemmaMatcher(const QHash<int, StrongEntry> &dictionary)
+GreekLemmaMatcher::GreekLemmaMatcher(const QHash<int, LexiconEntry> &dictionary)
 {
     for (auto it = dictionary.constBegin(); it != dictionary.constEnd(); ++it) {
         const QString key = lemmaKey(it.value().headword);

@@ -41,7 +41,7 @@ bool readMorphGnt(const QString &dir, SourceText &out, QString *error);
 bool readOshb(const QString &dir, SourceText &out, QString *error);
 
 // A Strong dictionary entry.
-struct StrongEntry
+struct LexiconEntry
 {
     QString headword;  // Unicode, accented / pointed
     QString translit;
@@ -49,9 +49,9 @@ struct StrongEntry
 };
 
 // strongsgreek.xml: number -> entry.
-bool readGreekStrongs(const QString &path, QHash<int, StrongEntry> &out, QString *error);
+bool readGreekLexicon(const QString &path, QHash<int, LexiconEntry> &out, QString *error);
 // HebrewStrong.xml: number -> entry.
-bool readHebrewStrongs(const QString &path, QHash<int, StrongEntry> &out, QString *error);
+bool readHebrewLexicon(const QString &path, QHash<int, LexiconEntry> &out, QString *error);
 
 // OSHB's VerseMap.xml: "Gen.32.1" (Hebrew numbering) -> the English references it covers
 // ("Gen.31.55"). Parts of verses ("!a") count as the whole verse.
@@ -62,7 +62,7 @@ bool readVerseMap(const QString &path, QHash<QString, QStringList> &out, QString
 class GreekLemmaMatcher
 {
 public:
-    explicit GreekLemmaMatcher(const QHash<int, StrongEntry> &dictionary);
+    explicit GreekLemmaMatcher(const QHash<int, LexiconEntry> &dictionary);
     int match(const QString &lemma) const; // 0 when no headword matches
 
 private:

@@ -1,5 +1,7 @@
 #include "textdb/booktablefiles.h"
 
+#include "core/inifile.h"
+
 #include "core/atomicfile.h"
 
 #include <QStringDecoder>
@@ -117,39 +119,39 @@ bool writeBkFile(const QString &path, const BookTableText &table, QString *error
     return writeFileAtomically(path, encodeBkText(table), error);
 }
 
+namespace {
+IniFile toIniFile(const QList<IniSection> &sections)
+{
+    IniFile ini;
+    for (const IniSection &sec : sections)
+        for (const auto &kv : sec.second)
+            ini.writeString(sec.first, kv.first, kv.second);
+    return ini;
+}
+} // namespace
+
 QByteArray encodeIni(const QList<IniSection> &sections)
 {
-    QString s;
-    for (const IniSection &sec : sections) {
-        s += QLatin1Char('[') + sec.first + QStringLiteral("]\n");
-        for (const auto &kv : sec.second)
-            s += kv.first + QLatin1Char('=') + kv.second + QLatin1Char('\n');
-        s += QLatin1Char('\n');
-    }
-    return s.toUtf8();
+    return toIniFile(sections).toText();
 }
 
 bool writeIniFile(const QString &path, const QList<IniSection> &sections, QString *error)
 {
-    return writeFileAtomically(path, encodeIni(sections), error);
+    IniFile ini = toIniFile(sections);
+    ini.setPath(path);
+    return ini.save(error);
 }
 
 QList<IniSection> parseIni(const QByteArray &bytes)
 {
+    IniFile ini;
+    ini.parse(bytes);
     QList<IniSection> out;
-    const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
-    for (const QString &raw : splitLines(decodeText(body))) {
-        const QString l = raw.trimmed();
-        if (l.isEmpty() || l.startsWith(QLatin1Char(';')))
-            continue;
-        if (l.startsWith(QLatin1Char('[')) && l.endsWith(QLatin1Char(']'))) {
-            out.append(IniSection(l.mid(1, l.size() - 2).trimmed(), {}));
-            continue;
-        }
-        const qsizetype eq = l.indexOf(QLatin1Char('='));
-        if (eq <= 0 || out.isEmpty())
-            continue;
-        out.last().second.append({l.left(eq).trimmed(), l.mid(eq + 1).trimmed()});
+    for (const QString &section : ini.sections()) {
+        IniSection sec(section, {});
+        for (const QString &key : ini.keys(section))
+            sec.second.append({key, ini.readString(section, key)});
+        out.append(sec);
     }
     return out;
 }

@@ -1,0 +1,221 @@
+#pragma once
+
+#include "display/colours.h"
+#include "display/txtdrw.h"
+#include "textdb/passageref.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QRect>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+
+class QLabel;
+class QScrollBar;
+class QToolButton;
+class QMenu;
+class QActionGroup;
+
+namespace zep {
+
+class TintLin;
+class TRenderTxt;
+class TSettings;
+class TfrmCellView;
+
+// The word under the mouse or last clicked.
+struct TCurrentWord
+{
+    int cell = -1;
+    int row = -1;
+    int slot = -1; // the row's sublinear
+    qint32 position = -1;
+    quint16 mainCode = 0;
+    quint8 entry = 0;
+    QPoint click;
+
+    bool valid() const { return cell >= 0 && row >= 0; }
+};
+
+// Hover and selection marks on word rows; each mark keeps its own copy of the state so that
+// one can be erased without disturbing the other.
+class Tfocus
+{
+public:
+    enum Kind { Mouse = 0, Keyboard = 1, Select = 2 };
+    struct Mark
+    {
+        bool shown = false;
+        int cell = -1;
+        int row = -1;
+        QRect rect;
+    };
+    std::array<Mark, 3> marks;
+    void clear() { marks = {}; }
+};
+
+// Popup menus the main window offers on a right click.
+enum class TIntPopup { None, MainTextRow, SublinearRow, Box, Margin };
+
+// The interlinear panel: a header strip with the passage label, the row names and the
+// column buttons, and a paint area drawn from an off-screen bitmap by the layout engine.
+class TIntLinWin : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kMaxColumns = 10;
+    static constexpr int kHeaderHeight = 22;
+    static constexpr int kMaxSmoothLines = 10;
+    static constexpr WinColour kHeadingColour = 0x800000;
+    static constexpr WinColour kPassageColour = 0xFF0000;
+
+    TIntLinWin(TintLin &intLin, TSettings &settings, TTxtDrw &txtDrw, TRenderTxt &render,
+               QWidget *parent = nullptr);
+    ~TIntLinWin() override;
+
+    // --- Called by the main window ---
+    // Restarts the layout at a passage (its first verse marker); false when the passage is
+    // not in the main text (the red notice is shown).
+    bool setPassage(const TPassageRef &passage);
+    // Restarts the layout at a position of the main text (a verse marker).
+    void setPosition(qint32 position);
+    qint32 position() const { return m_position; }
+    TPassageRef passage() const { return m_passage; }
+    // 1 copy the bitmap; 2 re-render and copy; 3 the same keeping the focus; 4 invalidate,
+    // re-render and copy. This is the entry DisplayPassage calls.
+    void Repaint(int level);
+    // Layout modes 1..3 translation on top with that many interlinear lines, 4 full.
+    void setLayoutMode(int tag);
+    int layoutMode() const { return m_layoutMode; }
+    void setColumnCount(int n);
+    int columnCount() const { return m_columns; }
+    void setColumnNames(const QStringList &names); // "[" name "]" for note columns
+    void setScrollBarShown(bool on);
+    // The red notice instead of lines.
+    void setNoInterlinear(bool on);
+    bool noInterlinear() const { return m_noInterlinear; }
+    void setCellView(TfrmCellView *view) { m_cellView = view; }
+
+    // --- State readable by the main window and tests ---
+    const TCurrentWord &currentWord() const { return m_current; }
+    const TCurrentWord &hoverWord() const { return m_hover; }
+    TIntPopup popupKind() const { return m_popup; }
+    double interlinearShare() const { return m_share; }
+    int interlinearRight() const { return m_intRight; }
+    bool moreBelow() const { return m_moreBelow; }
+    int pixelOffset() const { return m_pixelOffset; }
+    int targetLines() const { return m_targetLines; }
+    const QImage &bitmap() const { return m_bitmap; }
+    QWidget *paintArea() const { return m_area; }
+    const Tfocus &focus() const { return m_focus; }
+    // Positions where the drawn lines begin.
+    const QList<qint32> &lineStarts() const { return m_lineStarts; }
+
+    // Hit test in paint-area coordinates: the cell and row, or false.
+    bool HitTest(const QPoint &p, int *cell, int *row) const;
+
+    // Scrolling by lines and verses (arrow keys and scroll bar arrows).
+    void lineDown(bool shift);
+    void lineUp(bool shift);
+    // Smooth scrolling: finishes at once (tests and instant moves).
+    void finishScroll();
+
+Q_SIGNALS:
+    // Move by verses or chapters from the current passage.
+    void navigateVerses(int delta);
+    void navigateChapters(int delta);
+    // The scroll-bar thumb was released `verses` verses away.
+    void navigatePosition(qint32 position);
+    // A main-window command by number (32 first click in a selection state, 33 previous
+    // page, 34 next page).
+    void commandRequested(int number);
+    // A left press on a word cell: the main window acts on the current word.
+    void wordClicked(const zep::TCurrentWord &word);
+    void wordHovered(const zep::TCurrentWord &word);
+    void popupRequested(zep::TIntPopup kind, const QPoint &globalPos);
+    void columnsChanged(int count);
+    void layoutModeChanged(int tag);
+    void boxDoubleClicked(int column);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void render();
+    void renderLines(int top, int bottom, int left, int right);
+    void drawHeading(int y, int left, int right);
+    void updateHeader();
+    void updateRowLabels();
+    void placeColumnLabels();
+    void drawFocusMarks();
+    void areaMouseMove(QMouseEvent *e);
+    void areaMousePress(QMouseEvent *e);
+    void smoothStep();
+    void rebuildBitmap();
+    WinColour colour(const char *key) const;
+    QString bookName(qint32 position) const;
+
+    TintLin &m_intLin;
+    TSettings &m_settings;
+    TTxtDrw &m_txtDrw;
+    TRenderTxt &m_render;
+    QPointer<TfrmCellView> m_cellView;
+
+    QWidget *m_header = nullptr;
+    QLabel *m_passageLabel = nullptr;
+    std::array<QLabel *, 20> m_rowLabels{};
+    std::array<QLabel *, kMaxColumns> m_colLabels{};
+    QToolButton *m_plus = nullptr;
+    QToolButton *m_minus = nullptr;
+    QToolButton *m_layoutButton = nullptr;
+    QMenu *m_layoutMenu = nullptr;
+    QActionGroup *m_layoutGroup = nullptr;
+    QLabel *m_notice = nullptr;
+    QWidget *m_area = nullptr;
+    QScrollBar *m_scroll = nullptr;
+    QScrollBar *m_keyScroll = nullptr;
+
+    QImage m_bitmap;
+    QImage m_screen; // the bitmap with the focus marks, as copied to the screen
+    QStringList m_columnNames;
+    QList<qint32> m_lineStarts;
+    // Cells and tops of the drawn lines (for the hit test).
+    struct DrawnLine
+    {
+        int top = 0;
+        int first = 0;
+        int last = -1;
+    };
+    QList<DrawnLine> m_drawnLines;
+
+    TPassageRef m_passage;
+    qint32 m_position = 0;
+    bool m_noInterlinear = false;
+    int m_layoutMode = 4;
+    int m_columns = 0;
+    double m_share = 0.3;
+    int m_columnWidth = 0;
+    int m_intRight = 0;
+    int m_intLeft = 0;
+    int m_intRightEdge = 0;
+    bool m_moreBelow = false;
+    int m_pixelOffset = 0;
+    int m_targetLines = 0;
+    bool m_dragging = false;
+    int m_thumbVerses = 0;
+    TCurrentWord m_current;
+    TCurrentWord m_hover;
+    TIntPopup m_popup = TIntPopup::None;
+    Tfocus m_focus;
+    QTimer m_smoothTimer;
+    QElapsedTimer m_smoothClock;
+    int m_smoothFrom = 0;
+};
+
+} // namespace zep

@@ -137,6 +137,11 @@ private:
             m_elementStack.append(added ? Added : Ignored);
             return;
         }
+        if (name == u"divineName") {
+            ++m_divineDepth;
+            m_elementStack.append(DivineName);
+            return;
+        }
         if (name == u"milestone") {
             const QStringView type = a.value(QLatin1String("type"));
             if (m_inVerse && (type == u"x-p" || type == u"x-extra-p") && m_verseHasText == false)
@@ -168,6 +173,9 @@ private:
         case Header:
             --m_headerDepth;
             break;
+        case DivineName:
+            --m_divineDepth;
+            break;
         case Ignored:
             break;
         }
@@ -180,7 +188,9 @@ private:
         QList<KjvWord> *target = currentList();
         if (!target)
             return;
-        const QStringView t = m_xml.text();
+        // the name of God in small capitals, as the printed text has it (LORD, GOD)
+        const QString upper = m_divineDepth > 0 ? m_xml.text().toString().toUpper() : QString();
+        const QStringView t = m_divineDepth > 0 ? QStringView(upper) : m_xml.text();
         if (m_inWord && !target->isEmpty()) {
             target->last().text += t;
         } else {
@@ -250,7 +260,7 @@ private:
         m_inWord = false;
     }
 
-    enum Kind { Ignored, Word, Added, PsalmTitle, Header };
+    enum Kind { Ignored, Word, Added, PsalmTitle, Header, DivineName };
 
     QXmlStreamReader m_xml;
     KjvBible m_bible;
@@ -260,6 +270,7 @@ private:
     int m_skipDepth = 0;
     int m_addedDepth = 0;
     int m_headerDepth = 0;
+    int m_divineDepth = 0;
     bool m_inVerse = false;
     bool m_inWord = false;
     bool m_inPsalmTitle = false;

@@ -12,7 +12,8 @@ namespace zep {
 // (punctuation, spaces, words the file leaves untagged). Pieces concatenate to the verse text.
 struct KjvWord
 {
-    QString text;          // markup removed, whitespace kept as in the file
+    QString text;          // markup removed, whitespace kept as in the file; the divine
+                           // name in capitals ("the LORD")
     QStringList strongs;   // "H07225", "G976", as written after "strong:"
     QStringList lemmaTR;   // Greek forms from "lemma.TR:", NT only
     QStringList morph;     // morph attribute values without their scheme prefix

@@ -34,9 +34,9 @@ private Q_SLOTS:
         QTest::newRow("note dropped") << 1 << "Gen 1:2"
             << "And the earth was without form, and void; and darkness was upon the face of the deep.";
         QTest::newRow("divine name kept, title before verse left out") << 2 << "Ps 3:1"
-            << "Lord, how are they increased against me.";
+            << "LORD, how are they increased against me.";
         QTest::newRow("acrostic title and note with words dropped") << 3 << "Ps 119:1"
-            << "Blessed are the undefiled of the Lord.";
+            << "Blessed are the undefiled of the LORD.";
         QTest::newRow("empty word, quote") << 5 << "Matt 1:2" << "Isaac; and so he.";
     }
     void versesAndText()

@@ -200,7 +200,7 @@ private Q_SLOTS:
         QCOMPARE(t.verse("GEN", 1, 2),
                  "And the earth was without form, and void; and darkness \x19" "was\x19 upon the "
                  "face of the deep.");
-        QCOMPARE(t.verse("PSA", 119, 1), "Blessed \x19" "are\x19 the undefiled of the Lord.");
+        QCOMPARE(t.verse("PSA", 119, 1), "Blessed \x19" "are\x19 the undefiled of the LORD.");
         QCOMPARE(t.verse("MAT", 1, 2), "Isaac; \x19" "and so\x19 he.");
     }
 

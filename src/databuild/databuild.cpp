@@ -63,15 +63,21 @@ QByteArray stampFor(const DataBuildOptions &o)
     return lines.join(QLatin1Char('\n')).toUtf8() + '\n';
 }
 
-// The parts of a built directory that replace their namesakes: each main text's directory
-// below interlinear/ and every other top-level entry. Other entries of the target (the
-// user's notes, other texts) are left alone.
+// Folders whose entries are replaced one by one, so that what the user keeps beside the
+// built ones survives: other main texts, verse-note databases, own presets.
+bool isContainer(const QString &name)
+{
+    return name == QLatin1String("interlinear") || name == QLatin1String("olb")
+        || name == QLatin1String("Default.ini");
+}
+
+// The parts of a built directory that replace their namesakes.
 QStringList unitsOf(const QString &dir)
 {
     QStringList units;
     const QDir d(dir);
     for (const QString &e : d.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        if (e == QLatin1String("interlinear") && QFileInfo(d.filePath(e)).isDir()) {
+        if (isContainer(e) && QFileInfo(d.filePath(e)).isDir()) {
             for (const QString &t : QDir(d.filePath(e)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
                 units << e + QLatin1Char('/') + t;
         } else if (e != dataBuildStampName()) {
@@ -79,6 +85,20 @@ QStringList unitsOf(const QString &dir)
         }
     }
     return units;
+}
+
+// Edit logs in the target's copies of the built main texts: the user has changed them.
+QStringList editedTexts(const QString &built, const QString &target)
+{
+    QStringList logs;
+    for (const QString &unit : unitsOf(built)) {
+        if (!unit.startsWith(QLatin1String("interlinear/")))
+            continue;
+        const QDir d(QDir(target).filePath(unit));
+        for (const QString &log : d.entryList({QStringLiteral("*.log")}, QDir::Files))
+            logs << d.filePath(log);
+    }
+    return logs;
 }
 
 // Moves the built units into the target; on a failure the units already moved are put back.
@@ -204,6 +224,15 @@ DataBuildResult runDataBuild(const DataBuildOptions &options, MessageSink &messa
     if (!ok)
         return DataBuildResult::Failed; // the temporary directory goes with `work`
 
+    if (!options.force) {
+        const QStringList logs = editedTexts(built, target);
+        if (!logs.isEmpty()) {
+            messages.error(QStringLiteral("%1 has been edited (%2); its texts were left as they are. "
+                                          "Use --force to replace them with the rebuilt ones.")
+                               .arg(target, logs.join(QStringLiteral(", "))));
+            return DataBuildResult::Failed;
+        }
+    }
     QString error;
     if (!moveIntoPlace(built, target, &error)) {
         messages.error(QStringLiteral("The built data could not be moved to %1: %2").arg(target, error));

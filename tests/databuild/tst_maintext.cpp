@@ -364,6 +364,44 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(out + QStringLiteral("/interlinear/SBLGNT/SBLGNT.gs")));
     }
 
+    // New sources rebuild the data, but never over the user's edits or own files unless forced.
+    void rebuildKeepsUserFiles()
+    {
+        QTemporaryDir tmp;
+        const QString src = QDir(tmp.path()).filePath(QStringLiteral("sources"));
+        copyTree(sourcesDir(), src);
+        DataBuildOptions o;
+        o.outDir = QDir(tmp.path()).filePath(QStringLiteral("zephalon"));
+        o.sourcesDir = src;
+        o.translations = false;
+        o.verbose = false;
+        RecordingMessageSink messages;
+        QCOMPARE(runDataBuild(o, messages), DataBuildResult::Built);
+        const QString log = o.outDir + QStringLiteral("/interlinear/SBLGNT/TL_KJV.log");
+        const QString own = o.outDir + QStringLiteral("/Default.ini/mine.pre");
+        QVERIFY(writeFileAtomically(log, "24-12-2026 10:00:00\t000042\t\tAC\t\tWord\r\n"));
+        QVERIFY(writeFileAtomically(own, "[OrgTxt]\r\n1=SBLGNT\r\n"));
+        // The sources change: a dictionary gloss is edited.
+        QByteArray dict;
+        QVERIFY(readWholeFile(QDir(src).filePath(QStringLiteral("sblgnt/strongsgreek.xml")), dict));
+        QVERIFY(writeFileAtomically(QDir(src).filePath(QStringLiteral("sblgnt/strongsgreek.xml")),
+                                    dict.replace("this or that", "this one")));
+
+        QCOMPARE(runDataBuild(o, messages), DataBuildResult::Failed);
+        QVERIFY2(messages.texts().value(0).contains(QStringLiteral("TL_KJV.log")), qPrintable(messages.texts().value(0)));
+        QVERIFY(QFileInfo::exists(log));
+        o.force = true;
+        messages.clear();
+        QCOMPARE(runDataBuild(o, messages), DataBuildResult::Built);
+        QCOMPARE(messages.texts(), QStringList());
+        QVERIFY(!QFileInfo::exists(log));
+        QVERIFY(QFileInfo::exists(own));
+        const QString nt = o.outDir + QStringLiteral("/interlinear/SBLGNT");
+        const Text t = loadStream(nt + QStringLiteral("/SBLGNT.gs"));
+        QCOMPARE(load(nt, QStringLiteral("TL_KJV.wl")).cell(t.wordPlaces[17], t.gs.codes[t.wordPlaces[17]]),
+                 QStringLiteral("<l>this one</l>"));
+    }
+
     void hebrewCodes_data()
     {
         QTest::addColumn<QString>("oshb");

@@ -79,17 +79,23 @@ bool load(Data &d, QString &why)
         why = QStringLiteral("the Strong or English sublinear is missing");
         return false;
     }
-    // Patterns taken from the text itself, so that every search finds something.
-    QList<qint32> first;
-    for (qint32 p = 0; p <= d.lin.Gs.lastPosition() && first.size() < 3; ++p)
-        if (isWordCode(d.lin.Gs.at(p)))
-            first << p;
-    if (first.size() < 3) {
-        why = QStringLiteral("the text is too short");
+    // Patterns taken from the text itself, so that every search finds something: the strong
+    // numbers of the first three words in a row that the search can reach (entry 0 it skips).
+    const qint32 last = d.lin.Gs.lastPosition();
+    qint32 at = -1;
+    for (qint32 p = 0; p + 2 <= last && at < 0; ++p) {
+        bool run = true;
+        for (qint32 k = p; k < p + 3 && run; ++k)
+            run = isWordCode(d.lin.Gs.at(k)) && d.lin.Gs.at(k) != 0;
+        if (run)
+            at = p;
+    }
+    if (at < 0) {
+        why = QStringLiteral("the text has no three words in a row");
         return false;
     }
     for (int i = 0; i < 3; ++i)
-        d.phrase[std::size_t(i)] = d.lin.CellText(d.strongRow, first[i]).split(' ').value(0);
+        d.phrase[std::size_t(i)] = d.lin.CellText(d.strongRow, at + i).split(' ').value(0);
     d.strongWild = d.phrase[0].left(3) + '*';
     for (qint32 p = 0; p <= d.lin.Gs.lastPosition() && d.englishWild.isEmpty(); ++p) {
         if (!isWordCode(d.lin.Gs.at(p)))

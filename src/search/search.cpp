@@ -6,6 +6,8 @@
 #include "textdb/passageref.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 
 namespace zep {
 
@@ -46,10 +48,12 @@ bool TSrchList::append(const TSrchItem &item)
 
 void TSrchList::clear()
 {
+    for (const TSrchItem &it : m_items) // only the slots of present ids are set
+        if (it.EntryId < kEntryMapSlots)
+            m_map[it.EntryId] = 0;
     m_items.clear();
     m_txt.clear();
     m_sub.clear();
-    std::fill(m_map.begin(), m_map.end(), 0);
     AllRenderings = false;
     RowFlags.fill(false);
     FirstRow = 0;
@@ -161,8 +165,7 @@ bool TSearch::WordListSearch(int cell)
             if (e < list.size()) {
                 qint32 k = e;
                 do {
-                    SearchStr.Text = list[k].text;
-                    if (SearchStr.Test(false))
+                    if (SearchStr.TestText(list[k].text))
                         m.push_back(quint8(size));
                     ++size;
                     if (r == 0)
@@ -238,8 +241,7 @@ bool TSearch::TrnWordListSearch(int cell)
     for (qint32 i = 0; i < words && ItemCount < kMaxSearchItems; ++i) {
         QByteArray text = src->wordText(i);
         text.removeIf([](char c) { return c == 2 || c == 25; });
-        SearchStr.Text = text;
-        if (SearchStr.Test(false)) {
+        if (SearchStr.TestText(text)) {
             TSrchItem item;
             item.EntryId = quint16(i);
             list.append(item);
@@ -518,23 +520,63 @@ void TSearch::VerseSearch(bool useMap)
     gs.End = q.SearchRangeEnd;
     gs.Prepare();
     const TSrchList &first = SearchLists.Lists[0];
-    while (gs.Next()) {
-        const qint32 pos = gs.WordPos;
-        const qint32 verseStart = gs.VersePos;
-        const quint16 verseNr = quint16(gs.Verse);
+
+    // The first cell is sought in one pass over the codes: a word is looked at only when its
+    // code is one of the cell's entries (or, when combining, its bit is set), and only then is
+    // it checked to be shown. Further cells are read with a walker from the hit on.
+    std::vector<std::uint64_t> wanted(std::size_t(kFirstControlCode) / 64 + 1, 0);
+    for (const TSrchItem &it : first.m_items)
+        if (it.EntryId < kFirstControlCode)
+            wanted[it.EntryId >> 6] |= std::uint64_t(1) << (it.EntryId & 63);
+    std::optional<TGndStream> look;
+    if (cells > 1) {
+        look.emplace(m_intLin.Gs, m_intLin.Switches);
+        if (src)
+            look->setStreamFile(src->wordCodeFile());
+    }
+
+    const quint16 *codes = gs.stream().codes().constData();
+    const qint32 start = gs.Start;
+    const qint32 end = gs.End;
+    qint32 verseStart = start;
+    quint16 verseNr = 1;
+    for (qint32 pos = start; pos <= end; ++pos) {
+        const quint16 code = codes[pos];
+        if (code >= kVerseMarkerBase) {
+            verseStart = pos;
+            verseNr = quint16(code - kVerseMarkerBase);
+            ++pos; // the verse-information code is never a word
+            continue;
+        }
+        if (code >= kFirstControlCode)
+            continue;
+        const bool candidate = (wanted[code >> 6] >> (code & 63)) & 1;
         const bool ownBit = combine && Map.test(pos);
+        if (!candidate && !ownBit)
+            continue;
+        const qint32 run = controlRunStart(codes, start, pos);
+        if (!shownAfterRun(codes, run, pos, gs))
+            continue;
         bool changed = false;
         bool lastBit = false;
-        if (accepts(first, pos, gs.Code, useMap)) {
+        if (candidate && accepts(first, pos, code, useMap)) {
             m_pending.clear();
             m_pending.append(pos);
             bool complete = true;
             if (cells > 1) {
-                if (!excluded.isEmpty())
-                    gs.setExcluded(excluded);
-                complete = furtherCells(gs, cells, useMap, translation);
-                if (!excluded.isEmpty())
-                    gs.setExcluded({});
+                // In no-order mode every further cell reads the verse from its start.
+                look->Start = q.LogicMode == 0 ? verseStart : run;
+                look->End = end;
+                look->Prepare();
+                if (q.LogicMode != 0)
+                    complete = look->Next() && look->WordPos == pos;
+                if (complete) {
+                    if (!excluded.isEmpty())
+                        look->setExcluded(excluded);
+                    complete = furtherCells(*look, cells, useMap, translation);
+                    if (!excluded.isEmpty())
+                        look->setExcluded({});
+                }
             }
             if (complete && m_pending.size() <= kMaxPending)
                 applyHit(verseStart, verseNr, !translation, cells, changed, lastBit);
@@ -545,6 +587,46 @@ void TSearch::VerseSearch(bool useMap)
     }
     if (StatusChanged)
         StatusChanged(StatusText());
+}
+
+// Start of the control codes directly before the word at `pos` (verse markers and their
+// information codes included): the codes that decide whether the word is shown.
+qint32 TSearch::controlRunStart(const quint16 *codes, qint32 start, qint32 pos)
+{
+    qint32 q = pos;
+    while (q > start) {
+        const quint16 c = codes[q - 1];
+        const bool infoCode = q - 2 >= start && isVerseMarker(codes[q - 2]);
+        if (isWordCode(c) && !infoCode)
+            break;
+        --q;
+    }
+    return q;
+}
+
+// Whether the walker would show the word at `pos`, its control codes starting at `run`: the
+// same rules as the walker's step (variants, groups ending them, toggle groups).
+bool TSearch::shownAfterRun(const quint16 *codes, qint32 run, qint32 pos, const TGndStream &gs)
+{
+    enum class State { None, Shown, Hidden } state = State::None;
+    bool visible = true;
+    for (qint32 q = run; q < pos; ++q) {
+        const quint16 c = codes[q];
+        if (isVerseMarker(c)) {
+            ++q;
+        } else if (c >= kFirstVariant && c <= kLastVariant) {
+            if (gs.variantBool[std::size_t(c - kFirstVariant)])
+                state = State::Shown;
+            else if (state != State::Shown)
+                state = State::Hidden;
+        } else if (c >= kBracketOpen && c <= kLastGroupEnd) {
+            state = State::None;
+        } else if (c >= kFirstToggle && c <= kLastToggle) {
+            if (!gs.toggleFlag[std::size_t(c - kFirstToggle)])
+                visible = false;
+        }
+    }
+    return state != State::Hidden && visible;
 }
 
 void TSearch::CountOccurrences(int cell)
@@ -624,6 +706,18 @@ qint32 TSearch::FindEntry(int row, const QByteArray &text) const
         if (equalIgnoringAsciiCase(list[i].text, text))
             return i;
     return n - 1;
+}
+
+void TSearch::KeepAllFound()
+{
+    SearchLists.CellCount = FoundLists.CellCount;
+    SearchLists.RowFlags = FoundLists.RowFlags;
+    for (int c = 0; c < kMaxWordCells; ++c) {
+        if (c < FoundLists.CellCount)
+            SearchLists.Lists[std::size_t(c)] = FoundLists.Lists[std::size_t(c)];
+        else if (SearchLists.Lists[std::size_t(c)].count() > 0)
+            SearchLists.Lists[std::size_t(c)].clear();
+    }
 }
 
 QString TSearch::StatusText() const

@@ -45,7 +45,6 @@ public:
     int count() const { return int(m_items.size()); }
     // Item i (1-based); throws std::out_of_range outside 1..count.
     const TSrchItem &item(int i) const { return m_items.at(std::size_t(i - 1)); }
-    TSrchItem &item(int i) { return m_items.at(std::size_t(i - 1)); }
     // False (nothing added) when the list already holds 32000 items.
     bool append(const TSrchItem &item);
     void clear();
@@ -164,7 +163,7 @@ public:
 
     QString StatusText() const;
     // Keeps every found entry: SearchLists := FoundLists.
-    void KeepAllFound() { SearchLists = FoundLists; }
+    void KeepAllFound();
 
     static QString limitWarningText();
     static QString trnLimitText();
@@ -179,6 +178,8 @@ private:
     void applyHit(qint32 verseStart, quint16 verseNr, bool interlinear, int cells,
                   bool &changed, bool &lastBit);
     int loadedRows() const;
+    static qint32 controlRunStart(const quint16 *codes, qint32 start, qint32 pos);
+    static bool shownAfterRun(const quint16 *codes, qint32 run, qint32 pos, const TGndStream &gs);
     tWLresults &target() { return ResultTarget == 1 ? SearchLists : FoundLists; }
 
     TintLin &m_intLin;

@@ -116,6 +116,30 @@ struct Reader
 bool isAsciiLower(char c) { return c >= 'a' && c <= 'z'; }
 bool isAsciiUpper(char c) { return c >= 'A' && c <= 'Z'; }
 
+// False only when the word cannot match: a text without tags and entities compares every
+// character, so the word's literal start must then stand in it as it is.
+bool mayMatch(QByteArrayView text, const char *up, const char *low, int prefix)
+{
+    if (prefix <= 0)
+        return true;
+    const uchar *t = reinterpret_cast<const uchar *>(text.data());
+    const qsizetype n = text.size();
+    const uchar u0 = uchar(up[0]), l0 = uchar(low[0]);
+    for (qsizetype i = 0; i < n; ++i) {
+        const uchar c = t[i];
+        if (c == '<' || c == '&')
+            return true;
+        if ((c == u0 || c == l0) && i + prefix <= n) {
+            int j = 1;
+            while (j < prefix && (t[i + j] == uchar(up[j]) || t[i + j] == uchar(low[j])))
+                ++j;
+            if (j == prefix)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool TSearchStr::isSeparator(uchar c) { return isSep(c); }
@@ -202,6 +226,10 @@ TSearchStr::CompileResult TSearchStr::Compile()
         int literal = 0;
         for (char c : std::as_const(w.Text))
             literal += (c != '*' && c != '<' && c != '>');
+        int prefix = 0;
+        while (prefix < w.Text.size() && w.Text[prefix] != '*' && w.Text[prefix] != '#')
+            ++prefix;
+        sq.prefixLength[std::size_t(k)] = prefix;
         sq.WordLength[std::size_t(k)] = int(w.Text.size());
         sq.LiteralCount[std::size_t(k)] = literal;
         sq.WordFlags[std::size_t(k)] = w;
@@ -253,11 +281,11 @@ TSearchStr::ScanResult TSearchStr::scanWord(const TSQ &sq, int w, qint32 from) c
     const char *pat = sq.WordFlags[k].Text.constData();
     const char *up = sq.UpperForm[k].constData();
     const char *low = sq.LowerForm[k].constData();
-    const qint32 size = qint32(Text.size());
+    const qint32 size = qint32(m_text.size());
     const qint32 giveUp = size - sq.LiteralCount[k] + 1;
 
     Reader rd;
-    rd.text = reinterpret_cast<const uchar *>(Text.constData());
+    rd.text = reinterpret_cast<const uchar *>(m_text.constData());
     rd.size = size;
     rd.pos = from;
     rd.skipTags = !fl.HasMarkup;
@@ -320,7 +348,8 @@ TSearchStr::ScanResult TSearchStr::scanWord(const TSQ &sq, int w, qint32 from) c
                 ++ppos;
                 ++count;
                 lastMatched = it.pos;
-                afterLast = rd;
+                if (fl.AnchorEnd)
+                    afterLast = rd;
                 if (count >= len)
                     complete = true;
                 continue;
@@ -359,7 +388,7 @@ TSearchStr::ScanResult TSearchStr::scanWord(const TSQ &sq, int w, qint32 from) c
 
 qint32 TSearchStr::contextStart(qint32 start, qint32 from) const
 {
-    const char *t = Text.constData();
+    const char *t = m_text.constData();
     qint32 result = start;
     qint32 p = start - 1;
     while (p >= from && p >= 1) {
@@ -379,8 +408,8 @@ qint32 TSearchStr::contextStart(qint32 start, qint32 from) const
 
 qint32 TSearchStr::contextEnd(qint32 end) const
 {
-    const char *t = Text.constData();
-    const qint32 n = qint32(Text.size());
+    const char *t = m_text.constData();
+    const qint32 n = qint32(m_text.size());
     qint32 result = end;
     qint32 p = end + 1;
     while (p <= n) {
@@ -406,7 +435,7 @@ bool TSearchStr::addRecord(const TSQ &sq, int w, const ScanResult &r, qint32 fro
     rec.Start = r.start;
     rec.End = r.end;
     rec.WordIndex = w;
-    rec.EndsAtSeparator = r.end >= 1 && r.end <= Text.size() && isSep(uchar(Text[r.end - 1]));
+    rec.EndsAtSeparator = r.end >= 1 && r.end <= m_text.size() && isSep(uchar(m_text[r.end - 1]));
     rec.ContextStart = r.start;
     rec.ContextEnd = r.end;
     if (withContext) {
@@ -419,16 +448,23 @@ bool TSearchStr::addRecord(const TSQ &sq, int w, const ScanResult &r, qint32 fro
     return true;
 }
 
-bool TSearchStr::Test(bool withContext)
+bool TSearchStr::Test(bool withContext) { return TestText(Text, withContext); }
+
+bool TSearchStr::TestText(QByteArrayView text, bool withContext)
 {
+    m_text = text;
     const TSQ &sq = m_slots[std::size_t(qBound(0, Slot, SlotCount - 1))];
     // Records of one test follow those of the previous ones while they fit.
     if (m_match.Count + sq.WordCount > TwordMatch::Capacity)
         m_match.Count = 0;
     m_match.First = m_match.Count;
-    if (Text.isEmpty() || sq.WordCount == 0 || Text.size() < sq.LiteralCount[0])
+    if (m_text.isEmpty() || sq.WordCount == 0 || m_text.size() < sq.LiteralCount[0])
         return false;
 
+    // Most texts fail on the first word's literal start; that check needs no scan.
+    if (!mayMatch(m_text, sq.UpperForm[0].constData(), sq.LowerForm[0].constData(),
+                  sq.prefixLength[0]))
+        return false;
     const ScanResult first = scanWord(sq, 0, 1);
     if (!first.found)
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <array>
@@ -34,6 +35,8 @@ struct TSQ
     std::array<int, MaxWords> WordLength{};   // characters after compilation, inner '*' and tags included
     std::array<int, MaxWords> LiteralCount{}; // characters other than '*', '<', '>'
     int WordCount = 0;
+    // Our own: length of each word's literal start, up to its first '*' or '#'.
+    std::array<int, MaxWords> prefixLength{};
 };
 
 struct TMatchRecord
@@ -75,6 +78,8 @@ public:
     // True when Text matches the current slot under LogicMode; with context every record also
     // gets its context span.
     bool Test(bool withContext = false);
+    // Test on a text given directly (Text is left as it is).
+    bool TestText(QByteArrayView text, bool withContext = false);
 
     const TSQ &slot(int i) const { return m_slots.at(std::size_t(qBound(0, i, SlotCount - 1))); }
     const TwordMatch &matches() const { return m_match; }
@@ -100,6 +105,7 @@ private:
 
     std::array<TSQ, SlotCount> m_slots;
     TwordMatch m_match;
+    QByteArrayView m_text; // the text of the test running
 };
 
 } // namespace zep

@@ -25,7 +25,7 @@ QString SwordModuleText::rights() const
 {
     QStringList parts;
     for (const QString &p : {copyright, license, copyrightNotes})
-        if (!p.isEmpty() && !parts.contains(p))
+        if (!p.isEmpty() && !parts.contains(p, Qt::CaseInsensitive))
             parts.append(p);
     return parts.join(QStringLiteral(". "));
 }

@@ -1,6 +1,7 @@
 #include "databuild/translations.h"
 
 #include "core/atomicfile.h"
+#include "core/messages.h"
 #include "databuild/booklist.h"
 #include "databuild/buildcontext.h"
 #include "databuild/swordsource.h"
@@ -344,14 +345,17 @@ bool buildKjvTranslation(BuildContext &ctx)
     return buildKjvTranslation(ctx, bible);
 }
 
-bool buildSwordTranslation(BuildContext &ctx, const QString &module, const QString &name)
+bool buildSwordTranslation(BuildContext &ctx, const QString &module, const QString &name,
+                           const QString &title)
 {
     const QString stem = name.isEmpty() ? module : name;
     SwordModuleText text;
     QString error;
     if (!readSwordModule(module, text, &error))
         return ctx.fail(error);
-    TranslationBuilder b(stem, text.description.isEmpty() ? module : text.description);
+    TranslationBuilder b(stem, !title.isEmpty()                ? title
+                               : !text.description.isEmpty() ? text.description
+                                                              : module);
     QString origin = text.description + QStringLiteral(" (SWORD module ") + module;
     if (!text.version.isEmpty())
         origin += QStringLiteral(", version ") + text.version;
@@ -377,8 +381,18 @@ bool buildSwordTranslation(BuildContext &ctx, const QString &module, const QStri
 
 bool buildDefaultTranslations(BuildContext &ctx, const KjvBible *kjv)
 {
-    const bool ok = kjv ? buildKjvTranslation(ctx, *kjv) : buildKjvTranslation(ctx);
-    return ok && buildSwordTranslation(ctx, QStringLiteral("engWEB2015eb"), QStringLiteral("WEB"));
+    if (!(kjv ? buildKjvTranslation(ctx, *kjv) : buildKjvTranslation(ctx)))
+        return false;
+    const QString web = QStringLiteral("engWEB2015eb");
+    if (!swordAvailable() || !swordBibleModules().contains(web)) {
+        ctx.messages().warning(
+            QStringLiteral("WEB left out: the SWORD module %1 is not installed or this build "
+                           "has no SWORD support (packages sword-text-web, libsword-dev)")
+                .arg(web));
+        ctx.addSummary(QStringLiteral("WEB translation: left out"));
+        return true;
+    }
+    return buildSwordTranslation(ctx, web, QStringLiteral("WEB"), QStringLiteral("World English Bible"));
 }
 
 } // namespace zep

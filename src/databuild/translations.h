@@ -71,9 +71,12 @@ private:
 bool buildKjvTranslation(BuildContext &ctx, const KjvBible &bible);
 // Reads kjv.xml from the sources directory, then as above.
 bool buildKjvTranslation(BuildContext &ctx);
-// A translation from an installed SWORD Bible module; `name` defaults to the module's name.
-bool buildSwordTranslation(BuildContext &ctx, const QString &module, const QString &name = QString());
+// A translation from an installed SWORD Bible module (the 66 books of the table; other books
+// are left out); `name` defaults to the module's name, `title` to its description.
+bool buildSwordTranslation(BuildContext &ctx, const QString &module, const QString &name = QString(),
+                           const QString &title = QString());
 // The default translations: "KJV" from kjv.xml and "WEB" from the SWORD module engWEB2015eb.
+// Without libsword or that module the WEB is left out with a warning; the KJV is required.
 bool buildDefaultTranslations(BuildContext &ctx, const KjvBible *kjv = nullptr);
 
 } // namespace zep

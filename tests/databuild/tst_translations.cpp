@@ -287,11 +287,14 @@ private Q_SLOTS:
         if (!swordAvailable() || !swordBibleModules().contains("engWEB2015eb"))
             QSKIP("the SWORD module engWEB2015eb is not installed");
         timer.restart();
-        QVERIFY2(buildSwordTranslation(ctx, "engWEB2015eb", "WEB"), qPrintable(ctx.error()));
-        qInfo("WEB.t written in %lld ms", timer.elapsed());
+        QVERIFY2(buildDefaultTranslations(ctx, &bible), qPrintable(ctx.error()));
+        qInfo("KJV.t and WEB.t written in %lld ms", timer.elapsed());
         OpenedTranslation web;
         QVERIFY(web.open(tmp.path(), "WEB"));
         QCOMPARE(web.books.bookCount(), 66);
+        QCOMPARE(web.books.book(0).Name, "World English Bible");
+        // verses the WEB leaves out stay as empty verses, so the next chapter is not entered
+        QCOMPARE(web.verse("ROM", 16, 25), "-");
         QCOMPARE(web.verse("GEN", 1, 1), "In the beginning, God created the heavens and the earth.");
         QCOMPARE(web.verse("JHN", 3, 16),
                  "For God so loved the world, that he gave his only born Son, that whoever "

@@ -70,6 +70,50 @@ private Q_SLOTS:
         QCOMPARE(f.lin.Switches, TStreamSwitches());
     }
 
+    void hiddenWordsAreNoHits_data()
+    {
+        QTest::addColumn<QByteArray>("pattern");
+        QTest::addColumn<bool>("variant2");
+        QTest::addColumn<bool>("toggles");
+        QTest::addColumn<QList<int>>("verses");
+        QTest::addColumn<QList<int>>("followed"); // as the first of a two-word phrase
+        QTest::newRow("all shown") << QByteArray("the") << true << true << QList<int>{2, 3, 5}
+                                   << QList<int>{2, 3, 5};
+        QTest::newRow("toggle group off") << QByteArray("the") << true << false
+                                          << QList<int>{2, 3} << QList<int>{2, 3};
+        // The variant word of verse 6 is followed only by a word of another variant.
+        QTest::newRow("variant shown") << QByteArray("God") << true << true << QList<int>{2, 6}
+                                       << QList<int>{};
+        QTest::newRow("variant off") << QByteArray("God") << false << true << QList<int>{2}
+                                     << QList<int>{};
+    }
+
+    void hiddenWordsAreNoHits()
+    {
+        QFETCH(QByteArray, pattern);
+        QFETCH(bool, variant2);
+        QFETCH(bool, toggles);
+        QFETCH(QList<int>, verses);
+        QFETCH(QList<int>, followed);
+        Fixture f;
+        QVERIFY(f.loaded);
+        f.lin.Switches.variantBool[1] = variant2;
+        f.lin.Switches.toggles = toggles;
+        f.cell(1, English, pattern);
+        auto found = [&] {
+            QList<int> out;
+            for (const THitRecord &h : f.engine.Hits)
+                out << h.VerseNr;
+            return out;
+        };
+        f.run();
+        QCOMPARE(found(), verses);
+        f.query.LogicMode = 2;
+        f.cell(2, Greek, "#*");
+        f.run();
+        QCOMPARE(found(), followed);
+    }
+
     void odometerOfAlternatives()
     {
         Fixture f;

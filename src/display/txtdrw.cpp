@@ -277,6 +277,10 @@ TRowText &TTxtDrw::nextRowText(Bank &b)
 void TTxtDrw::setupRow(int slot)
 {
     const Tsubl &sub = m_intLin.WlCommitted.slot(slot);
+    m_render.setCanvas(bank().ctx.canvas);
+    m_render.setScale(bank().ctx.deviceScale, bank().ctx.zoom);
+    m_render.setBackground(clBgInt);
+    m_render.setSearchTagColour(clSrchTag);
     m_render.SelectFont(m_bank, slot, 0);
     m_render.ResetRunState();
     m_render.setRightToLeft(sub.rtl);

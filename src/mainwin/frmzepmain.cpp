@@ -1,0 +1,923 @@
+#include "mainwin/frmzepmain.h"
+
+#include "app/appcontext.h"
+#include "app/settings.h"
+#include "core/messages.h"
+#include "core/settingsstore.h"
+#include "textdb/calcpos.h"
+#include "textdb/intlin.h"
+#include "textdb/shared.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QFileDialog>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace zep {
+
+namespace {
+
+const QString kLineOption = QStringLiteral("LineOption");
+const QString kNoInterlinear =
+    QStringLiteral("No interlinear for this passage. Press spacebar for only translations/notes");
+const QString kStrongMissing = QStringLiteral("Strong.wl could not be found.");
+
+QDockWidget *makePanel(QMainWindow *owner, const char *name, const QString &caption, int tag)
+{
+    auto *dock = new QDockWidget(caption, owner);
+    dock->setObjectName(QLatin1String(name));
+    dock->setProperty("tag", tag);
+    dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    return dock;
+}
+
+} // namespace
+
+TFrmZEPMain::TFrmZEPMain(AppContext &app, QWidget *parent) : QMainWindow(parent), m_app(app)
+{
+    setObjectName(QStringLiteral("FrmZEPMain"));
+    setDockNestingEnabled(true);
+    m_historyTimer.setObjectName(QStringLiteral("TimerAddHistory"));
+    m_historyTimer.setSingleShot(true);
+    m_historyTimer.setInterval(3000);
+    connect(&m_historyTimer, &QTimer::timeout, this,
+            [this] { Q_EMIT historyOffered(m_historyPending); });
+
+    buildPanels();
+    buildMenus();
+    updateCaption();
+    qApp->installEventFilter(this);
+    resize(1200, 800);
+}
+
+TFrmZEPMain::~TFrmZEPMain()
+{
+    qApp->removeEventFilter(this);
+}
+
+// --- Building ---------------------------------------------------------------------------
+
+void TFrmZEPMain::buildPanels()
+{
+    DPanel_Int = makePanel(this, "DPanel_Int", QStringLiteral("interlinear"), 1);
+    DPanel_CV = makePanel(this, "DPanel_CV", QStringLiteral("concordant view"), 2);
+    DPanel_SR = makePanel(this, "DPanel_SR", QStringLiteral("search results"), 3);
+    DPanel_TN = makePanel(this, "DPanel_TN", QStringLiteral("translations"), 4);
+
+    // The interlinear area: the canvas, or in its place the red notice for a passage the
+    // interlinear text lacks.
+    m_intStack = new QStackedWidget(DPanel_Int);
+    m_intStack->setObjectName(QStringLiteral("intLinArea"));
+    m_intCanvas = new QWidget(m_intStack);
+    m_intCanvas->setObjectName(QStringLiteral("intCanvas"));
+    m_intCanvas->setAutoFillBackground(true);
+    m_noInterlinear = new QLabel(kNoInterlinear, m_intStack);
+    m_noInterlinear->setObjectName(QStringLiteral("lblNoInterlinear"));
+    m_noInterlinear->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_noInterlinear->setWordWrap(true);
+    m_noInterlinear->setMargin(8);
+    QPalette pal = m_noInterlinear->palette();
+    pal.setColor(QPalette::WindowText, Qt::red);
+    m_noInterlinear->setPalette(pal);
+    m_intStack->addWidget(m_intCanvas);
+    m_intStack->addWidget(m_noInterlinear);
+    DPanel_Int->setWidget(m_intStack);
+
+    for (QDockWidget *d : {DPanel_CV, DPanel_SR, DPanel_TN})
+        d->setWidget(new QWidget(d));
+
+    // No central widget: the client area is the interlinear panel's dock.
+    setCentralWidget(nullptr);
+    addDockWidget(Qt::LeftDockWidgetArea, DPanel_Int);
+    addDockWidget(Qt::RightDockWidgetArea, DPanel_TN);
+    addDockWidget(Qt::BottomDockWidgetArea, DPanel_SR);
+    addDockWidget(Qt::BottomDockWidgetArea, DPanel_CV);
+    // The panels whose views are not part of this program yet stay out of sight.
+    DPanel_TN->hide();
+    DPanel_SR->hide();
+    DPanel_CV->hide();
+}
+
+QAction *TFrmZEPMain::makeAction(const char *name, const QString &caption, QMenu *menu,
+                                 bool checkable)
+{
+    auto *a = new QAction(caption, this);
+    a->setObjectName(QLatin1String(name));
+    a->setCheckable(checkable);
+    if (menu)
+        menu->addAction(a);
+    return a;
+}
+
+void TFrmZEPMain::addToggle(QMenu *menu, const char *name, const QString &caption,
+                            const char *key, bool LineOptions::*member, Refresh scope)
+{
+    QAction *a = makeAction(name, caption, menu, true);
+    m_toggles.append({a, member});
+    connect(a, &QAction::triggered, this,
+            [this, a, key, member, scope] { toggleOption(a, key, member, scope); });
+}
+
+void TFrmZEPMain::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("ZEP Toolbar Menu"));
+
+    QMenu *file = bar->addMenu(QStringLiteral("&File"));
+    QMenu *exportMenu = file->addMenu(QStringLiteral("Export"));
+    act_ExportIntAsPNG =
+        makeAction("act_ExportIntAsPNG", QStringLiteral("Interlinear as .PNG image"), exportMenu);
+    connect(act_ExportIntAsPNG, &QAction::triggered, this, &TFrmZEPMain::exportInterlinearPng);
+    QMenu *prefs = file->addMenu(QStringLiteral("Preferences"));
+    act_FloatingCVbox = makeAction("act_FloatingCVbox",
+                                   QStringLiteral("Floating chapter/verse box at passage selection"),
+                                   prefs, true);
+    connect(act_FloatingCVbox, &QAction::toggled, this, [this](bool on) {
+        if (m_app.Settings)
+            m_app.Settings->FloatingCVbox = on;
+    });
+    act_Synchronize2ZEP =
+        makeAction("act_Synchronize2ZEP", QStringLiteral("Synchronize second ZEP"), prefs, true);
+    connect(act_Synchronize2ZEP, &QAction::toggled, this, [this](bool on) {
+        if (m_app.Settings)
+            m_app.Settings->Synchronize2ZEP = on;
+    });
+    file->addSeparator();
+    act_Exit = makeAction("act_Exit", QStringLiteral("Exit"), file);
+    act_Exit->setShortcut(QKeySequence::Quit);
+    act_Exit->setShortcutContext(Qt::ApplicationShortcut);
+    connect(act_Exit, &QAction::triggered, this, &QWidget::close);
+
+    menuPreset = bar->addMenu(QStringLiteral("&Preset"));
+    menuPreset->setObjectName(QStringLiteral("menuPreset"));
+    m_presetGroup = new QActionGroup(this);
+    m_presetGroup->setExclusive(true);
+
+    menuInterlinear = bar->addMenu(QStringLiteral("&Interlinear"));
+    menuInterlinear->setObjectName(QStringLiteral("menuInterlinear"));
+    for (int i = 0; i < kVariantCommands; ++i) {
+        QAction *a = makeAction("", QString(), menuInterlinear, true);
+        a->setObjectName(QStringLiteral("miVariant%1").arg(i + 1));
+        a->setVisible(false);
+        connect(a, &QAction::triggered, this, [this, i] { toggleVariant(i); });
+        variantCommands[size_t(i)] = a;
+    }
+    menuInterlinear->addSeparator();
+    for (int i = 0; i < kSublinearCommands; ++i) {
+        QAction *a = makeAction("", QString(), menuInterlinear, true);
+        a->setObjectName(QStringLiteral("miSublinear%1").arg(i));
+        a->setVisible(false);
+        connect(a, &QAction::triggered, this, [this, i] { toggleSublinear(i); });
+        sublinearCommands[size_t(i)] = a;
+    }
+
+    QMenu *view = bar->addMenu(QStringLiteral("&View"));
+    QMenu *zoom = view->addMenu(QStringLiteral("Zoom"));
+    Act_FontZoomPlus1 = makeAction("Act_FontZoomPlus1", QStringLiteral("Zoom In     Ctrl +"), zoom);
+    Act_FontZoomMin1 = makeAction("Act_FontZoomMin1", QStringLiteral("Zoom Out   Ctrl -"), zoom);
+    Act_FontZoomDefault = makeAction("Act_FontZoomDefault", QStringLiteral("Default"), zoom);
+    connect(Act_FontZoomPlus1, &QAction::triggered, this, [this] { SetZoom(zoomLevel() + 2); });
+    connect(Act_FontZoomMin1, &QAction::triggered, this, [this] { SetZoom(zoomLevel() - 2); });
+    connect(Act_FontZoomDefault, &QAction::triggered, this, [this] { SetZoom(0); });
+
+    view->addSeparator();
+    Act_UncialKoineFont =
+        makeAction("Act_UncialKoineFont", QStringLiteral("Uncial Koine Greek font"), view, true);
+    Act_ModernGreekFont = makeAction("Act_ModernGreekFont",
+                                     QStringLiteral("Modern Greek font (with end Sigma)"), view, true);
+    connect(Act_UncialKoineFont, &QAction::triggered, this, [this] { setGreekFont(false); });
+    connect(Act_ModernGreekFont, &QAction::triggered, this, [this] { setGreekFont(true); });
+    addToggle(view, "act_RightToLeft", QStringLiteral("Right to left"), "right2left",
+              &LineOptions::right2left, Refresh::RelayoutAndSearch);
+    act_RightToLeft = m_toggles.last().action;
+    addToggle(view, "act_NextVerseNewLine", QStringLiteral("Next verse new line"), "nvnl",
+              &LineOptions::nvnl, Refresh::Redraw);
+    act_NextVerseNewLine = m_toggles.last().action;
+
+    QMenu *variants = view->addMenu(QStringLiteral("Show Variants"));
+    auto *varGroup = new QActionGroup(this);
+    SpTBXItem_VarHor = makeAction("SpTBXItem_VarHor", QStringLiteral("Horizontal"), variants, true);
+    SpTBXItem_VarVM1 =
+        makeAction("SpTBXItem_VarVM1", QStringLiteral("Vertical mode 1"), variants, true);
+    SpTBXItem_VarVM2 =
+        makeAction("SpTBXItem_VarVM2", QStringLiteral("Vertical mode 2"), variants, true);
+    const std::array<QAction *, 3> varItems{SpTBXItem_VarHor, SpTBXItem_VarVM1, SpTBXItem_VarVM2};
+    for (int m = 0; m < 3; ++m) {
+        varGroup->addAction(varItems[size_t(m)]);
+        connect(varItems[size_t(m)], &QAction::triggered, this, [this, m] { setShowVarMode(m); });
+    }
+
+    addToggle(view, "Act_ShowWordsConnected", QStringLiteral("Show <=> Words Connected"),
+              "ShowWordsConnect", &LineOptions::ShowWordsConnect, Refresh::Relayout);
+    Act_ShowWordsConnected = m_toggles.last().action;
+    addToggle(view, "act_Justify", QStringLiteral("Justify"), "justify", &LineOptions::Justify,
+              Refresh::Relayout);
+    act_Justify = m_toggles.last().action;
+    addToggle(view, "act_CenterWords", QStringLiteral("Center words"), "centerword",
+              &LineOptions::CenterWord, Refresh::Relayout);
+    act_CenterWords = m_toggles.last().action;
+
+    QMenu *textOptions = view->addMenu(QStringLiteral("Text options"));
+    addToggle(textOptions, "act_TextCommentsShow", QStringLiteral("Show text comments"),
+              "TxtCmsShow", &LineOptions::TxtCmsShow, Refresh::Relayout);
+    act_TextCommentsShow = m_toggles.last().action;
+    addToggle(textOptions, "act_VariantSigns", QStringLiteral("Show variant signs"),
+              "Variantsigns", &LineOptions::variantsigns, Refresh::Relayout);
+    act_VariantSigns = m_toggles.last().action;
+    addToggle(textOptions, "act_BkClrFill", QStringLiteral("Show background color"), "colorfill",
+              &LineOptions::colorfill, Refresh::Relayout);
+    act_BkClrFill = m_toggles.last().action;
+    addToggle(textOptions, "act_HookSigns", QStringLiteral("Show hook signs"), "Toggles",
+              &LineOptions::toggles, Refresh::Relayout);
+    act_HookSigns = m_toggles.last().action;
+    addToggle(textOptions, "act_ShowNonEditedFields", QStringLiteral("Show non edited fields"),
+              "ShowNonEntries", &LineOptions::ShowNonEntries, Refresh::Relayout);
+    act_ShowNonEditedFields = m_toggles.last().action;
+    addToggle(textOptions, "act_ShowCompleteFields", QStringLiteral("Show complete fields"),
+              "ShowCompleteFields", &LineOptions::ShowCompleteFields, Refresh::Relayout);
+    act_ShowCompleteFields = m_toggles.last().action;
+
+    QMenu *blank = view->addMenu(QStringLiteral("If Same Rendering Blank"));
+    act_BlankIfSameUp = makeAction("act_BlankIfSameUp", QStringLiteral("Up"), blank, true);
+    act_BlankIfSameDn = makeAction("act_BlankIfSameDn", QStringLiteral("Down"), blank, true);
+    connect(act_BlankIfSameUp, &QAction::triggered, this, [this] { setBlankIfSame(true); });
+    connect(act_BlankIfSameDn, &QAction::triggered, this, [this] { setBlankIfSame(false); });
+
+    // How search hits are marked: kept in the main settings, saved at exit.
+    QMenu *stag = view->addMenu(QStringLiteral("Search tag"));
+    act_STagRedLine = makeAction("act_STagRedLine", QStringLiteral("Red underline"), stag, true);
+    act_STagBoldFont = makeAction("act_STagBoldFont", QStringLiteral("Bold font"), stag, true);
+    act_STagYellowBG =
+        makeAction("act_STagYellowBG", QStringLiteral("Yellow background"), stag, true);
+    const std::array<std::pair<QAction *, bool LineOptions::*>, 3> stags{
+        {{act_STagRedLine, &LineOptions::ST_RedLine},
+         {act_STagBoldFont, &LineOptions::ST_Bold},
+         {act_STagYellowBG, &LineOptions::ST_YellowBG}}};
+    for (const auto &[action, member] : stags) {
+        m_toggles.append({action, member});
+        connect(action, &QAction::triggered, this, [this, action, member] {
+            if (!m_app.Settings)
+                return;
+            m_app.Settings->active.lineOptions.*member = action->isChecked();
+            m_app.Settings->edited.lineOptions.*member = action->isChecked();
+            refresh(Refresh::Redraw);
+        });
+    }
+
+    m_toolBar = addToolBar(QStringLiteral("ZEP Toolbar"));
+    m_toolBar->setObjectName(QStringLiteral("ZEP Toolbar"));
+    m_toolBar->setMovable(false);
+    m_toolBar->addAction(Act_FontZoomMin1);
+    m_toolBar->addAction(Act_FontZoomPlus1);
+    m_toolBar->widgetForAction(Act_FontZoomMin1)->setToolTip(QStringLiteral("Zoom Out"));
+    m_toolBar->widgetForAction(Act_FontZoomPlus1)->setToolTip(QStringLiteral("Zoom In"));
+    Act_FontZoomMin1->setIconText(QStringLiteral("A-"));
+    Act_FontZoomPlus1->setIconText(QStringLiteral("A+"));
+    m_toolBar->addSeparator();
+    m_passageLabel = new QLabel(m_toolBar);
+    m_passageLabel->setObjectName(QStringLiteral("lblPassage"));
+    m_passageLabel->setMargin(4);
+    QFont f = m_passageLabel->font();
+    f.setBold(true);
+    m_passageLabel->setFont(f);
+    m_toolBar->addWidget(m_passageLabel);
+}
+
+LineOptions &TFrmZEPMain::options()
+{
+    return m_app.Settings->active.lineOptions;
+}
+
+// --- Options ----------------------------------------------------------------------------
+
+void TFrmZEPMain::toggleOption(QAction *action, const char *key, bool LineOptions::*member,
+                               Refresh scope)
+{
+    if (!m_app.Settings)
+        return;
+    const bool on = action->isChecked();
+    m_app.Settings->active.lineOptions.*member = on;
+    m_app.Settings->edited.lineOptions.*member = on;
+    if (m_app.IntLin) {
+        // The walker's switches follow the options it obeys.
+        TStreamSwitches &s = m_app.IntLin->Switches;
+        s.toggles = options().toggles;
+        s.TxtCmsShow = options().TxtCmsShow;
+        s.ShowNonEntries = options().ShowNonEntries;
+    }
+    refresh(scope);
+    m_app.writeOption(kLineOption, QLatin1String(key), on);
+}
+
+void TFrmZEPMain::setBlankIfSame(bool up)
+{
+    if (!m_app.Settings)
+        return;
+    QAction *self = up ? act_BlankIfSameUp : act_BlankIfSameDn;
+    QAction *other = up ? act_BlankIfSameDn : act_BlankIfSameUp;
+    if (self->isChecked())
+        other->setChecked(false);
+    for (LineOptions *o : {&m_app.Settings->active.lineOptions, &m_app.Settings->edited.lineOptions}) {
+        o->BlankIfSameUp = act_BlankIfSameUp->isChecked();
+        o->BlankIfSameDn = act_BlankIfSameDn->isChecked();
+    }
+    refresh(Refresh::Relayout);
+    m_app.writeOption(kLineOption, QStringLiteral("BlankIfSameUp"), options().BlankIfSameUp);
+    m_app.writeOption(kLineOption, QStringLiteral("BlankIfSameDn"), options().BlankIfSameDn);
+}
+
+void TFrmZEPMain::setShowVarMode(int mode)
+{
+    if (!m_app.Settings)
+        return;
+    m_app.Settings->active.lineOptions.ShowVarMode = mode;
+    m_app.Settings->edited.lineOptions.ShowVarMode = mode;
+    refresh(Refresh::Relayout);
+    m_app.writeOption(kLineOption, QStringLiteral("ShowVarMode"), qint32(mode));
+}
+
+void TFrmZEPMain::setGreekFont(bool modern)
+{
+    if (!m_app.Settings)
+        return;
+    Act_UncialKoineFont->setChecked(!modern);
+    Act_ModernGreekFont->setChecked(modern);
+    for (LineOptions *o : {&m_app.Settings->active.lineOptions, &m_app.Settings->edited.lineOptions}) {
+        o->translit = false;
+        o->ModernGreek = modern;
+    }
+    if (m_app.IntLin) {
+        const QString font = modern ? QStringLiteral("symbol") : QStringLiteral("koine ZEP");
+        const qint32 height = modern ? -16 : -13;
+        for (TWl *wl : {&m_app.IntLin->Wl, &m_app.IntLin->WlCommitted}) {
+            Tsubl &main = wl->slot(0);
+            if (main.fonts[0].name.compare(font, modern ? Qt::CaseInsensitive : Qt::CaseSensitive)
+                != 0) {
+                for (TSublFont &f : main.fonts)
+                    f.name = font;
+                main.fonts[0].height = height;
+            }
+        }
+    }
+    if (m_app.StartingUp)
+        return;
+    refresh(Refresh::RelayoutAndSearch);
+    m_app.writeOption(kLineOption, QStringLiteral("Translit"), false);
+    m_app.writeOption(kLineOption, QStringLiteral("ModernGreek"), modern);
+}
+
+std::array<bool, 5> TFrmZEPMain::toggledVariants(std::array<bool, 5> states, int count, int index)
+{
+    count = qBound(0, count, 5);
+    if (index < 0 || index >= count)
+        return states;
+    states[size_t(index)] = !states[size_t(index)];
+    bool any = false;
+    for (int i = 0; i < count; ++i)
+        any = any || states[size_t(i)];
+    if (!any)
+        states[size_t(count == 2 && index == 0 ? 1 : 0)] = true;
+    return states;
+}
+
+void TFrmZEPMain::toggleVariant(int index)
+{
+    if (!m_app.Settings || !m_app.IntLin)
+        return;
+    const int count = int(qMin<qsizetype>(m_app.IntLin->VariantCaptions.size(), kVariantCommands));
+    const auto states = toggledVariants(options().variantBool, count, index);
+    m_app.Settings->active.lineOptions.variantBool = states;
+    m_app.Settings->edited.lineOptions.variantBool = states;
+    m_app.IntLin->Switches.variantBool = states;
+    for (int i = 0; i < kVariantCommands; ++i)
+        variantCommands[size_t(i)]->setChecked(states[size_t(i)]);
+    if (!m_app.access().WriteVariantSwitches(m_app.Settings->active.presetName, *m_app.Settings))
+        m_app.messages().error(QStringLiteral("Write Error ")
+                               + m_app.store().filePath(presetKey(m_app.Settings->active.presetName)));
+    refresh(Refresh::Relayout);
+}
+
+void TFrmZEPMain::toggleSublinear(int slot)
+{
+    if (!m_app.IntLin || slot < 0 || slot >= int(m_app.IntLin->Wl.count))
+        return;
+    const bool on = sublinearCommands[size_t(slot)]->isChecked();
+    m_app.IntLin->Wl.slot(slot).visible = on;
+    if (slot < int(m_app.IntLin->WlCommitted.count))
+        m_app.IntLin->WlCommitted.slot(slot).visible = on;
+    m_app.mainCaption = m_app.buildMainCaption();
+    refresh(Refresh::Relayout);
+}
+
+void TFrmZEPMain::rebuildSublinearCommands()
+{
+    const int count = m_app.IntLin ? int(m_app.IntLin->WlCommitted.count) : 0;
+    for (int i = 0; i < kSublinearCommands; ++i) {
+        QAction *a = sublinearCommands[size_t(i)];
+        if (i >= count) {
+            a->setVisible(false);
+            continue;
+        }
+        const Tsubl &s = m_app.IntLin->WlCommitted.slot(i);
+        QString name = s.fileName;
+        const qsizetype dot = name.indexOf(QLatin1Char('.'));
+        if (dot > 0)
+            name.truncate(dot);
+        a->setText(name);
+        a->setToolTip(s.desS);
+        a->setStatusTip(s.desS);
+        a->setChecked(s.visible);
+        a->setVisible(true);
+    }
+}
+
+void TFrmZEPMain::initMenus()
+{
+    if (!m_app.Settings)
+        return;
+    const LineOptions &o = options();
+    for (const BoundToggle &t : m_toggles)
+        t.action->setChecked(o.*t.member);
+    act_BlankIfSameUp->setChecked(o.BlankIfSameUp);
+    act_BlankIfSameDn->setChecked(o.BlankIfSameDn);
+    const std::array<QAction *, 3> varItems{SpTBXItem_VarHor, SpTBXItem_VarVM1, SpTBXItem_VarVM2};
+    varItems[size_t(qBound(0, o.ShowVarMode, 2))]->setChecked(true);
+    Act_ModernGreekFont->setChecked(o.ModernGreek);
+    Act_UncialKoineFont->setChecked(!o.ModernGreek && !o.translit);
+    act_FloatingCVbox->setChecked(m_app.Settings->FloatingCVbox);
+    act_Synchronize2ZEP->setChecked(m_app.Settings->Synchronize2ZEP);
+
+    const QStringList captions = m_app.IntLin ? m_app.IntLin->VariantCaptions : QStringList();
+    for (int i = 0; i < kVariantCommands; ++i) {
+        QAction *a = variantCommands[size_t(i)];
+        a->setVisible(i < captions.size());
+        a->setText(i < captions.size() ? captions[i] : QString());
+        a->setChecked(o.variantBool[size_t(i)]);
+    }
+    // Greek font commands only make sense over a Greek main text.
+    Act_UncialKoineFont->setVisible(!m_app.HebrewMainText);
+    Act_ModernGreekFont->setVisible(!m_app.HebrewMainText);
+    rebuildSublinearCommands();
+    rebuildPresetMenu();
+}
+
+void TFrmZEPMain::rebuildPresetMenu()
+{
+    for (QAction *a : m_presetGroup->actions()) {
+        m_presetGroup->removeAction(a);
+        delete a;
+    }
+    menuPreset->clear();
+    QStringList names = m_app.access().presetNames();
+    names.sort(Qt::CaseInsensitive);
+    const QString current = m_app.Settings ? m_app.Settings->active.presetName : QString();
+    for (const QString &name : names) {
+        auto *a = new QAction(name, m_presetGroup);
+        a->setObjectName(QStringLiteral("miPreset_") + name);
+        a->setCheckable(true);
+        a->setChecked(name.compare(current, Qt::CaseInsensitive) == 0);
+        menuPreset->addAction(a);
+        connect(a, &QAction::triggered, this, [this, name] { ApplyPreset(name, true); });
+    }
+}
+
+void TFrmZEPMain::refresh(Refresh scope)
+{
+    (void)scope;
+    if (m_app.StartingUp)
+        return;
+    // Until the interlinear view exists there is nothing to lay out; the passage label is
+    // what the display shows.
+    updatePassageLabel();
+    if (m_intCanvas)
+        m_intCanvas->update();
+}
+
+// --- Zoom -------------------------------------------------------------------------------
+
+int TFrmZEPMain::zoomLevel() const
+{
+    return m_app.Settings ? m_app.Settings->zoomIdx() : 0;
+}
+
+void TFrmZEPMain::SetZoom(int level)
+{
+    level = qBound(0, level, kMaxZoomIdx);
+    QWidget *focus = QApplication::focusWidget();
+    if (m_app.Settings)
+        m_app.Settings->setZoomIdx(level);
+    if (m_app.Shared)
+        m_app.Shared->SetZoom(level);
+    refresh(Refresh::Relayout);
+    updateCaption();
+    if (focus)
+        focus->setFocus();
+}
+
+QString TFrmZEPMain::captionText() const
+{
+    const double factor = 1.0 + zoomLevel() / 16.0;
+    QString caption = QStringLiteral("Zephalon  zoom : ") + QString::asprintf("%2.2f", factor);
+    if (m_app.InstanceNo > 1)
+        caption.prepend(QStringLiteral("  [%1]  ").arg(m_app.InstanceNo));
+    return caption;
+}
+
+void TFrmZEPMain::updateCaption()
+{
+    setWindowTitle(captionText());
+}
+
+// --- Navigation -------------------------------------------------------------------------
+
+void TFrmZEPMain::GoToPassage(const TPassageRef &passage, int refreshKind, bool display,
+                              bool updateTranslations)
+{
+    const TPassageRef p = passage.copied();
+    if (historyRecording) {
+        m_historyPending = p;
+        m_historyTimer.start();
+    }
+    m_current = p;
+    if (updateTranslations) {
+        m_trnPassage = p;
+        m_trnPending = p;
+    }
+    if (m_presetGuard) {
+        ++m_deferredDisplays;
+        return;
+    }
+    m_intPassage = p;
+    if (m_app.IntLin)
+        m_app.IntLin->Calcpos().setBks(p.Bks);
+    if (!display)
+        return;
+
+    bool displayed = false;
+    if (m_app.Settings && m_app.IntLin && m_app.Settings->active.AutoPresetLoad) {
+        TCalcpos &books = m_app.IntLin->Calcpos();
+        books.setBks(p.Bks);
+        bool nt = books.found() ? books.book(books.Bnr()).Testament == 'B' : false;
+        const QString name = nt ? m_app.Settings->active.presetNT : m_app.Settings->active.presetOT;
+        if (!name.isEmpty()
+            && name.compare(m_app.Settings->active.presetName, Qt::CaseInsensitive) != 0
+            && m_app.access().presetExists(name)) {
+            ApplyPreset(name, updateTranslations);
+            displayed = true;
+        }
+    }
+    if (!displayed)
+        DisplayPassage(refreshKind, true, updateTranslations);
+    if (m_deferredDisplays > 0)
+        DisplayPassage(refreshKind, true, updateTranslations);
+    m_deferredDisplays = 0;
+}
+
+void TFrmZEPMain::DisplayPassage(int refreshKind, bool refreshSearchResults,
+                                 bool updateTranslations)
+{
+    (void)refreshKind;
+    (void)refreshSearchResults;
+    (void)updateTranslations;
+    bool valid = false;
+    if (m_app.IntLin) {
+        TintLin &il = *m_app.IntLin;
+        TCalcpos &books = il.Calcpos();
+        books.setBks(m_intPassage.Bks);
+        if (!books.found() && books.bookCount() > 0) {
+            m_intPassage = PassageAt(books, il, 1);
+            books.setBks(m_intPassage.Bks);
+        }
+        valid = books.found();
+        if (valid)
+            m_currentPosition = PositionOf(books, il, m_intPassage);
+    }
+    if (valid) {
+        m_intStack->setCurrentWidget(m_intCanvas);
+        DPanel_Int->setWindowTitle(QStringLiteral("interlinear"));
+    } else {
+        m_intStack->setCurrentWidget(m_noInterlinear);
+    }
+    updatePassageLabel();
+    Q_EMIT passageDisplayed();
+}
+
+bool TFrmZEPMain::noInterlinearShown() const
+{
+    return m_intStack->currentWidget() == m_noInterlinear;
+}
+
+void TFrmZEPMain::updatePassageLabel()
+{
+    if (!m_passageLabel)
+        return;
+    if (noInterlinearShown()) {
+        m_passageLabel->setText(FormatPassage(m_current));
+        return;
+    }
+    QString text = FormatPassage(m_intPassage);
+    if (m_app.IntLin) {
+        const TCalcpos &books = m_app.IntLin->Calcpos();
+        const QString name = books.found() ? books.Bkn() : QString();
+        if (!name.isEmpty())
+            text = name + QStringLiteral("  ") + text;
+    }
+    m_passageLabel->setText(text);
+}
+
+// --- Presets ----------------------------------------------------------------------------
+
+int TFrmZEPMain::presetTestament(const QString &name) const
+{
+    const IniFile ini = m_app.access().OpenPreset(name, false);
+    const QString text = ini.readString(QStringLiteral("OrgTxt"), QStringLiteral("1"));
+    if (text.isEmpty())
+        return 3;
+    const QString ont = m_app.IntLin ? m_app.IntLin->Coverage(text).toUpper() : QString();
+    if (ont == QLatin1String("NT"))
+        return 1;
+    if (ont == QLatin1String("OT"))
+        return 2;
+    if (ont == QLatin1String("ALL"))
+        return 3;
+    return 0;
+}
+
+bool TFrmZEPMain::loadPreset(const QString &name)
+{
+    if (!m_app.Settings || !m_app.IntLin || !m_app.access().presetExists(name))
+        return false;
+    TintLin &il = *m_app.IntLin;
+    TSettings &s = *m_app.Settings;
+    const IniFile ini = m_app.access().OpenPreset(name, false);
+    QString mainText = il.MainTextName;
+    TWl wl;
+    s.setLayoutDefaults(wl);
+    s.ReadPreset(ini, true, {wl, mainText});
+    if (mainText.isEmpty() || !QFileInfo::exists(il.InterlinearDir + mainText))
+        return false;
+    const bool newText = mainText.compare(il.MainTextNameCommitted, Qt::CaseInsensitive) != 0;
+    il.Wl = wl;
+    il.setMainText(mainText);
+    if (newText && !il.ReadGroundStream()) {
+        m_app.messages().error(QStringLiteral("Open Error ") + il.DataDir + mainText
+                               + QStringLiteral(".gs"));
+        m_app.Revert();
+        return false;
+    }
+    if (!il.LoadAtStartUp(m_app.messages())) {
+        m_app.Revert();
+        if (newText)
+            il.setMainText(il.MainTextNameCommitted);
+        il.ReadGroundStream();
+        il.LoadAtStartUp(m_app.messages());
+        return false;
+    }
+    s.edited.presetName = name;
+    m_app.HebrewMainText =
+        il.Wl.slot(0).lng.compare(QStringLiteral("hebrew"), Qt::CaseInsensitive) == 0;
+    m_app.Commit();
+    return true;
+}
+
+void TFrmZEPMain::ApplyPreset(const QString &name, bool updateTranslations)
+{
+    if (m_presetGuard)
+        return;
+    m_presetGuard = true;
+    DPanel_Int->setWindowTitle(QStringLiteral("interlinear loading..."));
+    DPanel_Int->repaint();
+    HideDependentToolWindows();
+
+    const bool loaded = loadPreset(name);
+    if (loaded && m_app.Settings) {
+        TSettings &s = *m_app.Settings;
+        const int testament = presetTestament(name);
+        if (testament & 1)
+            s.edited.presetNT = s.active.presetNT = name;
+        if (testament & 2)
+            s.edited.presetOT = s.active.presetOT = name;
+    }
+    initMenus();
+    for (QAction *a : m_presetGroup->actions())
+        a->setChecked(a->text() == (m_app.Settings ? m_app.Settings->active.presetName : name));
+
+    m_presetGuard = false;
+    m_deferredDisplays = 0;
+    DPanel_Int->setWindowTitle(QStringLiteral("interlinear"));
+    m_intPassage = m_current;
+    DisplayPassage(2, true, updateTranslations);
+}
+
+// --- Word actions -----------------------------------------------------------------------
+
+bool TFrmZEPMain::RunWordAction()
+{
+    if (m_app.StartingUp)
+        return false;
+    const TWordAction &a = m_actions.entry(clickContext);
+    switch (a.code) {
+    case ActNone:
+        return false;
+    case ActNavigate:
+        GoToPassage(SelectorPassage, 2, true, true);
+        return true;
+    case ActStrongNotes:
+        if (!m_app.IntLin || m_app.IntLin->Special.strong <= 0) {
+            m_app.messages().information(kStrongMissing);
+            return true;
+        }
+        return false;
+    default:
+        // The edit form, the cell view and the range panels join with their windows.
+        return false;
+    }
+}
+
+// --- Keys and wheel ---------------------------------------------------------------------
+
+int TFrmZEPMain::KeyDispatch(QObject *sender, int key, Qt::KeyboardModifiers shift, bool keyDown)
+{
+    (void)sender;
+    if (!keyDown || m_app.StartingUp)
+        return key;
+    if (shift & Qt::ControlModifier) {
+        switch (key) {
+        case Qt::Key_0:
+            SetZoom(0);
+            return 0;
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            SetZoom(zoomLevel() + 2);
+            return 0;
+        case Qt::Key_Minus:
+            SetZoom(zoomLevel() - 2);
+            return 0;
+        default:
+            break;
+        }
+    }
+    return key;
+}
+
+void TFrmZEPMain::addWheelTarget(QScrollBar *bar)
+{
+    m_wheelTargets.append(bar);
+}
+
+bool TFrmZEPMain::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *w = qobject_cast<QWidget *>(watched);
+    if (!w || w->window() != this)
+        return QMainWindow::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (KeyDispatch(watched, k->key(), k->modifiers(), true) == 0)
+            return true;
+    } else if (event->type() == QEvent::Wheel && !m_app.StartingUp) {
+        QWidget *focus = QApplication::focusWidget();
+        for (const QPointer<QScrollBar> &bar : m_wheelTargets) {
+            if (!bar || bar != focus)
+                continue;
+            const int dy = static_cast<QWheelEvent *>(event)->angleDelta().y();
+            if (dy == 0)
+                break;
+            bar->triggerAction(dy > 0 ? QAbstractSlider::SliderSingleStepSub
+                                      : QAbstractSlider::SliderSingleStepAdd);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFrmZEPMain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+}
+
+// --- PNG --------------------------------------------------------------------------------
+
+QString TFrmZEPMain::pngFileName(const TPassageRef &passage)
+{
+    return displayBookCode(passage.Bks) + QString::number(passage.Chapter) + QLatin1Char('_')
+           + QString::number(passage.Verse) + QStringLiteral(".png");
+}
+
+void TFrmZEPMain::exportInterlinearPng()
+{
+    QWidget *canvas = m_intStack->currentWidget();
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save as"),
+                                                      pngFileName(m_intPassage),
+                                                      QStringLiteral("PNG image (*.png)"));
+    if (path.isEmpty())
+        return;
+    QImage image(canvas->width() + 1, canvas->height() + 1, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        canvas->render(&p);
+    }
+    if (!image.save(path, "PNG"))
+        m_app.messages().error(QStringLiteral("Write Error ") + path);
+}
+
+// --- Start-up and exit ------------------------------------------------------------------
+
+void TFrmZEPMain::restoreFromSettings()
+{
+    if (!m_app.Settings)
+        return;
+    const FormPlace &place = m_app.Settings->forms[FormMain];
+    if (place.width > 0 && place.height > 0)
+        setGeometry(place.left, place.top, place.width, place.height);
+    m_rangeStartWord = -1;
+    m_actions.setMainTextAction(m_app.Settings->Gndmode);
+    m_actions.setSublinearAction(m_app.Settings->Intmode);
+    m_actions.setSelectorPurpose(ActNavigate);
+}
+
+void TFrmZEPMain::showAtStart(bool firstStart)
+{
+    (void)firstStart;
+    restoreFromSettings();
+    if (m_app.Settings) {
+        m_intPassage = m_app.Settings->active.passages[0].copied();
+        m_trnPassage = m_trnPending = m_app.Settings->active.passages[1].copied();
+        m_current = m_intPassage;
+        m_historyPending = m_current;
+    }
+    updateCaption();
+    DisplayPassage(3, true, true);
+    const int status = m_app.Settings ? m_app.Settings->forms[FormMain].status : 2;
+    if (status == 3)
+        showMaximized();
+    else if (status == 1)
+        showMinimized();
+    else
+        showNormal();
+}
+
+void TFrmZEPMain::finishStartup()
+{
+    m_historyTimer.start();
+    setEnabled(true);
+    updateCaption();
+    updatePassageLabel();
+    m_intStack->currentWidget()->setFocus();
+}
+
+void TFrmZEPMain::gatherWindowState()
+{
+    if (!m_app.Settings)
+        return;
+    TSettings &s = *m_app.Settings;
+    FormPlace &place = s.forms[FormMain];
+    const QRect r = normalGeometry().isValid() ? normalGeometry() : geometry();
+    place.left = r.left();
+    place.top = r.top();
+    place.width = r.width();
+    place.height = r.height();
+    if (!isVisible())
+        place.status = 0;
+    else if (isMinimized())
+        place.status = 1;
+    else if (isMaximized())
+        place.status = 3;
+    else
+        place.status = 2;
+    for (SettingsCopy *c : {&s.active, &s.edited}) {
+        c->passages[0] = m_intPassage;
+        c->passages[1] = m_trnPassage;
+    }
+}
+
+void TFrmZEPMain::closeEvent(QCloseEvent *event)
+{
+    if (!m_app.ExitDone) {
+        if (m_app.StartingUp || !m_exitHandler) {
+            event->ignore();
+            return;
+        }
+        m_exitHandler();
+    }
+    if (!m_app.ExitDone) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    QCoreApplication::quit();
+}
+
+} // namespace zep

@@ -1,0 +1,204 @@
+#pragma once
+
+#include "app/lineoptions.h"
+#include "mainwin/wordactions.h"
+#include "textdb/passageref.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <array>
+#include <functional>
+
+class QActionGroup;
+class QDockWidget;
+class QLabel;
+class QMenu;
+class QScrollBar;
+class QStackedWidget;
+class QToolBar;
+
+namespace zep {
+
+class AppContext;
+class TCalcpos;
+
+// The main window: the four dock panels, the menus and tool bar, the current passage, the
+// zoom, the presets, the word-click actions and the keyboard dispatcher.
+class TFrmZEPMain : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kVariantCommands = 5;
+    static constexpr int kSublinearCommands = 20;
+
+    explicit TFrmZEPMain(AppContext &app, QWidget *parent = nullptr);
+    ~TFrmZEPMain() override;
+
+    // Runs the exit sequence; true when it ran (then the window may close).
+    void setExitHandler(std::function<bool()> handler) { m_exitHandler = std::move(handler); }
+
+    // --- Navigation ---
+    // Makes `passage` current; refresh kind 2 relayouts, 3 is a new passage. With `display`
+    // false the passage is only stored.
+    void GoToPassage(const TPassageRef &passage, int refreshKind, bool display,
+                     bool updateTranslations);
+    void DisplayPassage(int refreshKind, bool refreshSearchResults, bool updateTranslations);
+    const TPassageRef &currentPassage() const { return m_current; }
+    const TPassageRef &interlinearPassage() const { return m_intPassage; }
+    const TPassageRef &translationsPassage() const { return m_trnPassage; }
+    qint32 currentPosition() const { return m_currentPosition; }
+    bool noInterlinearShown() const;
+    QTimer &TimerAddHistory() { return m_historyTimer; }
+    bool historyRecording = true;
+
+    // --- Word clicks ---
+    TWordActionTable &wordActions() { return m_actions; }
+    quint8 clickContext = ClickMainText;
+    TPassageRef SelectorPassage; // what the passage selector chose
+    // True when the action ran.
+    bool RunWordAction();
+
+    // --- Zoom, presets, options ---
+    void SetZoom(int level);
+    int zoomLevel() const;
+    void ApplyPreset(const QString &name, bool updateTranslations);
+    bool presetLoading() const { return m_presetGuard; }
+    void rebuildPresetMenu();
+    // Check states from the active line options; the variant and sublinear commands from the
+    // interlinear text.
+    void initMenus();
+    void rebuildSublinearCommands();
+    void HideDependentToolWindows() {}
+
+    // Flips variant text `index` among `count` texts; when none is left on, the first is
+    // switched on, or the second when there are exactly two and the first was flipped.
+    static std::array<bool, 5> toggledVariants(std::array<bool, 5> states, int count, int index);
+    // "GEN1_1.png"; Luke's code "LUC" is written "LUK".
+    static QString pngFileName(const TPassageRef &passage);
+
+    // --- Keys and wheel ---
+    // Returns the key, 0 when it was consumed.
+    int KeyDispatch(QObject *sender, int key, Qt::KeyboardModifiers shift, bool keyDown);
+    // Scroll bars the mouse wheel moves when they have the focus.
+    void addWheelTarget(QScrollBar *bar);
+
+    // --- Start-up and exit ---
+    void restoreFromSettings();
+    void showAtStart(bool firstStart);
+    void finishStartup();
+    void gatherWindowState();
+    QString captionText() const;
+
+    // The docks.
+    QDockWidget *DPanel_Int = nullptr;
+    QDockWidget *DPanel_CV = nullptr;
+    QDockWidget *DPanel_SR = nullptr;
+    QDockWidget *DPanel_TN = nullptr;
+
+    QMenu *menuPreset = nullptr;
+    QMenu *menuInterlinear = nullptr;
+    std::array<QAction *, kVariantCommands> variantCommands{};
+    std::array<QAction *, kSublinearCommands> sublinearCommands{};
+
+Q_SIGNALS:
+    // The passage that stayed current for 3 s, for the history list.
+    void historyOffered(const zep::TPassageRef &passage);
+    void passageDisplayed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    struct OptionToggle;
+    enum class Refresh { Redraw, Relayout, RelayoutAndSearch };
+
+    void buildPanels();
+    void buildMenus();
+    QAction *makeAction(const char *name, const QString &caption, QMenu *menu,
+                        bool checkable = false);
+    void addToggle(QMenu *menu, const char *name, const QString &caption, const char *key,
+                   bool LineOptions::*member, Refresh scope);
+    void toggleOption(QAction *action, const char *key, bool LineOptions::*member,
+                      Refresh scope);
+    void setBlankIfSame(bool up);
+    void setShowVarMode(int mode);
+    void setGreekFont(bool modern);
+    void toggleVariant(int index);
+    void toggleSublinear(int slot);
+    void exportInterlinearPng();
+    void refresh(Refresh scope);
+    void updateCaption();
+    void updatePassageLabel();
+    bool loadPreset(const QString &name);
+    int presetTestament(const QString &name) const;
+    LineOptions &options();
+
+    AppContext &m_app;
+    std::function<bool()> m_exitHandler;
+    TWordActionTable m_actions;
+
+    TPassageRef m_current;
+    TPassageRef m_intPassage;
+    TPassageRef m_trnPassage;
+    TPassageRef m_trnPending;
+    TPassageRef m_historyPending;
+    qint32 m_currentPosition = 0;
+    QTimer m_historyTimer;
+
+    bool m_presetGuard = false;
+    int m_deferredDisplays = 0;
+    qint32 m_rangeStartWord = -1;
+    int m_rangeStartSlot = 0;
+
+    QStackedWidget *m_intStack = nullptr;
+    QWidget *m_intCanvas = nullptr;
+    QLabel *m_noInterlinear = nullptr;
+    QLabel *m_passageLabel = nullptr;
+    QToolBar *m_toolBar = nullptr;
+    QActionGroup *m_presetGroup = nullptr;
+    QList<QPointer<QScrollBar>> m_wheelTargets;
+    QList<QAction *> m_optionActions;
+    struct BoundToggle
+    {
+        QAction *action;
+        bool LineOptions::*member;
+    };
+    QList<BoundToggle> m_toggles;
+
+public:
+    QAction *act_Exit = nullptr;
+    QAction *act_ExportIntAsPNG = nullptr;
+    QAction *act_FloatingCVbox = nullptr;
+    QAction *act_Synchronize2ZEP = nullptr;
+    QAction *Act_FontZoomPlus1 = nullptr;
+    QAction *Act_FontZoomMin1 = nullptr;
+    QAction *Act_FontZoomDefault = nullptr;
+    QAction *Act_UncialKoineFont = nullptr;
+    QAction *Act_ModernGreekFont = nullptr;
+    QAction *act_RightToLeft = nullptr;
+    QAction *act_NextVerseNewLine = nullptr;
+    QAction *SpTBXItem_VarHor = nullptr;
+    QAction *SpTBXItem_VarVM1 = nullptr;
+    QAction *SpTBXItem_VarVM2 = nullptr;
+    QAction *Act_ShowWordsConnected = nullptr;
+    QAction *act_Justify = nullptr;
+    QAction *act_CenterWords = nullptr;
+    QAction *act_TextCommentsShow = nullptr;
+    QAction *act_VariantSigns = nullptr;
+    QAction *act_BkClrFill = nullptr;
+    QAction *act_HookSigns = nullptr;
+    QAction *act_ShowNonEditedFields = nullptr;
+    QAction *act_ShowCompleteFields = nullptr;
+    QAction *act_BlankIfSameUp = nullptr;
+    QAction *act_BlankIfSameDn = nullptr;
+    QAction *act_STagRedLine = nullptr;
+    QAction *act_STagBoldFont = nullptr;
+    QAction *act_STagYellowBG = nullptr;
+};
+
+} // namespace zep

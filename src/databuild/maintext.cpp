@@ -225,6 +225,7 @@ struct SublinearStats
     int entries = 0;
     int empty = 0;     // places without a rendering
     int overflow = 0;  // places whose rendering did not fit the ring
+    QString unmapped;  // characters the script tables have no code for
 };
 
 bool writeSublinear(BuildContext &ctx, const Model &m, const QString &dir, const Sublinear &sub,
@@ -260,8 +261,13 @@ bool writeSublinear(BuildContext &ctx, const Model &m, const QString &dir, const
             return ctx.fail(QStringLiteral("%1/%2: %3").arg(m.name, sub.fileName, error));
     }
     auto encode = [&](const QString &text) {
-        return fitEntry(sub.encoding == Encoding::Own ? codec.encode(text)
-                                                      : storedFromUnicode(script, text).stored);
+        if (sub.encoding == Encoding::Own)
+            return fitEntry(codec.encode(text));
+        const StoredConversion c = storedFromUnicode(script, text);
+        for (QChar u : c.unmapped)
+            if (!stats.unmapped.contains(u))
+                stats.unmapped.append(u);
+        return fitEntry(c.stored);
     };
 
     // Entries: the form's own entry at its code, the alternatives appended.
@@ -453,6 +459,9 @@ bool writeAll(BuildContext &ctx, Model &m, const QList<Sublinear> &subs, BuiltTe
             ctx.addSummary(QStringLiteral("%1 %2: %3 places share the form's first rendering (ring full)")
                                .arg(m.name, s.fileName)
                                .arg(st.overflow));
+        if (!st.unmapped.isEmpty())
+            ctx.addSummary(QStringLiteral("%1 %2: characters without a stored form left out: %3")
+                               .arg(m.name, s.fileName, st.unmapped));
         if (built)
             built->sublinears.append({s.fileName, s.visible, s.encoding == Encoding::Script});
     }

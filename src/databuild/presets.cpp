@@ -1,9 +1,13 @@
 #include "databuild/presets.h"
 
 #include "core/atomicfile.h"
+#include "app/lineoptions.h"
+#include "app/settings.h"
+#include "app/settingsaccess.h"
 #include "core/inifile.h"
 #include "databuild/booklist.h"
 #include "databuild/buildcontext.h"
+#include "textdb/wordlist.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,61 +30,50 @@ constexpr FontChoice kGreekScript{"GFS Didot", {-13, -60, -40}};
 constexpr FontChoice kHebrewScript{"Ezra SIL", {-14, -60, -40}};
 constexpr FontChoice kLatin{"DejaVu Sans", {-10, -60, -40}};
 
-void writeFonts(IniFile &ini, const QString &section, const FontChoice &font, int colour)
+void setFonts(Tsubl &slot, const FontChoice &font, int colour)
 {
     for (int k = 0; k < 3; ++k) {
-        const QString p = QString::number(k);
-        ini.writeString(section, p + QStringLiteral("_FontName"), QString::fromLatin1(font.name));
-        ini.writeInteger(section, p + QStringLiteral("_Fontheight"), font.heights[k]);
-        ini.writeString(section, p + QStringLiteral("_FontColor"), QString::number(colour));
-        ini.writeInteger(section, p + QStringLiteral("_WL_dyH"), k == 0 ? 1 : (k == 1 ? 10 : 6));
-        ini.writeInteger(section, p + QStringLiteral("_WL_dyL"), k == 0 ? 1 : (k == 1 ? 10 : 6));
+        TSublFont &f = slot.fonts[size_t(k)];
+        f.name = QString::fromLatin1(font.name);
+        f.height = font.heights[k];
+        f.colour = colour;
     }
 }
 
-IniFile presetFor(const BuiltText &t)
+// The slot table a preset names: the main text, then its sublinears in order.
+TWl slotsFor(const BuiltText &t)
 {
-    IniFile ini;
-    const QString main = t.name + QStringLiteral(".WL0");
-    ini.writeString(QStringLiteral("OrgTxt"), QStringLiteral("1"), t.name);
-    ini.writeInteger(QStringLiteral("WL"), QStringLiteral("max"), int(t.sublinears.size()));
-    ini.writeString(QStringLiteral("WL"), QStringLiteral("0Name"), main);
-    ini.writeBool(QStringLiteral("WL"), QStringLiteral("0visible"), true);
-    for (int i = 0; i < t.sublinears.size(); ++i) {
-        const QString n = QString::number(i + 1);
-        ini.writeString(QStringLiteral("WL"), n + QStringLiteral("Name"), t.sublinears[i].fileName);
-        ini.writeBool(QStringLiteral("WL"), n + QStringLiteral("visible"), t.sublinears[i].visible);
-    }
-    writeFonts(ini, main, t.hebrew ? kHebrewMain : kGreekMain, 0);
-    // Colours (0x00BBGGRR) that set the rows apart: English dark blue, numbers green.
-    for (const BuiltSublinear &s : t.sublinears) {
+    TWl wl;
+    TSettings defaults;
+    defaults.setLayoutDefaults(wl);
+    wl.count = quint8(qMin(kMaxWordLists, int(t.sublinears.size()) + 1));
+    wl[0].fileName = t.name + QStringLiteral(".WL0");
+    wl[0].visible = true;
+    setFonts(wl[0], t.hebrew ? kHebrewMain : kGreekMain, 0);
+    for (int i = 1; i < wl.count; ++i) {
+        const BuiltSublinear &s = t.sublinears[i - 1];
+        wl[i].fileName = s.fileName;
+        wl[i].visible = s.visible;
+        // Colours (0x00BBGGRR) that set the rows apart: English dark blue, numbers green.
         int colour = 0x404040;
         if (s.fileName == QLatin1String("TL_KJV.wl"))
             colour = 0x800000;
         else if (s.fileName == QLatin1String("strong.wl"))
             colour = 0x008000;
-        writeFonts(ini, s.fileName, s.script ? (t.hebrew ? kHebrewScript : kGreekScript) : kLatin,
-                   colour);
+        setFonts(wl[i], s.script ? (t.hebrew ? kHebrewScript : kGreekScript) : kLatin, colour);
     }
-    const QString lo = QStringLiteral("LineOption");
-    ini.writeInteger(lo, QStringLiteral("ShowVarMode"), 0);
-    ini.writeBool(lo, QStringLiteral("nvnl"), false);
-    ini.writeBool(lo, QStringLiteral("right2left"), t.hebrew);
-    ini.writeBool(lo, QStringLiteral("flipword"), false);
-    ini.writeBool(lo, QStringLiteral("Translit"), false);
-    ini.writeBool(lo, QStringLiteral("TxtCmsShow"), true);
-    ini.writeBool(lo, QStringLiteral("TxtCmsSrch"), false);
-    ini.writeBool(lo, QStringLiteral("toggles"), true);
-    ini.writeBool(lo, QStringLiteral("colorfill"), true);
-    ini.writeBool(lo, QStringLiteral("ShowNonEntries"), false);
-    ini.writeBool(lo, QStringLiteral("BlankIfSameUp"), false);
-    ini.writeBool(lo, QStringLiteral("BlankIfSameDn"), false);
-    ini.writeBool(lo, QStringLiteral("ShowCompleteFields"), true);
-    ini.writeBool(lo, QStringLiteral("variantsigns"), true);
-    ini.writeBool(lo, QStringLiteral("ModernGreek"), false);
-    for (int v = 1; v <= 5; ++v)
-        ini.writeBool(lo, QStringLiteral("VariantBool%1").arg(v), true);
-    return ini;
+    return wl;
+}
+
+bool writePreset(BuildContext &ctx, const BuiltText &t, const QString &path)
+{
+    LineOptions options;
+    options.right2left = t.hebrew;
+    QString error;
+    if (!writePresetFile(path, slotsFor(t), t.name, options, &error))
+        return ctx.fail(QStringLiteral("Write Error ") + path + QStringLiteral(" (") + error
+                        + QLatin1Char(')'));
+    return true;
 }
 
 bool save(BuildContext &ctx, IniFile &ini, const QString &path)
@@ -130,26 +123,22 @@ bool writeDefaults(BuildContext &ctx, const QList<BuiltText> &texts)
         if (!zep.load(&error))
             return ctx.fail(QStringLiteral("Open Error ") + shippedZep);
     }
-    QString nt, ot;
-    for (const BuiltText &t : texts) {
-        const QString name = t.hebrew ? QStringLiteral("OT") : QStringLiteral("NT");
-        IniFile preset = presetFor(t);
-        if (!save(ctx, preset, QDir(defaults).filePath(name + QStringLiteral(".pre"))))
+    // The New Testament preset is also the one the program starts with.
+    const QString nt = QString::fromLatin1(kShippedPresetNT);
+    const QString ot = QString::fromLatin1(kShippedPresetOT);
+    for (const BuiltText &t : texts)
+        if (!writePreset(ctx, t, QDir(defaults).filePath((t.hebrew ? ot : nt) + QStringLiteral(".pre"))))
             return false;
-        if (!t.hebrew) {
-            IniFile def = presetFor(t);
-            if (!save(ctx, def, QDir(defaults).filePath(QStringLiteral("default.pre"))))
-                return false;
-        }
-        (t.hebrew ? ot : nt) = name;
-    }
-    zep.writeString(QStringLiteral("misc"), QStringLiteral("presetName"), QStringLiteral("default"));
-    zep.writeString(QStringLiteral("misc"), QStringLiteral("presetNT"), nt);
-    zep.writeString(QStringLiteral("misc"), QStringLiteral("presetOT"), ot);
-    zep.writeBool(QStringLiteral("misc"), QStringLiteral("AutoPresetLoad"), true);
+    const QString misc = QStringLiteral("misc");
+    if (!zep.hasKey(misc, QStringLiteral("presetName")))
+        zep.writeString(misc, QStringLiteral("presetName"), QString::fromLatin1(kShippedPresetName));
+    if (!zep.hasKey(misc, QStringLiteral("presetNT")))
+        zep.writeString(misc, QStringLiteral("presetNT"), nt);
+    if (!zep.hasKey(misc, QStringLiteral("presetOT")))
+        zep.writeString(misc, QStringLiteral("presetOT"), ot);
     if (!save(ctx, zep, QDir(defaults).filePath(QStringLiteral("ZEP.ini"))))
         return false;
-    ctx.progress(QStringLiteral("Defaults"), QStringLiteral("books.ini, ZEP.ini and %1 presets").arg(texts.size() + 1));
+    ctx.progress(QStringLiteral("Defaults"), QStringLiteral("books.ini, ZEP.ini and %1 presets").arg(texts.size()));
     return true;
 }
 

@@ -257,6 +257,12 @@ private Q_SLOTS:
         IniFile def(QDir(m_out).filePath(QStringLiteral("Default.ini/default.pre")));
         QVERIFY(def.load());
         QCOMPARE(def.readString("OrgTxt", "1"), QStringLiteral("SBLGNT"));
+        QCOMPARE(def.readString("WL", "1Name"), QStringLiteral("TL_KJV.wl"));
+        QCOMPARE(def.readString("TL_KJV.wl", "0_FontName"), QStringLiteral("DejaVu Sans"));
+        QCOMPARE(def.readString("Lemma.wl", "0_FontName"), QStringLiteral("GFS Didot"));
+        QCOMPARE(ot.readString("Accented.wl", "0_FontName"), QStringLiteral("Ezra SIL"));
+        QVERIFY(!def.readBool("WL", "5visible", true)); // transliteration hidden
+        QVERIFY(ot.readBool("LineOption", "right2left", false));
         QVERIFY(QFile::exists(QDir(m_out).filePath(QStringLiteral("books.ini"))));
     }
 

@@ -4,6 +4,8 @@
 #include "core/messages.h"
 #include "textdb/gndstream.h"
 #include "textdb/intlin.h"
+#include "textdb/markup.h"
+#include "textdb/parsing.h"
 #include "textdb/passageref.h"
 #include "textdb/transliteration.h"
 
@@ -19,6 +21,7 @@ struct ShowOptions
     QString textName;
     QString first;
     QString last;
+    bool parse = false;
 };
 
 bool parseShowArgs(const QStringList &args, ShowOptions &o, MessageSink &messages)
@@ -30,6 +33,8 @@ bool parseShowArgs(const QStringList &args, ShowOptions &o, MessageSink &message
         } else if (a == QLatin1String("--range") && i + 2 < args.size()) {
             o.first = args[++i];
             o.last = args[++i];
+        } else if (a == QLatin1String("--parse")) {
+            o.parse = true;
         } else if (!a.startsWith(QLatin1String("--")) && o.first.isEmpty()) {
             o.first = o.last = a;
         } else {
@@ -63,6 +68,21 @@ qint32 locate(TintLin &il, const QString &text, MessageSink &messages)
     return PositionOf(table, il, *p);
 }
 
+// The morphology code of the parsing row spelled out, one tab-led line each; the decoder's
+// indented lines get a second tab.
+void writeParsing(TintLin &il, int slot, qint32 place, QTextStream &out)
+{
+    QStringList lines;
+    Tparsing decoder(lines);
+    const quint16 code = il.Gs.at(place);
+    decoder.Decode(il.EntryText(slot, code, il.Selectors[size_t(slot)].at(place)));
+    for (const QString &line : lines) {
+        const QString text = StripTags(line).trimmed();
+        if (!text.isEmpty())
+            out << (line.startsWith(QLatin1String("<ms>")) ? "\t\t" : "\t") << text << "\n";
+    }
+}
+
 } // namespace
 
 int runShowCommand(ToolInvocation &inv)
@@ -93,6 +113,9 @@ int runShowCommand(ToolInvocation &inv)
     ScriptOptions script;
     script.hebrewMainText = il.Wl.slot(0).lng.compare(QLatin1String("hebrew"), Qt::CaseInsensitive) == 0;
     const bool headed = o.first != o.last;
+    const int parsingSlot = o.parse ? il.Special.P_WHM : 0;
+    if (o.parse && parsingSlot <= 0)
+        inv.messages.information(QStringLiteral("show: no parsing sublinear (P_WHM.wl) is loaded"));
 
     TGndStream walk(il.Gs, il.Switches);
     walk.Start = start;
@@ -111,6 +134,8 @@ int runShowCommand(ToolInvocation &inv)
         for (int s = 1; s < il.Wl.count; ++s)
             inv.out << "\t" << mapStoredText(il.CellText(s, place), il.CharMaps[s]);
         inv.out << "\n";
+        if (parsingSlot > 0)
+            writeParsing(il, parsingSlot, place, inv.out);
     }
     return 0;
 }

@@ -84,6 +84,34 @@ private Q_SLOTS:
         QVERIFY(lines[2].endsWith("\tof origin\t1078"));
     }
 
+    // The parsing row spelled out under each word; a non-entry place still decodes the form's
+    // own code, and without a parsing sublinear the option only says so.
+    void showParseAddsTheDecodedParsingLines()
+    {
+        QTemporaryDir tmp;
+        FixtureBuilder fx(tmp.path());
+        writeFixture(fx);
+        const Run plain = runTool({"--program-dir", tmp.path(), "show", "--parse", "MAT 1:2"});
+        QCOMPARE(plain.rc, 0);
+        QCOMPARE(plain.messages, QStringList{"show: no parsing sublinear (P_WHM.wl) is loaded"});
+
+        WordListSpec parsing;
+        parsing.fileName = "P_WHM.wl";
+        parsing.id = "P_WHM";
+        parsing.entries = rings({{"ncmsa"}, {"vqp3ms"}, {"np"}});
+        QVERIFY(fx.writeWordList("TST", parsing));
+        QVERIFY(fx.writeSelectors("TST", "P_WHM.wl", QByteArray("\0\0\0\0\0\0\xff\0", 8)));
+        const Run r = runTool({"--program-dir", tmp.path(), "show", "--parse", "MAT 1:2"});
+        QCOMPARE(r.rc, 0);
+        QVERIFY2(r.messages.isEmpty(), qPrintable(r.messages.join('\n')));
+        const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 7);
+        QVERIFY(lines[0].startsWith("6\t"));
+        QCOMPARE(lines.mid(1, 2), (QStringList{"\tNoun", "\t\tproper name"}));
+        QVERIFY(lines[3].startsWith("7\t"));
+        QCOMPARE(lines.mid(4), (QStringList{"\tNoun", "\t\tcommon", "\t\tmasculine singular absolute"}));
+    }
+
     void errorsGiveTheProgramsMessagesAndFail_data()
     {
         QTest::addColumn<QString>("damage");

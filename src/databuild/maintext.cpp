@@ -403,21 +403,64 @@ QList<KjvPiece> piecesOf(const QList<KjvWord> &words)
 
 // For each word of a verse its KJV phrase (same Strong number; NT also the same form as the
 // KJV's Greek), else the dictionary's gloss in light colour, else nothing.
+//
+// The KJV tags a phrase such as "the Word" with the numbers of several words (article and
+// noun). Such a phrase goes to a word when one of its other numbers belongs to a neighbour of
+// that word; phrases of the word's number alone go to its occurrences in order.
 void englishForVerse(const SourceVerse &v, const QList<KjvPiece> &kjv,
                      const QHash<int, LexiconEntry> &dict, bool greek, QStringList &out,
                      int &fromKjv, int &fromGloss)
 {
-    QHash<int, int> seen; // number -> occurrences so far in this verse
-    for (const SourceWord &w : v.words) {
+    QSet<QPair<int, int>> used;   // (piece, number) already given to a word
+    QHash<int, int> singleSeen;  // number -> phrases of that number alone given so far
+    const int n = int(v.words.size());
+    for (int i = 0; i < n; ++i) {
+        const SourceWord &w = v.words[i];
         QString text;
         if (w.strong > 0) {
-            QList<int> candidates;
-            for (int i = 0; i < kjv.size(); ++i)
-                if (kjv[i].strongs.contains(w.strong))
-                    candidates.append(i);
-            const int nth = seen[w.strong]++;
-            if (!candidates.isEmpty())
-                text = kjv[candidates[qMin(nth, int(candidates.size()) - 1)]].text;
+            QList<int> joint, single;
+            for (int p = 0; p < kjv.size(); ++p) {
+                if (!kjv[p].strongs.contains(w.strong))
+                    continue;
+                bool neighbour = false;
+                bool others = false;
+                for (int s : kjv[p].strongs) {
+                    if (s == w.strong)
+                        continue;
+                    others = true;
+                    for (int j = qMax(0, i - 2); j <= qMin(n - 1, i + 2) && !neighbour; ++j)
+                        neighbour = j != i && v.words[j].strong == s;
+                }
+                if (!others)
+                    single.append(p);
+                else if (neighbour)
+                    joint.append(p);
+            }
+            int chosen = -1;
+            for (int p : joint)
+                if (!used.contains({p, w.strong})) {
+                    chosen = p;
+                    break;
+                }
+            if (chosen < 0 && !single.isEmpty()) {
+                const int nth = singleSeen[w.strong]++;
+                chosen = single[qMin(nth, int(single.size()) - 1)];
+            }
+            if (chosen < 0 && !joint.isEmpty())
+                chosen = joint.first();
+            if (chosen < 0) {
+                // Only phrases shared with words elsewhere in the verse: the first of them.
+                for (int p = 0; p < kjv.size() && chosen < 0; ++p)
+                    if (kjv[p].strongs.contains(w.strong) && !used.contains({p, w.strong}))
+                        chosen = p;
+                for (int p = 0; p < kjv.size() && chosen < 0; ++p)
+                    if (kjv[p].strongs.contains(w.strong))
+                        chosen = p;
+            }
+            if (chosen >= 0) {
+                used.insert({chosen, w.strong});
+                text = kjv[chosen].text;
+            }
         }
         if (text.isEmpty() && greek) {
             const QString form = scriptforms::greekFolded(w.text);

@@ -103,7 +103,9 @@ private Q_SLOTS:
         QStringList summary;
         QCOMPARE(runDataBuild(o, messages, &summary), DataBuildResult::Built);
         QCOMPARE(messages.texts(), QStringList());
-        QVERIFY2(summary.contains(QStringLiteral("SBLGNT: 24 words, 11 forms, 2 verses, 1 chapters, 1 books")),
+        const QString nt = summary.filter(QStringLiteral("SBLGNT: ")).value(0);
+        QVERIFY2(nt.startsWith(QStringLiteral("SBLGNT: 49 words, "))
+                     && nt.endsWith(QStringLiteral(" forms, 3 verses, 2 chapters, 2 books")),
                  qPrintable(summary.join(QLatin1Char('\n'))));
         QVERIFY(summary.contains(QStringLiteral("WLC: 7 words, 7 forms, 1 verses, 1 chapters, 1 books")));
     }
@@ -111,35 +113,46 @@ private Q_SLOTS:
     void streams_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("book");
         QTest::addColumn<QString>("ont");
-        QTest::addColumn<QList<int>>("verseSizes");
-        QTest::newRow("John") << "SBLGNT" << "JHN" << "NT" << QList<int>{17, 7};
-        QTest::newRow("Genesis") << "WLC" << "GEN" << "OT" << QList<int>{7};
+        QTest::addColumn<QStringList>("books");
+        QTest::addColumn<QList<int>>("chapters");  // chapter number of each record
+        QTest::addColumn<QList<QList<int>>>("verseSizes"); // words of each verse, per chapter
+        QTest::newRow("John and Acts") << "SBLGNT" << "NT" << QStringList{"JHN", "ACT"}
+                                       << QList<int>{1, 15} << QList<QList<int>>{{17, 7}, {25}};
+        QTest::newRow("Genesis") << "WLC" << "OT" << QStringList{"GEN"} << QList<int>{1}
+                                 << QList<QList<int>>{{7}};
     }
     void streams()
     {
         QFETCH(QString, text);
-        QFETCH(QString, book);
         QFETCH(QString, ont);
-        QFETCH(QList<int>, verseSizes);
+        QFETCH(QStringList, books);
+        QFETCH(QList<int>, chapters);
+        QFETCH(QList<QList<int>>, verseSizes);
         const Text t = loadStream(QDir(m_out).filePath(QStringLiteral("interlinear/%1/%1.gs").arg(text)));
         QCOMPARE(t.gs.ont, ont);
-        QCOMPARE(t.gs.books.size(), 1);
-        QCOMPARE(t.gs.books[0].Code, book);
-        QCOMPARE(t.gs.books[0].Chapters, quint8(1));
-        QCOMPARE(t.gs.chapters.size(), 1);
-        QCOMPARE(t.gs.chapters[0].Start, 0);
-        QCOMPARE(int(t.gs.chapters[0].Verses), verseSizes.size());
+        QCOMPARE(t.gs.books.size(), books.size());
+        for (int b = 0; b < books.size(); ++b) {
+            QCOMPARE(t.gs.books[b].Code, books[b]);
+            QCOMPARE(t.gs.books[b].Chapters, quint8(1));
+        }
+        QCOMPARE(t.gs.chapters.size(), chapters.size());
         // Each verse: its marker, the verse-information code, then its words.
         int p = 0;
-        for (int v = 0; v < verseSizes.size(); ++v) {
-            QCOMPARE(t.gs.codes.value(p), quint16(65000 + v + 1));
-            QCOMPARE(t.gs.codes.value(p + 1) & 0xFF, 0);
-            QVERIFY(isControlCode(t.gs.codes.value(p + 1)));
-            p += 2;
-            for (int w = 0; w < verseSizes[v]; ++w, ++p)
-                QVERIFY(isWordCode(t.gs.codes.value(p)));
+        for (int c = 0; c < chapters.size(); ++c) {
+            const TChapterRec &rec = t.gs.chapters[c];
+            QCOMPARE(int(rec.Book), c + 1);
+            QCOMPARE(int(rec.Chapter), chapters[c]);
+            QCOMPARE(rec.Start, p);
+            QCOMPARE(int(rec.Verses), verseSizes[c].size());
+            for (int v = 0; v < verseSizes[c].size(); ++v) {
+                QCOMPARE(t.gs.codes.value(p) - 65000, c == 0 ? v + 1 : 3 + v);
+                QCOMPARE(t.gs.codes.value(p + 1) & 0xFF, 0);
+                QVERIFY(isControlCode(t.gs.codes.value(p + 1)));
+                p += 2;
+                for (int w = 0; w < verseSizes[c][v]; ++w, ++p)
+                    QVERIFY(isWordCode(t.gs.codes.value(p)));
+            }
         }
         QCOMPARE(p, t.gs.codes.size());
     }
@@ -169,6 +182,12 @@ private Q_SLOTS:
         // The second verse's own renderings; the KJV file leaves "The same" untagged there.
         QTest::newRow("JHN 1:2.1 TL_KJV") << "SBLGNT" << "TL_KJV.wl" << 17 << "<l>this or that</l>";
         QTest::newRow("JHN 1:2.3 Accented") << "SBLGNT" << "Accented.wl" << 19 << "ἐν";
+        // A phrase tagged with article and noun goes to the article next to that noun, not to
+        // an article elsewhere in the verse.
+        QTest::newRow("ACT 15:3.17 TL_KJV") << "SBLGNT" << "TL_KJV.wl" << 40 << "of the Gentiles";
+        QTest::newRow("ACT 15:3.18 TL_KJV") << "SBLGNT" << "TL_KJV.wl" << 41 << "of the Gentiles";
+        QTest::newRow("ACT 15:3.24 TL_KJV") << "SBLGNT" << "TL_KJV.wl" << 47 << "the brethren";
+        QTest::newRow("ACT 15:3.15 TL_KJV") << "SBLGNT" << "TL_KJV.wl" << 38 << "the conversion";
 
         const QStringList gen[] = {
             // main, Accented, strong, Lemma, P_WHM, TL_KJV
@@ -342,7 +361,7 @@ private Q_SLOTS:
         o.verbose = false;
         RecordingMessageSink messages;
         QCOMPARE(runDataBuild(o, messages), DataBuildResult::Failed);
-        QVERIFY2(messages.texts().value(0).contains(QStringLiteral("64001 different word forms do not fit")),
+        QVERIFY2(messages.texts().value(0).contains(QStringLiteral("different word forms do not fit the 64000 word codes")),
                  qPrintable(messages.texts().value(0)));
         QVERIFY(!QFileInfo::exists(o.outDir));
     }

@@ -16,14 +16,13 @@ QString KjvVerse::plainText() const
 const QStringList &KjvOsisParser::osisBooks()
 {
     static const QStringList books = {
-        "Gen",   "Exod",  "Lev",   "Num",  "Deut",  "Josh",  "Judg",  "Ruth",   "1Sam",
-        "2Sam",  "1Kgs",  "2Kgs",  "1Chr", "2Chr",  "Ezra",  "Neh",   "Esth",   "Job",
-        "Ps",    "Prov",  "Eccl",  "Song", "Isa",   "Jer",   "Lam",   "Ezek",   "Dan",
-        "Hos",   "Joel",  "Amos",  "Obad", "Jonah", "Mic",   "Nah",   "Hab",    "Zeph",
-        "Hag",   "Zech",  "Mal",   "Matt", "Mark",  "Luke",  "John",  "Acts",   "Rom",
-        "1Cor",  "2Cor",  "Gal",   "Eph",  "Phil",  "Col",   "1Thess", "2Thess", "1Tim",
-        "2Tim",  "Titus", "Phlm",  "Heb",  "Jas",   "1Pet",  "2Pet",  "1John",  "2John",
-        "3John", "Jude",  "Rev"};
+        "Gen",  "Exod",   "Lev",    "Num",   "Deut", "Josh",  "Judg", "Ruth", "1Sam", "2Sam",
+        "1Kgs", "2Kgs",   "1Chr",   "2Chr",  "Ezra", "Neh",   "Esth", "Job",  "Ps",   "Prov",
+        "Eccl", "Song",   "Isa",    "Jer",   "Lam",  "Ezek",  "Dan",  "Hos",  "Joel", "Amos",
+        "Obad", "Jonah",  "Mic",    "Nah",   "Hab",  "Zeph",  "Hag",  "Zech", "Mal",  "Matt",
+        "Mark", "Luke",   "John",   "Acts",  "Rom",  "1Cor",  "2Cor", "Gal",  "Eph",  "Phil",
+        "Col",  "1Thess", "2Thess", "1Tim",  "2Tim", "Titus", "Phlm", "Heb",  "Jas",  "1Pet",
+        "2Pet", "1John",  "2John",  "3John", "Jude", "Rev"};
     return books;
 }
 
@@ -67,9 +66,8 @@ public:
             }
         }
         if (m_xml.hasError())
-            m_bible.error = QStringLiteral("%1 (line %2)")
-                                .arg(m_xml.errorString())
-                                .arg(m_xml.lineNumber());
+            m_bible.error =
+                QStringLiteral("%1 (line %2)").arg(m_xml.errorString()).arg(m_xml.lineNumber());
         else if (m_inVerse)
             m_bible.error = QStringLiteral("verse %1 is not closed").arg(m_verseId);
         return std::move(m_bible);
@@ -119,7 +117,8 @@ private:
             w.tagged = true;
             w.added = m_addedDepth > 0;
             splitAttribute(a.value(QLatin1String("lemma")), &w.strongs, &w.lemmaTR);
-            for (const QStringView m : a.value(QLatin1String("morph")).split(u' ', Qt::SkipEmptyParts)) {
+            for (const QStringView m :
+                 a.value(QLatin1String("morph")).split(u' ', Qt::SkipEmptyParts)) {
                 const qsizetype colon = m.indexOf(u':');
                 w.morph.append(m.mid(colon + 1).toString());
             }
@@ -252,8 +251,8 @@ private:
     void closeVerse(const QString &eid)
     {
         if (!m_inVerse || eid != m_verseId) {
-            m_xml.raiseError(QStringLiteral("verse end \"%1\" does not match \"%2\"")
-                                 .arg(eid, m_verseId));
+            m_xml.raiseError(
+                QStringLiteral("verse end \"%1\" does not match \"%2\"").arg(eid, m_verseId));
             return;
         }
         m_inVerse = false;

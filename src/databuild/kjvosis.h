@@ -12,22 +12,22 @@ namespace zep {
 // (punctuation, spaces, words the file leaves untagged). Pieces concatenate to the verse text.
 struct KjvWord
 {
-    QString text;          // markup removed, whitespace kept as in the file; the divine
-                           // name in capitals ("the LORD")
-    QStringList strongs;   // "H07225", "G976", as written after "strong:"
-    QStringList lemmaTR;   // Greek forms from "lemma.TR:", NT only
-    QStringList morph;     // morph attribute values without their scheme prefix
-    bool added = false;    // inside <transChange type="added">: the translators' own words
-    bool tagged = false;   // came from a <w> element
+    QString text;        // markup removed, whitespace kept as in the file; the divine
+                         // name in capitals ("the LORD")
+    QStringList strongs; // "H07225", "G976", as written after "strong:"
+    QStringList lemmaTR; // Greek forms from "lemma.TR:", NT only
+    QStringList morph;   // morph attribute values without their scheme prefix
+    bool added = false;  // inside <transChange type="added">: the translators' own words
+    bool tagged = false; // came from a <w> element
 };
 
 struct KjvVerse
 {
-    QString osisBook;      // "Gen", "Matt"
-    int book = 0;          // 1..66 in the order of the English Bible, 0 when unknown
+    QString osisBook; // "Gen", "Matt"
+    int book = 0;     // 1..66 in the order of the English Bible, 0 when unknown
     int chapter = 0;
     int verse = 0;
-    bool paragraph = false;   // a paragraph mark stands at the start of the verse
+    bool paragraph = false; // a paragraph mark stands at the start of the verse
     QList<KjvWord> words;
     // The canonical psalm title printed before verse 1 (its own verse in the Hebrew numbering).
     QList<KjvWord> title;
@@ -38,9 +38,9 @@ struct KjvVerse
 
 struct KjvBible
 {
-    QString title;         // the work's <title> from the header
+    QString title; // the work's <title> from the header
     QList<KjvVerse> verses;
-    QString error;         // empty when the whole file was read
+    QString error; // empty when the whole file was read
     bool ok() const { return error.isEmpty(); }
 };
 

@@ -58,7 +58,7 @@ QString inlineText(QXmlStreamReader &xml, bool hebrew)
                 out += attr(xml, "strongs");
             } else if (hebrew && n == u"w" && xml.attributes().hasAttribute(QLatin1String("src"))) {
                 out += label(u"H", QStringView(attr(xml, "src")).mid(1));
-                skip = 1;  // the element's text repeats the number
+                skip = 1; // the element's text repeats the number
             }
             break;
         }
@@ -102,7 +102,8 @@ QStringList StrongEntry::noteLines() const
     lines.append(head);
     auto section = [&lines](const char *name, const QString &text) {
         if (!text.isEmpty())
-            lines.append(QStringLiteral("(\\") + QLatin1String(name) + QStringLiteral(":\\) ") + text);
+            lines.append(QStringLiteral("(\\") + QLatin1String(name) + QStringLiteral(":\\) ") +
+                         text);
     };
     section("Derivation", derivation);
     section("Definition", definition);
@@ -195,7 +196,7 @@ StrongDictionary readHebrewStrongs(QIODevice &device)
         } else if (n == u"usage") {
             e->usage = inlineText(xml, true);
         } else if (n == u"note") {
-            xml.skipCurrentElement();  // the editors' corrections to the e-text
+            xml.skipCurrentElement(); // the editors' corrections to the e-text
         }
     }
     return finish(xml, std::move(d));
@@ -260,16 +261,16 @@ bool buildStrongNotes(BuildContext &ctx)
         const StrongNoteLayout layout =
             StrongNoteLayout::dictionary(notesDir, QLatin1String(s.name), s.letter);
         QString error;
-        if (!writeStrongNoteDatabase(layout, notes, &error)
-            || !writeNotice(QDir(notesDir).filePath(QLatin1String(s.name) + QStringLiteral(".xml")),
-                            s, int(notes.size()), &error))
+        if (!writeStrongNoteDatabase(layout, notes, &error) ||
+            !writeNotice(QDir(notesDir).filePath(QLatin1String(s.name) + QStringLiteral(".xml")), s,
+                         int(notes.size()), &error))
             return ctx.fail(error);
-        ctx.progress(QLatin1String(s.name),
-                     QStringLiteral("%1 Strong notes, %2 to %3")
-                         .arg(notes.size())
-                         .arg(notes.firstKey())
-                         .arg(notes.lastKey()));
-        ctx.addSummary(QStringLiteral("%1 Strong notes: %2").arg(QLatin1String(s.name)).arg(notes.size()));
+        ctx.progress(QLatin1String(s.name), QStringLiteral("%1 Strong notes, %2 to %3")
+                                                .arg(notes.size())
+                                                .arg(notes.firstKey())
+                                                .arg(notes.lastKey()));
+        ctx.addSummary(
+            QStringLiteral("%1 Strong notes: %2").arg(QLatin1String(s.name)).arg(notes.size()));
     }
     return true;
 }

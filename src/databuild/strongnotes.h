@@ -15,15 +15,15 @@ class BuildContext;
 struct StrongEntry
 {
     int number = 0;
-    QChar language;         // 'G' Greek, 'H' Hebrew
-    QString lemma;          // the headword in Greek or Hebrew letters
+    QChar language; // 'G' Greek, 'H' Hebrew
+    QString lemma;  // the headword in Greek or Hebrew letters
     QString translit;
     QString pronunciation;
-    QString partOfSpeech;   // Hebrew entries only ("n-m")
+    QString partOfSpeech; // Hebrew entries only ("n-m")
     QString derivation;
     QString definition;
-    QString usage;          // the KJV renderings
-    QStringList see;        // further entries to compare, as labels
+    QString usage;   // the KJV renderings
+    QStringList see; // further entries to compare, as labels
 
     // The lines of the entry's Strong note, in the note markup: the headword in bold, the
     // section names in italics; the labels in the texts are the note's Strong references.
@@ -34,7 +34,7 @@ struct StrongDictionary
 {
     QString title;
     QList<StrongEntry> entries;
-    QString error;  // empty when the whole file was read
+    QString error; // empty when the whole file was read
     bool ok() const { return error.isEmpty(); }
 };
 

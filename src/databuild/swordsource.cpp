@@ -13,10 +13,10 @@
 #endif
 
 #ifdef ZEP_HAVE_SWORD
+#include <memory>
 #include <swmgr.h>
 #include <swmodule.h>
 #include <versekey.h>
-#include <memory>
 #endif
 
 namespace zep {
@@ -59,8 +59,8 @@ QString removeNotes(const QString &raw)
 
 QString verseBody(const QString &raw)
 {
-    static const QRegularExpression end(QStringLiteral(
-        "<chapter\\b[^>]*\\beID=|<div\\b(?=[^>]*\\beID=)(?=[^>]*\\btype=\"book\")"));
+    static const QRegularExpression end(
+        QStringLiteral("<chapter\\b[^>]*\\beID=|<div\\b(?=[^>]*\\beID=)(?=[^>]*\\btype=\"book\")"));
     const QRegularExpressionMatch m = end.match(raw);
     return m.hasMatch() ? raw.left(m.capturedStart()) : raw;
 }

@@ -9,10 +9,10 @@ namespace zep {
 // Verse texts of an installed SWORD Bible module, read through libsword.
 struct SwordVerse
 {
-    QString osisBook;  // "Gen"
+    QString osisBook; // "Gen"
     int chapter = 0;
     int verse = 0;
-    QString text;      // plain text: markup, headings and notes removed
+    QString text; // plain text: markup, headings and notes removed
 };
 
 struct SwordModuleText
@@ -20,8 +20,8 @@ struct SwordModuleText
     QString module;
     QString description;
     QString version;
-    QString copyright;   // the module's Copyright or ShortCopyright entry
-    QString license;     // DistributionLicense
+    QString copyright; // the module's Copyright or ShortCopyright entry
+    QString license;   // DistributionLicense
     QString copyrightNotes;
     QList<SwordVerse> verses;
 

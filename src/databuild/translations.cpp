@@ -35,23 +35,45 @@ QByteArray toSingleBytes(const QString &text, int *unmapped, bool keepItalic)
     for (const QChar qc : text) {
         const char16_t u = qc.unicode();
         switch (u) {
-        case 0x2018: case 0x2019: case 0x201A: case 0x201B: case 0x2032: case 0x02BC:
+        case 0x2018:
+        case 0x2019:
+        case 0x201A:
+        case 0x201B:
+        case 0x2032:
+        case 0x02BC:
             put('\'');
             continue;
-        case 0x201C: case 0x201D: case 0x201E: case 0x201F: case 0x2033:
+        case 0x201C:
+        case 0x201D:
+        case 0x201E:
+        case 0x201F:
+        case 0x2033:
             put('"');
             continue;
-        case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: case 0x2015:
+        case 0x2010:
+        case 0x2011:
+        case 0x2012:
+        case 0x2013:
+        case 0x2014:
+        case 0x2015:
         case 0x2212:
             put('-');
             continue;
         case 0x2026:
             put('.'), put('.'), put('.');
             continue;
-        case 0x00A0: case 0x2002: case 0x2003: case 0x2009: case 0x200A:
+        case 0x00A0:
+        case 0x2002:
+        case 0x2003:
+        case 0x2009:
+        case 0x200A:
             put(' ');
             continue;
-        case 0x200B: case 0x200C: case 0x200D: case 0xFEFF: case 0x00AD:
+        case 0x200B:
+        case 0x200C:
+        case 0x200D:
+        case 0xFEFF:
+        case 0x00AD:
             continue;
         default:
             break;
@@ -153,7 +175,7 @@ QByteArray kjvVerseBytes(const KjvVerse &verse)
             qsizetype lead = 0;
             while (lead < w.text.size() && w.text[lead].isSpace())
                 ++lead;
-            if (lead == w.text.size()) {  // only whitespace: nothing to set in italics yet
+            if (lead == w.text.size()) { // only whitespace: nothing to set in italics yet
                 s += w.text;
                 continue;
             }
@@ -285,10 +307,10 @@ bool TranslationBuilder::write(const QString &programDir, QString *error) const
     w.writeEndElement();
     w.writeEndDocument();
 
-    return writeGdiFile(base + QStringLiteral(".gdi"), m_chapters, error)
-           && writeBkFile(base + QStringLiteral(".bk"), table, error)
-           && m_writer.write(dir, m_name, error)
-           && writeFileAtomically(base + QStringLiteral(".xml"), xml, error);
+    return writeGdiFile(base + QStringLiteral(".gdi"), m_chapters, error) &&
+           writeBkFile(base + QStringLiteral(".bk"), table, error) &&
+           m_writer.write(dir, m_name, error) &&
+           writeFileAtomically(base + QStringLiteral(".xml"), xml, error);
 }
 
 namespace {
@@ -298,12 +320,12 @@ bool finish(BuildContext &ctx, const TranslationBuilder &b, const QString &name,
     QString error;
     if (!b.write(ctx.outDir(), &error))
         return ctx.fail(error);
-    ctx.progress(name, QStringLiteral("%1 verses, %2 words, %3 word forms%4")
-                           .arg(b.verseCount())
-                           .arg(b.codeCount() - 2 * b.verseCount())
-                           .arg(b.wordCount())
-                           .arg(skipped ? QStringLiteral(", %1 verses left out").arg(skipped)
-                                        : QString()));
+    ctx.progress(
+        name, QStringLiteral("%1 verses, %2 words, %3 word forms%4")
+                  .arg(b.verseCount())
+                  .arg(b.codeCount() - 2 * b.verseCount())
+                  .arg(b.wordCount())
+                  .arg(skipped ? QStringLiteral(", %1 verses left out").arg(skipped) : QString()));
     ctx.addSummary(QStringLiteral("%1 translation: %2 verses, %3 word forms")
                        .arg(name)
                        .arg(b.verseCount())
@@ -316,12 +338,13 @@ bool finish(BuildContext &ctx, const TranslationBuilder &b, const QString &name,
 bool buildKjvTranslation(BuildContext &ctx, const KjvBible &bible)
 {
     TranslationBuilder b(QStringLiteral("KJV"), QStringLiteral("King James Version (1769)"));
-    b.setSource(QStringLiteral("CrossWire KJV in OSIS (kjvfull.xml), ") + bible.title,
-                QStringLiteral("Public domain outside the United Kingdom. In the United Kingdom "
-                               "the rights in the Authorized Version are vested in the Crown "
-                               "and administered under letters patent."),
-                {QStringLiteral("King James Version (1769), from the CrossWire KJV OSIS text"),
-                 QStringLiteral("Public domain outside the United Kingdom; Crown rights in the UK")});
+    b.setSource(
+        QStringLiteral("CrossWire KJV in OSIS (kjvfull.xml), ") + bible.title,
+        QStringLiteral("Public domain outside the United Kingdom. In the United Kingdom "
+                       "the rights in the Authorized Version are vested in the Crown "
+                       "and administered under letters patent."),
+        {QStringLiteral("King James Version (1769), from the CrossWire KJV OSIS text"),
+         QStringLiteral("Public domain outside the United Kingdom; Crown rights in the UK")});
     int skipped = 0;
     for (const KjvVerse &v : bible.verses) {
         QString error;
@@ -353,9 +376,9 @@ bool buildSwordTranslation(BuildContext &ctx, const QString &module, const QStri
     QString error;
     if (!readSwordModule(module, text, &error))
         return ctx.fail(error);
-    TranslationBuilder b(stem, !title.isEmpty()                ? title
+    TranslationBuilder b(stem, !title.isEmpty()              ? title
                                : !text.description.isEmpty() ? text.description
-                                                              : module);
+                                                             : module);
     QString origin = text.description + QStringLiteral(" (SWORD module ") + module;
     if (!text.version.isEmpty())
         origin += QStringLiteral(", version ") + text.version;
@@ -368,14 +391,15 @@ bool buildSwordTranslation(BuildContext &ctx, const QString &module, const QStri
     for (const SwordVerse &v : text.verses) {
         const int book = bookFromOsis(v.osisBook);
         if (book == 0) {
-            ++skipped;  // books beyond the 66 of the table
+            ++skipped; // books beyond the 66 of the table
             continue;
         }
         if (!b.addVerse(book, v.chapter, v.verse, translationBytes(v.text), &error))
             return ctx.fail(stem + QStringLiteral(": ") + error);
     }
     if (b.verseCount() == 0)
-        return ctx.fail(QStringLiteral("SWORD module %1 holds no verse of the 66 books").arg(module));
+        return ctx.fail(
+            QStringLiteral("SWORD module %1 holds no verse of the 66 books").arg(module));
     return finish(ctx, b, stem, skipped);
 }
 
@@ -392,7 +416,8 @@ bool buildDefaultTranslations(BuildContext &ctx, const KjvBible *kjv)
         ctx.addSummary(QStringLiteral("WEB translation: left out"));
         return true;
     }
-    return buildSwordTranslation(ctx, web, QStringLiteral("WEB"), QStringLiteral("World English Bible"));
+    return buildSwordTranslation(ctx, web, QStringLiteral("WEB"),
+                                 QStringLiteral("World English Bible"));
 }
 
 } // namespace zep

@@ -44,7 +44,8 @@ public:
     // chapters ascending within a book. False (the verse left out, reason in `error`) when the
     // order, the numbers or the store's limits are broken. A verse with no words is stored
     // with "-" so that the verse exists.
-    bool addVerse(int book, int chapter, int verse, const QByteArray &text, QString *error = nullptr);
+    bool addVerse(int book, int chapter, int verse, const QByteArray &text,
+                  QString *error = nullptr);
 
     int verseCount() const { return m_verses; }
     int wordCount() const { return m_writer.wordCount(); }
@@ -61,8 +62,8 @@ private:
     QString m_rights;
     QStringList m_comments;
     WordGroupWriter m_writer;
-    QList<int> m_books;            // book numbers in table order
-    QList<int> m_bookChapters;     // highest chapter per table book
+    QList<int> m_books;        // book numbers in table order
+    QList<int> m_bookChapters; // highest chapter per table book
     QList<TChapterRec> m_chapters;
     int m_verses = 0;
 };
@@ -73,8 +74,8 @@ bool buildKjvTranslation(BuildContext &ctx, const KjvBible &bible);
 bool buildKjvTranslation(BuildContext &ctx);
 // A translation from an installed SWORD Bible module (the 66 books of the table; other books
 // are left out); `name` defaults to the module's name, `title` to its description.
-bool buildSwordTranslation(BuildContext &ctx, const QString &module, const QString &name = QString(),
-                           const QString &title = QString());
+bool buildSwordTranslation(BuildContext &ctx, const QString &module,
+                           const QString &name = QString(), const QString &title = QString());
 // The default translations: "KJV" from kjv.xml and "WEB" from the SWORD module engWEB2015eb.
 // Without libsword or that module the WEB is left out with a warning; the KJV is required.
 bool buildDefaultTranslations(BuildContext &ctx, const KjvBible *kjv = nullptr);

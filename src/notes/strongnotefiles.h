@@ -14,10 +14,10 @@ namespace zep {
 // them in user databases. The note of n is the lines after its key line up to the next one.
 struct StrongNoteLayout
 {
-    QString dir;        // the database directory (DBDir)
-    QString prefix;     // of the group directories
-    QChar letter;       // first letter of the file names
-    QString extension;  // empty: file names have none
+    QString dir;       // the database directory (DBDir)
+    QString prefix;    // of the group directories
+    QChar letter;      // first letter of the file names
+    QString extension; // empty: file names have none
     int keyLength = 5;
 
     static constexpr int kMaxNumber = 99999;
@@ -29,7 +29,7 @@ struct StrongNoteLayout
     // extension "txt", 7-digit keys.
     static StrongNoteLayout user(const QString &programDir, const QString &name, QChar language);
 
-    QString groupDir(int n) const;  // path of the group directory
+    QString groupDir(int n) const; // path of the group directory
     QString filePath(int n) const;
     QString key(int n) const;
     // A line of exactly the key length whose first character is a digit.

@@ -13,8 +13,19 @@ namespace wordgp {
 bool noBlankBefore(char c)
 {
     switch (quint8(c)) {
-    case 0x21: case 0x22: case 0x27: case 0x29: case 0x2C: case 0x2D: case 0x2E:
-    case 0x3A: case 0x3B: case 0x3E: case 0x3F: case 0x5D: case 0xB4:
+    case 0x21:
+    case 0x22:
+    case 0x27:
+    case 0x29:
+    case 0x2C:
+    case 0x2D:
+    case 0x2E:
+    case 0x3A:
+    case 0x3B:
+    case 0x3E:
+    case 0x3F:
+    case 0x5D:
+    case 0xB4:
         return true;
     default:
         return false;
@@ -24,7 +35,14 @@ bool noBlankBefore(char c)
 bool noBlankAfter(char c)
 {
     switch (quint8(c)) {
-    case 0x22: case 0x27: case 0x28: case 0x2D: case 0x3C: case 0x5B: case 0x60: case 0x7E:
+    case 0x22:
+    case 0x27:
+    case 0x28:
+    case 0x2D:
+    case 0x3C:
+    case 0x5B:
+    case 0x60:
+    case 0x7E:
         return true;
     default:
         return false;

@@ -19,7 +19,7 @@ namespace wordgp {
 constexpr quint16 kHeaderWord = 257;
 constexpr quint16 kVerseMarkerBase = 65000;
 constexpr quint16 kControlBase = 64000;
-constexpr int kMaxWords = 64000;   // word codes stay below the control codes
+constexpr int kMaxWords = 64000; // word codes stay below the control codes
 constexpr int kMaxWordLength = 255;
 constexpr int kMaxVerseWords = 1024;
 // The verse-information code written after every marker. It stays in the control range so

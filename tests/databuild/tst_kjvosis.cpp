@@ -30,14 +30,19 @@ private Q_SLOTS:
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("ref");
         QTest::addColumn<QString>("text");
-        QTest::newRow("plain") << 0 << "Gen 1:1" << "In the beginning God created the heaven and the earth.";
+        QTest::newRow("plain") << 0 << "Gen 1:1"
+                               << "In the beginning God created the heaven and the earth.";
         QTest::newRow("note dropped") << 1 << "Gen 1:2"
-            << "And the earth was without form, and void; and darkness was upon the face of the deep.";
-        QTest::newRow("divine name kept, title before verse left out") << 2 << "Ps 3:1"
+                                      << "And the earth was without form, and void; and darkness "
+                                         "was upon the face of the deep.";
+        QTest::newRow("divine name kept, title before verse left out")
+            << 2 << "Ps 3:1"
             << "LORD, how are they increased against me.";
-        QTest::newRow("acrostic title and note with words dropped") << 3 << "Ps 119:1"
+        QTest::newRow("acrostic title and note with words dropped")
+            << 3 << "Ps 119:1"
             << "Blessed are the undefiled of the LORD.";
-        QTest::newRow("empty word, quote") << 5 << "Matt 1:2" << "Isaac; and so he.";
+        QTest::newRow("empty word, quote") << 5 << "Matt 1:2"
+                                           << "Isaac; and so he.";
     }
     void versesAndText()
     {
@@ -64,7 +69,7 @@ private Q_SLOTS:
         QCOMPARE(gen.words.at(4).strongs, QStringList({"H0853", "H01254"}));
         QCOMPARE(gen.words.at(4).morph, QStringList({"TH8804"}));
         QVERIFY(gen.words.at(4).tagged);
-        QVERIFY(!gen.words.at(5).tagged);   // the space between
+        QVERIFY(!gen.words.at(5).tagged); // the space between
 
         // the translators' "was" is untagged and added
         const KjvVerse &gen2 = bible.verses.at(1);
@@ -111,13 +116,14 @@ private Q_SLOTS:
         QTest::newRow("truncated") << head + "<verse osisID=\"Gen.1.1\" sID=\"Gen.1.1\"/>In the";
         QTest::newRow("verse never closed")
             << head + "<verse osisID=\"Gen.1.1\" sID=\"Gen.1.1\"/>x</div></osisText></osis>";
-        QTest::newRow("wrong end") << head
-            + "<verse osisID=\"Gen.1.1\" sID=\"Gen.1.1\"/>x<verse eID=\"Gen.1.2\"/></div></osisText></osis>";
-        QTest::newRow("verse inside verse") << head
-            + "<verse osisID=\"Gen.1.1\" sID=\"Gen.1.1\"/><verse osisID=\"Gen.1.2\" sID=\"Gen.1.2\"/>"
-              "</div></osisText></osis>";
-        QTest::newRow("bad reference") << head
-            + "<verse osisID=\"Gen.x\" sID=\"Gen.x\"/><verse eID=\"Gen.x\"/></div></osisText></osis>";
+        QTest::newRow("wrong end") << head + "<verse osisID=\"Gen.1.1\" sID=\"Gen.1.1\"/>x<verse "
+                                             "eID=\"Gen.1.2\"/></div></osisText></osis>";
+        QTest::newRow("verse inside verse")
+            << head + "<verse osisID=\"Gen.1.1\" sID=\"Gen.1.1\"/><verse osisID=\"Gen.1.2\" "
+                      "sID=\"Gen.1.2\"/>"
+                      "</div></osisText></osis>";
+        QTest::newRow("bad reference") << head + "<verse osisID=\"Gen.x\" sID=\"Gen.x\"/><verse "
+                                                 "eID=\"Gen.x\"/></div></osisText></osis>";
         QTest::newRow("not xml") << QByteArray("\x01\x02 not xml");
     }
     void badInput()

@@ -70,12 +70,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("key");
-        QTest::newRow("user Hebrew 1234") << true << QChar('H') << 1234 << "My.s/H00/H01200.txt" << "0001234";
-        QTest::newRow("user Hebrew 5624") << true << QChar('H') << 5624 << "My.s/H03/H05600.txt" << "0005624";
-        QTest::newRow("dictionary first") << false << QChar('G') << 1 << "olb/GREEK00/G00000" << "00001";
-        QTest::newRow("dictionary 2999") << false << QChar('G') << 2999 << "olb/GREEK00/G02950" << "02999";
-        QTest::newRow("dictionary 3000") << false << QChar('G') << 3000 << "olb/GREEK03/G03000" << "03000";
-        QTest::newRow("dictionary largest") << false << QChar('G') << 99999 << "olb/GREEK99/G99950" << "99999";
+        QTest::newRow("user Hebrew 1234") << true << QChar('H') << 1234 << "My.s/H00/H01200.txt"
+                                          << "0001234";
+        QTest::newRow("user Hebrew 5624") << true << QChar('H') << 5624 << "My.s/H03/H05600.txt"
+                                          << "0005624";
+        QTest::newRow("dictionary first") << false << QChar('G') << 1 << "olb/GREEK00/G00000"
+                                          << "00001";
+        QTest::newRow("dictionary 2999") << false << QChar('G') << 2999 << "olb/GREEK00/G02950"
+                                         << "02999";
+        QTest::newRow("dictionary 3000") << false << QChar('G') << 3000 << "olb/GREEK03/G03000"
+                                         << "03000";
+        QTest::newRow("dictionary largest") << false << QChar('G') << 99999 << "olb/GREEK99/G99950"
+                                            << "99999";
     }
     void layout()
     {
@@ -104,7 +110,7 @@ private Q_SLOTS:
         QCOMPARE(fileText(l.filePath(1)),
                  "00001\r\none\r\n00002\r\ntwo\r\n12345 \r\nline break\r\n");
         QCOMPARE(noteOf(l, 51), QStringList({"second file"}));
-        QVERIFY(QDir(tmp.path()).entryList(QDir::Files).isEmpty());  // no stray temporaries
+        QVERIFY(QDir(tmp.path()).entryList(QDir::Files).isEmpty()); // no stray temporaries
         QCOMPARE(QDir(tmp.filePath("GREEK00")).entryList(QDir::Files),
                  QStringList({"G00000", "G00050"}));
 
@@ -149,9 +155,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("xml");
         QTest::addColumn<bool>("hebrew");
-        QTest::newRow("greek truncated") << QByteArray("<entries><entry strongs=\"00001\"><kjv_def>") << false;
-        QTest::newRow("greek bad number") << QByteArray("<entries><entry strongs=\"x\"/></entries>") << false;
-        QTest::newRow("hebrew bad id") << QByteArray("<lexicon><entry id=\"A1\"/></lexicon>") << true;
+        QTest::newRow("greek truncated")
+            << QByteArray("<entries><entry strongs=\"00001\"><kjv_def>") << false;
+        QTest::newRow("greek bad number")
+            << QByteArray("<entries><entry strongs=\"x\"/></entries>") << false;
+        QTest::newRow("hebrew bad id")
+            << QByteArray("<lexicon><entry id=\"A1\"/></lexicon>") << true;
         QTest::newRow("hebrew empty") << QByteArray("<lexicon/>") << true;
     }
     void badInput()
@@ -174,7 +183,7 @@ private Q_SLOTS:
         RecordingMessageSink messages;
         BuildContext ctx(messages, src.path(), out.path(), {});
         ctx.setVerbose(false);
-        QVERIFY(!buildStrongNotes(ctx));  // the Hebrew dictionary is missing
+        QVERIFY(!buildStrongNotes(ctx)); // the Hebrew dictionary is missing
         QVERIFY(ctx.error().startsWith("Open Error "));
 
         QVERIFY(QFile::copy(sample("strongs-hebrew.xml"),
@@ -192,14 +201,15 @@ private Q_SLOTS:
         QCOMPARE(QDir(olb).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
                  QStringList({"GREEK00", "GREEK03", "HEBREW00", "HEBREW06"}));
         QCOMPARE(QDir(olb + "/HEBREW00").entryList(QDir::Files).value(0), "H00000");
-        QVERIFY(fileText(olb + "/GREEK.xml").contains("<rights>Public Domain -- Copy Freely</rights>"));
+        QVERIFY(
+            fileText(olb + "/GREEK.xml").contains("<rights>Public Domain -- Copy Freely</rights>"));
     }
 
     void installedDictionaries()
     {
         const QString sources = "/usr/share/bibledit/sources";
-        if (!QFile::exists(sources + "/sblgnt/strongsgreek.xml")
-            || !QFile::exists(sources + "/hebrewlexicon/HebrewStrong.xml"))
+        if (!QFile::exists(sources + "/sblgnt/strongsgreek.xml") ||
+            !QFile::exists(sources + "/hebrewlexicon/HebrewStrong.xml"))
             QSKIP("the Strong dictionaries are not installed");
         QTemporaryDir out;
         RecordingMessageSink messages;
@@ -209,10 +219,13 @@ private Q_SLOTS:
         timer.start();
         QVERIFY2(buildStrongNotes(ctx), qPrintable(ctx.error()));
         qInfo("Strong notes written in %lld ms", timer.elapsed());
-        QCOMPARE(ctx.summary(), QStringList({"GREEK Strong notes: 5624", "HEBREW Strong notes: 8674"}));
+        QCOMPARE(ctx.summary(),
+                 QStringList({"GREEK Strong notes: 5624", "HEBREW Strong notes: 8674"}));
         const QString olb = out.filePath("olb");
         const QStringList g976 = noteOf(StrongNoteLayout::dictionary(olb, "GREEK", 'G'), 976);
-        QCOMPARE(g976.value(0), QString("\\@βίβλος\\@ bíblos (bib'-los)").normalized(QString::NormalizationForm_C));
+        QCOMPARE(
+            g976.value(0),
+            QString("\\@βίβλος\\@ bíblos (bib'-los)").normalized(QString::NormalizationForm_C));
         QCOMPARE(g976.value(2), "(\\KJV:\\) book.");
         const QStringList h7225 = noteOf(StrongNoteLayout::dictionary(olb, "HEBREW", 'H'), 7225);
         QVERIFY(h7225.value(0).endsWith("\\@ rêʼshîyth (ray-sheeth') [n-f]"));

@@ -65,14 +65,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("unmapped");
         QTest::newRow("typographic quotes") << QString::fromUtf8("“We’re here,” he said.")
                                             << QByteArray("\"We're here,\" he said.") << 0;
-        QTest::newRow("dash and ellipsis") << QString::fromUtf8("Wait—now… go")
-                                           << QByteArray("Wait-now... go") << 0;
-        QTest::newRow("latin-1 kept") << QString::fromUtf8("Noé café")
-                                      << QByteArray("No\xe9 caf\xe9") << 0;
-        QTest::newRow("outside latin-1") << QString::fromUtf8("God (אֱלֹהִים) said")
-                                         << QByteArray("God (" + QByteArray(8, '?') + ") said") << 8;
-        QTest::newRow("formatting bytes and whitespace")
-            << QString::fromUtf8("  a\x02" "b\tc@d\x19 \r\n e  ") << QByteArray("a b cd e") << 0;
+        QTest::newRow("dash and ellipsis")
+            << QString::fromUtf8("Wait—now… go") << QByteArray("Wait-now... go") << 0;
+        QTest::newRow("latin-1 kept")
+            << QString::fromUtf8("Noé café") << QByteArray("No\xe9 caf\xe9") << 0;
+        QTest::newRow("outside latin-1")
+            << QString::fromUtf8("God (אֱלֹהִים) said")
+            << QByteArray("God (" + QByteArray(8, '?') + ") said") << 8;
+        QTest::newRow("formatting bytes and whitespace") << QString::fromUtf8("  a\x02"
+                                                                              "b\tc@d\x19 \r\n e  ")
+                                                         << QByteArray("a b cd e") << 0;
     }
     void singleBytes()
     {
@@ -90,18 +92,17 @@ private Q_SLOTS:
         QTest::addColumn<QList<QByteArray>>("words");
         QTest::newRow("colon") << QByteArray("and said: Go")
                                << QList<QByteArray>{"and", "said", ":", "Go"};
-        QTest::newRow("parenthesis") << QByteArray("(see above)")
-                                     << QList<QByteArray>{"(", "see", "above", ")"};
+        QTest::newRow("parenthesis")
+            << QByteArray("(see above)") << QList<QByteArray>{"(", "see", "above", ")"};
         QTest::newRow("opening quote after a blank")
             << QByteArray("serpent, \"We may")
             << QList<QByteArray>{"serpent", ", ", "\"", "We", "may"};
         QTest::newRow("closing quote before a blank")
-            << QByteArray("\"Go.\" Then")
-            << QList<QByteArray>{"\"", "Go", ".", "\"", " Then"};
+            << QByteArray("\"Go.\" Then") << QList<QByteArray>{"\"", "Go", ".", "\"", " Then"};
         QTest::newRow("apostrophes") << QByteArray("don't, brothers' land")
                                      << QList<QByteArray>{"don't", ",", "brothers", "'", " land"};
-        QTest::newRow("dash between blanks") << QByteArray("this - that")
-                                             << QList<QByteArray>{"this ", "-", " that"};
+        QTest::newRow("dash between blanks")
+            << QByteArray("this - that") << QList<QByteArray>{"this ", "-", " that"};
         QTest::newRow("italic marks stay on the words")
             << QByteArray("that \x19it was\x19 good")
             << QList<QByteArray>{"that", "\x19it", "was\x19", "good"};
@@ -197,11 +198,13 @@ private Q_SLOTS:
         QVERIFY(t.open(tmp.path(), "KJV"));
         QCOMPARE(t.books.bookCount(), 3);
         QCOMPARE(t.books.book(2).Code, "PSA");
-        QCOMPARE(t.verse("GEN", 1, 2),
-                 "And the earth was without form, and void; and darkness \x19" "was\x19 upon the "
-                 "face of the deep.");
-        QCOMPARE(t.verse("PSA", 119, 1), "Blessed \x19" "are\x19 the undefiled of the LORD.");
-        QCOMPARE(t.verse("MAT", 1, 2), "Isaac; \x19" "and so\x19 he.");
+        QCOMPARE(t.verse("GEN", 1, 2), "And the earth was without form, and void; and darkness \x19"
+                                       "was\x19 upon the "
+                                       "face of the deep.");
+        QCOMPARE(t.verse("PSA", 119, 1), "Blessed \x19"
+                                         "are\x19 the undefiled of the LORD.");
+        QCOMPARE(t.verse("MAT", 1, 2), "Isaac; \x19"
+                                       "and so\x19 he.");
     }
 
     void missingSource()
@@ -228,7 +231,8 @@ private Q_SLOTS:
                                             << "Son, lest";
         QTest::newRow("blank already there") << "born</q> <note>n</note><q>Son"
                                              << "born</q> <q>Son";
-        QTest::newRow("empty note") << "a<note n=\"1\"/>b" << "a b";
+        QTest::newRow("empty note") << "a<note n=\"1\"/>b"
+                                    << "a b";
     }
     void swordNotes()
     {
@@ -242,8 +246,9 @@ private Q_SLOTS:
         QCOMPARE(verseBody("saints. Amen. <chapter eID=\"Rev.22\"/><div eID=\"g1\" type=\"x-p\"/>"
                            "<div type=\"glossary\"/> Abaddon is Hebrew"),
                  "saints. Amen. ");
-        QCOMPARE(verseBody("Amen. <div canonical=\"true\" eID=\"g2\" osisID=\"Jude\" type=\"book\"/>x"),
-                 "Amen. ");
+        QCOMPARE(
+            verseBody("Amen. <div canonical=\"true\" eID=\"g2\" osisID=\"Jude\" type=\"book\"/>x"),
+            "Amen. ");
         QCOMPARE(verseBody("<div sID=\"g3\" type=\"x-p\"/>In the beginning"),
                  "<div sID=\"g3\" type=\"x-p\"/>In the beginning");
     }
@@ -295,7 +300,8 @@ private Q_SLOTS:
         QCOMPARE(web.books.book(0).Name, "World English Bible");
         // verses the WEB leaves out stay as empty verses, so the next chapter is not entered
         QCOMPARE(web.verse("ROM", 16, 25), "-");
-        QCOMPARE(web.verse("GEN", 1, 1), "In the beginning, God created the heavens and the earth.");
+        QCOMPARE(web.verse("GEN", 1, 1),
+                 "In the beginning, God created the heavens and the earth.");
         QCOMPARE(web.verse("JHN", 3, 16),
                  "For God so loved the world, that he gave his only born Son, that whoever "
                  "believes in him should not perish, but have eternal life.");

@@ -321,11 +321,12 @@ bool finish(BuildContext &ctx, const TranslationBuilder &b, const QString &name,
     if (!b.write(ctx.outDir(), &error))
         return ctx.fail(error);
     ctx.progress(
-        name, QStringLiteral("%1 verses, %2 words, %3 word forms%4")
+        name, QStringLiteral("%1 verses, %2 words and marks, %3 word forms%4")
                   .arg(b.verseCount())
                   .arg(b.codeCount() - 2 * b.verseCount())
                   .arg(b.wordCount())
-                  .arg(skipped ? QStringLiteral(", %1 verses left out").arg(skipped) : QString()));
+                  .arg(skipped ? QStringLiteral(", %1 verses of other books left out").arg(skipped)
+                               : QString()));
     ctx.addSummary(QStringLiteral("%1 translation: %2 verses, %3 word forms")
                        .arg(name)
                        .arg(b.verseCount())

@@ -541,6 +541,11 @@ void TSearch::VerseSearch(bool useMap)
     qint32 verseStart = start;
     quint16 verseNr = 1;
     for (qint32 pos = start; pos <= end; ++pos) {
+        if (!combine) {
+            pos = nextCandidate(codes, pos, end, wanted.data(), verseStart, verseNr);
+            if (pos > end)
+                break;
+        }
         const quint16 code = codes[pos];
         if (code >= kVerseMarkerBase) {
             verseStart = pos;
@@ -587,6 +592,31 @@ void TSearch::VerseSearch(bool useMap)
     }
     if (StatusChanged)
         StatusChanged(StatusText());
+}
+
+// The first place from `pos` on that holds a code of `wanted`, past end when there is none; the
+// verse markers on the way are noted. Kept apart so that the pass stays in registers.
+qint32 TSearch::nextCandidate(const quint16 *codes, qint32 pos, qint32 end,
+                              const std::uint64_t *wanted, qint32 &verseStart, quint16 &verseNr)
+{
+    qint32 vs = verseStart;
+    quint16 vn = verseNr;
+    for (; pos <= end; ++pos) {
+        const quint16 c = codes[pos];
+        if (c >= kFirstControlCode) {
+            if (c >= kVerseMarkerBase) {
+                vs = pos;
+                vn = quint16(c - kVerseMarkerBase);
+                ++pos; // the verse-information code is never a word
+            }
+            continue;
+        }
+        if ((wanted[c >> 6] >> (c & 63)) & 1)
+            break;
+    }
+    verseStart = vs;
+    verseNr = vn;
+    return pos;
 }
 
 // Start of the control codes directly before the word at `pos` (verse markers and their

@@ -10,6 +10,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -178,6 +179,9 @@ private:
     void applyHit(qint32 verseStart, quint16 verseNr, bool interlinear, int cells,
                   bool &changed, bool &lastBit);
     int loadedRows() const;
+    static qint32 nextCandidate(const quint16 *codes, qint32 pos, qint32 end,
+                                const std::uint64_t *wanted, qint32 &verseStart,
+                                quint16 &verseNr);
     static qint32 controlRunStart(const quint16 *codes, qint32 start, qint32 pos);
     static bool shownAfterRun(const quint16 *codes, qint32 run, qint32 pos, const TGndStream &gs);
     tWLresults &target() { return ResultTarget == 1 ? SearchLists : FoundLists; }

@@ -118,18 +118,22 @@ bool isAsciiUpper(char c) { return c >= 'A' && c <= 'Z'; }
 
 // False only when the word cannot match: a text without tags and entities compares every
 // character, so the word's literal start must then stand in it as it is.
-bool mayMatch(QByteArrayView text, const char *up, const char *low, int prefix)
+bool mayMatch(QByteArrayView text, const TSQ &sq)
 {
+    const int prefix = sq.prefixLength[0];
     if (prefix <= 0)
         return true;
+    const char *up = sq.UpperForm[0].constData();
+    const char *low = sq.LowerForm[0].constData();
     const uchar *t = reinterpret_cast<const uchar *>(text.data());
     const qsizetype n = text.size();
-    const uchar u0 = uchar(up[0]), l0 = uchar(low[0]);
     for (qsizetype i = 0; i < n; ++i) {
         const uchar c = t[i];
+        if (!sq.stopBytes[c])
+            continue;
         if (c == '<' || c == '&')
             return true;
-        if ((c == u0 || c == l0) && i + prefix <= n) {
+        if (i + prefix <= n) {
             int j = 1;
             while (j < prefix && (t[i + j] == uchar(up[j]) || t[i + j] == uchar(low[j])))
                 ++j;
@@ -230,6 +234,12 @@ TSearchStr::CompileResult TSearchStr::Compile()
         while (prefix < w.Text.size() && w.Text[prefix] != '*' && w.Text[prefix] != '#')
             ++prefix;
         sq.prefixLength[std::size_t(k)] = prefix;
+        if (k == 0 && prefix > 0) {
+            sq.stopBytes[uchar(up[0])] = true;
+            sq.stopBytes[uchar(low[0])] = true;
+            sq.stopBytes[uchar('<')] = true;
+            sq.stopBytes[uchar('&')] = true;
+        }
         sq.WordLength[std::size_t(k)] = int(w.Text.size());
         sq.LiteralCount[std::size_t(k)] = literal;
         sq.WordFlags[std::size_t(k)] = w;
@@ -462,8 +472,7 @@ bool TSearchStr::TestText(QByteArrayView text, bool withContext)
         return false;
 
     // Most texts fail on the first word's literal start; that check needs no scan.
-    if (!mayMatch(m_text, sq.UpperForm[0].constData(), sq.LowerForm[0].constData(),
-                  sq.prefixLength[0]))
+    if (!mayMatch(m_text, sq))
         return false;
     const ScanResult first = scanWord(sq, 0, 1);
     if (!first.found)

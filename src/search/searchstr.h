@@ -37,6 +37,8 @@ struct TSQ
     int WordCount = 0;
     // Our own: length of each word's literal start, up to its first '*' or '#'.
     std::array<int, MaxWords> prefixLength{};
+    // Bytes that stop the quick check of word 0: its first letter in both cases, '<' and '&'.
+    std::array<bool, 256> stopBytes{};
 };
 
 struct TMatchRecord

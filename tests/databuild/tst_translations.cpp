@@ -160,27 +160,32 @@ private Q_SLOTS:
         QVERIFY(t.store.punctuationWords().contains(QByteArray(", ")));
     }
 
-    void badOrder_data()
+    void rejectedVerses_data()
     {
         QTest::addColumn<int>("book");
         QTest::addColumn<int>("chapter");
         QTest::addColumn<int>("verse");
-        QTest::newRow("book before the last") << 1 << 1 << 1;
-        QTest::newRow("chapter before the last") << 2 << 1 << 1;
-        QTest::newRow("not a book") << 67 << 1 << 1;
-        QTest::newRow("chapter zero") << 3 << 0 << 1;
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("book before the last") << 1 << 1 << 1 << QByteArray("y");
+        QTest::newRow("chapter before the last") << 2 << 1 << 1 << QByteArray("y");
+        QTest::newRow("not a book") << 67 << 1 << 1 << QByteArray("y");
+        QTest::newRow("chapter zero") << 3 << 0 << 1 << QByteArray("y");
+        QTest::newRow("word longer than its length byte") << 2 << 3 << 2 << QByteArray(256, 'a');
+        QTest::newRow("more than 1024 words") << 2 << 3 << 2 << QByteArray("a ").repeated(1025);
     }
-    void badOrder()
+    void rejectedVerses()
     {
         QFETCH(int, book);
         QFETCH(int, chapter);
         QFETCH(int, verse);
+        QFETCH(QByteArray, text);
         TranslationBuilder b("TST", "Test");
         QVERIFY(b.addVerse(2, 3, 1, "x"));
         QString error;
-        QVERIFY(!b.addVerse(book, chapter, verse, "y", &error));
+        QVERIFY(!b.addVerse(book, chapter, verse, text, &error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(b.verseCount(), 1);
+        QCOMPARE(b.codeCount(), 3); // marker, information code and the one word of verse 1
     }
 
     void kjvSample()

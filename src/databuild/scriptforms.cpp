@@ -138,6 +138,7 @@ QString hebrewTransliteration(const QString &word)
         {0x05C7, QStringLiteral("o")},
     };
     QString out;
+    bool prevVowel = false, prevLong = false, prevShewa = false, started = false;
     for (int i = 0; i < w.size(); ++i) {
         const char16_t c = w[i].unicode();
         if (!consonants.contains(c))
@@ -156,31 +157,57 @@ QString hebrewTransliteration(const QString &word)
                 marks.append(m);
         }
         const bool last = j >= w.size();
-        // Vav with holam or dagesh alone is a vowel letter.
-        if (c == u'ו' && !out.isEmpty() && marks.isEmpty() && dagesh) {
+        // Vav with dagesh alone (shureq) or with holam is a vowel letter.
+        if (c == u'ו' && marks.isEmpty() && dagesh) {
             out += QStringLiteral("û");
+            prevVowel = prevLong = true;
+            prevShewa = false;
+            started = true;
             i = j - 1;
             continue;
         }
         if (c == u'ו' && marks.size() == 1 && marks[0] == 0x05B9 && i > 0) {
             out += QStringLiteral("ô");
+            prevVowel = prevLong = true;
+            prevShewa = false;
             i = j - 1;
             continue;
+        }
+        // A yod without a vowel of its own after i or e lengthens that vowel.
+        if (c == u'י' && marks.isEmpty() && !dagesh && !out.isEmpty()) {
+            const QChar v = out.back();
+            if (v == QLatin1Char('i') || v == QChar(0x0113) || v == QLatin1Char('e')) {
+                out.back() = v == QLatin1Char('i') ? QChar(0x00EE) : QChar(0x00EA); // î, ê
+                prevLong = true;
+                i = j - 1;
+                continue;
+            }
         }
         QString cons = c == u'ש' && sinDot ? QStringLiteral("s") : consonants.value(c);
         if (dagesh && hard.contains(c))
             cons = hard.value(c);
-        const bool mater = marks.isEmpty() && !dagesh && (c == u'י' || c == u'ה' || c == u'א')
-                           && !out.isEmpty() && (last || c != u'ה');
-        if (mater && c == u'י')
-            cons.clear(); // a yod after i or e is a vowel letter
-        else if (mater && c == u'ה' && last)
-            cons = QStringLiteral("h");
+        // Dagesh after a vowel doubles the letter.
+        if (dagesh && prevVowel)
+            cons += cons;
+        const bool doubled = dagesh && prevVowel;
         out += cons;
+        const bool afterLong = prevLong;
+        const bool afterShewa = prevShewa;
+        const bool first = !started;
+        started = true;
+        prevVowel = prevLong = prevShewa = false;
         for (char16_t m : marks) {
-            if (m == 0x05B0 && last)
-                continue; // silent at the end of a word
+            if (m == 0x05B0) {
+                // Shewa is said at the start, under a doubled letter, after a long vowel or
+                // after another shewa; otherwise it closes the syllable.
+                if (!last && (first || doubled || afterLong || afterShewa))
+                    out += vowels.value(m);
+                prevShewa = true;
+                continue;
+            }
             out += vowels.value(m);
+            prevVowel = true;
+            prevLong = m == 0x05B5 || m == 0x05B8 || m == 0x05B9 || m == 0x05BA;
         }
         i = j - 1;
     }

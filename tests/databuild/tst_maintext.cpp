@@ -204,7 +204,9 @@ private Q_SLOTS:
             for (int f = 0; f < hfiles.size(); ++f)
                 QTest::addRow("GEN 1:1.%d %s", w + 1, qPrintable(hfiles[f]))
                     << "WLC" << hfiles[f] << w << gen[w][f];
-        QTest::newRow("GEN 1:1.1 Transliteration") << "WLC" << "Transliteration.wl" << 0 << "bərēʾshit";
+        const QStringList translit = {"bərēʾshît", "bārāʾ", "ʾĕlōhîm", "ʾēt", "hashshāmayim", "wəʾēt", "hāʾārets"};
+        for (int w = 0; w < 7; ++w)
+            QTest::addRow("GEN 1:1.%d Transliteration", w + 1) << "WLC" << "Transliteration.wl" << w << translit[w];
     }
     void cells()
     {

@@ -1,6 +1,7 @@
 #include "mainwin/frmzepmain.h"
 
 #include "app/appcontext.h"
+#include "app/editinfo.h"
 #include "app/settings.h"
 #include "core/messages.h"
 #include "core/settingsstore.h"
@@ -545,7 +546,7 @@ void TFrmZEPMain::updateCaption()
 void TFrmZEPMain::GoToPassage(const TPassageRef &passage, int refreshKind, bool display,
                               bool updateTranslations)
 {
-    const TPassageRef p = passage.copied();
+    const TPassageRef p = passage;
     if (historyRecording) {
         m_historyPending = p;
         m_historyTimer.start();
@@ -569,7 +570,7 @@ void TFrmZEPMain::GoToPassage(const TPassageRef &passage, int refreshKind, bool 
     if (m_app.Settings && m_app.IntLin && m_app.Settings->active.AutoPresetLoad) {
         TCalcpos &books = m_app.IntLin->Calcpos();
         books.setBks(p.Bks);
-        bool nt = books.found() ? books.book(books.Bnr()).Testament == 'B' : false;
+        const bool nt = books.found() && books.isNewTestament();
         const QString name = nt ? m_app.Settings->active.presetNT : m_app.Settings->active.presetOT;
         if (!name.isEmpty()
             && name.compare(m_app.Settings->active.presetName, Qt::CaseInsensitive) != 0
@@ -677,6 +678,9 @@ bool TFrmZEPMain::loadPreset(const QString &name)
         m_app.Revert();
         return false;
     }
+    // The bookkeeping of the edits so far is kept before the word lists are read again.
+    WriteEditInfo(m_app.store(), il);
+    il.ReadEditInfoHook = [this](TintLin &i) { ReadEditInfo(m_app.store(), i); };
     if (!il.LoadAtStartUp(m_app.messages())) {
         m_app.Revert();
         if (newText)
@@ -853,8 +857,8 @@ void TFrmZEPMain::showAtStart(bool firstStart)
     (void)firstStart;
     restoreFromSettings();
     if (m_app.Settings) {
-        m_intPassage = m_app.Settings->active.passages[0].copied();
-        m_trnPassage = m_trnPending = m_app.Settings->active.passages[1].copied();
+        m_intPassage = m_app.Settings->active.passages[0];
+        m_trnPassage = m_trnPending = m_app.Settings->active.passages[1];
         m_current = m_intPassage;
         m_historyPending = m_current;
     }

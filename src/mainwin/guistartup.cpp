@@ -1,6 +1,8 @@
 #include "mainwin/guistartup.h"
 
 #include "app/appcontext.h"
+#include "app/editinfo.h"
+#include "textdb/intlin.h"
 #include "core/messages.h"
 #include "display/fontsubstitutions.h"
 #include "mainwin/frmzepmain.h"
@@ -111,8 +113,12 @@ void GuiStartupHooks::createLateForms(AppContext &)
         m_splash->startFadeOut();
 }
 
-void GuiStartupHooks::finalSteps(AppContext &)
+void GuiStartupHooks::finalSteps(AppContext &app)
 {
+    // The hook the start-up sequence left refers to the sequence itself; later reloads of
+    // the word lists (a preset change) need one that lives as long as the context.
+    if (app.IntLin)
+        app.IntLin->ReadEditInfoHook = [&app](TintLin &i) { ReadEditInfo(app.store(), i); };
     if (m_main)
         m_main->finishStartup();
 }

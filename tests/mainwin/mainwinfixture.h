@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/inifile.h"
+#include "support/fixturebuilder.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace zep::test {
+
+// A program directory for the main window: one Greek main text (Matthew 1:1-2, 2:1 and
+// Luke 2:4) with two sublinears, the shipped main settings and two presets.
+inline bool writeMainWindowProgramDir(const QString &programDir, const QString &sourceDir)
+{
+    FixtureBuilder fb(programDir);
+    StreamBuilder s;
+    s.book(QStringLiteral("MAT"), QStringLiteral("Matthew"), QStringLiteral("Mat"))
+        .chapter(1).verse(1).words({0, 1}).verse(2).words({2})
+        .chapter(2).verse(1).words({3});
+    s.book(QStringLiteral("LUC"), QStringLiteral("Luke"), QStringLiteral("Luk"))
+        .chapter(1).verse(1).words({4}).chapter(2).verse(4).words({0, 4});
+    WordListSpec main;
+    main.entries = rings({{"biblos"}, {"geneseos"}, {"iesou"}, {"tou"}, {"kai"}});
+    main.id = QStringLiteral("SBLGNT");
+    main.desS = QStringLiteral("Greek New Testament");
+    main.lng = QStringLiteral("greek");
+    SublinearSpec strong;
+    strong.wordList.fileName = QStringLiteral("strong.wl");
+    strong.wordList.desS = QStringLiteral("Strong numbers");
+    strong.wordList.entries = rings({{"976"}, {"1078"}, {"2424"}, {"3588"}, {"2532"}});
+    SublinearSpec english;
+    english.wordList.fileName = QStringLiteral("TL_KJV.wl");
+    english.wordList.desS = QStringLiteral("English");
+    english.wordList.entries = rings({{"book"}, {"generation"}, {"Jesus"}, {"the"}, {"and"}});
+    if (!fb.writeMainText(QStringLiteral("SBLGNT"), s, main, {strong, english}))
+        return false;
+
+    const QString defaults = programDir + QStringLiteral("/Default.ini/");
+    if (!QDir().mkpath(defaults))
+        return false;
+    QFile::remove(defaults + QStringLiteral("ZEP.ini"));
+    if (!QFile::copy(sourceDir + QStringLiteral("/data/Default.ini/ZEP.ini"),
+                     defaults + QStringLiteral("ZEP.ini")))
+        return false;
+    auto preset = [&](const char *name, const char *text) {
+        IniFile ini(defaults + QLatin1String(name) + QStringLiteral(".pre"));
+        ini.parse(text);
+        return ini.save();
+    };
+    const char *full = "[OrgTxt]\n1=SBLGNT\n[WL]\nmax=2\n0name=SBLGNT.WL0\n"
+                       "1name=strong.wl\n2name=TL_KJV.wl\n"
+                       "[LineOption]\nJustify=1\nnvnl=0\n";
+    return preset("default", full) && preset("OT", full);
+}
+
+} // namespace zep::test

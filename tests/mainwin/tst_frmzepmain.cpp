@@ -1,0 +1,508 @@
+#include "app/appcontext.h"
+#include "app/startup.h"
+#include "core/messages.h"
+#include "core/settingsstore.h"
+#include "mainwin/frmzepmain.h"
+#include "mainwin/frmzepsplash.h"
+#include "mainwin/guistartup.h"
+#include "mainwin/termsignal.h"
+#include "mainwinfixture.h"
+#include "textdb/intlin.h"
+#include "textdb/shared.h"
+
+#include <QDockWidget>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+
+using namespace zep;
+using namespace zep::test;
+
+namespace {
+
+// A started program on the fixture directory: the real start-up sequence, the real windows.
+struct Session
+{
+    QTemporaryDir tmp;
+    QString programDir = tmp.filePath(QStringLiteral("prog"));
+    QString configDir = tmp.filePath(QStringLiteral("config"));
+    RecordingMessageSink messages;
+    std::unique_ptr<AppContext> app;
+    std::unique_ptr<GuiStartupHooks> hooks;
+    StartupResult result = StartupResult::Terminate;
+
+    Session()
+    {
+        if (!writeMainWindowProgramDir(programDir, qEnvironmentVariable("ZEP_SOURCE_DIR")))
+            return;
+        app = std::make_unique<AppContext>(messages, AppDirs::fromProgramDir(programDir),
+                                           configDir);
+        hooks = std::make_unique<GuiStartupHooks>();
+        result = runStartup(*app, *hooks, 1);
+    }
+    ~Session() { hooks.reset(); }
+
+    bool ok() const { return app && result == StartupResult::Ready && hooks->mainWindow(); }
+    TFrmZEPMain &main() { return *hooks->mainWindow(); }
+    IniFile preset(const QString &name = QStringLiteral("default")) const
+    {
+        return SettingsStore(configDir).open(presetKey(name));
+    }
+    IniFile mainSettings() const
+    {
+        return SettingsStore(configDir).open(mainSettingsKey(QStringLiteral(".ini")));
+    }
+    QAction *action(const QString &name) { return main().findChild<QAction *>(name); }
+    QString passageLabel() { return main().findChild<QLabel *>(QStringLiteral("lblPassage"))->text(); }
+};
+
+TPassageRef passage(const char *code, int chapter, int verse)
+{
+    TPassageRef p;
+    p.Bks = QLatin1String(code);
+    p.Chapter = quint8(chapter);
+    p.Verse = qint16(verse);
+    return p;
+}
+
+} // namespace
+
+class TstFrmZEPMain : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void startsWithPanelsAndPassage();
+    void optionTogglesWriteAtOnce_data();
+    void optionTogglesWriteAtOnce();
+    void blankIfSameExcludesTheOther();
+    void showVariantsAndGreekFonts();
+    void variantToggling_data();
+    void variantToggling();
+    void zoom_data();
+    void zoom();
+    void goToPassageAndHistory();
+    void missingBookFallsBackToFirstVerse();
+    void pngFileName_data();
+    void pngFileName();
+    void wordActions();
+    void presets();
+    void exitSequenceRunsOnce();
+    void terminationSignalReachesTheLoop();
+};
+
+void TstFrmZEPMain::startsWithPanelsAndPassage()
+{
+    Session s;
+    QVERIFY(s.ok());
+    QCOMPARE(s.messages.texts(), QStringList());
+    TFrmZEPMain &w = s.main();
+    QVERIFY(w.isVisible());
+    QVERIFY(w.isEnabled());
+    const struct
+    {
+        const char *name;
+        const char *caption;
+        int tag;
+    } panels[] = {{"DPanel_Int", "interlinear", 1},
+                  {"DPanel_CV", "concordant view", 2},
+                  {"DPanel_SR", "search results", 3},
+                  {"DPanel_TN", "translations", 4}};
+    for (const auto &p : panels) {
+        auto *dock = w.findChild<QDockWidget *>(QLatin1String(p.name));
+        QVERIFY2(dock, p.name);
+        QCOMPARE(dock->windowTitle(), QLatin1String(p.caption));
+        QCOMPARE(dock->property("tag").toInt(), p.tag);
+    }
+    QCOMPARE(w.windowTitle(), QStringLiteral("Zephalon  zoom : 1.00"));
+    QCOMPARE(s.passageLabel(), QStringLiteral("Matthew  MAT 1:1"));
+    QCOMPARE(s.hooks->title(), QStringLiteral("[1] ZEP"));
+    QCOMPARE(s.hooks->splash()->progress(), 100);
+    QVERIFY(s.hooks->splash()->infoLines().contains(QStringLiteral("Interlinear")));
+    QVERIFY(s.hooks->splash()->fading());
+    // The sublinear commands follow the loaded slots.
+    QCOMPARE(w.sublinearCommands[1]->text(), QStringLiteral("strong"));
+    QCOMPARE(w.sublinearCommands[1]->toolTip(), QStringLiteral("Strong numbers"));
+    QVERIFY(w.sublinearCommands[2]->isVisible());
+    QVERIFY(!w.sublinearCommands[3]->isVisible());
+    // The saved line options are the commands' checks.
+    QVERIFY(s.action(QStringLiteral("act_Justify"))->isChecked());
+}
+
+void TstFrmZEPMain::optionTogglesWriteAtOnce_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("right-to-left") << "act_RightToLeft" << "right2left";
+    QTest::newRow("next-verse-new-line") << "act_NextVerseNewLine" << "nvnl";
+    QTest::newRow("words-connected") << "Act_ShowWordsConnected" << "ShowWordsConnect";
+    QTest::newRow("justify") << "act_Justify" << "justify";
+    QTest::newRow("center-words") << "act_CenterWords" << "centerword";
+    QTest::newRow("text-comments") << "act_TextCommentsShow" << "TxtCmsShow";
+    QTest::newRow("variant-signs") << "act_VariantSigns" << "Variantsigns";
+    QTest::newRow("background-colour") << "act_BkClrFill" << "colorfill";
+    QTest::newRow("hook-signs") << "act_HookSigns" << "Toggles";
+    QTest::newRow("non-edited-fields") << "act_ShowNonEditedFields" << "ShowNonEntries";
+    QTest::newRow("complete-fields") << "act_ShowCompleteFields" << "ShowCompleteFields";
+}
+
+void TstFrmZEPMain::optionTogglesWriteAtOnce()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, key);
+    Session s;
+    QVERIFY(s.ok());
+    QAction *a = s.action(action);
+    QVERIFY(a);
+    const bool before = a->isChecked();
+    const LineOptions old = s.app->Settings->active.lineOptions;
+    a->trigger();
+    QCOMPARE(a->isChecked(), !before);
+    // Exactly one option changed, in both copies, and the preset holds it already.
+    QVERIFY(s.app->Settings->active.lineOptions != old);
+    QCOMPARE(s.app->Settings->edited.lineOptions, s.app->Settings->active.lineOptions);
+    QCOMPARE(s.preset().readBool(QStringLiteral("LineOption"), key, before), !before);
+    a->trigger();
+    QCOMPARE(s.app->Settings->active.lineOptions, old);
+    QCOMPARE(s.preset().readBool(QStringLiteral("LineOption"), key, !before), before);
+    // A later start reads the option back.
+    s.app->Settings->active.lineOptions = old;
+}
+
+void TstFrmZEPMain::blankIfSameExcludesTheOther()
+{
+    Session s;
+    QVERIFY(s.ok());
+    QAction *up = s.action(QStringLiteral("act_BlankIfSameUp"));
+    QAction *dn = s.action(QStringLiteral("act_BlankIfSameDn"));
+    auto stored = [&](const char *key) {
+        return s.preset().readInteger(QStringLiteral("LineOption"), QLatin1String(key), -1);
+    };
+    up->trigger();
+    QVERIFY(up->isChecked());
+    QCOMPARE(stored("BlankIfSameUp"), 1);
+    QCOMPARE(stored("BlankIfSameDn"), 0);
+    dn->trigger();
+    QVERIFY(!up->isChecked());
+    QVERIFY(dn->isChecked());
+    QCOMPARE(stored("BlankIfSameUp"), 0);
+    QCOMPARE(stored("BlankIfSameDn"), 1);
+    QVERIFY(s.app->Settings->active.lineOptions.BlankIfSameDn);
+    dn->trigger();
+    QVERIFY(!up->isChecked() && !dn->isChecked());
+    QCOMPARE(stored("BlankIfSameUp"), 0);
+    QCOMPARE(stored("BlankIfSameDn"), 0);
+}
+
+void TstFrmZEPMain::showVariantsAndGreekFonts()
+{
+    Session s;
+    QVERIFY(s.ok());
+    s.action(QStringLiteral("SpTBXItem_VarVM2"))->trigger();
+    QCOMPARE(s.app->Settings->active.lineOptions.ShowVarMode, 2);
+    QCOMPARE(s.preset().readInteger(QStringLiteral("LineOption"), QStringLiteral("ShowVarMode"), -1), 2);
+    s.action(QStringLiteral("SpTBXItem_VarHor"))->trigger();
+    QCOMPARE(s.preset().readInteger(QStringLiteral("LineOption"), QStringLiteral("ShowVarMode"), -1), 0);
+
+    QAction *modern = s.action(QStringLiteral("Act_ModernGreekFont"));
+    QAction *uncial = s.action(QStringLiteral("Act_UncialKoineFont"));
+    modern->trigger();
+    QVERIFY(modern->isChecked());
+    QVERIFY(!uncial->isChecked());
+    QCOMPARE(s.app->IntLin->WlCommitted.slot(0).fonts[0].name, QStringLiteral("symbol"));
+    QCOMPARE(s.app->IntLin->WlCommitted.slot(0).fonts[0].height, -16);
+    QCOMPARE(s.preset().readInteger(QStringLiteral("LineOption"), QStringLiteral("ModernGreek"), -1), 1);
+    QCOMPARE(s.preset().readInteger(QStringLiteral("LineOption"), QStringLiteral("Translit"), -1), 0);
+    uncial->trigger();
+    QVERIFY(!modern->isChecked());
+    QCOMPARE(s.app->IntLin->WlCommitted.slot(0).fonts[0].name, QStringLiteral("koine ZEP"));
+    QCOMPARE(s.app->IntLin->WlCommitted.slot(0).fonts[0].height, -13);
+    QCOMPARE(s.preset().readInteger(QStringLiteral("LineOption"), QStringLiteral("ModernGreek"), -1), 0);
+}
+
+void TstFrmZEPMain::variantToggling_data()
+{
+    using States = std::array<bool, 5>;
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QList<bool>>("before");
+    QTest::addColumn<QList<bool>>("after");
+    QTest::newRow("two-texts-first-off-checks-second")
+        << 2 << 0 << QList<bool>{true, false} << QList<bool>{false, true};
+    QTest::newRow("three-texts-second-off-checks-first")
+        << 3 << 1 << QList<bool>{false, true, false} << QList<bool>{true, false, false};
+    QTest::newRow("two-texts-second-off-checks-first")
+        << 2 << 1 << QList<bool>{false, true} << QList<bool>{true, false};
+    QTest::newRow("another-still-on") << 3 << 0 << QList<bool>{true, true, false}
+                                      << QList<bool>{false, true, false};
+    QTest::newRow("beyond-count-ignored") << 2 << 3 << QList<bool>{true, false}
+                                          << QList<bool>{true, false};
+    (void)sizeof(States);
+}
+
+void TstFrmZEPMain::variantToggling()
+{
+    QFETCH(int, count);
+    QFETCH(int, index);
+    QFETCH(QList<bool>, before);
+    QFETCH(QList<bool>, after);
+    std::array<bool, 5> states{false, false, false, false, false};
+    for (int i = 0; i < before.size(); ++i)
+        states[size_t(i)] = before[i];
+    const auto result = TFrmZEPMain::toggledVariants(states, count, index);
+    for (int i = 0; i < after.size(); ++i)
+        QCOMPARE(result[size_t(i)], after[i]);
+}
+
+void TstFrmZEPMain::zoom_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("command"); // action name, or "key:<key>" for Ctrl + key
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("in") << 0 << "Act_FontZoomPlus1" << 2 << "Zephalon  zoom : 1.13";
+    QTest::newRow("in-at-top-stays") << 32 << "Act_FontZoomPlus1" << 32 << "Zephalon  zoom : 3.00";
+    QTest::newRow("out-at-bottom-stays") << 0 << "Act_FontZoomMin1" << 0 << "Zephalon  zoom : 1.00";
+    QTest::newRow("out") << 6 << "Act_FontZoomMin1" << 4 << "Zephalon  zoom : 1.25";
+    QTest::newRow("default") << 20 << "Act_FontZoomDefault" << 0 << "Zephalon  zoom : 1.00";
+    QTest::newRow("ctrl-plus") << 4 << "key:+" << 6 << "Zephalon  zoom : 1.38";
+    QTest::newRow("ctrl-minus") << 4 << "key:-" << 2 << "Zephalon  zoom : 1.13";
+    QTest::newRow("ctrl-0") << 10 << "key:0" << 0 << "Zephalon  zoom : 1.00";
+}
+
+void TstFrmZEPMain::zoom()
+{
+    QFETCH(int, from);
+    QFETCH(QString, command);
+    QFETCH(int, level);
+    QFETCH(QString, caption);
+    Session s;
+    QVERIFY(s.ok());
+    TFrmZEPMain &w = s.main();
+    w.SetZoom(from);
+    if (command.startsWith(QStringLiteral("key:"))) {
+        const QChar c = command.at(4);
+        const int key = c == QLatin1Char('+') ? Qt::Key_Plus
+                        : c == QLatin1Char('-') ? Qt::Key_Minus
+                                                : Qt::Key_0;
+        QTest::keyClick(&w, Qt::Key(key), Qt::ControlModifier);
+    } else {
+        s.action(command)->trigger();
+    }
+    QCOMPARE(w.zoomLevel(), level);
+    QCOMPARE(s.app->Shared->Zoom(), level);
+    QCOMPARE(s.app->Settings->zoom(), 1.0 + level / 16.0);
+    QCOMPARE(w.windowTitle(), caption);
+}
+
+void TstFrmZEPMain::goToPassageAndHistory()
+{
+    Session s;
+    QVERIFY(s.ok());
+    TFrmZEPMain &w = s.main();
+    QSignalSpy offered(&w, &TFrmZEPMain::historyOffered);
+    w.TimerAddHistory().setInterval(200); // the rule, not the 3 s, is under test
+    w.TimerAddHistory().stop();
+
+    w.GoToPassage(passage("MAT", 1, 2), 2, true, true);
+    const qint32 verse2 = w.currentPosition();
+    w.GoToPassage(passage("MAT", 2, 1), 2, true, true);
+    QVERIFY(w.currentPosition() > verse2);
+    w.GoToPassage(passage("LUC", 2, 4), 2, true, true);
+    QCOMPARE(w.interlinearPassage().Bks, QStringLiteral("LUC"));
+    QCOMPARE(w.translationsPassage(), w.currentPassage());
+    QCOMPARE(s.passageLabel(), QStringLiteral("Luke  LUK 2:4"));
+    QVERIFY(offered.wait(2000));
+    QTest::qWait(300);
+    QCOMPARE(offered.size(), 1);
+    QCOMPARE(offered.at(0).at(0).value<TPassageRef>().Verse, qint16(4));
+
+    // Without display the passage is only stored; without translations that window stays.
+    const TPassageRef trn = w.translationsPassage();
+    const QString label = s.passageLabel();
+    w.GoToPassage(passage("MAT", 1, 1), 2, false, false);
+    QCOMPARE(w.currentPassage().Bks, QStringLiteral("MAT"));
+    QCOMPARE(w.translationsPassage(), trn);
+    QCOMPARE(s.passageLabel(), label);
+}
+
+void TstFrmZEPMain::missingBookFallsBackToFirstVerse()
+{
+    Session s;
+    QVERIFY(s.ok());
+    TFrmZEPMain &w = s.main();
+    w.GoToPassage(passage("GEN", 1, 1), 3, true, true);
+    QVERIFY(!w.noInterlinearShown());
+    QCOMPARE(w.interlinearPassage().Bks, QStringLiteral("MAT"));
+    QCOMPARE(int(w.interlinearPassage().Chapter), 1);
+    QCOMPARE(int(w.interlinearPassage().Verse), 1);
+    QCOMPARE(s.passageLabel(), QStringLiteral("Matthew  MAT 1:1"));
+}
+
+void TstFrmZEPMain::pngFileName_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("chapter");
+    QTest::addColumn<int>("verse");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("genesis") << "GEN" << 1 << 1 << "GEN1_1.png";
+    QTest::newRow("luke-written-luk") << "LUC" << 2 << 4 << "LUK2_4.png";
+    QTest::newRow("psalm") << "PSA" << 119 << 176 << "PSA119_176.png";
+}
+
+void TstFrmZEPMain::pngFileName()
+{
+    QFETCH(QString, code);
+    QFETCH(int, chapter);
+    QFETCH(int, verse);
+    QFETCH(QString, name);
+    TPassageRef p;
+    p.Bks = code;
+    p.Chapter = quint8(chapter);
+    p.Verse = qint16(verse);
+    QCOMPARE(TFrmZEPMain::pngFileName(p), name);
+}
+
+void TstFrmZEPMain::wordActions()
+{
+    TWordActionTable t;
+    QVERIFY(t.setMainTextAction(7));
+    QCOMPARE(t.entry(0), (TWordAction{5, 1, QStringLiteral("CView")}));
+    QCOMPARE(t.entry(2), (TWordAction{10, 1, QStringLiteral("CView")}));
+    // The word list leaves the alternative entry as it was.
+    QVERIFY(t.setMainTextAction(3));
+    QCOMPARE(t.entry(0), (TWordAction{4, 4, QStringLiteral("WordList")}));
+    QCOMPARE(t.entry(2).code, quint8(10));
+    QVERIFY(t.setSublinearAction(2));
+    QCOMPARE(t.entry(1), (TWordAction{2, 6, QStringLiteral("Sublinear# Search")}));
+    QCOMPARE(t.entry(3), (TWordAction{8, 6, QStringLiteral("Sublinear# Search")}));
+    // Values outside the choices change nothing.
+    const TWordAction before = t.entry(1);
+    QVERIFY(!t.setSublinearAction(3));
+    QVERIFY(!t.setMainTextAction(4));
+    QCOMPARE(t.entry(1), before);
+    QCOMPARE(t.entry(0).code, quint8(4));
+
+    Session s;
+    QVERIFY(s.ok());
+    TFrmZEPMain &w = s.main();
+    // The selector's purpose navigates.
+    w.clickContext = ClickSelector;
+    w.SelectorPassage = passage("MAT", 2, 1);
+    QVERIFY(w.RunWordAction());
+    QCOMPARE(w.interlinearPassage().Chapter, quint8(2));
+    // A main-text click with no action chosen (code 0 is the sublinear edit) does nothing.
+    w.wordActions().setEntry(0, {0, 0, QString()});
+    w.clickContext = ClickMainText;
+    QVERIFY(!w.RunWordAction());
+    w.wordActions().setEntry(0, {ActNone, 0, QString()});
+    QVERIFY(!w.RunWordAction());
+    // Strong notes need a sublinear named "Strong"; the fixture's "strong.wl" is one.
+    w.wordActions().setEntry(0, {ActStrongNotes, 2, QStringLiteral("StrongNotes")});
+    w.RunWordAction();
+    QCOMPARE(s.messages.texts(), QStringList());
+    s.app->IntLin->Special.strong = 0;
+    QVERIFY(w.RunWordAction());
+    QCOMPARE(s.messages.texts(), QStringList{QStringLiteral("Strong.wl could not be found.")});
+}
+
+void TstFrmZEPMain::presets()
+{
+    Session s;
+    QVERIFY(s.ok());
+    TFrmZEPMain &w = s.main();
+    // The shipped presets were copied at the first start; "plain" is not among them.
+    QStringList items;
+    for (QAction *a : w.menuPreset->actions())
+        items << a->text() + (a->isChecked() ? QStringLiteral("*") : QString());
+    QCOMPARE(items, (QStringList{QStringLiteral("default*"), QStringLiteral("OT")}));
+
+    // A preset with only the main text and other line options.
+    IniFile plain = s.preset(QStringLiteral("plain"));
+    plain.parse("[OrgTxt]\n1=SBLGNT\n[WL]\nmax=0\n0name=SBLGNT.WL0\n[LineOption]\nJustify=0\nnvnl=1\n");
+    QVERIFY(plain.save());
+    w.rebuildPresetMenu();
+    QCOMPARE(w.menuPreset->actions().size(), 3);
+    w.GoToPassage(passage("MAT", 1, 2), 2, true, true);
+    w.ApplyPreset(QStringLiteral("plain"), true);
+    QCOMPARE(s.messages.texts(), QStringList());
+    QCOMPARE(s.app->Settings->active.presetName, QStringLiteral("plain"));
+    QCOMPARE(s.app->Settings->active.presetNT, QStringLiteral("plain")); // a New Testament text
+    QVERIFY(!s.action(QStringLiteral("act_Justify"))->isChecked());
+    QVERIFY(s.action(QStringLiteral("act_NextVerseNewLine"))->isChecked());
+    QCOMPARE(int(s.app->IntLin->WlCommitted.count), 1);
+    QVERIFY(!w.sublinearCommands[1]->isVisible());
+    QCOMPARE(w.findChild<QDockWidget *>(QStringLiteral("DPanel_Int"))->windowTitle(),
+             QStringLiteral("interlinear"));
+    QCOMPARE(w.interlinearPassage().Verse, qint16(2));
+    for (QAction *a : w.menuPreset->actions())
+        QCOMPARE(a->isChecked(), a->text() == QStringLiteral("plain"));
+    QVERIFY(!w.presetLoading());
+
+    // Choosing the current preset again reloads it from the store.
+    plain = s.preset(QStringLiteral("plain"));
+    plain.writeBool(QStringLiteral("LineOption"), QStringLiteral("Justify"), true);
+    QVERIFY(plain.save());
+    w.ApplyPreset(QStringLiteral("plain"), true);
+    QVERIFY(s.action(QStringLiteral("act_Justify"))->isChecked());
+
+    // A preset naming a main text that is not there changes nothing.
+    IniFile broken = s.preset(QStringLiteral("broken"));
+    broken.parse("[OrgTxt]\n1=NOPE\n[WL]\nmax=0\n0name=NOPE.WL0\n");
+    QVERIFY(broken.save());
+    w.ApplyPreset(QStringLiteral("broken"), true);
+    QCOMPARE(s.app->IntLin->MainTextNameCommitted, QStringLiteral("SBLGNT"));
+    QCOMPARE(s.app->Settings->active.presetName, QStringLiteral("plain"));
+}
+
+void TstFrmZEPMain::exitSequenceRunsOnce()
+{
+    Session s;
+    QVERIFY(s.ok());
+    TFrmZEPMain &w = s.main();
+    // A close during start-up is refused and runs nothing.
+    s.app->StartingUp = true;
+    QVERIFY(!w.close());
+    QVERIFY(!s.app->ExitDone);
+    s.app->StartingUp = false;
+
+    w.SetZoom(6);
+    w.GoToPassage(passage("MAT", 2, 1), 2, true, true);
+    w.findChild<QAction *>(QStringLiteral("act_Exit"))->trigger();
+    QVERIFY(s.app->ExitDone);
+    QVERIFY(!w.isVisible());
+    IniFile main = s.mainSettings();
+    QCOMPARE(main.readInteger(QStringLiteral("Misc"), QStringLiteral("ZoomIdx"), -1), 6);
+    QCOMPARE(main.readString(QStringLiteral("Passage"), QStringLiteral("bks0")), QStringLiteral("MAT"));
+    QCOMPARE(main.readInteger(QStringLiteral("Passage"), QStringLiteral("cr0"), -1), 2);
+    QCOMPARE(main.readInteger(QStringLiteral("Passage"), QStringLiteral("vs0"), -1), 1);
+    QCOMPARE(main.readInteger(QStringLiteral("Misc"), QStringLiteral("StartUpMode"), -1), 2);
+
+    // A second close does not write again.
+    w.SetZoom(10);
+    w.show();
+    QVERIFY(w.close());
+    QCOMPARE(s.mainSettings().readInteger(QStringLiteral("Misc"), QStringLiteral("ZoomIdx"), -1), 6);
+    QCOMPARE(s.messages.texts(), QStringList());
+}
+
+void TstFrmZEPMain::terminationSignalReachesTheLoop()
+{
+    TerminationNotifier n;
+    QVERIFY(n.installed());
+    QSignalSpy spy(&n, &TerminationNotifier::terminationRequested);
+    ::raise(SIGTERM);
+    QVERIFY(spy.wait(2000));
+    QVERIFY(n.requested());
+    ::raise(SIGHUP);
+    QVERIFY(spy.wait(2000));
+    QCOMPARE(spy.size(), 2);
+}
+
+QTEST_MAIN(TstFrmZEPMain)
+#include "tst_frmzepmain.moc"

@@ -18,6 +18,7 @@ class QScrollBar;
 class QToolButton;
 class QMenu;
 class QActionGroup;
+class QPainter;
 
 namespace zep {
 
@@ -153,7 +154,9 @@ private:
     void updateHeader();
     void updateRowLabels();
     void placeColumnLabels();
-    void drawFocusMarks();
+    void drawFocusMarks(QPainter &p);
+    QRect rowRect(int cell, int row) const;
+    void fillWord(TCurrentWord &w, int cell, int row, const QPoint &pt) const;
     void areaMouseMove(QMouseEvent *e);
     void areaMousePress(QMouseEvent *e);
     void smoothStep();
@@ -182,7 +185,8 @@ private:
     QScrollBar *m_keyScroll = nullptr;
 
     QImage m_bitmap;
-    QImage m_screen; // the bitmap with the focus marks, as copied to the screen
+    TGeometry m_geo;     // row geometry of the last paint
+    int m_lastDrawn = -1; // last cell drawn by the last paint
     QStringList m_columnNames;
     QList<qint32> m_lineStarts;
     // Cells and tops of the drawn lines (for the hit test).

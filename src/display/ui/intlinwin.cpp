@@ -1,0 +1,848 @@
+#include "display/ui/intlinwin.h"
+
+#include "app/settings.h"
+#include "display/rendertxt.h"
+#include "display/ui/cellview.h"
+#include "textdb/intlin.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace zep {
+
+namespace {
+
+constexpr int kSeparatorGrip = 5;
+constexpr int kMaxLineStarts = 400;
+constexpr int kMaxLinesPerPaint = 2000;
+constexpr double kShareMin = 0.1;
+constexpr double kShareMax = 0.9;
+constexpr double kSharePerColumn = 0.15;
+
+const char *const kLayoutCaptions[4] = {
+    "1 interlinear line + Translation on Top",
+    "2 interlinear lines + Translation on Top",
+    "3 interlinear lines + Translation on Top",
+    "Full interlinear + Translation in right margin",
+};
+
+// The chapter record holding a position (-1 before the first).
+int recordAt(const TCalcpos &cp, qint32 pos)
+{
+    int lo = 0, hi = cp.recordCount() - 1, found = -1;
+    while (lo <= hi) {
+        const int mid = (lo + hi) / 2;
+        if (cp.record(mid).Start <= pos) {
+            found = mid;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return found;
+}
+
+QString slotCaption(const Tsubl &s)
+{
+    if (!s.id.isEmpty())
+        return s.id;
+    return s.fileName.section(QLatin1Char('.'), 0, 0);
+}
+
+} // namespace
+
+TIntLinWin::TIntLinWin(TintLin &intLin, TSettings &settings, TTxtDrw &txtDrw, TRenderTxt &render,
+                       QWidget *parent)
+    : QWidget(parent)
+    , m_intLin(intLin)
+    , m_settings(settings)
+    , m_txtDrw(txtDrw)
+    , m_render(render)
+{
+    setObjectName(QStringLiteral("IntLinWin"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    // Header strip.
+    m_header = new QWidget(this);
+    m_header->setObjectName(QStringLiteral("IntLinHeader"));
+    m_header->setMinimumHeight(kHeaderHeight);
+    m_header->setAutoFillBackground(true);
+    auto *hl = new QHBoxLayout(m_header);
+    hl->setContentsMargins(4, 0, 2, 0);
+    hl->setSpacing(0);
+    m_passageLabel = new QLabel(m_header);
+    m_passageLabel->setObjectName(QStringLiteral("PassageLabel"));
+    QFont pf(QStringLiteral("Arial"));
+    pf.setPointSize(9);
+    m_passageLabel->setFont(pf);
+    m_passageLabel->setStyleSheet(QStringLiteral("color: %1").arg(toQColor(kPassageColour).name()));
+    m_passageLabel->setMinimumWidth(150);
+    hl->addWidget(m_passageLabel);
+    QFont lf(QStringLiteral("Arial"));
+    lf.setPointSize(8);
+    const QString rowColour = toQColor(mixColour(0xFFFFFF, 0xFF0000, 0.5)).name();
+    for (size_t i = 0; i < m_rowLabels.size(); ++i) {
+        auto *l = new QLabel(m_header);
+        l->setObjectName(QStringLiteral("RowLabel%1").arg(i));
+        l->setFont(lf);
+        l->setAlignment(Qt::AlignCenter);
+        l->setStyleSheet(QStringLiteral("color: %1").arg(rowColour));
+        l->setContentsMargins(0, 0, 15, 0);
+        l->hide();
+        hl->addWidget(l);
+        m_rowLabels[i] = l;
+    }
+    hl->addStretch(1);
+    // Column labels float over their columns.
+    for (size_t i = 0; i < m_colLabels.size(); ++i) {
+        auto *l = new QLabel(m_header);
+        l->setObjectName(QStringLiteral("ColumnLabel%1").arg(i + 1));
+        l->setAlignment(Qt::AlignCenter);
+        l->hide();
+        m_colLabels[i] = l;
+    }
+    QFont bf(QStringLiteral("Courier New"));
+    auto makeButton = [&](const QString &name, const QString &text, const QString &hint) {
+        auto *b = new QToolButton(m_header);
+        b->setObjectName(name);
+        b->setText(text);
+        b->setToolTip(hint);
+        b->setFont(bf);
+        b->setAutoRaise(true);
+        hl->addWidget(b);
+        return b;
+    };
+    m_plus = makeButton(QStringLiteral("tb_AddTranslation"), QStringLiteral("+"),
+                        QStringLiteral("Add translation"));
+    m_minus = makeButton(QStringLiteral("tb_RemoveTranslation"), QStringLiteral("-"),
+                         QStringLiteral("Remove translation"));
+    m_layoutButton = makeButton(QStringLiteral("tb_TranslationPosition"), QStringLiteral("L"),
+                                QStringLiteral("switch translation position"));
+    m_layoutMenu = new QMenu(m_layoutButton);
+    m_layoutGroup = new QActionGroup(m_layoutMenu);
+    for (int tag = 1; tag <= 4; ++tag) {
+        QAction *a = m_layoutMenu->addAction(QString::fromLatin1(kLayoutCaptions[tag - 1]));
+        a->setObjectName(QStringLiteral("LayoutMode%1").arg(tag));
+        a->setData(tag);
+        a->setCheckable(true);
+        a->setChecked(tag == m_layoutMode);
+        m_layoutGroup->addAction(a);
+        connect(a, &QAction::triggered, this, [this, tag] { setLayoutMode(tag); });
+    }
+    m_layoutButton->setMenu(m_layoutMenu);
+    m_layoutButton->setPopupMode(QToolButton::InstantPopup);
+    connect(m_plus, &QToolButton::clicked, this, [this] { setColumnCount(m_columns + 1); });
+    connect(m_minus, &QToolButton::clicked, this, [this] { setColumnCount(m_columns - 1); });
+
+    m_notice = new QLabel(
+        QStringLiteral("No interlinear for this passage. Press space bar for only translations/notes"),
+        m_header);
+    m_notice->setObjectName(QStringLiteral("NoInterlinearNotice"));
+    m_notice->setFont(pf);
+    m_notice->setStyleSheet(QStringLiteral("color: #ff0000; background: #ffffff"));
+    m_notice->hide();
+    outer->addWidget(m_header);
+
+    // Paint area with the scroll bars.
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    m_area = new QWidget(this);
+    m_area->setObjectName(QStringLiteral("IntLinPaintArea"));
+    m_area->setAttribute(Qt::WA_OpaquePaintEvent);
+    m_area->setAttribute(Qt::WA_NoSystemBackground);
+    m_area->setMouseTracking(true);
+    m_area->installEventFilter(this);
+    m_area->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    body->addWidget(m_area, 1);
+    m_keyScroll = new QScrollBar(Qt::Vertical, this);
+    m_keyScroll->setObjectName(QStringLiteral("KeyScrollBar"));
+    m_keyScroll->setFixedWidth(1);
+    m_keyScroll->setFocusPolicy(Qt::StrongFocus);
+    m_keyScroll->installEventFilter(this);
+    body->addWidget(m_keyScroll);
+    m_scroll = new QScrollBar(Qt::Vertical, this);
+    m_scroll->setObjectName(QStringLiteral("IntLinScrollBar"));
+    m_scroll->setFixedWidth(16);
+    m_scroll->setRange(-50, 50);
+    m_scroll->setValue(0);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    body->addWidget(m_scroll);
+    outer->addLayout(body, 1);
+
+    connect(m_scroll, &QScrollBar::actionTriggered, this, [this](int action) {
+        switch (action) {
+        case QAbstractSlider::SliderSingleStepAdd:
+            lineDown(QApplication::keyboardModifiers() & Qt::ShiftModifier);
+            break;
+        case QAbstractSlider::SliderSingleStepSub:
+            lineUp(QApplication::keyboardModifiers() & Qt::ShiftModifier);
+            break;
+        case QAbstractSlider::SliderPageStepAdd:
+            Q_EMIT commandRequested(34);
+            break;
+        case QAbstractSlider::SliderPageStepSub:
+            Q_EMIT commandRequested(33);
+            break;
+        default:
+            return;
+        }
+        // A relative control: the thumb stays in the middle.
+        m_scroll->setSliderPosition(0);
+    });
+    connect(m_scroll, &QScrollBar::sliderMoved, this, [this](int value) {
+        m_thumbVerses = value;
+        const TMoveVerses mv = m_intLin.MoveVerses(m_position, value, true);
+        int book = 0;
+        const int r = recordAt(m_intLin.Calcpos(), mv.position);
+        QString label;
+        if (r >= 0) {
+            book = m_intLin.Calcpos().record(r).Book;
+            label = m_intLin.Calcpos().book(book).Name + QLatin1Char(' ') +
+                    QString::number(m_intLin.Calcpos().record(r).Chapter) + QLatin1Char(':') +
+                    QString::number(mv.verse) + QLatin1Char(mv.suffix);
+        }
+        m_passageLabel->setText(label);
+    });
+    connect(m_scroll, &QScrollBar::sliderReleased, this, [this] {
+        const int verses = m_thumbVerses;
+        m_thumbVerses = 0;
+        m_scroll->setValue(0);
+        if (verses != 0)
+            Q_EMIT navigatePosition(m_intLin.MoveVerses(m_position, verses, true).position);
+    });
+
+    m_smoothTimer.setInterval(10);
+    connect(&m_smoothTimer, &QTimer::timeout, this, &TIntLinWin::smoothStep);
+
+    QPalette hp = m_header->palette();
+    hp.setColor(QPalette::Window, toQColor(colour("clBgIntHdr")));
+    m_header->setPalette(hp);
+    updateHeader();
+}
+
+TIntLinWin::~TIntLinWin() = default;
+
+WinColour TIntLinWin::colour(const char *key) const
+{
+    const auto &table = colourTable();
+    for (size_t i = 0; i < table.size(); ++i)
+        if (std::strcmp(table[i].key, key) == 0)
+            return WinColour(m_settings.active.colours[i]);
+    return 0xFFFFFF;
+}
+
+QString TIntLinWin::bookName(qint32 position) const
+{
+    if (position > m_intLin.Gs.lastPosition())
+        return QStringLiteral("~");
+    const TCalcpos &cp = m_intLin.Calcpos();
+    const int r = recordAt(cp, position);
+    return r < 0 ? QString() : cp.book(cp.record(r).Book).Name;
+}
+
+// --- Main-window interface ---------------------------------------------------------------
+
+bool TIntLinWin::setPassage(const TPassageRef &passage)
+{
+    const TCalcpos &cp = m_intLin.Calcpos();
+    int bnr = 0;
+    for (int b = 1; b <= cp.bookCount(); ++b)
+        if (cp.book(b).Code.compare(passage.Bks, Qt::CaseInsensitive) == 0) {
+            bnr = b;
+            break;
+        }
+    int rec = -1;
+    for (int r = 0; bnr > 0 && r < cp.recordCount(); ++r)
+        if (cp.record(r).Book == bnr && cp.record(r).Chapter == passage.Chapter) {
+            rec = r;
+            break;
+        }
+    m_passage = passage;
+    if (rec < 0) {
+        setNoInterlinear(true);
+        return false;
+    }
+    const qint32 start = cp.record(rec).Start;
+    qint32 pos = m_intLin.FindVerse(start, passage.Verse);
+    const qint32 next = rec + 1 < cp.recordCount() ? cp.record(rec + 1).Start : m_intLin.Gs.size();
+    if (pos < start || pos >= next || !isVerseMarker(m_intLin.Gs.at(pos)))
+        pos = start; // a verse the chapter lacks: its first verse
+    setNoInterlinear(false);
+    setPosition(pos);
+    return true;
+}
+
+void TIntLinWin::setPosition(qint32 position)
+{
+    m_position = std::clamp<qint32>(position, 0, std::max<qint32>(0, m_intLin.Gs.lastPosition()));
+    m_pixelOffset = 0;
+    m_targetLines = 0;
+    m_smoothTimer.stop();
+    m_current = TCurrentWord{};
+    m_hover = TCurrentWord{};
+    m_focus.clear();
+    updateHeader();
+    Repaint(2);
+}
+
+void TIntLinWin::setNoInterlinear(bool on)
+{
+    m_noInterlinear = on;
+    m_notice->setVisible(on);
+    if (on) {
+        m_notice->setGeometry(0, 0, m_header->width(), m_header->height());
+        m_notice->raise();
+    }
+    Repaint(2);
+}
+
+void TIntLinWin::setLayoutMode(int tag)
+{
+    if (tag < 1 || tag > 4)
+        return;
+    const bool changed = tag != m_layoutMode;
+    m_layoutMode = tag;
+    for (QAction *a : m_layoutGroup->actions())
+        a->setChecked(a->data().toInt() == tag);
+    placeColumnLabels();
+    Repaint(2);
+    if (changed)
+        Q_EMIT layoutModeChanged(tag);
+}
+
+void TIntLinWin::setColumnCount(int n)
+{
+    n = std::clamp(n, 0, kMaxColumns);
+    if (n == m_columns)
+        return;
+    // The share follows the number of columns; kept only inside its bounds.
+    const double perColumn = m_columns > 0 ? m_share / m_columns : kSharePerColumn;
+    const double share = perColumn * n;
+    if (n > 0 && share >= kShareMin && share <= kShareMax)
+        m_share = share;
+    m_columns = n;
+    m_plus->setEnabled(m_columns < kMaxColumns);
+    m_minus->setEnabled(m_columns > 0);
+    placeColumnLabels();
+    Repaint(2);
+    Q_EMIT columnsChanged(m_columns);
+}
+
+void TIntLinWin::setColumnNames(const QStringList &names)
+{
+    m_columnNames = names;
+    placeColumnLabels();
+}
+
+void TIntLinWin::setScrollBarShown(bool on)
+{
+    m_scroll->setVisible(on);
+}
+
+void TIntLinWin::Repaint(int level)
+{
+    if (level >= 2)
+        render();
+    if (level == 2) {
+        m_focus.marks[Tfocus::Mouse].shown = false;
+    }
+    m_area->update();
+}
+
+// --- Header ------------------------------------------------------------------------------
+
+void TIntLinWin::updateHeader()
+{
+    const TCalcpos &cp = m_intLin.Calcpos();
+    const int r = recordAt(cp, m_position);
+    if (r >= 0 && !m_noInterlinear) {
+        const TVerseAt va = m_intLin.VerseAt(m_position + 1);
+        m_passageLabel->setText(cp.book(cp.record(r).Book).Name + QLatin1Char(' ') +
+                                QString::number(cp.record(r).Chapter) + QLatin1Char(':') +
+                                QString::number(va.verse) + QLatin1Char(va.suffix));
+    } else {
+        m_passageLabel->setText(QString());
+    }
+    updateRowLabels();
+    m_plus->setEnabled(m_columns < kMaxColumns);
+    m_minus->setEnabled(m_columns > 0);
+}
+
+void TIntLinWin::updateRowLabels()
+{
+    const TWl &wl = m_intLin.WlCommitted;
+    size_t next = 0;
+    for (int slot = 0; slot < std::min<int>(wl.count, kMaxWordLists); ++slot) {
+        const Tsubl &s = wl.slot(slot);
+        if (!s.visible || next >= m_rowLabels.size())
+            continue;
+        QLabel *l = m_rowLabels[next++];
+        l->setText(slotCaption(s));
+        l->setToolTip(s.desS);
+        l->show();
+    }
+    for (; next < m_rowLabels.size(); ++next)
+        m_rowLabels[next]->hide();
+}
+
+void TIntLinWin::placeColumnLabels()
+{
+    const bool show = m_layoutMode == 4;
+    for (int i = 0; i < kMaxColumns; ++i) {
+        QLabel *l = m_colLabels[size_t(i)];
+        if (!show || i >= m_columns) {
+            l->hide();
+            continue;
+        }
+        l->setText(i < m_columnNames.size() ? m_columnNames[i] : QString());
+        const LayoutGeometry &g = m_settings.geometry(0);
+        const int x = m_intRight + g.Wxa[4] + i * (m_columnWidth + g.Wxa[6]);
+        l->setGeometry(x, 0, std::max(1, m_columnWidth), m_header->height());
+        l->show();
+    }
+}
+
+// --- Painting ----------------------------------------------------------------------------
+
+void TIntLinWin::rebuildBitmap()
+{
+    const QSize s = m_area->size().expandedTo(QSize(1, 1));
+    if (m_bitmap.size() != s)
+        m_bitmap = QImage(s, QImage::Format_RGB32);
+}
+
+void TIntLinWin::drawHeading(int y, int left, int right)
+{
+    QPainter *p = m_txtDrw.context().canvas;
+    const QString name = bookName(m_txtDrw.rangeBase() + m_txtDrw.nextOffset());
+    m_render.setCanvas(p);
+    m_render.setRightToLeft(false);
+    m_render.setCharMap(nullptr);
+    m_render.SelectFont(0, TRenderTxt::SlotHeading, 0);
+    m_render.ResetRunState();
+    m_render.setTextClr(kHeadingColour);
+    m_render.setMeasureOnly(true);
+    const int tw = m_render.DrawMarkup(0, 0, name);
+    m_render.setMeasureOnly(false);
+    m_render.ResetRunState();
+    const int lh = m_txtDrw.lineHeight();
+    const int x = left + (right - left - tw) / 2;
+    const int baseline = y + (lh + int(m_render.ascent() - m_render.descent())) / 2;
+    m_render.DrawMarkup(x, baseline, name);
+}
+
+void TIntLinWin::render()
+{
+    rebuildBitmap();
+    m_drawnLines.clear();
+    m_lineStarts.clear();
+    m_moreBelow = false;
+    const int width = m_bitmap.width();
+    const int height = m_bitmap.height();
+    QPainter p(&m_bitmap);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    const WinColour bg = colour("clBgInt");
+    p.fillRect(m_bitmap.rect(), toQColor(bg));
+
+    const LineOptions &lo = m_settings.active.lineOptions;
+    const bool full = m_layoutMode == 4;
+    TDrawContext ctx;
+    ctx.outputKind = 0;
+    ctx.canvas = &p;
+    ctx.clipLeft = 0;
+    ctx.clipRight = width;
+    ctx.deviceScale = 1.0;
+    ctx.zoom = m_settings.zoom();
+    ctx.bank = 0;
+    m_txtDrw.options = lo;
+    m_txtDrw.clBgInt = bg;
+    m_txtDrw.clSrchTag = colour("clSrchTag");
+    m_txtDrw.flags = TClientFlags{};
+    m_txtDrw.flags.VerseNumberCell = full;
+    m_txtDrw.flags.VerseNumberMargin = !full;
+    m_txtDrw.flags.HeadingBreak = full;
+    m_txtDrw.flags.nvnl = full ? lo.nvnl : true;
+    m_txtDrw.flags.Justify = lo.Justify;
+    m_txtDrw.setContext(ctx);
+    m_txtDrw.ComputeGeometry();
+    m_geo = m_txtDrw.geometry();
+    const int lh = std::max(1, m_geo.lineHeight);
+
+    // Columns and the interlinear extent.
+    const LayoutGeometry &g = m_settings.geometry(0);
+    const int leftMargin = g.Wxa[1], rightMargin = g.Wxa[2], colGap = g.Wxa[3];
+    const int colLeft = g.Wxa[4], colRight = g.Wxa[5], colSpacing = g.Wxa[6];
+    const int n = full ? m_columns : 0;
+    if (n > 0) {
+        m_columnWidth = int(std::lround((width * m_share - rightMargin - colGap -
+                                         (n - 1) * colSpacing) / double(n)));
+        m_columnWidth = std::max(1, m_columnWidth);
+        m_intRight = width - (n * m_columnWidth + colLeft + (n - 1) * colSpacing + colRight);
+    } else {
+        m_columnWidth = 0;
+        m_intRight = width;
+    }
+    const bool rtl = lo.right2left;
+    m_intLeft = rtl ? rightMargin : leftMargin;
+    m_intRightEdge = m_intRight - (rtl ? leftMargin : rightMargin);
+    if (n > 0)
+        p.fillRect(QRect(m_intRight, 0, width - m_intRight, height), toQColor(colour("clBgTN")));
+
+    int top = 0;
+    int bottom = height;
+    if (!full && m_columns > 0) {
+        // Translation on top: boxes across the top, the chosen number of lines below.
+        const int fontH = std::abs(m_settings.active.tranFonts[0].height);
+        const int area = int(std::lround(fontH * m_settings.zoom() * 6)) + 20;
+        const int boxW = std::max(1, (width - leftMargin - rightMargin) / m_columns);
+        QFont lf(QStringLiteral("arial"));
+        lf.setPixelSize(12);
+        p.setFont(lf);
+        for (int i = 0; i < m_columns; ++i) {
+            const QRect box(leftMargin + i * boxW, 2, boxW - 4, area - 4);
+            p.setPen(toQColor(mixColour(bg, 0xFF0000, 0.5)));
+            p.drawRect(box);
+            p.drawText(box.adjusted(0, 2, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
+                       i < m_columnNames.size() ? m_columnNames[i] : QString());
+        }
+        top = area;
+        bottom = std::min(height, top + m_layoutMode * lh);
+        p.setClipRect(QRect(0, top, width, bottom - top));
+    }
+    placeColumnLabels();
+
+    if (!m_noInterlinear && m_intLin.Gs.size() > 0)
+        renderLines(top - m_pixelOffset, bottom, m_intLeft, m_intRightEdge);
+    p.end();
+    m_txtDrw.setContext(TDrawContext{}); // the painter is gone
+    m_focus.marks[Tfocus::Mouse].shown = m_hover.valid();
+}
+
+void TIntLinWin::renderLines(int top, int bottom, int left, int right)
+{
+    TTxtDrw &d = m_txtDrw;
+    d.setRange(m_position, m_intLin.Gs.lastPosition());
+    d.Restart();
+    QPainter *p = d.context().canvas;
+    const int lh = std::max(1, m_geo.lineHeight);
+    const int dyLine = d.scaled(m_intLin.WlCommitted.spacing[0].lineSpacing);
+    const WinColour rule = colour("clHorRule");
+    int y = top;
+    try {
+        for (int guard = 0; guard < kMaxLinesPerPaint && y < bottom && !d.endOfRange(); ++guard) {
+            TLineBreakState &st = d.breakState();
+            if (st.HeadingPending && d.flags.HeadingBreak) {
+                drawHeading(y, left, right);
+                st.HeadingDone = true;
+                st.HeadingPending = false;
+                st.ChapterPending = false;
+            } else {
+                const qint32 start = d.rangeBase() + d.nextOffset();
+                d.LayoutLine(left, right, right - left, false, false, false, y);
+                if (d.lineLastCell() < d.lineFirstCell()) {
+                    if (st.HeadingPending)
+                        continue; // the line ended at once for a heading
+                    break;
+                }
+                m_drawnLines.append({y, d.lineFirstCell(), d.lineLastCell()});
+                if (m_lineStarts.size() < kMaxLineStarts)
+                    m_lineStarts.append(start);
+            }
+            y += lh;
+            if (dyLine > 0)
+                p->fillRect(QRect(left, y - dyLine, right - left, dyLine), toQColor(rule));
+        }
+    } catch (const LayoutRangeError &) {
+        // The paint stops at the full table; what was drawn stays.
+    }
+    m_lastDrawn = d.lastDrawnCell();
+    m_moreBelow = !d.endOfRange() && y >= bottom - 10;
+}
+
+// --- Hit test and focus ------------------------------------------------------------------
+
+bool TIntLinWin::HitTest(const QPoint &pt, int *cellOut, int *rowOut) const
+{
+    const int h = int(std::lround(m_intLin.WlCommitted.spacing[0].wordSpacing * m_settings.zoom())) / 2;
+    const int lh = m_geo.lineHeight;
+    for (int i = 0; i <= m_lastDrawn && i < TTxtDrw::kMaxCells; ++i) {
+        const TCell &c = m_txtDrw.cell(0, i);
+        if (c.kind != TCell::Word || c.width == 0)
+            continue;
+        if (pt.x() < c.x - h || pt.x() >= c.x + c.width + h)
+            continue;
+        if (pt.y() < c.lineTop - 1 || pt.y() >= c.lineTop + lh + 1)
+            continue;
+        for (int r = 0; r < m_geo.rowCount; ++r) {
+            const int t = c.lineTop + m_geo.rows[size_t(r)].top;
+            const int b = c.lineTop + m_geo.rows[size_t(r + 1)].top;
+            if (pt.y() >= t && pt.y() < b) {
+                *cellOut = i;
+                *rowOut = r;
+                return true;
+            }
+        }
+        return false;
+    }
+    return false;
+}
+
+QRect TIntLinWin::rowRect(int cellIndex, int row) const
+{
+    const TCell &c = m_txtDrw.cell(0, cellIndex);
+    const int h = int(std::lround(m_intLin.WlCommitted.spacing[0].wordSpacing * m_settings.zoom())) / 2;
+    const int dyLine = m_intLin.WlCommitted.spacing[0].lineSpacing;
+    const int top = c.lineTop + dyLine + m_geo.rows[size_t(row)].top;
+    const int bottom = c.lineTop + dyLine + m_geo.rows[size_t(row + 1)].top;
+    return QRect(c.x - h, top, c.width + 2 * h, bottom - top);
+}
+
+void TIntLinWin::drawFocusMarks(QPainter &p)
+{
+    const Tfocus::Mark &sel = m_focus.marks[Tfocus::Select];
+    if (sel.shown) {
+        p.setPen(toQColor(mixColour(colour("clBgInt"), colour("clMsdnFoc"), 0.5)));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(sel.rect.adjusted(0, 0, -1, -1));
+    }
+    const Tfocus::Mark &mouse = m_focus.marks[Tfocus::Mouse];
+    if (mouse.shown) {
+        const int thick = std::max(1, int(std::lround(m_settings.zoom())));
+        p.fillRect(QRect(mouse.rect.left(), mouse.rect.bottom() - thick + 1, mouse.rect.width(), thick),
+                   toQColor(colour("clMoveFoc")));
+    }
+}
+
+void TIntLinWin::fillWord(TCurrentWord &w, int cellIndex, int row, const QPoint &pt) const
+{
+    const TCell &c = m_txtDrw.cell(0, cellIndex);
+    w.cell = cellIndex;
+    w.row = row;
+    w.slot = m_geo.rows[size_t(row)].slot;
+    w.position = c.position;
+    w.mainCode = c.mainCode;
+    w.entry = w.slot >= 0 && w.slot < 20 ? c.entryBytes[size_t(w.slot)] : 0;
+    w.click = pt;
+}
+
+void TIntLinWin::areaMouseMove(QMouseEvent *e)
+{
+    const QPoint pt = e->position().toPoint();
+    if (m_dragging) {
+        const int w = std::max(1, m_area->width());
+        const double share = double(w - pt.x()) / double(w);
+        if (share >= kShareMin && share <= kShareMax)
+            m_share = share;
+        Repaint(3);
+        return;
+    }
+    int cell = -1, row = -1;
+    if (HitTest(pt, &cell, &row)) {
+        const TCell &c = m_txtDrw.cell(0, cell);
+        if (cell != m_hover.cell && m_cellView && m_cellView->isVisible())
+            m_cellView->showWord(c.mainCode, c.entryBytes);
+        if (cell != m_hover.cell || row != m_hover.row) {
+            fillWord(m_hover, cell, row, pt);
+            Tfocus::Mark &m = m_focus.marks[Tfocus::Mouse];
+            m.shown = true;
+            m.cell = cell;
+            m.row = row;
+            m.rect = rowRect(cell, row);
+            m_area->update();
+            Q_EMIT wordHovered(m_hover);
+        }
+        m_popup = m_hover.slot == 0 ? TIntPopup::MainTextRow : TIntPopup::SublinearRow;
+    } else {
+        if (m_focus.marks[Tfocus::Mouse].shown) {
+            m_focus.marks[Tfocus::Mouse].shown = false;
+            m_area->update();
+        }
+        m_hover = TCurrentWord{};
+        const bool rtl = m_settings.active.lineOptions.right2left;
+        if (m_columns > 0 && m_layoutMode == 4 && pt.x() >= m_intRight)
+            m_popup = TIntPopup::Box;
+        else if ((!rtl && pt.x() < m_intLeft) || (rtl && pt.x() > m_intRightEdge))
+            m_popup = TIntPopup::Margin;
+        else
+            m_popup = TIntPopup::None;
+    }
+}
+
+void TIntLinWin::areaMousePress(QMouseEvent *e)
+{
+    const QPoint pt = e->position().toPoint();
+    if (m_columns > 0 && m_layoutMode == 4 && std::abs(pt.x() - m_intRight) <= kSeparatorGrip) {
+        m_dragging = true;
+        return;
+    }
+    areaMouseMove(e); // brings hover and popup kind up to date
+    int cell = -1, row = -1;
+    if (HitTest(pt, &cell, &row)) {
+        fillWord(m_current, cell, row, pt);
+        Tfocus::Mark &m = m_focus.marks[Tfocus::Select];
+        m.shown = true;
+        m.cell = cell;
+        m.row = row;
+        m.rect = rowRect(cell, row);
+        m_area->update();
+        if (e->button() == Qt::LeftButton)
+            Q_EMIT wordClicked(m_current);
+    }
+    if (e->button() == Qt::RightButton && m_popup != TIntPopup::None)
+        Q_EMIT popupRequested(m_popup, e->globalPosition().toPoint());
+}
+
+bool TIntLinWin::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_area) {
+        switch (event->type()) {
+        case QEvent::Paint: {
+            QPainter p(m_area);
+            p.drawImage(0, 0, m_bitmap);
+            drawFocusMarks(p);
+            return true;
+        }
+        case QEvent::Resize:
+            Repaint(3);
+            return false;
+        case QEvent::MouseMove:
+            areaMouseMove(static_cast<QMouseEvent *>(event));
+            return true;
+        case QEvent::MouseButtonPress:
+            areaMousePress(static_cast<QMouseEvent *>(event));
+            return true;
+        case QEvent::MouseButtonRelease:
+            m_dragging = false;
+            return true;
+        case QEvent::MouseButtonDblClick: {
+            const QPoint pt = static_cast<QMouseEvent *>(event)->position().toPoint();
+            if (m_columns > 0 && m_layoutMode == 4 && pt.x() > m_intRight && m_columnWidth > 0) {
+                const LayoutGeometry &g = m_settings.geometry(0);
+                const int col = (pt.x() - m_intRight - g.Wxa[4]) / std::max(1, m_columnWidth + g.Wxa[6]);
+                Q_EMIT boxDoubleClicked(std::clamp(col, 0, m_columns - 1) + 1);
+            }
+            return true;
+        }
+        case QEvent::Enter:
+            m_keyScroll->setFocus();
+            m_hover = TCurrentWord{};
+            return false;
+        case QEvent::Leave:
+            if (m_focus.marks[Tfocus::Mouse].shown) {
+                m_focus.marks[Tfocus::Mouse].shown = false;
+                m_area->update();
+            }
+            m_hover = TCurrentWord{};
+            return false;
+        default:
+            break;
+        }
+    }
+    if (event->type() == QEvent::KeyPress && (watched == m_keyScroll || watched == m_area)) {
+        keyPressEvent(static_cast<QKeyEvent *>(event));
+        return event->isAccepted();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TIntLinWin::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_notice->isVisible())
+        m_notice->setGeometry(0, 0, m_header->width(), m_header->height());
+}
+
+void TIntLinWin::keyPressEvent(QKeyEvent *e)
+{
+    const bool shift = e->modifiers() & Qt::ShiftModifier;
+    switch (e->key()) {
+    case Qt::Key_Down:
+        lineDown(shift);
+        break;
+    case Qt::Key_Up:
+        lineUp(shift);
+        break;
+    case Qt::Key_PageDown:
+        Q_EMIT commandRequested(34);
+        break;
+    case Qt::Key_PageUp:
+        Q_EMIT commandRequested(33);
+        break;
+    default:
+        e->ignore();
+        return;
+    }
+    e->accept();
+}
+
+// --- Scrolling ---------------------------------------------------------------------------
+
+void TIntLinWin::lineDown(bool shift)
+{
+    if (shift) {
+        Q_EMIT navigateChapters(1);
+        return;
+    }
+    if (m_moreBelow && m_targetLines < kMaxSmoothLines) {
+        ++m_targetLines;
+        m_smoothFrom = m_pixelOffset;
+        m_smoothClock.start();
+        m_smoothTimer.start();
+        return;
+    }
+    Q_EMIT navigateVerses(1);
+}
+
+void TIntLinWin::lineUp(bool shift)
+{
+    if (shift) {
+        Q_EMIT navigateChapters(-1);
+        return;
+    }
+    if (m_targetLines > 0) {
+        --m_targetLines;
+        m_smoothFrom = m_pixelOffset;
+        m_smoothClock.start();
+        m_smoothTimer.start();
+        return;
+    }
+    Q_EMIT navigateVerses(-1);
+}
+
+void TIntLinWin::smoothStep()
+{
+    const int target = m_targetLines * std::max(1, m_geo.lineHeight);
+    const int moved = int(m_smoothClock.elapsed() / 10);
+    if (target > m_smoothFrom)
+        m_pixelOffset = std::min(target, m_smoothFrom + moved);
+    else
+        m_pixelOffset = std::max(target, m_smoothFrom - moved);
+    if (m_pixelOffset == target)
+        m_smoothTimer.stop();
+    Repaint(3);
+}
+
+void TIntLinWin::finishScroll()
+{
+    m_pixelOffset = m_targetLines * std::max(1, m_geo.lineHeight);
+    m_smoothTimer.stop();
+    Repaint(3);
+}
+
+} // namespace zep

@@ -19,13 +19,15 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(
         QStringLiteral("Builds the default program directory from the installed public sources."));
     parser.addHelpOption();
-    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Program directory to fill."),
+    const QCommandLineOption out(QStringLiteral("out"),
+                                 QStringLiteral("Program directory to fill."),
                                  QStringLiteral("DIR"), zep::defaultDataBuildOutDir());
-    const QCommandLineOption sources(QStringLiteral("sources"), QStringLiteral("Folder of the sources."),
+    const QCommandLineOption sources(QStringLiteral("sources"),
+                                     QStringLiteral("Folder of the sources."),
                                      QStringLiteral("DIR"), zep::defaultDataBuildSourcesDir());
-    const QCommandLineOption data(QStringLiteral("data"),
-                                  QStringLiteral("Folder of the shipped books.ini and Default.ini/."),
-                                  QStringLiteral("DIR"));
+    const QCommandLineOption data(
+        QStringLiteral("data"), QStringLiteral("Folder of the shipped books.ini and Default.ini/."),
+        QStringLiteral("DIR"));
     const QCommandLineOption force(QStringLiteral("force"),
                                    QStringLiteral("Build even when nothing changed."));
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("No progress lines."));

@@ -105,10 +105,15 @@ QByteArray booksIniText()
         }
         out += "\r\n";
     };
-    section("BKS1", [](const BookInfo &b) { return b.code; }, [](const BookInfo &b) { return b.shortName; });
-    section("BKS2", [](const BookInfo &b) { return b.code; }, [](const BookInfo &b) { return b.name; });
-    section("BKN", [](const BookInfo &b) { return b.name; }, [](const BookInfo &b) { return b.code; });
-    section("BKA", [](const BookInfo &b) { return b.abbr; }, [](const BookInfo &b) { return b.code; });
+    section(
+        "BKS1", [](const BookInfo &b) { return b.code; },
+        [](const BookInfo &b) { return b.shortName; });
+    section(
+        "BKS2", [](const BookInfo &b) { return b.code; }, [](const BookInfo &b) { return b.name; });
+    section(
+        "BKN", [](const BookInfo &b) { return b.name; }, [](const BookInfo &b) { return b.code; });
+    section(
+        "BKA", [](const BookInfo &b) { return b.abbr; }, [](const BookInfo &b) { return b.code; });
     return out;
 }
 

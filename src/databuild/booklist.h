@@ -7,10 +7,10 @@ namespace zep {
 // The 66 books of the English Bible order as the default data names them.
 struct BookInfo
 {
-    const char *code;   // "GEN", three letters
-    const char *osis;   // "Gen", the OSIS code of the sources
-    const char *abbr;   // "Gen", at most five characters
-    const char *name;   // "Genesis"
+    const char *code;      // "GEN", three letters
+    const char *osis;      // "Gen", the OSIS code of the sources
+    const char *abbr;      // "Gen", at most five characters
+    const char *name;      // "Genesis"
     const char *shortName; // "Gen.", used in note captions
 };
 

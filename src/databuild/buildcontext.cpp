@@ -11,9 +11,7 @@ namespace zep {
 
 BuildContext::BuildContext(MessageSink &messages, QString sourcesDir, QString outDir,
                            QString dataDir)
-    : m_messages(messages),
-      m_sourcesDir(std::move(sourcesDir)),
-      m_outDir(std::move(outDir)),
+    : m_messages(messages), m_sourcesDir(std::move(sourcesDir)), m_outDir(std::move(outDir)),
       m_dataDir(std::move(dataDir))
 {
     m_timer.start();

@@ -28,7 +28,8 @@ public:
     const QString &outDir() const { return m_outDir; }
     // A path below outDir(); parent folders are not created.
     QString outPath(const QString &relative) const;
-    // outDir() + "/interlinear/" + text, created when missing; empty on failure (fail() was called).
+    // outDir() + "/interlinear/" + text, created when missing; empty on failure (fail() was
+    // called).
     QString interlinearDir(const QString &text);
 
     // Shipped small files of the source tree (books.ini, Default.ini/ZEP.ini); may be empty.

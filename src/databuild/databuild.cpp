@@ -43,10 +43,15 @@ QByteArray stampFor(const DataBuildOptions &o)
             files.sort();
             for (const QString &f : files) {
                 const QFileInfo ffi(f);
-                lines << QStringLiteral("%1 %2 %3").arg(f).arg(ffi.size()).arg(ffi.lastModified().toMSecsSinceEpoch());
+                lines << QStringLiteral("%1 %2 %3")
+                             .arg(f)
+                             .arg(ffi.size())
+                             .arg(ffi.lastModified().toMSecsSinceEpoch());
             }
         } else {
-            lines << QStringLiteral("%1 %2 %3").arg(path).arg(fi.exists() ? fi.size() : -1)
+            lines << QStringLiteral("%1 %2 %3")
+                         .arg(path)
+                         .arg(fi.exists() ? fi.size() : -1)
                          .arg(fi.exists() ? fi.lastModified().toMSecsSinceEpoch() : 0);
         }
     };
@@ -67,8 +72,8 @@ QByteArray stampFor(const DataBuildOptions &o)
 // built ones survives: other main texts, verse-note databases, own presets.
 bool isContainer(const QString &name)
 {
-    return name == QLatin1String("interlinear") || name == QLatin1String("olb")
-        || name == QLatin1String("Default.ini");
+    return name == QLatin1String("interlinear") || name == QLatin1String("olb") ||
+           name == QLatin1String("Default.ini");
 }
 
 // The parts of a built directory that replace their namesakes.
@@ -78,7 +83,8 @@ QStringList unitsOf(const QString &dir)
     const QDir d(dir);
     for (const QString &e : d.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
         if (isContainer(e) && QFileInfo(d.filePath(e)).isDir()) {
-            for (const QString &t : QDir(d.filePath(e)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            for (const QString &t :
+                 QDir(d.filePath(e)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
                 units << e + QLatin1Char('/') + t;
         } else if (e != dataBuildStampName()) {
             units << e;
@@ -173,14 +179,16 @@ DataBuildResult runDataBuild(const DataBuildOptions &options, MessageSink &messa
     const bool hasStamp = readWholeFile(stampPath, oldStamp);
     if (!options.force && hasStamp && oldStamp == stamp) {
         if (summary)
-            *summary = {QStringLiteral("%1 is up to date (use --force to build again)").arg(target)};
+            *summary = {
+                QStringLiteral("%1 is up to date (use --force to build again)").arg(target)};
         return DataBuildResult::UpToDate;
     }
-    if (!options.force && !hasStamp && QFileInfo(target).isDir()
-        && (QFileInfo::exists(QDir(target).filePath(QStringLiteral("interlinear")))
-            || QFileInfo::exists(QDir(target).filePath(QStringLiteral("books.ini"))))) {
+    if (!options.force && !hasStamp && QFileInfo(target).isDir() &&
+        (QFileInfo::exists(QDir(target).filePath(QStringLiteral("interlinear"))) ||
+         QFileInfo::exists(QDir(target).filePath(QStringLiteral("books.ini"))))) {
         messages.error(QStringLiteral("%1 holds data that was not built here; use --force to "
-                                      "replace its default texts").arg(target));
+                                      "replace its default texts")
+                           .arg(target));
         return DataBuildResult::Failed;
     }
     const QString parent = QFileInfo(target).absolutePath();
@@ -188,8 +196,8 @@ DataBuildResult runDataBuild(const DataBuildOptions &options, MessageSink &messa
         messages.error(QStringLiteral("Cannot create Directory ") + parent);
         return DataBuildResult::Failed;
     }
-    QTemporaryDir work(parent + QStringLiteral("/.") + QFileInfo(target).fileName()
-                       + QStringLiteral("-build-XXXXXX"));
+    QTemporaryDir work(parent + QStringLiteral("/.") + QFileInfo(target).fileName() +
+                       QStringLiteral("-build-XXXXXX"));
     if (!work.isValid()) {
         messages.error(QStringLiteral("Cannot create Directory ") + work.path());
         return DataBuildResult::Failed;
@@ -227,15 +235,17 @@ DataBuildResult runDataBuild(const DataBuildOptions &options, MessageSink &messa
     if (!options.force) {
         const QStringList logs = editedTexts(built, target);
         if (!logs.isEmpty()) {
-            messages.error(QStringLiteral("%1 has been edited (%2); its texts were left as they are. "
-                                          "Use --force to replace them with the rebuilt ones.")
-                               .arg(target, logs.join(QStringLiteral(", "))));
+            messages.error(
+                QStringLiteral("%1 has been edited (%2); its texts were left as they are. "
+                               "Use --force to replace them with the rebuilt ones.")
+                    .arg(target, logs.join(QStringLiteral(", "))));
             return DataBuildResult::Failed;
         }
     }
     QString error;
     if (!moveIntoPlace(built, target, &error)) {
-        messages.error(QStringLiteral("The built data could not be moved to %1: %2").arg(target, error));
+        messages.error(
+            QStringLiteral("The built data could not be moved to %1: %2").arg(target, error));
         return DataBuildResult::Failed;
     }
     if (!writeFileAtomically(stampPath, stamp, &error))

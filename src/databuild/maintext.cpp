@@ -64,9 +64,9 @@ struct Model
     QList<quint16> codes;
     QList<TChapterRec> chapters;
     QList<Tbk_rec> books;
-    QStringList forms;          // per word code: the folded Unicode form
-    QList<int> wordForm;        // per word: its word code
-    QList<int> wordPlace;       // per word: its place in the stream
+    QStringList forms;    // per word code: the folded Unicode form
+    QList<int> wordForm;  // per word: its word code
+    QList<int> wordPlace; // per word: its place in the stream
     int verses = 0;
 };
 
@@ -145,9 +145,11 @@ QByteArray headerXml(const Model &m, const QString &id, const QString &descripti
     w.writeTextElement(QStringLiteral("id"), id);
     w.writeTextElement(QStringLiteral("desS"), description);
     w.writeTextElement(QStringLiteral("type"), type);
-    w.writeTextElement(QStringLiteral("lng"), m.hebrew ? QStringLiteral("hebrew") : QStringLiteral("greek"));
+    w.writeTextElement(QStringLiteral("lng"),
+                       m.hebrew ? QStringLiteral("hebrew") : QStringLiteral("greek"));
     w.writeTextElement(QStringLiteral("rtl"), rtl ? QStringLiteral("1") : QStringLiteral("0"));
-    w.writeTextElement(QStringLiteral("remap"), source.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
+    w.writeTextElement(QStringLiteral("remap"),
+                       source.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
     w.writeTextElement(QStringLiteral("rights"), m.notice);
     if (!source.isEmpty()) {
         w.writeStartElement(QStringLiteral("CHARTABLE"));
@@ -181,8 +183,8 @@ bool writeList(BuildContext &ctx, const QString &path, const Tsubl &slot,
 {
     QString error;
     if (!writeWordList(path, slot, entries, slot.data().dateCreate, &error))
-        return ctx.fail(QStringLiteral("Write Error ") + path + QStringLiteral(" (") + error
-                        + QLatin1Char(')'));
+        return ctx.fail(QStringLiteral("Write Error ") + path + QStringLiteral(" (") + error +
+                        QLatin1Char(')'));
     return true;
 }
 
@@ -209,7 +211,8 @@ bool writeMainList(BuildContext &ctx, const Model &m, const QString &dir)
         entries[k] = {0, k, fitEntry(c.stored)};
     }
     if (!unmapped.isEmpty())
-        ctx.progress(m.name, QStringLiteral("characters without a stored form left out: ") + unmapped.left(20));
+        ctx.progress(m.name, QStringLiteral("characters without a stored form left out: ") +
+                                 unmapped.left(20));
     const CharTableTexts t = charTableTexts(script);
     const QByteArray xml = headerXml(m, m.name,
                                      m.hebrew ? QStringLiteral("Hebrew Old Testament (WLC)")
@@ -217,15 +220,16 @@ bool writeMainList(BuildContext &ctx, const Model &m, const QString &dir)
                                      m.hebrew, QStringLiteral("main"), t.count, t.letters, t.hints,
                                      t.source, t.target);
     const QString file = m.name + QStringLiteral(".WL0");
-    return writeList(ctx, QDir(dir).filePath(file), newSlot(file, xml, int(entries.size())), entries);
+    return writeList(ctx, QDir(dir).filePath(file), newSlot(file, xml, int(entries.size())),
+                     entries);
 }
 
 struct SublinearStats
 {
     int entries = 0;
-    int empty = 0;     // places without a rendering
-    int overflow = 0;  // places whose rendering did not fit the ring
-    QString unmapped;  // characters the script tables have no code for
+    int empty = 0;    // places without a rendering
+    int overflow = 0; // places whose rendering did not fit the ring
+    QString unmapped; // characters the script tables have no code for
 };
 
 bool writeSublinear(BuildContext &ctx, const Model &m, const QString &dir, const Sublinear &sub,
@@ -239,7 +243,8 @@ bool writeSublinear(BuildContext &ctx, const Model &m, const QString &dir, const
         if (v.isEmpty())
             continue;
         auto &ring = rings[m.wordForm[i]];
-        auto it = std::find_if(ring.begin(), ring.end(), [&](const auto &p) { return p.first == v; });
+        auto it =
+            std::find_if(ring.begin(), ring.end(), [&](const auto &p) { return p.first == v; });
         if (it == ring.end())
             ring.append({v, 1});
         else
@@ -288,7 +293,8 @@ bool writeSublinear(BuildContext &ctx, const Model &m, const QString &dir, const
         }
         for (int r = 0; r < members; ++r) {
             const bool last = r == members - 1;
-            entries[idx[r]] = {quint8(last ? 0 : 0x20), last ? k : idx[r + 1], encode(ring[r].first)};
+            entries[idx[r]] = {quint8(last ? 0 : 0x20), last ? k : idx[r + 1],
+                               encode(ring[r].first)};
         }
         ringEntries[k] = idx;
     }
@@ -327,16 +333,17 @@ bool writeSublinear(BuildContext &ctx, const Model &m, const QString &dir, const
         source = codec.tableSource();
         target = codec.tableTarget();
     }
-    const QByteArray xml = headerXml(m, sub.id, sub.description, sub.rtl, QStringLiteral("sublinear"),
-                                     count, text1, text2, source, target);
+    const QByteArray xml =
+        headerXml(m, sub.id, sub.description, sub.rtl, QStringLiteral("sublinear"), count, text1,
+                  text2, source, target);
     const QString path = QDir(dir).filePath(sub.fileName);
     if (!writeList(ctx, path, newSlot(sub.fileName, xml, int(entries.size())), entries))
         return false;
     QString error;
     const QString selPath = QDir(dir).filePath(selectorFileName(sub.fileName));
     if (!writeSelectorFile(selPath, sel, &error))
-        return ctx.fail(QStringLiteral("Write Error ") + selPath + QStringLiteral(" (") + error
-                        + QLatin1Char(')'));
+        return ctx.fail(QStringLiteral("Write Error ") + selPath + QStringLiteral(" (") + error +
+                        QLatin1Char(')'));
     return true;
 }
 
@@ -347,8 +354,8 @@ bool writeStream(BuildContext &ctx, const Model &m, const QString &dir)
         groundStreamHeaderXml(m.books, {}, m.hebrew ? QStringLiteral("OT") : QStringLiteral("NT"));
     QString error;
     if (!writeGroundStreamFile(path, xml, m.codes, m.chapters, &error))
-        return ctx.fail(QStringLiteral("Write Error ") + path + QStringLiteral(" (") + error
-                        + QLatin1Char(')'));
+        return ctx.fail(QStringLiteral("Write Error ") + path + QStringLiteral(" (") + error +
+                        QLatin1Char(')'));
     return true;
 }
 
@@ -411,8 +418,8 @@ void englishForVerse(const SourceVerse &v, const QList<KjvPiece> &kjv,
                      const QHash<int, LexiconEntry> &dict, bool greek, QStringList &out,
                      int &fromKjv, int &fromGloss)
 {
-    QSet<QPair<int, int>> used;   // (piece, number) already given to a word
-    QHash<int, int> singleSeen;  // number -> phrases of that number alone given so far
+    QSet<QPair<int, int>> used; // (piece, number) already given to a word
+    QHash<int, int> singleSeen; // number -> phrases of that number alone given so far
     const int n = int(v.words.size());
     for (int i = 0; i < n; ++i) {
         const SourceWord &w = v.words[i];
@@ -482,7 +489,8 @@ void englishForVerse(const SourceVerse &v, const QList<KjvPiece> &kjv,
 
 QString percent(qint64 part, qint64 whole)
 {
-    return QString::number(whole ? 100.0 * double(part) / double(whole) : 0.0, 'f', 1) + QLatin1Char('%');
+    return QString::number(whole ? 100.0 * double(part) / double(whole) : 0.0, 'f', 1) +
+           QLatin1Char('%');
 }
 
 bool writeAll(BuildContext &ctx, Model &m, const QList<Sublinear> &subs, BuiltText *built)
@@ -499,9 +507,10 @@ bool writeAll(BuildContext &ctx, Model &m, const QList<Sublinear> &subs, BuiltTe
             return false;
         counts << QStringLiteral("%1 %2").arg(s.fileName).arg(st.entries);
         if (st.overflow)
-            ctx.addSummary(QStringLiteral("%1 %2: %3 places share the form's first rendering (ring full)")
-                               .arg(m.name, s.fileName)
-                               .arg(st.overflow));
+            ctx.addSummary(
+                QStringLiteral("%1 %2: %3 places share the form's first rendering (ring full)")
+                    .arg(m.name, s.fileName)
+                    .arg(st.overflow));
         if (!st.unmapped.isEmpty())
             ctx.addSummary(QStringLiteral("%1 %2: characters without a stored form left out: %3")
                                .arg(m.name, s.fileName, st.unmapped));
@@ -542,10 +551,11 @@ bool buildNt(BuildContext &ctx, const KjvIndex &kjv, BuiltText *built)
     QHash<int, LexiconEntry> dict;
     if (!readGreekLexicon(ctx.sourcePath(QStringLiteral("sblgnt/strongsgreek.xml")), dict, &error))
         return ctx.fail(error);
-    ctx.progress(QStringLiteral("MorphGNT"), QStringLiteral("%1 files, %2 verses, %3 dictionary entries")
-                                                 .arg(src.files.size())
-                                                 .arg(src.verses.size())
-                                                 .arg(dict.size()));
+    ctx.progress(QStringLiteral("MorphGNT"),
+                 QStringLiteral("%1 files, %2 verses, %3 dictionary entries")
+                     .arg(src.files.size())
+                     .arg(src.verses.size())
+                     .arg(dict.size()));
     const GreekLemmaMatcher matcher(dict);
     QSet<QString> unmatchedLemmas;
     qint64 words = 0, withStrong = 0;
@@ -566,21 +576,52 @@ bool buildNt(BuildContext &ctx, const KjvIndex &kjv, BuiltText *built)
         return false;
 
     QList<Sublinear> subs(6);
-    subs[0] = {QStringLiteral("TL_KJV.wl"), QStringLiteral("TL_KJV"),
-               QStringLiteral("English of the KJV (light: dictionary gloss)"), Encoding::Own, false, true, {}};
-    subs[1] = {QStringLiteral("strong.wl"), QStringLiteral("Strong"), QStringLiteral("Strong's number"),
-               Encoding::Own, false, true, {}};
-    subs[2] = {QStringLiteral("Lemma.wl"), QStringLiteral("Lemma"), QStringLiteral("Lemma"),
-               Encoding::Script, false, true, {}};
-    subs[3] = {QStringLiteral("Parsing.wl"), QStringLiteral("Parsing"), QStringLiteral("Parsing"),
-               Encoding::Own, false, true, {}};
-    subs[4] = {QStringLiteral("Transliteration.wl"), QStringLiteral("Transliteration"),
-               QStringLiteral("Transliteration"), Encoding::Own, false, false, {}};
-    subs[5] = {QStringLiteral("Accented.wl"), QStringLiteral("Accented"),
-               QStringLiteral("Greek as written, with accents"), Encoding::Script, false, false, {}};
+    subs[0] = {QStringLiteral("TL_KJV.wl"),
+               QStringLiteral("TL_KJV"),
+               QStringLiteral("English of the KJV (light: dictionary gloss)"),
+               Encoding::Own,
+               false,
+               true,
+               {}};
+    subs[1] = {QStringLiteral("strong.wl"),
+               QStringLiteral("Strong"),
+               QStringLiteral("Strong's number"),
+               Encoding::Own,
+               false,
+               true,
+               {}};
+    subs[2] = {QStringLiteral("Lemma.wl"),
+               QStringLiteral("Lemma"),
+               QStringLiteral("Lemma"),
+               Encoding::Script,
+               false,
+               true,
+               {}};
+    subs[3] = {QStringLiteral("Parsing.wl"),
+               QStringLiteral("Parsing"),
+               QStringLiteral("Parsing"),
+               Encoding::Own,
+               false,
+               true,
+               {}};
+    subs[4] = {QStringLiteral("Transliteration.wl"),
+               QStringLiteral("Transliteration"),
+               QStringLiteral("Transliteration"),
+               Encoding::Own,
+               false,
+               false,
+               {}};
+    subs[5] = {QStringLiteral("Accented.wl"),
+               QStringLiteral("Accented"),
+               QStringLiteral("Greek as written, with accents"),
+               Encoding::Script,
+               false,
+               false,
+               {}};
     int fromKjv = 0, fromGloss = 0;
     for (const SourceVerse &v : src.verses) {
-        const QString ref = QStringLiteral("%1.%2.%3").arg(osisBookCode(v.book)).arg(v.chapter).arg(v.verse);
+        const QString ref =
+            QStringLiteral("%1.%2.%3").arg(osisBookCode(v.book)).arg(v.chapter).arg(v.verse);
         const KjvVerse *kv = kjv.verses.value(ref);
         englishForVerse(v, kv ? piecesOf(kv->words) : QList<KjvPiece>{}, dict, true, subs[0].values,
                         fromKjv, fromGloss);
@@ -600,8 +641,9 @@ bool buildNt(BuildContext &ctx, const KjvIndex &kjv, BuiltText *built)
     QStringList some(unmatchedLemmas.begin(), unmatchedLemmas.end());
     std::sort(some.begin(), some.end());
     if (!some.isEmpty())
-        ctx.addSummary(QStringLiteral("SBLGNT unmatched lemmas: ") + some.mid(0, 25).join(QLatin1Char(' '))
-                       + (some.size() > 25 ? QStringLiteral(" ...") : QString()));
+        ctx.addSummary(QStringLiteral("SBLGNT unmatched lemmas: ") +
+                       some.mid(0, 25).join(QLatin1Char(' ')) +
+                       (some.size() > 25 ? QStringLiteral(" ...") : QString()));
     ctx.addSummary(QStringLiteral("SBLGNT English: %1 from the KJV, %2 dictionary glosses")
                        .arg(percent(fromKjv, words), percent(fromGloss, words)));
     ctx.progress(m.name, QStringLiteral("written"));
@@ -615,15 +657,17 @@ bool buildOt(BuildContext &ctx, const KjvIndex &kjv, BuiltText *built)
     if (!readOshb(ctx.sourcePath(QStringLiteral("morphhb")), src, &error))
         return ctx.fail(error);
     QHash<int, LexiconEntry> dict;
-    if (!readHebrewLexicon(ctx.sourcePath(QStringLiteral("hebrewlexicon/HebrewStrong.xml")), dict, &error))
+    if (!readHebrewLexicon(ctx.sourcePath(QStringLiteral("hebrewlexicon/HebrewStrong.xml")), dict,
+                           &error))
         return ctx.fail(error);
     QHash<QString, QStringList> verseMap;
     if (!readVerseMap(ctx.sourcePath(QStringLiteral("morphhb/VerseMap.xml")), verseMap, &error))
         return ctx.fail(error);
-    ctx.progress(QStringLiteral("OSHB"), QStringLiteral("%1 files, %2 verses, %3 dictionary entries")
-                                             .arg(src.files.size())
-                                             .arg(src.verses.size())
-                                             .arg(dict.size()));
+    ctx.progress(QStringLiteral("OSHB"),
+                 QStringLiteral("%1 files, %2 verses, %3 dictionary entries")
+                     .arg(src.files.size())
+                     .arg(src.verses.size())
+                     .arg(dict.size()));
     Model m;
     m.name = QStringLiteral("WLC");
     m.hebrew = true;
@@ -632,18 +676,48 @@ bool buildOt(BuildContext &ctx, const KjvIndex &kjv, BuiltText *built)
         return false;
 
     QList<Sublinear> subs(6);
-    subs[0] = {QStringLiteral("TL_KJV.wl"), QStringLiteral("TL_KJV"),
-               QStringLiteral("English of the KJV (light: dictionary gloss)"), Encoding::Own, false, true, {}};
-    subs[1] = {QStringLiteral("strong.wl"), QStringLiteral("Strong"), QStringLiteral("Strong's number"),
-               Encoding::Own, false, true, {}};
-    subs[2] = {QStringLiteral("Lemma.wl"), QStringLiteral("Lemma"), QStringLiteral("Lemma"),
-               Encoding::Script, true, true, {}};
-    subs[3] = {QStringLiteral("P_WHM.wl"), QStringLiteral("P_WHM"), QStringLiteral("Parsing"),
-               Encoding::Own, false, true, {}};
-    subs[4] = {QStringLiteral("Transliteration.wl"), QStringLiteral("Transliteration"),
-               QStringLiteral("Transliteration"), Encoding::Own, false, false, {}};
-    subs[5] = {QStringLiteral("Accented.wl"), QStringLiteral("Accented"),
-               QStringLiteral("Hebrew as written, with accents"), Encoding::Script, true, false, {}};
+    subs[0] = {QStringLiteral("TL_KJV.wl"),
+               QStringLiteral("TL_KJV"),
+               QStringLiteral("English of the KJV (light: dictionary gloss)"),
+               Encoding::Own,
+               false,
+               true,
+               {}};
+    subs[1] = {QStringLiteral("strong.wl"),
+               QStringLiteral("Strong"),
+               QStringLiteral("Strong's number"),
+               Encoding::Own,
+               false,
+               true,
+               {}};
+    subs[2] = {QStringLiteral("Lemma.wl"),
+               QStringLiteral("Lemma"),
+               QStringLiteral("Lemma"),
+               Encoding::Script,
+               true,
+               true,
+               {}};
+    subs[3] = {QStringLiteral("P_WHM.wl"),
+               QStringLiteral("P_WHM"),
+               QStringLiteral("Parsing"),
+               Encoding::Own,
+               false,
+               true,
+               {}};
+    subs[4] = {QStringLiteral("Transliteration.wl"),
+               QStringLiteral("Transliteration"),
+               QStringLiteral("Transliteration"),
+               Encoding::Own,
+               false,
+               false,
+               {}};
+    subs[5] = {QStringLiteral("Accented.wl"),
+               QStringLiteral("Accented"),
+               QStringLiteral("Hebrew as written, with accents"),
+               Encoding::Script,
+               true,
+               false,
+               {}};
     qint64 words = 0, withStrong = 0;
     int fromKjv = 0, fromGloss = 0;
     for (const SourceVerse &v : src.verses) {
@@ -655,8 +729,9 @@ bool buildOt(BuildContext &ctx, const KjvIndex &kjv, BuiltText *built)
             for (const QString &r : mapped)
                 if (const KjvVerse *kv = kjv.verses.value(r))
                     english += kv->words;
-        } else if (v.verse == 1 && kjv.titles.contains(QStringLiteral("%1.%2").arg(book).arg(v.chapter))
-                   && verseMap.contains(QStringLiteral("%1.%2.2").arg(book).arg(v.chapter))) {
+        } else if (v.verse == 1 &&
+                   kjv.titles.contains(QStringLiteral("%1.%2").arg(book).arg(v.chapter)) &&
+                   verseMap.contains(QStringLiteral("%1.%2.2").arg(book).arg(v.chapter))) {
             // The psalm title is verse 1 in the Hebrew numbering.
             english = kjv.titles.value(QStringLiteral("%1.%2").arg(book).arg(v.chapter))->title;
         } else if (const KjvVerse *kv = kjv.verses.value(ref)) {
@@ -676,7 +751,8 @@ bool buildOt(BuildContext &ctx, const KjvIndex &kjv, BuiltText *built)
     }
     if (!writeAll(ctx, m, subs, built))
         return false;
-    ctx.addSummary(QStringLiteral("WLC Strong's numbers: %1 of words").arg(percent(withStrong, words)));
+    ctx.addSummary(
+        QStringLiteral("WLC Strong's numbers: %1 of words").arg(percent(withStrong, words)));
     ctx.addSummary(QStringLiteral("WLC English: %1 from the KJV, %2 dictionary glosses")
                        .arg(percent(fromKjv, words), percent(fromGloss, words)));
     ctx.progress(m.name, QStringLiteral("written"));

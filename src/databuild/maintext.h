@@ -12,7 +12,7 @@ struct KjvBible;
 // One sublinear of a built main text, as the presets name it.
 struct BuiltSublinear
 {
-    QString fileName;   // "strong.wl"
+    QString fileName; // "strong.wl"
     bool visible = false;
     bool script = false; // holds original-language text (needs a font covering the script)
 };
@@ -20,7 +20,7 @@ struct BuiltSublinear
 // What the presets need to know of a built main text.
 struct BuiltText
 {
-    QString name;       // "SBLGNT", "WLC"
+    QString name; // "SBLGNT", "WLC"
     bool hebrew = false;
     QList<BuiltSublinear> sublinears;
 };

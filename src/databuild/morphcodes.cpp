@@ -50,15 +50,15 @@ QString gns(const QString &s, int from)
 QString stem(QChar c, bool aramaic)
 {
     static const QHash<QChar, QChar> hebrew = {
-        {'q', 'q'}, {'N', 'n'}, {'p', 'p'}, {'P', 'P'}, {'h', 'h'}, {'H', 'H'}, {'t', 't'},
-        {'Q', 'Q'}, {'k', 'a'}, {'j', 'b'}, {'i', 'c'}, {'l', 'd'}, {'o', 'e'}, {'O', 'f'},
-        {'L', 'g'}, {'K', 'i'}, {'m', 'k'}, {'M', 'l'}, {'c', 'm'}, {'v', 's'}, {'u', 'u'},
-        {'r', 'v'}, {'f', 'w'}, {'D', 'x'},
+        {'q', 'q'}, {'N', 'n'}, {'p', 'p'}, {'P', 'P'}, {'h', 'h'}, {'H', 'H'},
+        {'t', 't'}, {'Q', 'Q'}, {'k', 'a'}, {'j', 'b'}, {'i', 'c'}, {'l', 'd'},
+        {'o', 'e'}, {'O', 'f'}, {'L', 'g'}, {'K', 'i'}, {'m', 'k'}, {'M', 'l'},
+        {'c', 'm'}, {'v', 's'}, {'u', 'u'}, {'r', 'v'}, {'f', 'w'}, {'D', 'x'},
     };
     static const QHash<QChar, QChar> aram = {
-        {'a', 'A'}, {'h', 'B'}, {'H', 'D'}, {'u', 'F'}, {'r', 'G'}, {'t', 'H'}, {'v', 'I'},
-        {'P', 'K'}, {'i', 'L'}, {'p', 'M'}, {'q', 'N'}, {'Q', 'O'}, {'o', 'P'}, {'s', 'Q'},
-        {'e', 'R'}, {'M', 'S'}, {'z', 'V'},
+        {'a', 'A'}, {'h', 'B'}, {'H', 'D'}, {'u', 'F'}, {'r', 'G'}, {'t', 'H'},
+        {'v', 'I'}, {'P', 'K'}, {'i', 'L'}, {'p', 'M'}, {'q', 'N'}, {'Q', 'O'},
+        {'o', 'P'}, {'s', 'Q'}, {'e', 'R'}, {'M', 'S'}, {'z', 'V'},
     };
     // A stem the decoder has no name for keeps its place with a letter it ignores.
     return QString((aramaic ? aram : hebrew).value(c, QLatin1Char('?')));
@@ -76,8 +76,9 @@ QString segment(const QString &s, bool aramaic)
     case 'D':
         return QStringLiteral("Pd");
     case 'R':
-        return sub == QLatin1Char('d') ? QStringLiteral("Pp") + kSegmentSeparator + QStringLiteral("Pa")
-                                       : QStringLiteral("Pp");
+        return sub == QLatin1Char('d')
+                   ? QStringLiteral("Pp") + kSegmentSeparator + QStringLiteral("Pa")
+                   : QStringLiteral("Pp");
     case 'T': {
         static const QHash<QChar, QString> particles = {
             {'a', QStringLiteral("P")},  {'d', QStringLiteral("Pa")}, {'e', QStringLiteral("Pi")},
@@ -95,14 +96,15 @@ QString segment(const QString &s, bool aramaic)
     case 'N':
         if (sub == QLatin1Char('p'))
             return QStringLiteral("np");
-        return QStringLiteral("n") + (sub == QLatin1Char('g') ? QStringLiteral("g") : QStringLiteral("c"))
-             + gns(s, 2);
+        return QStringLiteral("n") +
+               (sub == QLatin1Char('g') ? QStringLiteral("g") : QStringLiteral("c")) + gns(s, 2);
     case 'P':
         if (sub == QLatin1Char('p'))
             return QStringLiteral("pi") + tail(s, 2, QStringLiteral("123cfmps"));
         if (sub == QLatin1Char('r'))
             return QStringLiteral("Pr");
-        return QStringLiteral("p") + QString(sub == QLatin1Char('i') ? QLatin1Char('g') : QLatin1Char('d'));
+        return QStringLiteral("p") +
+               QString(sub == QLatin1Char('i') ? QLatin1Char('g') : QLatin1Char('d'));
     case 'V': {
         if (s.size() < 2)
             return QStringLiteral("v");
@@ -110,18 +112,44 @@ QString segment(const QString &s, bool aramaic)
         const QChar form = at(s, 2);
         QString after;
         switch (form.toLatin1()) {
-        case 'p': out += QLatin1Char('p'); break;
-        case 'q': out += QLatin1Char('p'); after = QStringLiteral("{2}"); break;
-        case 'i': out += QLatin1Char('i'); break;
-        case 'w': out += QLatin1Char('w'); break;
-        case 'h': out += QLatin1Char('i'); after = QStringLiteral("{1}C-"); break;
-        case 'j': out += QLatin1Char('i'); after = QStringLiteral("{1}J-"); break;
-        case 'v': out += QLatin1Char('v'); break;
-        case 'r': out += QLatin1Char('P'); break;
-        case 's': out += QLatin1Char('s'); break;
-        case 'a': out += QLatin1Char('a'); break;
-        case 'c': out += QLatin1Char('c'); break;
-        default: break;
+        case 'p':
+            out += QLatin1Char('p');
+            break;
+        case 'q':
+            out += QLatin1Char('p');
+            after = QStringLiteral("{2}");
+            break;
+        case 'i':
+            out += QLatin1Char('i');
+            break;
+        case 'w':
+            out += QLatin1Char('w');
+            break;
+        case 'h':
+            out += QLatin1Char('i');
+            after = QStringLiteral("{1}C-");
+            break;
+        case 'j':
+            out += QLatin1Char('i');
+            after = QStringLiteral("{1}J-");
+            break;
+        case 'v':
+            out += QLatin1Char('v');
+            break;
+        case 'r':
+            out += QLatin1Char('P');
+            break;
+        case 's':
+            out += QLatin1Char('s');
+            break;
+        case 'a':
+            out += QLatin1Char('a');
+            break;
+        case 'c':
+            out += QLatin1Char('c');
+            break;
+        default:
+            break;
         }
         if (form == QLatin1Char('r') || form == QLatin1Char('s'))
             out += gns(s, 3);
@@ -202,8 +230,10 @@ QString greekCode(const QString &pos, const QString &parse)
         return QStringLiteral("V-") + tvm + QLatin1Char('-') + letters({person, number});
     }
     static const QHash<QString, QString> words = {
-        {QStringLiteral("C-"), QStringLiteral("CONJ")}, {QStringLiteral("D-"), QStringLiteral("ADV")},
-        {QStringLiteral("I-"), QStringLiteral("INJ")},  {QStringLiteral("P-"), QStringLiteral("PREP")},
+        {QStringLiteral("C-"), QStringLiteral("CONJ")},
+        {QStringLiteral("D-"), QStringLiteral("ADV")},
+        {QStringLiteral("I-"), QStringLiteral("INJ")},
+        {QStringLiteral("P-"), QStringLiteral("PREP")},
         {QStringLiteral("X-"), QStringLiteral("PRT")},
     };
     if (words.contains(pos))

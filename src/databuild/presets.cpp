@@ -1,9 +1,9 @@
 #include "databuild/presets.h"
 
-#include "core/atomicfile.h"
 #include "app/lineoptions.h"
 #include "app/settings.h"
 #include "app/settingsaccess.h"
+#include "core/atomicfile.h"
 #include "core/inifile.h"
 #include "databuild/booklist.h"
 #include "databuild/buildcontext.h"
@@ -71,8 +71,8 @@ bool writePreset(BuildContext &ctx, const BuiltText &t, const QString &path)
     options.right2left = t.hebrew;
     QString error;
     if (!writePresetFile(path, slotsFor(t), t.name, options, &error))
-        return ctx.fail(QStringLiteral("Write Error ") + path + QStringLiteral(" (") + error
-                        + QLatin1Char(')'));
+        return ctx.fail(QStringLiteral("Write Error ") + path + QStringLiteral(" (") + error +
+                        QLatin1Char(')'));
     return true;
 }
 
@@ -81,8 +81,8 @@ bool save(BuildContext &ctx, IniFile &ini, const QString &path)
     ini.setPath(path);
     QString error;
     if (!ini.save(&error))
-        return ctx.fail(QStringLiteral("Write Error ") + path + QStringLiteral(" (") + error
-                        + QLatin1Char(')'));
+        return ctx.fail(QStringLiteral("Write Error ") + path + QStringLiteral(" (") + error +
+                        QLatin1Char(')'));
     return true;
 }
 
@@ -97,8 +97,8 @@ bool copyOrWrite(BuildContext &ctx, const QString &shipped, const QString &targe
     }
     QString error;
     if (!writeFileAtomically(target, data, &error))
-        return ctx.fail(QStringLiteral("Write Error ") + target + QStringLiteral(" (") + error
-                        + QLatin1Char(')'));
+        return ctx.fail(QStringLiteral("Write Error ") + target + QStringLiteral(" (") + error +
+                        QLatin1Char(')'));
     return true;
 }
 
@@ -107,7 +107,8 @@ bool copyOrWrite(BuildContext &ctx, const QString &shipped, const QString &targe
 bool writeDefaults(BuildContext &ctx, const QList<BuiltText> &texts)
 {
     const QString data = ctx.dataDir();
-    if (!copyOrWrite(ctx, data.isEmpty() ? QString() : QDir(data).filePath(QStringLiteral("books.ini")),
+    if (!copyOrWrite(ctx,
+                     data.isEmpty() ? QString() : QDir(data).filePath(QStringLiteral("books.ini")),
                      ctx.outPath(QStringLiteral("books.ini")), booksIniText()))
         return false;
     const QString defaults = ctx.outPath(QStringLiteral("Default.ini"));
@@ -116,7 +117,8 @@ bool writeDefaults(BuildContext &ctx, const QList<BuiltText> &texts)
 
     // ZEP.ini: the shipped defaults, naming the presets written here.
     IniFile zep;
-    const QString shippedZep = data.isEmpty() ? QString() : QDir(data).filePath(QStringLiteral("Default.ini/ZEP.ini"));
+    const QString shippedZep =
+        data.isEmpty() ? QString() : QDir(data).filePath(QStringLiteral("Default.ini/ZEP.ini"));
     if (!shippedZep.isEmpty() && QFile::exists(shippedZep)) {
         zep.setPath(shippedZep);
         QString error;
@@ -127,18 +129,21 @@ bool writeDefaults(BuildContext &ctx, const QList<BuiltText> &texts)
     const QString nt = QString::fromLatin1(kShippedPresetNT);
     const QString ot = QString::fromLatin1(kShippedPresetOT);
     for (const BuiltText &t : texts)
-        if (!writePreset(ctx, t, QDir(defaults).filePath((t.hebrew ? ot : nt) + QStringLiteral(".pre"))))
+        if (!writePreset(ctx, t,
+                         QDir(defaults).filePath((t.hebrew ? ot : nt) + QStringLiteral(".pre"))))
             return false;
     const QString misc = QStringLiteral("misc");
     if (!zep.hasKey(misc, QStringLiteral("presetName")))
-        zep.writeString(misc, QStringLiteral("presetName"), QString::fromLatin1(kShippedPresetName));
+        zep.writeString(misc, QStringLiteral("presetName"),
+                        QString::fromLatin1(kShippedPresetName));
     if (!zep.hasKey(misc, QStringLiteral("presetNT")))
         zep.writeString(misc, QStringLiteral("presetNT"), nt);
     if (!zep.hasKey(misc, QStringLiteral("presetOT")))
         zep.writeString(misc, QStringLiteral("presetOT"), ot);
     if (!save(ctx, zep, QDir(defaults).filePath(QStringLiteral("ZEP.ini"))))
         return false;
-    ctx.progress(QStringLiteral("Defaults"), QStringLiteral("books.ini, ZEP.ini and %1 presets").arg(texts.size()));
+    ctx.progress(QStringLiteral("Defaults"),
+                 QStringLiteral("books.ini, ZEP.ini and %1 presets").arg(texts.size()));
     return true;
 }
 

@@ -9,8 +9,8 @@ namespace {
 
 bool isCombining(QChar c)
 {
-    return c.category() == QChar::Mark_NonSpacing || c.category() == QChar::Mark_Enclosing
-        || c.category() == QChar::Mark_SpacingCombining;
+    return c.category() == QChar::Mark_NonSpacing || c.category() == QChar::Mark_Enclosing ||
+           c.category() == QChar::Mark_SpacingCombining;
 }
 
 bool isHebrewAccent(char16_t c)
@@ -87,8 +87,8 @@ QString greekTransliteration(const QString &word)
         {u'ω', QStringLiteral("ō")},  {u'’', QStringLiteral("’")},
     };
     // A rough breathing is said first; on a diphthong it stands on the second vowel.
-    const bool rough = (!letters.isEmpty() && letters[0].rough)
-                       || (letters.size() > 1 && letters[1].rough);
+    const bool rough =
+        (!letters.isEmpty() && letters[0].rough) || (letters.size() > 1 && letters[1].rough);
     QString out;
     for (int i = 0; i < letters.size(); ++i) {
         const Letter &l = letters[i];
@@ -116,15 +116,15 @@ QString hebrewTransliteration(const QString &word)
 {
     const QString w = hebrewPointed(word);
     static const QHash<char16_t, QString> consonants = {
-        {u'א', QStringLiteral("ʾ")}, {u'ב', QStringLiteral("v")},  {u'ג', QStringLiteral("g")},
-        {u'ד', QStringLiteral("d")}, {u'ה', QStringLiteral("h")},  {u'ו', QStringLiteral("w")},
-        {u'ז', QStringLiteral("z")}, {u'ח', QStringLiteral("ḥ")},  {u'ט', QStringLiteral("ṭ")},
-        {u'י', QStringLiteral("y")}, {u'ך', QStringLiteral("kh")}, {u'כ', QStringLiteral("kh")},
-        {u'ל', QStringLiteral("l")}, {u'ם', QStringLiteral("m")},  {u'מ', QStringLiteral("m")},
-        {u'ן', QStringLiteral("n")}, {u'נ', QStringLiteral("n")},  {u'ס', QStringLiteral("s")},
-        {u'ע', QStringLiteral("ʿ")}, {u'ף', QStringLiteral("f")},  {u'פ', QStringLiteral("f")},
+        {u'א', QStringLiteral("ʾ")},  {u'ב', QStringLiteral("v")},  {u'ג', QStringLiteral("g")},
+        {u'ד', QStringLiteral("d")},  {u'ה', QStringLiteral("h")},  {u'ו', QStringLiteral("w")},
+        {u'ז', QStringLiteral("z")},  {u'ח', QStringLiteral("ḥ")},  {u'ט', QStringLiteral("ṭ")},
+        {u'י', QStringLiteral("y")},  {u'ך', QStringLiteral("kh")}, {u'כ', QStringLiteral("kh")},
+        {u'ל', QStringLiteral("l")},  {u'ם', QStringLiteral("m")},  {u'מ', QStringLiteral("m")},
+        {u'ן', QStringLiteral("n")},  {u'נ', QStringLiteral("n")},  {u'ס', QStringLiteral("s")},
+        {u'ע', QStringLiteral("ʿ")},  {u'ף', QStringLiteral("f")},  {u'פ', QStringLiteral("f")},
         {u'ץ', QStringLiteral("ts")}, {u'צ', QStringLiteral("ts")}, {u'ק', QStringLiteral("q")},
-        {u'ר', QStringLiteral("r")}, {u'ש', QStringLiteral("sh")}, {u'ת', QStringLiteral("t")},
+        {u'ר', QStringLiteral("r")},  {u'ש', QStringLiteral("sh")}, {u'ת', QStringLiteral("t")},
     };
     static const QHash<char16_t, QString> hard = {
         {u'ב', QStringLiteral("b")}, {u'כ', QStringLiteral("k")}, {u'ך', QStringLiteral("k")},
@@ -255,7 +255,7 @@ bool ByteCodec::build(QString *error)
     for (int b = 0xA1; b < 0xC0; ++b)
         pool.append(uchar(b));
     for (int b = 0x21; b < 0x7F; ++b)
-        if (b != '<' && b != '>')  // they would read as markup
+        if (b != '<' && b != '>') // they would read as markup
             pool.append(uchar(b));
     int next = 0;
     for (char16_t c : rest) {
@@ -263,8 +263,9 @@ bool ByteCodec::build(QString *error)
             ++next;
         if (next >= pool.size()) {
             if (error)
-                *error = QStringLiteral("more than 256 different characters (U+%1 has no code left)")
-                             .arg(uint(c), 4, 16, QLatin1Char('0'));
+                *error =
+                    QStringLiteral("more than 256 different characters (U+%1 has no code left)")
+                        .arg(uint(c), 4, 16, QLatin1Char('0'));
             return false;
         }
         m_codes.insert(c, char(pool[next]));

@@ -40,7 +40,8 @@ public:
 
     // Records the characters of a text; call for every text before build().
     void collect(const QString &text);
-    // Assigns codes; false when more characters are used than free codes exist (`error` says which).
+    // Assigns codes; false when more characters are used than free codes exist (`error` says
+    // which).
     bool build(QString *error = nullptr);
 
     // The stored form; characters never collected become '?'.

@@ -54,15 +54,15 @@ QString shortGloss(QString text)
         }
         if (depth)
             continue;
-        if (c == QLatin1Char(';') || c == QLatin1Char(',') || c == QLatin1Char(':')
-            || c == QLatin1Char('.'))
+        if (c == QLatin1Char(';') || c == QLatin1Char(',') || c == QLatin1Char(':') ||
+            c == QLatin1Char('.'))
             if (!out.trimmed().isEmpty())
                 break;
         out.append(c);
     }
     out = out.simplified();
-    while (out.startsWith(QLatin1Char(',')) || out.startsWith(QLatin1Char(';'))
-           || out.startsWith(QLatin1Char(':')) || out.startsWith(QLatin1Char('-')))
+    while (out.startsWith(QLatin1Char(',')) || out.startsWith(QLatin1Char(';')) ||
+           out.startsWith(QLatin1Char(':')) || out.startsWith(QLatin1Char('-')))
         out = out.mid(1).trimmed();
     if (out.size() > 40)
         out = out.left(40).trimmed();
@@ -95,7 +95,8 @@ bool readMorphGnt(const QString &dir, SourceText &out, QString *error)
     out = {};
     const QDir d(dir);
     if (!d.exists())
-        return setError(error, dir + QStringLiteral(" - not found! (expected the MorphGNT folder)"));
+        return setError(error,
+                        dir + QStringLiteral(" - not found! (expected the MorphGNT folder)"));
     for (int nt = 1; nt <= 27; ++nt) {
         const QStringList found =
             d.entryList({QStringLiteral("%1-*-morphgnt.txt").arg(60 + nt)}, QDir::Files);
@@ -124,8 +125,8 @@ bool readMorphGnt(const QString &dir, SourceText &out, QString *error)
                                            .arg(lineNo)
                                            .arg(nt, 2, 10, QLatin1Char('0')));
             const int chapter = ref / 100 % 100, verse = ref % 100;
-            if (out.verses.isEmpty() || out.verses.last().book != book
-                || out.verses.last().chapter != chapter || out.verses.last().verse != verse)
+            if (out.verses.isEmpty() || out.verses.last().book != book ||
+                out.verses.last().chapter != chapter || out.verses.last().verse != verse)
                 out.verses.append({book, chapter, verse, {}});
             SourceWord w;
             w.text = col[4];
@@ -165,19 +166,19 @@ bool readOshb(const QString &dir, SourceText &out, QString *error)
                 const auto name = xml.name();
                 if (name == QLatin1String("note")) {
                     ++noteDepth;
-                } else if (name == QLatin1String("rights") && out.notice.isEmpty()
-                           && book >= 1) {
+                } else if (name == QLatin1String("rights") && out.notice.isEmpty() && book >= 1) {
                     // keep the work's licence (the first one names OSHB itself)
                     out.notice = xml.readElementText().simplified();
                 } else if (name == QLatin1String("verse")) {
                     const QString id = xml.attributes().value(QLatin1String("osisID")).toString();
                     const QStringList p = id.split(QLatin1Char('.'));
                     if (p.size() != 3 || !id.startsWith(prefix))
-                        return setError(error, QStringLiteral("%1 line %2: expected a verse "
-                                                              "osisID such as \"%3.1.1\", found \"%4\"")
-                                                   .arg(path)
-                                                   .arg(xml.lineNumber())
-                                                   .arg(osisBookCode(book), id));
+                        return setError(error,
+                                        QStringLiteral("%1 line %2: expected a verse "
+                                                       "osisID such as \"%3.1.1\", found \"%4\"")
+                                            .arg(path)
+                                            .arg(xml.lineNumber())
+                                            .arg(osisBookCode(book), id));
                     out.verses.append({book, p[1].toInt(), p[2].toInt(), {}});
                     inVerse = true;
                 } else if (name == QLatin1String("w") && noteDepth == 0 && inVerse) {
@@ -213,8 +214,8 @@ bool readGreekLexicon(const QString &path, QHash<int, LexiconEntry> &out, QStrin
     out.clear();
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return setError(error, QStringLiteral("Open Error ") + path
-                                   + QStringLiteral(" (expected the Greek Strong dictionary)"));
+        return setError(error, QStringLiteral("Open Error ") + path +
+                                   QStringLiteral(" (expected the Greek Strong dictionary)"));
     QXmlStreamReader xml(&f);
     int number = 0;
     LexiconEntry entry;
@@ -251,8 +252,8 @@ bool readGreekLexicon(const QString &path, QHash<int, LexiconEntry> &out, QStrin
                                               "of the Greek Strong dictionary%3")
                                    .arg(path)
                                    .arg(xml.lineNumber())
-                                   .arg(xml.hasError() ? QStringLiteral(" (") + xml.errorString()
-                                                             + QLatin1Char(')')
+                                   .arg(xml.hasError() ? QStringLiteral(" (") + xml.errorString() +
+                                                             QLatin1Char(')')
                                                        : QString()));
     return true;
 }
@@ -262,8 +263,8 @@ bool readHebrewLexicon(const QString &path, QHash<int, LexiconEntry> &out, QStri
     out.clear();
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return setError(error, QStringLiteral("Open Error ") + path
-                                   + QStringLiteral(" (expected the Hebrew Strong dictionary)"));
+        return setError(error, QStringLiteral("Open Error ") + path +
+                                   QStringLiteral(" (expected the Hebrew Strong dictionary)"));
     QXmlStreamReader xml(&f);
     int number = 0;
     LexiconEntry entry;
@@ -278,14 +279,15 @@ bool readHebrewLexicon(const QString &path, QHash<int, LexiconEntry> &out, QStri
                 number = id.startsWith(QLatin1Char('H')) ? id.mid(1).toInt() : 0;
                 entry = {};
                 usage.clear();
-            } else if (name == QLatin1String("w") && number && entry.headword.isEmpty()
-                       && !inMeaning) {
+            } else if (name == QLatin1String("w") && number && entry.headword.isEmpty() &&
+                       !inMeaning) {
                 entry.translit = xml.attributes().value(QLatin1String("xlit")).toString();
                 entry.headword = xml.readElementText(QXmlStreamReader::IncludeChildElements);
             } else if (name == QLatin1String("meaning")) {
                 inMeaning = true;
             } else if (name == QLatin1String("def") && inMeaning && entry.gloss.isEmpty()) {
-                entry.gloss = xml.readElementText(QXmlStreamReader::IncludeChildElements).simplified();
+                entry.gloss =
+                    xml.readElementText(QXmlStreamReader::IncludeChildElements).simplified();
             } else if (name == QLatin1String("usage") && number) {
                 usage = xml.readElementText(QXmlStreamReader::IncludeChildElements);
             }
@@ -307,8 +309,8 @@ bool readHebrewLexicon(const QString &path, QHash<int, LexiconEntry> &out, QStri
                                               "of the Hebrew Strong dictionary%3")
                                    .arg(path)
                                    .arg(xml.lineNumber())
-                                   .arg(xml.hasError() ? QStringLiteral(" (") + xml.errorString()
-                                                             + QLatin1Char(')')
+                                   .arg(xml.hasError() ? QStringLiteral(" (") + xml.errorString() +
+                                                             QLatin1Char(')')
                                                        : QString()));
     return true;
 }
@@ -318,15 +320,16 @@ bool readVerseMap(const QString &path, QHash<QString, QStringList> &out, QString
     out.clear();
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return setError(error, QStringLiteral("Open Error ") + path
-                                   + QStringLiteral(" (expected OSHB's verse map)"));
+        return setError(error, QStringLiteral("Open Error ") + path +
+                                   QStringLiteral(" (expected OSHB's verse map)"));
     QXmlStreamReader xml(&f);
     auto whole = [](QString ref) {
         const qsizetype bang = ref.indexOf(QLatin1Char('!'));
         return bang >= 0 ? ref.left(bang) : ref;
     };
     while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("verse")) {
+        if (xml.readNext() == QXmlStreamReader::StartElement &&
+            xml.name() == QLatin1String("verse")) {
             const QString wlc = whole(xml.attributes().value(QLatin1String("wlc")).toString());
             const QString kjv = whole(xml.attributes().value(QLatin1String("kjv")).toString());
             if (!wlc.isEmpty() && !kjv.isEmpty() && !out.value(wlc).contains(kjv))

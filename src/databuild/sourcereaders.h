@@ -10,16 +10,16 @@ namespace zep {
 // One word of an original-language source as the source gives it.
 struct SourceWord
 {
-    QString text;     // as written, accented (Hebrew with "/" between morphemes)
-    QString lemma;    // MorphGNT: the lemma; OSHB: the lemma attribute ("b/7225")
-    int strong = 0;   // the main Strong number, 0 when none
-    QString pos;      // MorphGNT part of speech ("V-"); empty for OSHB
-    QString morph;    // MorphGNT parsing ("3IAI-S--"); OSHB morphology ("HR/Ncfsa")
+    QString text;   // as written, accented (Hebrew with "/" between morphemes)
+    QString lemma;  // MorphGNT: the lemma; OSHB: the lemma attribute ("b/7225")
+    int strong = 0; // the main Strong number, 0 when none
+    QString pos;    // MorphGNT part of speech ("V-"); empty for OSHB
+    QString morph;  // MorphGNT parsing ("3IAI-S--"); OSHB morphology ("HR/Ncfsa")
 };
 
 struct SourceVerse
 {
-    int book = 0;     // 1..66 in the order of the English Bible
+    int book = 0; // 1..66 in the order of the English Bible
     int chapter = 0;
     int verse = 0;
     QList<SourceWord> words;
@@ -28,7 +28,7 @@ struct SourceVerse
 struct SourceText
 {
     QList<SourceVerse> verses;
-    QString notice;   // licence and source notice to keep with the data
+    QString notice;    // licence and source notice to keep with the data
     QStringList files; // the files read
 };
 
@@ -43,9 +43,9 @@ bool readOshb(const QString &dir, SourceText &out, QString *error);
 // A Strong dictionary entry.
 struct LexiconEntry
 {
-    QString headword;  // Unicode, accented / pointed
+    QString headword; // Unicode, accented / pointed
     QString translit;
-    QString gloss;     // a short English gloss
+    QString gloss; // a short English gloss
 };
 
 // strongsgreek.xml: number -> entry.

@@ -18,7 +18,8 @@ namespace {
 
 QString sourcesDir()
 {
-    return QDir(qEnvironmentVariable("ZEP_SOURCE_DIR")).filePath(QStringLiteral("tests/databuild/sources"));
+    return QDir(qEnvironmentVariable("ZEP_SOURCE_DIR"))
+        .filePath(QStringLiteral("tests/databuild/sources"));
 }
 
 // One loaded word list with its selectors, read back through the program's own readers.
@@ -104,10 +105,11 @@ private Q_SLOTS:
         QCOMPARE(runDataBuild(o, messages, &summary), DataBuildResult::Built);
         QCOMPARE(messages.texts(), QStringList());
         const QString nt = summary.filter(QStringLiteral("SBLGNT: ")).value(0);
-        QVERIFY2(nt.startsWith(QStringLiteral("SBLGNT: 49 words, "))
-                     && nt.endsWith(QStringLiteral(" forms, 3 verses, 2 chapters, 2 books")),
+        QVERIFY2(nt.startsWith(QStringLiteral("SBLGNT: 49 words, ")) &&
+                     nt.endsWith(QStringLiteral(" forms, 3 verses, 2 chapters, 2 books")),
                  qPrintable(summary.join(QLatin1Char('\n'))));
-        QVERIFY(summary.contains(QStringLiteral("WLC: 7 words, 7 forms, 1 verses, 1 chapters, 1 books")));
+        QVERIFY(summary.contains(
+            QStringLiteral("WLC: 7 words, 7 forms, 1 verses, 1 chapters, 1 books")));
     }
 
     void streams_data()
@@ -115,11 +117,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("ont");
         QTest::addColumn<QStringList>("books");
-        QTest::addColumn<QList<int>>("chapters");  // chapter number of each record
+        QTest::addColumn<QList<int>>("chapters");          // chapter number of each record
         QTest::addColumn<QList<QList<int>>>("verseSizes"); // words of each verse, per chapter
-        QTest::newRow("John and Acts") << "SBLGNT" << "NT" << QStringList{"JHN", "ACT"}
-                                       << QList<int>{1, 15} << QList<QList<int>>{{17, 7}, {25}};
-        QTest::newRow("Genesis") << "WLC" << "OT" << QStringList{"GEN"} << QList<int>{1}
+        QTest::newRow("John and Acts") << "SBLGNT"
+                                       << "NT" << QStringList{"JHN", "ACT"} << QList<int>{1, 15}
+                                       << QList<QList<int>>{{17, 7}, {25}};
+        QTest::newRow("Genesis") << "WLC"
+                                 << "OT" << QStringList{"GEN"} << QList<int>{1}
                                  << QList<QList<int>>{{7}};
     }
     void streams()
@@ -129,7 +133,8 @@ private Q_SLOTS:
         QFETCH(QStringList, books);
         QFETCH(QList<int>, chapters);
         QFETCH(QList<QList<int>>, verseSizes);
-        const Text t = loadStream(QDir(m_out).filePath(QStringLiteral("interlinear/%1/%1.gs").arg(text)));
+        const Text t =
+            loadStream(QDir(m_out).filePath(QStringLiteral("interlinear/%1/%1.gs").arg(text)));
         QCOMPARE(t.gs.ont, ont);
         QCOMPARE(t.gs.books.size(), books.size());
         for (int b = 0; b < books.size(); ++b) {
@@ -173,21 +178,27 @@ private Q_SLOTS:
             {"λογοσ", "λόγος", "logos", "G3056", "λόγος", "N-NSM", "the Word"},
             {"και", "καὶ", "kai", "G2532", "καί", "CONJ", "and"},
         };
-        const QStringList files = {".WL0", "Accented.wl", "Transliteration.wl", "strong.wl",
-                                   "Lemma.wl", "Parsing.wl", "TL_KJV.wl"};
+        const QStringList files = {".WL0",     "Accented.wl", "Transliteration.wl", "strong.wl",
+                                   "Lemma.wl", "Parsing.wl",  "TL_KJV.wl"};
         for (int w = 0; w < 6; ++w)
             for (int f = 0; f < files.size(); ++f)
                 QTest::addRow("JHN 1:1.%d %s", w + 1, qPrintable(files[f]))
                     << "SBLGNT" << files[f] << w << john[w][f];
         // The second verse's own renderings; the KJV file leaves "The same" untagged there.
-        QTest::newRow("JHN 1:2.1 TL_KJV") << "SBLGNT" << "TL_KJV.wl" << 17 << "<l>this or that</l>";
-        QTest::newRow("JHN 1:2.3 Accented") << "SBLGNT" << "Accented.wl" << 19 << "ἐν";
+        QTest::newRow("JHN 1:2.1 TL_KJV") << "SBLGNT"
+                                          << "TL_KJV.wl" << 17 << "<l>this or that</l>";
+        QTest::newRow("JHN 1:2.3 Accented") << "SBLGNT"
+                                            << "Accented.wl" << 19 << "ἐν";
         // A phrase tagged with article and noun goes to the article next to that noun, not to
         // an article elsewhere in the verse.
-        QTest::newRow("ACT 15:3.17 TL_KJV") << "SBLGNT" << "TL_KJV.wl" << 40 << "of the Gentiles";
-        QTest::newRow("ACT 15:3.18 TL_KJV") << "SBLGNT" << "TL_KJV.wl" << 41 << "of the Gentiles";
-        QTest::newRow("ACT 15:3.24 TL_KJV") << "SBLGNT" << "TL_KJV.wl" << 47 << "the brethren";
-        QTest::newRow("ACT 15:3.15 TL_KJV") << "SBLGNT" << "TL_KJV.wl" << 38 << "the conversion";
+        QTest::newRow("ACT 15:3.17 TL_KJV") << "SBLGNT"
+                                            << "TL_KJV.wl" << 40 << "of the Gentiles";
+        QTest::newRow("ACT 15:3.18 TL_KJV") << "SBLGNT"
+                                            << "TL_KJV.wl" << 41 << "of the Gentiles";
+        QTest::newRow("ACT 15:3.24 TL_KJV") << "SBLGNT"
+                                            << "TL_KJV.wl" << 47 << "the brethren";
+        QTest::newRow("ACT 15:3.15 TL_KJV") << "SBLGNT"
+                                            << "TL_KJV.wl" << 38 << "the conversion";
 
         const QStringList gen[] = {
             // main, Accented, strong, Lemma, P_WHM, TL_KJV
@@ -199,14 +210,18 @@ private Q_SLOTS:
             {"וְאֵת", "וְאֵ֥ת", "H853", "אֵת", "Pc·Po", "and"},
             {"הָאָרֶץ", "הָאָֽרֶץ", "H776", "אֶרֶץ", "Pa·ncbsa", "the earth"},
         };
-        const QStringList hfiles = {".WL0", "Accented.wl", "strong.wl", "Lemma.wl", "P_WHM.wl", "TL_KJV.wl"};
+        const QStringList hfiles = {".WL0",     "Accented.wl", "strong.wl",
+                                    "Lemma.wl", "P_WHM.wl",    "TL_KJV.wl"};
         for (int w = 0; w < 7; ++w)
             for (int f = 0; f < hfiles.size(); ++f)
                 QTest::addRow("GEN 1:1.%d %s", w + 1, qPrintable(hfiles[f]))
                     << "WLC" << hfiles[f] << w << gen[w][f];
-        const QStringList translit = {"bərēʾshît", "bārāʾ", "ʾĕlōhîm", "ʾēt", "hashshāmayim", "wəʾēt", "hāʾārets"};
+        const QStringList translit = {"bərēʾshît",    "bārāʾ", "ʾĕlōhîm", "ʾēt",
+                                      "hashshāmayim", "wəʾēt", "hāʾārets"};
         for (int w = 0; w < 7; ++w)
-            QTest::addRow("GEN 1:1.%d Transliteration", w + 1) << "WLC" << "Transliteration.wl" << w << translit[w];
+            QTest::addRow("GEN 1:1.%d Transliteration", w + 1)
+                << "WLC"
+                << "Transliteration.wl" << w << translit[w];
     }
     void cells()
     {
@@ -221,7 +236,8 @@ private Q_SLOTS:
         QVERIFY(word < t.wordPlaces.size());
         const int place = t.wordPlaces[word];
         const QString shown = l.cell(place, t.gs.codes[place]);
-        QCOMPARE(shown.normalized(QString::NormalizationForm_C), expected.normalized(QString::NormalizationForm_C));
+        QCOMPARE(shown.normalized(QString::NormalizationForm_C),
+                 expected.normalized(QString::NormalizationForm_C));
     }
 
     void headers()
@@ -273,7 +289,8 @@ private Q_SLOTS:
         QCOMPARE(ot.readString("WL", "0Name"), QStringLiteral("WLC.WL0"));
         for (int n = 1; n <= max; ++n) {
             const QString name = ot.readString("WL", QString::number(n) + "Name");
-            QVERIFY2(QFile::exists(QDir(m_out).filePath("interlinear/WLC/" + name)), qPrintable(name));
+            QVERIFY2(QFile::exists(QDir(m_out).filePath("interlinear/WLC/" + name)),
+                     qPrintable(name));
         }
         IniFile def(QDir(m_out).filePath(QStringLiteral("Default.ini/default.pre")));
         QVERIFY(def.load());
@@ -306,11 +323,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("no KJV") << "kjv.xml" << "kjv.xml - not found!";
-        QTest::newRow("no Greek dictionary") << "sblgnt/strongsgreek.xml" << "strongsgreek.xml";
-        QTest::newRow("no Hebrew dictionary") << "hebrewlexicon/HebrewStrong.xml" << "HebrewStrong.xml";
-        QTest::newRow("bad MorphGNT line") << "morphgnt/64-Jn-morphgnt.txt=040101 P-" << "64-Jn-morphgnt.txt line 1";
-        QTest::newRow("bad OSHB XML") << "morphhb/Gen.xml=<osis><verse osisID=\"Gen.1.1\">" << "Gen.xml line";
+        QTest::newRow("no KJV") << "kjv.xml"
+                                << "kjv.xml - not found!";
+        QTest::newRow("no Greek dictionary") << "sblgnt/strongsgreek.xml"
+                                             << "strongsgreek.xml";
+        QTest::newRow("no Hebrew dictionary") << "hebrewlexicon/HebrewStrong.xml"
+                                              << "HebrewStrong.xml";
+        QTest::newRow("bad MorphGNT line") << "morphgnt/64-Jn-morphgnt.txt=040101 P-"
+                                           << "64-Jn-morphgnt.txt line 1";
+        QTest::newRow("bad OSHB XML") << "morphhb/Gen.xml=<osis><verse osisID=\"Gen.1.1\">"
+                                      << "Gen.xml line";
     }
     void badSources()
     {
@@ -321,7 +343,8 @@ private Q_SLOTS:
         copyTree(sourcesDir(), src);
         const QString file = damage.section(QLatin1Char('='), 0, 0);
         if (damage.contains(QLatin1Char('=')))
-            QVERIFY(writeFileAtomically(QDir(src).filePath(file), damage.section(QLatin1Char('='), 1).toUtf8()));
+            QVERIFY(writeFileAtomically(QDir(src).filePath(file),
+                                        damage.section(QLatin1Char('='), 1).toUtf8()));
         else
             QVERIFY(QFile::remove(QDir(src).filePath(file)));
         DataBuildOptions o;
@@ -334,7 +357,8 @@ private Q_SLOTS:
         QCOMPARE(messages.messages.size(), 1);
         QVERIFY2(messages.texts().first().contains(expected), qPrintable(messages.texts().first()));
         QVERIFY(!QFileInfo::exists(o.outDir));
-        QCOMPARE(QDir(QDir(tmp.path()).filePath(QStringLiteral("out"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QCOMPARE(QDir(QDir(tmp.path()).filePath(QStringLiteral("out")))
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList());
     }
 
@@ -348,14 +372,15 @@ private Q_SLOTS:
         const QString letters = QStringLiteral("αβγδεζηθικλμνξοπρστυφχψω");
         for (int i = 0; i < 64001; ++i) {
             QString w;
-            for (int n = i; ; n /= letters.size()) {
+            for (int n = i;; n /= letters.size()) {
                 w.append(letters[n % letters.size()]);
                 if (n < letters.size())
                     break;
             }
             lines += QStringLiteral("040101 N- ----NSM- %1 %1 %1 λόγος\n").arg(w).toUtf8();
         }
-        QVERIFY(writeFileAtomically(QDir(src).filePath(QStringLiteral("morphgnt/64-Jn-morphgnt.txt")), lines));
+        QVERIFY(writeFileAtomically(
+            QDir(src).filePath(QStringLiteral("morphgnt/64-Jn-morphgnt.txt")), lines));
         DataBuildOptions o;
         o.outDir = QDir(tmp.path()).filePath(QStringLiteral("zephalon"));
         o.sourcesDir = src;
@@ -363,7 +388,8 @@ private Q_SLOTS:
         o.verbose = false;
         RecordingMessageSink messages;
         QCOMPARE(runDataBuild(o, messages), DataBuildResult::Failed);
-        QVERIFY2(messages.texts().value(0).contains(QStringLiteral("different word forms do not fit the 64000 word codes")),
+        QVERIFY2(messages.texts().value(0).contains(
+                     QStringLiteral("different word forms do not fit the 64000 word codes")),
                  qPrintable(messages.texts().value(0)));
         QVERIFY(!QFileInfo::exists(o.outDir));
     }
@@ -415,7 +441,8 @@ private Q_SLOTS:
                                     dict.replace("this or that", "this one")));
 
         QCOMPARE(runDataBuild(o, messages), DataBuildResult::Failed);
-        QVERIFY2(messages.texts().value(0).contains(QStringLiteral("TL_KJV.log")), qPrintable(messages.texts().value(0)));
+        QVERIFY2(messages.texts().value(0).contains(QStringLiteral("TL_KJV.log")),
+                 qPrintable(messages.texts().value(0)));
         QVERIFY(QFileInfo::exists(log));
         o.force = true;
         messages.clear();
@@ -425,7 +452,8 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(own));
         const QString nt = o.outDir + QStringLiteral("/interlinear/SBLGNT");
         const Text t = loadStream(nt + QStringLiteral("/SBLGNT.gs"));
-        QCOMPARE(load(nt, QStringLiteral("TL_KJV.wl")).cell(t.wordPlaces[17], t.gs.codes[t.wordPlaces[17]]),
+        QCOMPARE(load(nt, QStringLiteral("TL_KJV.wl"))
+                     .cell(t.wordPlaces[17], t.gs.codes[t.wordPlaces[17]]),
                  QStringLiteral("<l>this one</l>"));
     }
 
@@ -435,27 +463,50 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QStringList>("decoded");
         const QString ms = QStringLiteral("<ms>    </ms>");
-        QTest::newRow("preposition and noun") << "HR/Ncfsa" << "Pp·ncfsa"
-            << QStringList{"<c1>Particle</c1>", ms + " preposition", "<c1>Noun</c1>", ms + " common",
-                           ms + " feminine singular absolute"};
-        QTest::newRow("perfect") << "HVqp3ms" << "vqp3ms"
-            << QStringList{"<c1>Verb</c1>", ms + " qal perfect", ms + " 3rd person masculine singular"};
-        QTest::newRow("aramaic peal") << "AVqp3ms" << "%vNp3ms"
-            << QStringList{"<c1>Verb</c1>", ms + " peal perfect", ms + " 3rd person masculine singular"};
-        QTest::newRow("suffix joins its word") << "HNcmsc/Sp3ms" << "ncmscX3ms"
+        QTest::newRow("preposition and noun")
+            << "HR/Ncfsa"
+            << "Pp·ncfsa"
+            << QStringList{"<c1>Particle</c1>", ms + " preposition", "<c1>Noun</c1>",
+                           ms + " common", ms + " feminine singular absolute"};
+        QTest::newRow("perfect") << "HVqp3ms"
+                                 << "vqp3ms"
+                                 << QStringList{"<c1>Verb</c1>", ms + " qal perfect",
+                                                ms + " 3rd person masculine singular"};
+        QTest::newRow("aramaic peal") << "AVqp3ms"
+                                      << "%vNp3ms"
+                                      << QStringList{"<c1>Verb</c1>", ms + " peal perfect",
+                                                     ms + " 3rd person masculine singular"};
+        QTest::newRow("suffix joins its word")
+            << "HNcmsc/Sp3ms"
+            << "ncmscX3ms"
             << QStringList{"<c1>Noun</c1>", ms + " common", ms + " masculine singular construct",
                            "<ms>  <c1>X</c1></ms> 3rd person masculine singular"};
-        QTest::newRow("sequential perfect") << "HC/Vqq2ms" << "Pc·vqp2ms{2}"
-            << QStringList{"<c1>Particle</c1>", ms + " conjunction", "<c1>Verb</c1>", ms + " qal perfect",
+        QTest::newRow("sequential perfect")
+            << "HC/Vqq2ms"
+            << "Pc·vqp2ms{2}"
+            << QStringList{"<c1>Particle</c1>", ms + " conjunction", "<c1>Verb</c1>",
+                           ms + " qal perfect",
                            ms + " 2nd person masculine singular consecutive perfect"};
-        QTest::newRow("participle") << "HVqrmsa" << "vqPmsa"
-            << QStringList{"<c1>Verb</c1>", ms + " qal participle", ms + " masculine singular absolute"};
-        QTest::newRow("article with preposition") << "HRd/Ncmsa" << "Pp·Pa·ncmsa"
-            << QStringList{"<c1>Particle</c1>", ms + " preposition", "<c1>Particle</c1>", ms + " article",
-                           "<c1>Noun</c1>", ms + " common", ms + " masculine singular absolute"};
-        QTest::newRow("directional he") << "HNpl/Sd" << "npd"
+        QTest::newRow("participle") << "HVqrmsa"
+                                    << "vqPmsa"
+                                    << QStringList{"<c1>Verb</c1>", ms + " qal participle",
+                                                   ms + " masculine singular absolute"};
+        QTest::newRow("article with preposition")
+            << "HRd/Ncmsa"
+            << "Pp·Pa·ncmsa"
+            << QStringList{"<c1>Particle</c1>",
+                           ms + " preposition",
+                           "<c1>Particle</c1>",
+                           ms + " article",
+                           "<c1>Noun</c1>",
+                           ms + " common",
+                           ms + " masculine singular absolute"};
+        QTest::newRow("directional he")
+            << "HNpl/Sd"
+            << "npd"
             << QStringList{"<c1>Noun</c1>", ms + " proper name", ms + " directional <i>he</i>"};
-        QTest::newRow("unknown") << "Q" << "" << QStringList{};
+        QTest::newRow("unknown") << "Q"
+                                 << "" << QStringList{};
     }
     void hebrewCodes()
     {
@@ -471,15 +522,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pos");
         QTest::addColumn<QString>("parse");
         QTest::addColumn<QString>("code");
-        QTest::newRow("indicative") << "V-" << "3IAI-S--" << "V-IAI-3S";
-        QTest::newRow("perfect participle") << "V-" << "-XPPNSM-" << "V-RPP-NSM";
-        QTest::newRow("infinitive") << "V-" << "-PAN----" << "V-PAN";
-        QTest::newRow("imperative") << "V-" << "2AAD-P--" << "V-AAM-2P";
-        QTest::newRow("article") << "RA" << "----NSM-" << "T-NSM";
-        QTest::newRow("first person pronoun") << "RP" << "1---GS--" << "P-1GS";
-        QTest::newRow("third person pronoun") << "RP" << "----GSM-" << "P-GSM";
-        QTest::newRow("comparative") << "A-" << "----NSMC" << "A-NSM-C";
-        QTest::newRow("conjunction") << "C-" << "--------" << "CONJ";
+        QTest::newRow("indicative") << "V-"
+                                    << "3IAI-S--"
+                                    << "V-IAI-3S";
+        QTest::newRow("perfect participle") << "V-"
+                                            << "-XPPNSM-"
+                                            << "V-RPP-NSM";
+        QTest::newRow("infinitive") << "V-"
+                                    << "-PAN----"
+                                    << "V-PAN";
+        QTest::newRow("imperative") << "V-"
+                                    << "2AAD-P--"
+                                    << "V-AAM-2P";
+        QTest::newRow("article") << "RA"
+                                 << "----NSM-"
+                                 << "T-NSM";
+        QTest::newRow("first person pronoun") << "RP"
+                                              << "1---GS--"
+                                              << "P-1GS";
+        QTest::newRow("third person pronoun") << "RP"
+                                              << "----GSM-"
+                                              << "P-GSM";
+        QTest::newRow("comparative") << "A-"
+                                     << "----NSMC"
+                                     << "A-NSM-C";
+        QTest::newRow("conjunction") << "C-"
+                                     << "--------"
+                                     << "CONJ";
     }
     void greekCodes()
     {

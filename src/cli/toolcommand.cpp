@@ -20,6 +20,10 @@ const Command kCommands[] = {
     {"version", "version", runVersionCommand},
     {"info", "info [--text NAME]", runInfoCommand},
     {"show", "show PASSAGE | --range FIRST LAST [--text NAME]", runShowCommand},
+    {"search",
+     "search [--text NAME] --cell ROW=PATTERN [...] | --translation NAME \"QUERY\"\n"
+     "         [--logic noorder|inorder|phrase] [--case] [--all-renderings] [--range FIRST LAST]",
+     runSearchToolCommand},
 };
 
 void printUsage(QTextStream &out)

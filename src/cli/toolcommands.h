@@ -7,5 +7,6 @@ struct ToolInvocation;
 int runVersionCommand(ToolInvocation &inv);
 int runInfoCommand(ToolInvocation &inv);
 int runShowCommand(ToolInvocation &inv);
+int runSearchToolCommand(ToolInvocation &inv);
 
 } // namespace zep

@@ -87,6 +87,7 @@ void TWordGP::clear()
     m_lastRecord = -1;
     m_header = 0;
     m_punctuation.clear();
+    m_punctuationCodes.clear();
     m_words.clear();
     m_display.clear();
     m_hits.clear();
@@ -157,8 +158,10 @@ void TWordGP::collectPunctuation()
             c = quint8(w[0] == ' ' ? w[1] : w[0]);
         else
             continue;
-        if (isPunctuationByte(c))
+        if (isPunctuationByte(c)) {
             m_punctuation.append(w);
+            m_punctuationCodes.append(quint16(n));
+        }
     }
 }
 

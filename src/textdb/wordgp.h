@@ -101,6 +101,10 @@ public:
     qint32 lastRecord() const { return m_lastRecord; }
     quint16 headerWord() const { return m_header; }
     const QList<QByteArray> &punctuationWords() const { return m_punctuation; }
+    // Their word numbers, in the same order.
+    const QList<quint16> &punctuationCodes() const { return m_punctuationCodes; }
+    // The code stream's file.
+    QString streamPath() const { return m_stream.fileName(); }
 
     // Reads up to `count` records from `start`; fewer at the end of the stream.
     QList<quint16> readRecords(qint32 start, int count);
@@ -122,6 +126,7 @@ private:
     qint32 m_lastRecord = -1;
     quint16 m_header = 0;
     QList<QByteArray> m_punctuation;
+    QList<quint16> m_punctuationCodes;
     qint32 m_position = 0;
     quint16 m_nextVerse = 0;
     quint16 m_lastVerse = 0;

@@ -30,24 +30,25 @@ Run runTool(const QStringList &args)
     return r;
 }
 
-// Two verses of Matthew 1 over three word forms; a Greek character table for the main text;
-// a gloss sublinear with a ring (form 0: "book" / "scroll") and a Strong sublinear.
+// Two verses of Matthew 1 over three word forms (code 0 is the empty form, never a word); a
+// Greek character table for the main text; a gloss sublinear with a ring (form 1: "book" /
+// "scroll") and a Strong sublinear.
 void writeFixture(FixtureBuilder &fx)
 {
     StreamBuilder s;
-    s.book("MAT", "Matthew", "Mat").chapter(1).verse(1).words({0, 1}).verse(2).words({2, 0});
+    s.book("MAT", "Matthew", "Mat").chapter(1).verse(1).words({1, 2}).verse(2).words({3, 1});
     WordListSpec main;
-    main.entries = rings({{"biblos"}, {"genesews"}, {"abraam"}});
+    main.entries = rings({{""}, {"biblos"}, {"genesews"}, {"abraam"}});
     main.lng = "greek";
     main.extraXml = "<CHARTABLE><count>3</count><t1>a</t1><t2>b</t2>"
                     "<src>abgw</src><tgt>\u03b1\u03b2\u03b3\u03c9</tgt></CHARTABLE>";
     SublinearSpec gloss;
     gloss.wordList.fileName = "TL_KJV.wl";
-    gloss.wordList.entries = rings({{"book", "scroll"}, {"of origin"}, {"Abraham"}});
+    gloss.wordList.entries = rings({{""}, {"book", "scroll"}, {"of origin"}, {"Abraham"}});
     gloss.selectors = QByteArray("\0\0\0\0\0\0\0\1", 8);
     SublinearSpec strong;
     strong.wordList.fileName = "strong.wl";
-    strong.wordList.entries = rings({{"976"}, {"1078"}, {"11"}});
+    strong.wordList.entries = rings({{""}, {"976"}, {"1078"}, {"11"}});
     QVERIFY(fx.writeMainText("TST", s, main, {gloss, strong}));
 }
 
@@ -98,7 +99,7 @@ private Q_SLOTS:
         WordListSpec parsing;
         parsing.fileName = "P_WHM.wl";
         parsing.id = "P_WHM";
-        parsing.entries = rings({{"ncmsa"}, {"vqp3ms"}, {"np"}});
+        parsing.entries = rings({{""}, {"ncmsa"}, {"vqp3ms"}, {"np"}});
         QVERIFY(fx.writeWordList("TST", parsing));
         QVERIFY(fx.writeSelectors("TST", "P_WHM.wl", QByteArray("\0\0\0\0\0\0\xff\0", 8)));
         const Run r = runTool({"--program-dir", tmp.path(), "show", "--parse", "MAT 1:2"});
@@ -142,6 +143,26 @@ private Q_SLOTS:
         const Run r = runTool(QStringList{"--program-dir", tmp.path()} + args);
         QVERIFY(r.rc != 0);
         QVERIFY2(r.messages.join('|').contains(message), qPrintable(r.messages.join('|')));
+    }
+
+    void searchPrintsStatusAndHitVerses()
+    {
+        QTemporaryDir tmp;
+        FixtureBuilder fx(tmp.path());
+        writeFixture(fx);
+        // "book" is form 1's own rendering; the second place of form 1 selects "scroll".
+        const Run r = runTool({"--program-dir", tmp.path(), "search", "--cell", "TL_KJV=book"});
+        QCOMPARE(r.rc, 0);
+        const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() == 2, qPrintable(r.out));
+        QVERIFY2(lines[0].startsWith("1 found in 1 verses in "), qPrintable(lines[0]));
+        QVERIFY(lines[0].endsWith(" ms"));
+        QVERIFY2(lines[1].startsWith("MAT 1:1"), qPrintable(lines[1]));
+
+        const Run all = runTool({"--program-dir", tmp.path(), "search", "--all-renderings",
+                                 "--cell", "TL_KJV=scroll"});
+        QCOMPARE(all.rc, 0);
+        QVERIFY2(all.out.startsWith("2 found in 2 verses in "), qPrintable(all.out));
     }
 
     void infoListsTextsAndSublinears()

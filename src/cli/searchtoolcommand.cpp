@@ -1,0 +1,45 @@
+#include "cli/toolcommand.h"
+#include "cli/toolcommands.h"
+#include "cli/tooldatabase.h"
+#include "search/searchcommand.h"
+#include "search/wordgpsource.h"
+
+#include <QCoreApplication>
+#include <memory>
+#include <vector>
+
+namespace zep {
+
+int runSearchToolCommand(ToolInvocation &inv)
+{
+    QStringList args = inv.args;
+    QString textName;
+    const qsizetype t = args.indexOf(QStringLiteral("--text"));
+    if (t >= 0 && t + 1 < args.size()) {
+        textName = args[t + 1];
+        args.remove(t, 2);
+    }
+    ToolDatabase db(inv.messages);
+    db.openProgramDir(inv.programDir, QCoreApplication::applicationDirPath());
+    if (!db.loadText(textName))
+        return 1;
+    std::vector<std::unique_ptr<WordGPSearchSource>> opened;
+    const QString programDir = db.dirs().programDir;
+    const QStringList translations = db.translationDirs();
+    auto open = [&](const QString &name) -> TranslationSearchSource * {
+        for (const QString &dir : translations) {
+            if (dir.section(QLatin1Char('.'), 0, 0).compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            auto source = std::make_unique<WordGPSearchSource>(programDir + dir + QLatin1Char('/'),
+                                                               dir.section(QLatin1Char('.'), 0, 0));
+            if (!source->isOpen())
+                return nullptr;
+            opened.push_back(std::move(source));
+            return opened.back().get();
+        }
+        return nullptr;
+    };
+    return runSearchCommand(args, db.intLin(), inv.messages, inv.out, open);
+}
+
+} // namespace zep

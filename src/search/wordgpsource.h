@@ -1,0 +1,35 @@
+#pragma once
+
+#include "search/search.h"
+#include "textdb/calcpos.h"
+#include "textdb/wordgp.h"
+
+namespace zep {
+
+// A translation opened for searching: its own book table and reader over the translation's
+// files, so a search never moves the reader that shows the translation.
+class WordGPSearchSource : public TranslationSearchSource
+{
+public:
+    // `dir` is the translation's directory (NAME.t/), `name` its name.
+    WordGPSearchSource(const QString &dir, const QString &name);
+
+    // False when the book table or the word files cannot be read.
+    bool isOpen() const { return m_open; }
+
+    qint32 wordCount() const override { return m_reader.vocabularySize(); }
+    QByteArray wordText(qint32 word) const override { return m_reader.WordText(int(word)); }
+    QList<quint16> excludedCodes() const override { return m_reader.punctuationCodes(); }
+    QString wordCodeFile() const override { return m_reader.streamPath(); }
+    std::optional<qint32> positionOf(const TPassageRef &p) override;
+    qint32 nextVerse(qint32 position) override;
+    qint32 lastPosition() const override { return m_reader.lastRecord(); }
+    QString passageLabel(qint32 position) override;
+
+private:
+    TCalcpos m_books;
+    TWordGP m_reader;
+    bool m_open = false;
+};
+
+} // namespace zep

@@ -557,7 +557,7 @@ bool buildNt(BuildContext &ctx, const KjvIndex &kjv, BuiltText *built)
                      .arg(src.verses.size())
                      .arg(dict.size()));
     const GreekLemmaMatcher matcher(dict);
-    QSet<QString> unmatchedLemmas;
+    QHash<QString, int> unmatchedLemmas; // lemma -> words
     qint64 words = 0, withStrong = 0;
     for (SourceVerse &v : src.verses)
         for (SourceWord &w : v.words) {
@@ -566,7 +566,7 @@ bool buildNt(BuildContext &ctx, const KjvIndex &kjv, BuiltText *built)
             if (w.strong)
                 ++withStrong;
             else
-                unmatchedLemmas.insert(w.lemma);
+                ++unmatchedLemmas[w.lemma];
         }
 
     Model m;
@@ -638,12 +638,18 @@ bool buildNt(BuildContext &ctx, const KjvIndex &kjv, BuiltText *built)
     ctx.addSummary(QStringLiteral("SBLGNT Strong's numbers: %1 of words (%2 lemmas unmatched)")
                        .arg(percent(withStrong, words))
                        .arg(unmatchedLemmas.size()));
-    QStringList some(unmatchedLemmas.begin(), unmatchedLemmas.end());
-    std::sort(some.begin(), some.end());
+    // The most frequent first: those are worth a rule or a table entry.
+    QStringList some = unmatchedLemmas.keys();
+    std::sort(some.begin(), some.end(), [&](const QString &a, const QString &b) {
+        const int ca = unmatchedLemmas.value(a), cb = unmatchedLemmas.value(b);
+        return ca != cb ? ca > cb : a < b;
+    });
+    QStringList shown;
+    for (const QString &l : some.mid(0, 20))
+        shown << QStringLiteral("%1 (%2)").arg(l).arg(unmatchedLemmas.value(l));
     if (!some.isEmpty())
-        ctx.addSummary(QStringLiteral("SBLGNT unmatched lemmas: ") +
-                       some.mid(0, 25).join(QLatin1Char(' ')) +
-                       (some.size() > 25 ? QStringLiteral(" ...") : QString()));
+        ctx.addSummary(QStringLiteral("SBLGNT unmatched lemmas: ") + shown.join(QLatin1Char(' ')) +
+                       (some.size() > 20 ? QStringLiteral(" ...") : QString()));
     ctx.addSummary(QStringLiteral("SBLGNT English: %1 from the KJV, %2 dictionary glosses")
                        .arg(percent(fromKjv, words), percent(fromGloss, words)));
     ctx.progress(m.name, QStringLiteral("written"));

@@ -370,22 +370,62 @@ GreekLemmaMatcher::GreekLemmaMatcher(const QHash<int, LexiconEntry> &dictionary)
 
 int GreekLemmaMatcher::match(const QString &lemma) const
 {
-    const QString key = lemmaKey(lemma);
-    if (const int n = m_byHeadword.value(key))
-        return n;
+    // "οὕτω(ς)" stands for both spellings.
+    QString without = lemma;
+    without.remove(QRegularExpression(QStringLiteral("\\([^)]*\\)")));
+    QStringList keys{lemmaKey(lemma)};
+    if (without != lemma)
+        keys << lemmaKey(without);
     const QString omai = QStringLiteral("ομαι");
     const QString mai = QStringLiteral("μαι");
     const QString omega = QStringLiteral("ω");
-    QStringList tries;
-    if (key.endsWith(omai))
-        tries << key.left(key.size() - omai.size()) + omega;
-    if (key.endsWith(omega))
-        tries << key.left(key.size() - 1) + omai;
-    if (key.endsWith(mai))
-        tries << key.left(key.size() - mai.size()) + QStringLiteral("μι");
-    for (const QString &t : tries)
-        if (const int n = m_byHeadword.value(t))
+    for (const QString &key : keys) {
+        if (const int n = m_byHeadword.value(key))
             return n;
+    }
+    // Frequent lemmas the dictionary spells otherwise: MorphGNT's spelling -> the headword.
+    static const QHash<QString, QString> spellings = [] {
+        const char *const pairs[][2] = {
+            {"οἶδα", "εἴδω"},
+            {"Μωϋσῆς", "Μωσεύς"},
+            {"Δαυίδ", "Δαβίδ"},
+            {"λοιπός", "λοιποί"},
+            {"δείκνυμι", "δεικνύω"},
+            {"ἐλεάω", "ἐλεέω"},
+            {"Μαριάμ", "Μαρία"},
+            {"πίμπλημι", "πλήθω"},
+            {"γρηγορέω", "γρηγορεύω"},
+            {"τεσσεράκοντα", "τεσσαράκοντα"},
+            {"ἕνεκεν", "ἕνεκα"},
+            {"χρυσοῦς", "χρύσεος"},
+            {"Καφαρναούμ", "Καπερναούμ"},
+            {"δεσμός", "δεσμόν"},
+            {"συνίστημι", "συνιστάω"},
+            {"νοέω", "νοιέω"},
+            {"ἀμφότεροι", "ἀμφότερος"},
+            {"ἀφίσταμαι", "ἀφίστημι"},
+            {"ὀψία", "ὄψιος"},
+            {"κράβαττος", "κράββατος"},
+        };
+        QHash<QString, QString> h;
+        for (const auto &p : pairs)
+            h.insert(lemmaKey(QString::fromUtf8(p[0])), lemmaKey(QString::fromUtf8(p[1])));
+        return h;
+    }();
+    if (const int n = m_byHeadword.value(spellings.value(keys.first())))
+        return n;
+    for (const QString &key : keys) {
+        QStringList tries;
+        if (key.endsWith(omai))
+            tries << key.left(key.size() - omai.size()) + omega;
+        if (key.endsWith(omega))
+            tries << key.left(key.size() - 1) + omai;
+        if (key.endsWith(mai))
+            tries << key.left(key.size() - mai.size()) + QStringLiteral("μι");
+        for (const QString &t : tries)
+            if (const int n = m_byHeadword.value(t))
+                return n;
+    }
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "core/messages.h"
 #include "databuild/databuild.h"
 #include "databuild/morphcodes.h"
+#include "databuild/sourcereaders.h"
 #include "textdb/groundstreamfile.h"
 #include "textdb/parsing.h"
 #include "textdb/selectorfile.h"
@@ -515,6 +516,34 @@ private Q_SLOTS:
         QFETCH(QStringList, decoded);
         QCOMPARE(morphcodes::hebrewCode(oshb), code);
         QCOMPARE(decode(code), decoded);
+    }
+
+    void lemmaMatching_data()
+    {
+        QTest::addColumn<QString>("lemma");
+        QTest::addColumn<int>("strong");
+        QTest::newRow("accents and case folded") << "θεός" << 2316;
+        QTest::newRow("capital") << "Ἰησοῦς" << 2424;
+        QTest::newRow("optional letter") << "οὕτω(ς)" << 3779;
+        QTest::newRow("deponent to active") << "ἔρχομαι" << 2064;
+        QTest::newRow("active to deponent") << "γίνω" << 1096;
+        QTest::newRow("-μαι to -μι") << "δύναμαι" << 1410;
+        QTest::newRow("spelled otherwise") << "οἶδα" << 1492;
+        QTest::newRow("lowest of equal headwords") << "ἀγών" << 73;
+        QTest::newRow("unknown") << "ξξξ" << 0;
+    }
+    void lemmaMatching()
+    {
+        QFETCH(QString, lemma);
+        QFETCH(int, strong);
+        QHash<int, LexiconEntry> dict;
+        const QList<QPair<int, const char *>> words = {
+            {2316, "θεός"},   {2424, "Ἰησοῦς"}, {3779, "οὕτω"}, {2064, "ἔρχω"}, {1096, "γίνομαι"},
+            {1410, "δύναμι"}, {1492, "εἴδω"},   {74, "ἀγών"},   {73, "ἀγών"},
+        };
+        for (const auto &w : words)
+            dict.insert(w.first, {QString::fromUtf8(w.second), {}, {}});
+        QCOMPARE(GreekLemmaMatcher(dict).match(lemma), strong);
     }
 
     void greekCodes_data()

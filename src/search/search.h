@@ -170,7 +170,6 @@ public:
     static QString trnLimitText();
 
 private:
-    struct Walk;
     bool accepts(const TSrchList &list, qint32 pos, quint16 code, bool useMap) const;
     bool passesAlternatives(const TSrchList &list, const TSrchItem &item, qint32 pos) const;
     bool furtherCells(TGndStream &gs, int cells, bool useMap, bool translation);

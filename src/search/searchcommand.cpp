@@ -41,8 +41,9 @@ int resolveRow(const TintLin &lin, const QString &name)
     return -1;
 }
 
-// Typed text into the row's 8-bit form: through the inverse of its character map, Latin-1
-// where the map leaves a character as it is; characters the row cannot hold become '?'.
+// Typed text into the row's 8-bit form: through the inverse of its character map; a character
+// no code is drawn as stays itself when it fits a byte (the stored letters typed directly),
+// others become '?'.
 QueryRowForm rowForm(const TintLin &lin, int row)
 {
     QueryRowForm form;
@@ -58,7 +59,10 @@ QueryRowForm rowForm(const TintLin &lin, int row)
         out.reserve(text.size());
         for (QChar ch : text) {
             const auto it = inverse.constFind(ch.unicode());
-            out.append(it != inverse.constEnd() ? *it : '?');
+            if (it != inverse.constEnd())
+                out.append(*it);
+            else
+                out.append(ch.unicode() < 256 ? char(ch.unicode()) : '?');
         }
         return out;
     };

@@ -88,6 +88,9 @@ struct Fixture
         WordListSpec main;
         main.entries = rings(kGreek);
         main.id = kMain;
+        // The main text's 'h' and 'u' are drawn as capital eta and upsilon.
+        main.extraXml = QStringLiteral("<CHARTABLE><count>2</count><t1>a</t1><t2>b</t2>"
+                                       "<src>hu</src><dst>\u0397\u03a5</dst></CHARTABLE>");
         const bool written = fx.writeMainText(kMain, s, main, {en, st});
 
         lin.InterlinearDir = fx.interlinearDir();

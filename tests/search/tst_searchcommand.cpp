@@ -31,6 +31,12 @@ private Q_SLOTS:
             << QStringList{"--cell", "0=huios", "1=child", "--all-renderings", "--case", "--range",
                            "MAT 1:4", "MAT 1:4"}
             << "2 found in 1 verses" << QStringList{"MAT 1:4"};
+        QTest::newRow("typed as drawn") << QStringList{"--cell", QStringLiteral("0=\u0397\u03a5ios")}
+                                        << "7 found in 6 verses"
+                                        << QStringList{"MAT 1:1", "MAT 1:2", "MAT 1:3", "MAT 1:4",
+                                                       "MAT 1:5", "MAT 1:6"};
+        QTest::newRow("typed as stored") << QStringList{"--cell", "0=huios", "--range", "MAT 1:1", "MAT 1:1"}
+                                         << "1 found in 1 verses" << QStringList{"MAT 1:1"};
         QTest::newRow("nothing found") << QStringList{"--cell", "0=logos"} << "0 found in 0 verses"
                                        << QStringList{};
     }

@@ -76,6 +76,7 @@ struct TTxtDrw::Bank
     int lastDrawn = -1;
 
     TLineBreakState breaks;
+    std::array<bool, kMaxWordLists> useMap{};
 };
 
 TTxtDrw::TTxtDrw(TintLin &intLin, TRenderTxt &render)
@@ -194,6 +195,8 @@ void TTxtDrw::ComputeGeometry()
     g.lineHeight = top + tail;
     g.fullLineHeight = fullTop + tail;
 
+    for (int slot = 0; slot < kMaxWordLists; ++slot)
+        b.useMap[size_t(slot)] = wl.slot(slot).remap != 0 && !m_intLin.CharMaps[size_t(slot)].isIdentity();
     b.geoValid = true;
     b.geoKind = kind;
     b.geoScale = s;
@@ -277,15 +280,10 @@ TRowText &TTxtDrw::nextRowText(Bank &b)
 void TTxtDrw::setupRow(int slot)
 {
     const Tsubl &sub = m_intLin.WlCommitted.slot(slot);
-    m_render.setCanvas(bank().ctx.canvas);
-    m_render.setScale(bank().ctx.deviceScale, bank().ctx.zoom);
-    m_render.setBackground(clBgInt);
-    m_render.setSearchTagColour(clSrchTag);
     m_render.SelectFont(m_bank, slot, 0);
     m_render.ResetRunState();
     m_render.setRightToLeft(sub.rtl);
-    const TCharMapList &map = m_intLin.CharMaps[size_t(slot)];
-    m_render.setCharMap(sub.remap != 0 && !map.isIdentity() ? &map : nullptr);
+    m_render.setCharMap(bank().useMap[size_t(slot)] ? &m_intLin.CharMaps[size_t(slot)] : nullptr);
     m_render.setUnclipped(options.ShowCompleteFields);
     m_render.setFlipWord(options.flipword);
 }
@@ -660,6 +658,11 @@ void TTxtDrw::LayoutLine(int leftX, int rightX, int contextWidth, bool stopAtSto
     m_lineLeft = leftX;
     m_lineRight = rightX;
     const int available = rightX - leftX;
+    m_render.setCanvas(b.ctx.canvas);
+    m_render.setScale(b.ctx.deviceScale, b.ctx.zoom);
+    if (m_render.background() != clBgInt)
+        m_render.setBackground(clBgInt);
+    m_render.setSearchTagColour(clSrchTag);
 
     buildCells(b, available, contextWidth, stopAtStop, positionMode);
 
@@ -867,7 +870,8 @@ void TTxtDrw::drawRowText(const TRowText &rt, int x, int baseline, WinColour col
                           const QByteArray *override)
 {
     setupRow(rt.slot);
-    m_render.setTextClr(colour);
+    if (m_render.textClr() != colour)
+        m_render.setTextClr(colour);
     m_render.setMeasureOnly(false);
     const Tsubl &sub = m_intLin.WlCommitted.slot(rt.slot);
     // Right-to-left rows grow leftwards from the given x.

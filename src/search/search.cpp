@@ -400,13 +400,18 @@ bool TSearch::phraseRun(TGndStream &gs, int cells, bool useMap)
 {
     const std::array<bool, 5> savedVariants = gs.variantBool;
     const std::array<bool, 5> savedToggles = gs.toggleFlag;
-    // A word outside every variant is checked against variant 1; the walk's own switches are
-    // restored afterwards, so later words see them unchanged.
-    const int v = gs.Variant >= 1 && gs.Variant <= 5 ? gs.Variant : 1;
-    if (gs.Variant >= 1 && !savedVariants[std::size_t(v - 1)])
-        return false;
-    gs.variantBool.fill(false);
-    gs.variantBool[std::size_t(v - 1)] = true;
+    // A word outside every variant is checked against variant 1 while variant 1 is shown, and
+    // against what is shown otherwise: a hidden variant is never read into a phrase. The walk's
+    // own switches are restored afterwards, so later words see them unchanged.
+    if (gs.Variant >= 1 && gs.Variant <= 5) {
+        if (!savedVariants[std::size_t(gs.Variant - 1)])
+            return false;
+        gs.variantBool.fill(false);
+        gs.variantBool[std::size_t(gs.Variant - 1)] = true;
+    } else if (savedVariants[0]) {
+        gs.variantBool.fill(false);
+        gs.variantBool[0] = true;
+    }
     int shown = 0;
     for (int g = 0; g < 5; ++g)
         if (savedToggles[std::size_t(g)])

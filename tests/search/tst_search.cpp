@@ -114,6 +114,36 @@ private Q_SLOTS:
         QCOMPARE(found(), followed);
     }
 
+    void phraseAfterWordOfNoVariant_data()
+    {
+        QTest::addColumn<bool>("variant1");
+        QTest::addColumn<QList<int>>("sonOf");
+        QTest::addColumn<QList<int>>("sonGod");
+        // With variant 1 shown the check sees variant 1 alone; with it hidden, what is shown.
+        QTest::newRow("variant 1 shown") << true << QList<int>{1, 5, 6} << QList<int>{};
+        QTest::newRow("variant 1 hidden") << false << QList<int>{1, 5} << QList<int>{6};
+    }
+
+    void phraseAfterWordOfNoVariant()
+    {
+        QFETCH(bool, variant1);
+        QFETCH(QList<int>, sonOf);
+        QFETCH(QList<int>, sonGod);
+        Fixture f;
+        QVERIFY(f.loaded);
+        f.lin.Switches.variantBool[0] = variant1;
+        f.query.LogicMode = 2;
+        f.cell(1, English, "son");
+        for (const QByteArray &second : {QByteArray("of"), QByteArray("God")}) {
+            f.cell(2, English, second);
+            f.run();
+            QList<int> found;
+            for (const THitRecord &h : f.engine.Hits)
+                found << h.VerseNr;
+            QCOMPARE(found, second == "of" ? sonOf : sonGod);
+        }
+    }
+
     void odometerOfAlternatives()
     {
         Fixture f;

@@ -5,6 +5,7 @@
 #include "databuild/morphcodes.h"
 #include "databuild/sourcereaders.h"
 #include "textdb/groundstreamfile.h"
+#include "textdb/intlin.h"
 #include "textdb/parsing.h"
 #include "textdb/selectorfile.h"
 #include "textdb/wordlist.h"
@@ -239,6 +240,58 @@ private Q_SLOTS:
         const QString shown = l.cell(place, t.gs.codes[place]);
         QCOMPARE(shown.normalized(QString::NormalizationForm_C),
                  expected.normalized(QString::NormalizationForm_C));
+    }
+
+    // The program's own loader takes the built text as its preset names it.
+    void loadsInTheProgram_data()
+    {
+        QTest::addColumn<QString>("preset");
+        QTest::addColumn<QString>("book");
+        QTest::addColumn<QString>("first"); // the passage's first word, Unicode
+        QTest::addColumn<QString>("strong");
+        QTest::newRow("JHN 1:1") << "default"
+                                 << "JHN"
+                                 << "εν"
+                                 << "G1722";
+        QTest::newRow("GEN 1:1") << "OT"
+                                 << "GEN"
+                                 << "בְּרֵאשִׁית"
+                                 << "H7225";
+    }
+    void loadsInTheProgram()
+    {
+        QFETCH(QString, preset);
+        QFETCH(QString, book);
+        QFETCH(QString, first);
+        QFETCH(QString, strong);
+        IniFile ini(QDir(m_out).filePath(QStringLiteral("Default.ini/%1.pre").arg(preset)));
+        QVERIFY(ini.load());
+        TintLin il;
+        il.InterlinearDir = QDir(m_out).filePath(QStringLiteral("interlinear")) + QLatin1Char('/');
+        il.setMainText(ini.readString("OrgTxt", "1"));
+        il.Wl.count = quint8(ini.readInteger("WL", "max", 0) + 1);
+        for (int n = 0; n < il.Wl.count; ++n) {
+            il.Wl[n].fileName = ini.readString("WL", QString::number(n) + "Name");
+            il.Wl[n].visible = ini.readBool("WL", QString::number(n) + "visible", true);
+        }
+        QVERIFY(il.ReadGroundStream());
+        RecordingMessageSink messages;
+        QVERIFY(il.LoadAtStartUp(messages));
+        QCOMPARE(messages.texts(), QStringList());
+        QCOMPARE(int(il.Wl.count), ini.readInteger("WL", "max", 0) + 1);
+        QVERIFY(il.Special.strong > 0);
+        QVERIFY(il.Special.TL_KJV > 0);
+        QCOMPARE(il.Special.P_WHM > 0, preset == QLatin1String("OT"));
+
+        il.Calcpos().setBks(book);
+        il.Calcpos().setChapter(1);
+        const qint32 place = il.FindVerse(il.Calcpos().Position(), 1) + 2;
+        QString main;
+        for (char c : il.CellText(0, place))
+            main.append(QChar(il.CharMaps[0].drawn(uchar(c))));
+        QCOMPARE(main.normalized(QString::NormalizationForm_C),
+                 first.normalized(QString::NormalizationForm_C));
+        QCOMPARE(QString::fromLatin1(il.CellText(il.Special.strong, place)), strong);
     }
 
     void headers()

@@ -157,21 +157,21 @@ bool TSearch::WordListSearch(int cell)
         bool all = true;
         for (int u = 0; u < used && all; ++u) {
             const int r = rows[u];
-            const QList<Twlistrec> &list = m_intLin.Entries[std::size_t(r)];
+            const QList<Twlistrec> &entries = m_intLin.Entries[std::size_t(r)];
             std::vector<quint8> &m = matching[std::size_t(u)];
             m.clear();
             SearchStr.Slot = r;
             int size = 0;
-            if (e < list.size()) {
+            if (e < entries.size()) {
                 qint32 k = e;
-                do {
-                    if (SearchStr.TestText(list[k].text))
+                do { // around the ring; a broken ring ends at a bad link or after 254 steps
+                    if (SearchStr.TestText(entries[k].text))
                         m.push_back(quint8(size));
                     ++size;
                     if (r == 0)
                         break; // the main text has no alternative renderings
-                    k = list[k].link;
-                } while (k != e && k >= 0 && k < list.size() && size < kMaxRing - 1);
+                    k = entries[k].link;
+                } while (k != e && k >= 0 && k < entries.size() && size < kMaxRing - 1);
             }
             ring[std::size_t(u)] = quint8(size);
             all = !m.empty();
@@ -240,7 +240,8 @@ bool TSearch::TrnWordListSearch(int cell)
     const qint32 words = qMin<qint32>(src->wordCount(), kFirstControlCode);
     for (qint32 i = 0; i < words && ItemCount < kMaxSearchItems; ++i) {
         QByteArray text = src->wordText(i);
-        text.removeIf([](char c) { return c == 2 || c == 25; });
+        if (text.contains(char(2)) || text.contains(char(25)))
+            text.removeIf([](char c) { return c == 2 || c == 25; });
         if (SearchStr.TestText(text)) {
             TSrchItem item;
             item.EntryId = quint16(i);

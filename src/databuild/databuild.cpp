@@ -68,28 +68,25 @@ QByteArray stampFor(const DataBuildOptions &o)
     return lines.join(QLatin1Char('\n')).toUtf8() + '\n';
 }
 
-// Folders whose entries are replaced one by one, so that what the user keeps beside the
-// built ones survives: other main texts, verse-note databases, own presets.
-bool isContainer(const QString &name)
-{
-    return name == QLatin1String("interlinear") || name == QLatin1String("olb") ||
-           name == QLatin1String("Default.ini");
-}
-
-// The parts of a built directory that replace their namesakes.
+// The parts of a built directory that replace their namesakes: each main text's directory as
+// a whole (its word lists, selectors and stream belong together) and every other file by
+// itself, so that what the user keeps beside the built files survives: other main texts,
+// verse-note databases, own presets, translation links.
 QStringList unitsOf(const QString &dir)
 {
     QStringList units;
-    const QDir d(dir);
-    for (const QString &e : d.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        if (isContainer(e) && QFileInfo(d.filePath(e)).isDir()) {
-            for (const QString &t :
-                 QDir(d.filePath(e)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
-                units << e + QLatin1Char('/') + t;
-        } else if (e != dataBuildStampName()) {
-            units << e;
-        }
+    const QDir root(dir);
+    const QString texts = QStringLiteral("interlinear");
+    for (const QString &t :
+         QDir(root.filePath(texts)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        units << texts + QLatin1Char('/') + t;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString rel = root.relativeFilePath(it.next());
+        if (!rel.startsWith(texts + QLatin1Char('/')) && rel != dataBuildStampName())
+            units << rel;
     }
+    units.sort();
     return units;
 }
 

@@ -1,5 +1,10 @@
+#include "app/settings.h"
 #include "core/messages.h"
+#include "display/rendertxt.h"
+#include "display/txtdrw.h"
+#include "display/ui/cellview.h"
 #include "display/ui/frminfo2.h"
+#include "display/ui/intlinwin.h"
 #include "support/fixturebuilder.h"
 #include "textdb/intlin.h"
 
@@ -221,6 +226,51 @@ private Q_SLOTS:
                          Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(f.popup->ListBox1->viewport(), &move);
         QVERIFY(!f.popup->isVisible());
+    }
+
+    // Over the real interlinear window: the word cell under the mouse gives the request.
+    void interlinearWindowSurface()
+    {
+        Fixture f;
+        TSettings settings;
+        f.lin.Wl.slot(0).visible = true;
+        f.lin.Wl.slot(1).visible = true;
+        settings.setLayoutDefaults(f.lin.Wl);
+        f.lin.WlCommitted = f.lin.Wl;
+        TRenderTxt render;
+        TTxtDrw txtDrw(f.lin, render);
+        TIntLinWin win(f.lin, settings, txtDrw, render);
+        win.setGeometry(50, 50, 600, 300);
+        win.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&win));
+        render.setCanvas(nullptr); // the paint on showing leaves its finished painter behind
+        win.setPosition(0);
+        addIntLinWinSurface(*f.popup, win, txtDrw);
+
+        int wordCell = -1;
+        for (int i = 0; i <= txtDrw.lastDrawnCell() && wordCell < 0; ++i)
+            if (txtDrw.cell(0, i).kind == TCell::Word && txtDrw.cell(0, i).mainCode == 1)
+                wordCell = i;
+        QVERIFY(wordCell >= 0);
+        const TCell c = txtDrw.cell(0, wordCell);
+        QPoint inside(c.x + c.width / 2, c.lineTop + 2);
+        int cell = -1;
+        int row = -1;
+        for (; inside.y() < c.lineTop + txtDrw.lineHeight(); inside.ry() += 2)
+            if (win.HitTest(inside, &cell, &row))
+                break;
+        QCOMPARE(cell, wordCell);
+
+        f.cursor = win.paintArea()->mapToGlobal(inside);
+        f.popup->tick();
+        f.popup->tick();
+        QVERIFY(f.popup->isVisible());
+        QCOMPARE(f.items().value(1), QStringLiteral("<c1>Verb</c1>"));
+        QCOMPARE(f.popup->lastRect().left(), c.x);
+        QCOMPARE(f.popup->lastRect().top(), c.lineTop);
+        const QPoint origin = win.paintArea()->mapToGlobal(QPoint(0, 0));
+        QCOMPARE(f.popup->geometry().topLeft(),
+                 QPoint(origin.x() + c.x, origin.y() + c.lineTop + txtDrw.lineHeight()));
     }
 };
 

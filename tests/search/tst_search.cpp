@@ -187,6 +187,32 @@ private Q_SLOTS:
                  QStringList{"Search word list has reached the limit of 32000 items."});
     }
 
+    void statusWhileSearching()
+    {
+        TintLin lin;
+        lin.Entries[0] = QList<Twlistrec>(3, Twlistrec{0, 0, "a"});
+        lin.Wl.count = 1;
+        QList<quint16> codes;
+        for (int v = 1; v <= 500; ++v)
+            codes << quint16(65000 + v) << 64000 << 1 << 2 << 1 << 1 << 1; // five hits a verse
+        lin.Gs.setCodes(codes);
+        RecordingMessageSink sink;
+        TSearch engine(lin, sink);
+        QStringList statuses;
+        engine.StatusChanged = [&](const QString &t) { statuses << t; };
+        tSrchQuery q;
+        q.SearchRangeEnd = lin.Gs.lastPosition();
+        engine.setQuery(&q);
+        QCOMPARE(engine.WordListSearchAll(), 0); // an empty first cell runs no search
+        q.Words.word(1, 0).set("a");
+        q.Words.CellCount = 1;
+        QCOMPARE(engine.WordListSearchAll(), 1);
+        engine.KeepAllFound();
+        engine.VerseSearch(true);
+        QCOMPARE(statuses, QStringList({"1000 found in 200 verses", "2000 found in 400 verses",
+                                        "2500 found in 500 verses"}));
+    }
+
     void badPatternRunsNoSearch()
     {
         Fixture f;

@@ -5,9 +5,17 @@
 #include "app/settings.h"
 #include "core/messages.h"
 #include "core/settingsstore.h"
+#include "display/rendertxt.h"
+#include "display/txtdrw.h"
+#include "textdb/gsdata.h"
 #include "textdb/calcpos.h"
 #include "textdb/intlin.h"
 #include "textdb/shared.h"
+
+#ifdef ZEP_HAVE_INTLINWIN
+#include "display/ui/cellview.h" // completes the cell-view type the window header points to
+#include "display/ui/intlinwin.h"
+#endif
 
 #include <QActionGroup>
 #include <QApplication>
@@ -70,6 +78,36 @@ TFrmZEPMain::~TFrmZEPMain()
 
 // --- Building ---------------------------------------------------------------------------
 
+void TFrmZEPMain::createInterlinearWindow()
+{
+#ifdef ZEP_HAVE_INTLINWIN
+    if (!m_app.IntLin || !m_app.Settings)
+        return;
+    m_render = std::make_unique<TRenderTxt>();
+    m_txtDrw = std::make_unique<TTxtDrw>(*m_app.IntLin, *m_render);
+    auto *win = new TIntLinWin(*m_app.IntLin, *m_app.Settings, *m_txtDrw, *m_render, m_intStack);
+    win->setObjectName(QStringLiteral("IntLinWin"));
+    m_intStack->removeWidget(m_intCanvas);
+    delete m_intCanvas;
+    m_intCanvas = win;
+    m_intStack->insertWidget(0, win);
+    m_intLinWin = win;
+    connect(win, &TIntLinWin::navigateVerses, this, &TFrmZEPMain::moveVerses);
+    connect(win, &TIntLinWin::navigateChapters, this, &TFrmZEPMain::moveChapters);
+    connect(win, &TIntLinWin::navigatePosition, this, &TFrmZEPMain::goToPosition);
+    connect(win, &TIntLinWin::commandRequested, this, [this](int command) {
+        if (command == 33)
+            pageUp();
+        else if (command == 34)
+            pageDown();
+    });
+    connect(win, &TIntLinWin::wordClicked, this, [this](const TCurrentWord &w) {
+        clickContext = w.slot <= 0 ? ClickMainText : ClickSublinear;
+        RunWordAction();
+    });
+#endif
+}
+
 void TFrmZEPMain::buildPanels()
 {
     DPanel_Int = makePanel(this, "DPanel_Int", QStringLiteral("interlinear"), 1);
@@ -94,6 +132,7 @@ void TFrmZEPMain::buildPanels()
     m_noInterlinear->setPalette(pal);
     m_intStack->addWidget(m_intCanvas);
     m_intStack->addWidget(m_noInterlinear);
+    createInterlinearWindow();
     DPanel_Int->setWidget(m_intStack);
 
     for (QDockWidget *d : {DPanel_CV, DPanel_SR, DPanel_TN})
@@ -141,6 +180,8 @@ void TFrmZEPMain::buildMenus()
     act_ExportIntAsPNG =
         makeAction("act_ExportIntAsPNG", QStringLiteral("Interlinear as .PNG image"), exportMenu);
     connect(act_ExportIntAsPNG, &QAction::triggered, this, &TFrmZEPMain::exportInterlinearPng);
+    // Only an interlinear window can draw the page.
+    act_ExportIntAsPNG->setVisible(m_intLinWin != nullptr);
     QMenu *prefs = file->addMenu(QStringLiteral("Preferences"));
     act_FloatingCVbox = makeAction("act_FloatingCVbox",
                                    QStringLiteral("Floating chapter/verse box at passage selection"),
@@ -499,9 +540,14 @@ void TFrmZEPMain::refresh(Refresh scope)
     (void)scope;
     if (m_app.StartingUp)
         return;
-    // Until the interlinear view exists there is nothing to lay out; the passage label is
-    // what the display shows.
     updatePassageLabel();
+#ifdef ZEP_HAVE_INTLINWIN
+    if (m_intLinWin && !noInterlinearShown()) {
+        m_render->setCanvas(nullptr);
+        m_intLinWin->Repaint(scope == Refresh::Redraw ? 2 : 4);
+        return;
+    }
+#endif
     if (m_intCanvas)
         m_intCanvas->update();
 }
@@ -608,6 +654,16 @@ void TFrmZEPMain::DisplayPassage(int refreshKind, bool refreshSearchResults,
     if (valid) {
         m_intStack->setCurrentWidget(m_intCanvas);
         DPanel_Int->setWindowTitle(QStringLiteral("interlinear"));
+#ifdef ZEP_HAVE_INTLINWIN
+        if (m_intLinWin) {
+            m_render->setCanvas(nullptr);
+            m_intLinWin->setPassage(m_intPassage);
+            if (refreshKind >= 3) {
+                m_render->setCanvas(nullptr);
+                m_intLinWin->Repaint(4);
+            }
+        }
+#endif
     } else {
         m_intStack->setCurrentWidget(m_noInterlinear);
     }
@@ -636,6 +692,79 @@ void TFrmZEPMain::updatePassageLabel()
             text = name + QStringLiteral("  ") + text;
     }
     m_passageLabel->setText(text);
+}
+
+void TFrmZEPMain::goToPosition(qint32 position)
+{
+    if (!m_app.IntLin)
+        return;
+    TintLin &il = *m_app.IntLin;
+    const TPassageRef p = PassageAt(il.Calcpos(), il, qBound<qint32>(1, position, il.Gs.lastPosition()));
+    GoToPassage(p, 3, true, true);
+}
+
+void TFrmZEPMain::moveVerses(int delta)
+{
+    if (!m_app.IntLin || delta == 0)
+        return;
+    goToPosition(m_app.IntLin->MoveVerses(m_currentPosition, delta, true).position);
+}
+
+void TFrmZEPMain::moveChapters(int delta)
+{
+    if (!m_app.IntLin || delta == 0)
+        return;
+    const TCalcpos &books = m_app.IntLin->Calcpos();
+    int current = -1;
+    for (int r = 0; r < books.recordCount(); ++r) {
+        if (books.record(r).Start <= m_currentPosition)
+            current = r;
+        else
+            break;
+    }
+    if (current < 0)
+        return;
+    const int target = qBound(0, current + delta, books.recordCount() - 1);
+    if (target == current)
+        return;
+    TPassageRef p;
+    p.Bks = books.book(books.record(target).Book).Code;
+    p.Chapter = books.record(target).Chapter;
+    p.Verse = 1;
+    GoToPassage(p, 3, true, true);
+}
+
+void TFrmZEPMain::pageDown()
+{
+#ifdef ZEP_HAVE_INTLINWIN
+    if (!m_intLinWin || m_intLinWin->lineStarts().isEmpty() || !m_app.IntLin)
+        return;
+    // The last verse shown becomes the first.
+    const qint32 last = m_intLinWin->lineStarts().last();
+    const TintLin &il = *m_app.IntLin;
+    qint32 marker = last;
+    while (marker > m_currentPosition && !isVerseMarker(il.Gs.at(marker)))
+        --marker;
+    if (marker > m_currentPosition)
+        goToPosition(marker);
+    else
+        moveVerses(1);
+#endif
+}
+
+void TFrmZEPMain::pageUp()
+{
+#ifdef ZEP_HAVE_INTLINWIN
+    if (!m_intLinWin || !m_app.IntLin)
+        return;
+    const TintLin &il = *m_app.IntLin;
+    const QList<qint32> &starts = m_intLinWin->lineStarts();
+    const qint32 end = starts.isEmpty() ? m_currentPosition : starts.last();
+    int shown = 0;
+    for (qint32 p = m_currentPosition; p <= end && p <= il.Gs.lastPosition(); ++p)
+        shown += isVerseMarker(il.Gs.at(p)) ? 1 : 0;
+    moveVerses(-qMax(1, shown / 2));
+#endif
 }
 
 // --- Presets ----------------------------------------------------------------------------
@@ -783,6 +912,10 @@ void TFrmZEPMain::addWheelTarget(QScrollBar *bar)
 
 bool TFrmZEPMain::eventFilter(QObject *watched, QEvent *event)
 {
+    // The renderer keeps the painter of the last page it drew; no page is being drawn
+    // between events, so it is cleared before anything can draw again.
+    if (m_render)
+        m_render->setCanvas(nullptr);
     auto *w = qobject_cast<QWidget *>(watched);
     if (!w || w->window() != this)
         return QMainWindow::eventFilter(watched, event);
@@ -792,6 +925,16 @@ bool TFrmZEPMain::eventFilter(QObject *watched, QEvent *event)
             return true;
     } else if (event->type() == QEvent::Wheel && !m_app.StartingUp) {
         QWidget *focus = QApplication::focusWidget();
+#ifdef ZEP_HAVE_INTLINWIN
+        if (m_intLinWin && focus && m_intLinWin->isAncestorOf(focus)) {
+            const int dy = static_cast<QWheelEvent *>(event)->angleDelta().y();
+            if (dy > 0)
+                m_intLinWin->lineUp(false);
+            else if (dy < 0)
+                m_intLinWin->lineDown(false);
+            return true;
+        }
+#endif
         for (const QPointer<QScrollBar> &bar : m_wheelTargets) {
             if (!bar || bar != focus)
                 continue;
@@ -819,20 +962,37 @@ QString TFrmZEPMain::pngFileName(const TPassageRef &passage)
            + QString::number(passage.Verse) + QStringLiteral(".png");
 }
 
+QImage TFrmZEPMain::interlinearImage() const
+{
+#ifdef ZEP_HAVE_INTLINWIN
+    if (m_intLinWin && !noInterlinearShown()) {
+        // The current page as the window drew it, one pixel wider and higher.
+        m_render->setCanvas(nullptr);
+        m_intLinWin->Repaint(2);
+        const QImage &page = m_intLinWin->bitmap();
+        QImage image(page.width() + 1, page.height() + 1, QImage::Format_RGB32);
+        image.fill(page.isNull() ? QColor(Qt::white) : page.pixelColor(0, 0));
+        QPainter p(&image);
+        p.drawImage(0, 0, page);
+        return image;
+    }
+#endif
+    return QImage();
+}
+
 void TFrmZEPMain::exportInterlinearPng()
 {
-    QWidget *canvas = m_intStack->currentWidget();
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save as"),
-                                                      pngFileName(m_intPassage),
-                                                      QStringLiteral("PNG image (*.png)"));
-    if (path.isEmpty())
+    const QImage image = interlinearImage();
+    if (image.isNull())
         return;
-    QImage image(canvas->width() + 1, canvas->height() + 1, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter p(&image);
-        canvas->render(&p);
-    }
+    QFileDialog dialog(this, QStringLiteral("Save as"), QString(),
+                       QStringLiteral("PNG image (*.png)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("png"));
+    dialog.selectFile(pngFileName(m_intPassage));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().constFirst();
     if (!image.save(path, "PNG"))
         m_app.messages().error(QStringLiteral("Write Error ") + path);
 }
@@ -879,7 +1039,10 @@ void TFrmZEPMain::finishStartup()
     setEnabled(true);
     updateCaption();
     updatePassageLabel();
-    m_intStack->currentWidget()->setFocus();
+    QWidget *target = m_intStack->currentWidget();
+    if (auto *bar = target->findChild<QScrollBar *>(QStringLiteral("KeyScrollBar")))
+        target = bar;
+    target->setFocus();
 }
 
 void TFrmZEPMain::gatherWindowState()

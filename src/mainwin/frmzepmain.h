@@ -4,12 +4,14 @@
 #include "mainwin/wordactions.h"
 #include "textdb/passageref.h"
 
+#include <QImage>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
 #include <array>
 #include <functional>
+#include <memory>
 
 class QActionGroup;
 class QDockWidget;
@@ -23,6 +25,9 @@ namespace zep {
 
 class AppContext;
 class TCalcpos;
+class TIntLinWin;
+class TRenderTxt;
+class TTxtDrw;
 
 // The main window: the four dock panels, the menus and tool bar, the current passage, the
 // zoom, the presets, the word-click actions and the keyboard dispatcher.
@@ -51,6 +56,12 @@ public:
     const TPassageRef &translationsPassage() const { return m_trnPassage; }
     qint32 currentPosition() const { return m_currentPosition; }
     bool noInterlinearShown() const;
+    // The interlinear window in DPanel_Int (null in a build without it).
+    TIntLinWin *intLinWin() const { return m_intLinWin; }
+    // Moves by verses or chapters from the current position (scroll bar, keys).
+    void moveVerses(int delta);
+    void moveChapters(int delta);
+    void goToPosition(qint32 position);
     QTimer &TimerAddHistory() { return m_historyTimer; }
     bool historyRecording = true;
 
@@ -78,6 +89,8 @@ public:
     static std::array<bool, 5> toggledVariants(std::array<bool, 5> states, int count, int index);
     // "GEN1_1.png"; Luke's code "LUC" is written "LUK".
     static QString pngFileName(const TPassageRef &passage);
+    // The interlinear page as the PNG export writes it; null without an interlinear window.
+    QImage interlinearImage() const;
 
     // --- Keys and wheel ---
     // Returns the key, 0 when it was consumed.
@@ -131,6 +144,9 @@ private:
     void toggleVariant(int index);
     void toggleSublinear(int slot);
     void exportInterlinearPng();
+    void createInterlinearWindow();
+    void pageUp();
+    void pageDown();
     void refresh(Refresh scope);
     void updateCaption();
     void updatePassageLabel();
@@ -155,6 +171,9 @@ private:
     qint32 m_rangeStartWord = -1;
     int m_rangeStartSlot = 0;
 
+    std::unique_ptr<TRenderTxt> m_render;
+    std::unique_ptr<TTxtDrw> m_txtDrw;
+    TIntLinWin *m_intLinWin = nullptr;
     QStackedWidget *m_intStack = nullptr;
     QWidget *m_intCanvas = nullptr;
     QLabel *m_noInterlinear = nullptr;

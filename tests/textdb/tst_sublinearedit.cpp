@@ -6,6 +6,7 @@
 #include "textdb/shared.h"
 #include "textdb/sublinearedit.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -211,6 +212,20 @@ private Q_SLOTS:
         QCOMPARE(f.lin.Selectors[1].at(3), quint8(1));
         QCOMPARE(f.lin.Entries[1].size(), qsizetype(6));
         QVERIFY(f.logLines().isEmpty());
+    }
+
+    // The log is named after the word list up to its first "."; a log that cannot be written
+    // is reported, while the edit itself stands.
+    void logFileAndItsFailure()
+    {
+        Fixture f;
+        QCOMPARE(EditLog::logPath(f.lin.DataDir, kSub), f.lin.DataDir + "TL_KJV.log");
+        QCOMPARE(EditLog::logPath("/d/", "a.b.wl"), QString("/d/a.log"));
+        QVERIFY(QDir().mkpath(f.lin.DataDir + "TL_KJV.log")); // a directory in the log's place
+        TEditCell cell{1, 3, 1, 1};
+        QCOMPARE(f.ed.SetCellText(cell, "speech"), 2);
+        QCOMPARE(f.sink.texts(), QStringList{"Write Error " + f.lin.DataDir + "TL_KJV.log"});
+        QVERIFY(!f.ed.allSaved());
     }
 
     void applyRingGrowsAndShrinks()

@@ -151,6 +151,7 @@ void TTxtDrw::ComputeGeometry()
         if (!f.name.isEmpty() || f.height != 0)
             src.sublinears[size_t(slot)] = {f.name, f.height};
     }
+    m_render.setCanvas(nullptr); // metrics only; a client's painter may be gone
     m_render.BuildFonts(m_bank, src, s);
 
     TGeometry &g = b.geo;
@@ -647,6 +648,13 @@ void TTxtDrw::buildCells(Bank &b, int available, int contextWidth, bool stopAtSt
 void TTxtDrw::LayoutLine(int leftX, int rightX, int contextWidth, bool stopAtStop,
                          bool positionMode, bool singleLine, int topY)
 {
+    // The renderer never keeps a client's painter beyond the call.
+    struct CanvasReset
+    {
+        TRenderTxt &r;
+        ~CanvasReset() { r.setCanvas(nullptr); }
+    } reset{m_render};
+
     Bank &b = bank();
     TLineBreakState &st = b.breaks;
     st.VerseBreak = false;

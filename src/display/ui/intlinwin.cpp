@@ -238,6 +238,11 @@ TIntLinWin::TIntLinWin(TintLin &intLin, TSettings &settings, TTxtDrw &txtDrw, TR
 
 TIntLinWin::~TIntLinWin() = default;
 
+void TIntLinWin::setCellView(TfrmCellView *view)
+{
+    m_cellView = view;
+}
+
 WinColour TIntLinWin::colour(const char *key) const
 {
     const auto &table = colourTable();
@@ -416,6 +421,10 @@ void TIntLinWin::placeColumnLabels()
         l->setGeometry(x, 0, std::max(1, m_columnWidth), m_header->height());
         l->show();
     }
+    // The buttons stay clickable above the labels.
+    m_plus->raise();
+    m_minus->raise();
+    m_layoutButton->raise();
 }
 
 // --- Painting ----------------------------------------------------------------------------
@@ -655,8 +664,10 @@ void TIntLinWin::areaMouseMove(QMouseEvent *e)
     int cell = -1, row = -1;
     if (HitTest(pt, &cell, &row)) {
         const TCell &c = m_txtDrw.cell(0, cell);
-        if (cell != m_hover.cell && m_cellView && m_cellView->isVisible())
+        if (cell != m_hover.cell && m_cellView && m_cellView->isVisible()) {
+            m_cellView->setRowGeometry(m_geo);
             m_cellView->showWord(c.mainCode, c.entryBytes);
+        }
         if (cell != m_hover.cell || row != m_hover.row) {
             fillWord(m_hover, cell, row, pt);
             Tfocus::Mark &m = m_focus.marks[Tfocus::Mouse];

@@ -99,7 +99,8 @@ public:
     // The red notice instead of lines.
     void setNoInterlinear(bool on);
     bool noInterlinear() const { return m_noInterlinear; }
-    void setCellView(TfrmCellView *view) { m_cellView = view; }
+    // The cell view shown the hovered word while it is open.
+    void setCellView(TfrmCellView *view);
 
     // --- State readable by the main window and tests ---
     const TCurrentWord &currentWord() const { return m_current; }

@@ -5,7 +5,6 @@
 #include "textdb/gndstream.h"
 #include "textdb/intlin.h"
 #include "textdb/selectorfile.h"
-#include "textdb/shared.h"
 #include "textdb/wordlistwriter.h"
 
 #include <QFileInfo>
@@ -347,19 +346,15 @@ void SublinearEditor::SetSelectorRange(int sublinear, qint32 from, qint32 to, bo
         sel.set(p, nonEntry ? kNonEntry : 0);
 }
 
-int SublinearEditor::AcceptDefaults(int sublinear, const QList<TSharedCell> &cells, int firstCell,
-                                    int lastCell)
+int SublinearEditor::AcceptDefaults(int sublinear, const QList<qint32> &places)
 {
     if (!validSublinear(sublinear))
         return 0;
     tWLxData &sel = m_lin.Selectors[size_t(sublinear)];
-    firstCell = qMax(firstCell, 0);
-    lastCell = qMin(lastCell, int(cells.size()) - 1);
     int changed = 0;
-    for (int i = firstCell; i <= lastCell; ++i) {
-        const qint32 place = cells[i].place;
+    for (const qint32 place : places) {
         const quint16 code = m_lin.Gs.at(place);
-        if (!isWordCode(code) || place >= sel.size() || sel.at(place) != kNonEntry)
+        if (!isWordCode(code) || place < 0 || place >= sel.size() || sel.at(place) != kNonEntry)
             continue;
         sel.set(place, 0);
         ++changed;

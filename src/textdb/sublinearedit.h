@@ -13,7 +13,6 @@ namespace zep {
 
 class MessageSink;
 class TintLin;
-struct TSharedCell;
 
 // A ring holds at most this many renderings; a sublist has room for one more, empty, item.
 constexpr int kMaxRingItems = 254;
@@ -93,9 +92,9 @@ public:
     // Returns the place's new selector, -1 when rejected. The caller saves the files.
     int SetCellText(TEditCell &cell, const QByteArray &text);
     void SetSelectorRange(int sublinear, qint32 from, qint32 to, bool nonEntry);
-    // Non-entry places among cells first..last get selector 0 and a log line; then the
-    // selectors are saved. Returns the number of places changed.
-    int AcceptDefaults(int sublinear, const QList<TSharedCell> &cells, int firstCell, int lastCell);
+    // The places of the laid-out word cells of a range: each non-entry among them gets
+    // selector 0 and a log line; then the selectors are saved. Returns the places changed.
+    int AcceptDefaults(int sublinear, const QList<qint32> &places);
     // A new sublinear `name` + ".wl" with every place set to `selectorValue`; does nothing
     // (false) when the word list exists already or the name is not a plain file name.
     bool CreateSublinear(const QString &name, quint8 selectorValue);

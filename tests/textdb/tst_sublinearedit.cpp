@@ -3,7 +3,6 @@
 #include "textdb/editlog.h"
 #include "textdb/intlin.h"
 #include "textdb/selectorfile.h"
-#include "textdb/shared.h"
 #include "textdb/sublinearedit.h"
 
 #include <QDir>
@@ -399,12 +398,9 @@ private Q_SLOTS:
         QCOMPARE(f.lin.Selectors[1].at(12), quint8(0));
         QCOMPARE(f.lin.Selectors[1].size(), 13);
 
-        // Cells 0..2 are places 2, 3, 4 (all non-entries now); cell 3 (place 5) is outside.
-        QList<TSharedCell> cells;
-        for (qint32 p : {2, 3, 4, 5})
-            cells.append(TSharedCell{p, f.lin.Gs.at(p), 1, 0});
+        // The laid-out cells are places 2, 3, 4 (all non-entries now) and 8 (not one).
         f.lin.Selectors[1].set(5, kNonEntry);
-        QCOMPARE(f.ed.AcceptDefaults(1, cells, 0, 2), 3);
+        QCOMPARE(f.ed.AcceptDefaults(1, {2, 3, 4, 8}), 3);
         QCOMPARE(f.lin.Selectors[1].at(3), quint8(0));
         QCOMPARE(f.lin.Selectors[1].at(5), kNonEntry);
         const QList<QByteArray> lines = f.logLines();

@@ -152,8 +152,10 @@ int TFrmInfo2::parsingSlot() const
 
 void TFrmInfo2::tick()
 {
-    if (parsingSlot() == 0)
+    if (parsingSlot() == 0) {
+        Hide(); // the parsing row went away with a reload
         return;
+    }
     m_prevCursor = m_cursor;
     m_cursor = cursorPos();
     bool shown = false;

@@ -43,9 +43,12 @@ xvfb-run -a -s "-screen 0 1280x900x24" sh "$work/inside.sh" "$prog" "$work" || {
 cat "$work/rc.txt"
 grep -q "exit code 0" "$work/rc.txt" || { echo "program did not end cleanly"; cat "$work/log.txt"; exit 1; }
 
-# The window was drawn: a picture of more than one colour.
-colours=$(identify -format '%k' "$work/main.png" 2>/dev/null)
-[ -n "$colours" ] && [ "$colours" -gt 1 ] || { echo "blank main window ($colours colours)"; exit 1; }
+# The interlinear was drawn: below the menus and the panel's header strip, left of the scroll
+# bar, the picture holds text (anti-aliased glyphs give many colours, an empty page one).
+w=$(identify -format '%w' "$work/main.png")
+h=$(identify -format '%h' "$work/main.png")
+colours=$(convert "$work/main.png" -crop "$((w - 40))x$((h - 120))+0+110" +repage -format '%k' info: 2>/dev/null)
+[ -n "$colours" ] && [ "$colours" -gt 8 ] || { echo "blank interlinear ($colours colours)"; exit 1; }
 
 # The exit sequence wrote the main settings: a completed start and the passage shown.
 ini="$XDG_CONFIG_HOME/zephalon/Software/ZEP2/ZEP.ini.ini"

@@ -59,6 +59,12 @@ struct Session
     }
     QAction *action(const QString &name) { return main().findChild<QAction *>(name); }
     QString passageLabel() { return main().findChild<QLabel *>(QStringLiteral("lblPassage"))->text(); }
+    // The interlinear window's own label, empty in a build without the window.
+    QString windowLabel()
+    {
+        auto *l = main().findChild<QLabel *>(QStringLiteral("PassageLabel"));
+        return l ? l->text().trimmed() : QString();
+    }
 };
 
 TPassageRef passage(const char *code, int chapter, int verse)
@@ -122,6 +128,19 @@ void TstFrmZEPMain::startsWithPanelsAndPassage()
     QCOMPARE(w.windowTitle(), QStringLiteral("Zephalon  zoom : 1.00"));
     QCOMPARE(s.passageLabel(), QStringLiteral("Matthew  MAT 1:1"));
     QCOMPARE(s.hooks->title(), QStringLiteral("[1] ZEP"));
+    if (w.intLinWin()) {
+        QCOMPARE(s.windowLabel(), QStringLiteral("Matthew 1:1"));
+        // The PNG export's page: the drawn page and one pixel more, not an empty one.
+        const QImage page = w.interlinearImage();
+        QVERIFY(!page.isNull());
+        const QColor background = page.pixelColor(0, 0);
+        int inked = 0;
+        for (int y = 0; y < page.height(); y += 2)
+            for (int x = 0; x < page.width(); x += 2)
+                inked += page.pixelColor(x, y) != background ? 1 : 0;
+        QVERIFY2(inked > 50, qPrintable(QString::number(inked)));
+        QVERIFY(w.findChild<QAction *>(QStringLiteral("act_ExportIntAsPNG"))->isVisible());
+    }
     QCOMPARE(s.hooks->splash()->progress(), 100);
     QVERIFY(s.hooks->splash()->infoLines().contains(QStringLiteral("Interlinear")));
     QVERIFY(s.hooks->splash()->fading());
@@ -317,6 +336,8 @@ void TstFrmZEPMain::goToPassageAndHistory()
     QCOMPARE(w.interlinearPassage().Bks, QStringLiteral("LUC"));
     QCOMPARE(w.translationsPassage(), w.currentPassage());
     QCOMPARE(s.passageLabel(), QStringLiteral("Luke  LUK 2:4"));
+    if (w.intLinWin())
+        QCOMPARE(s.windowLabel(), QStringLiteral("Luke 2:4"));
     QVERIFY(offered.wait(2000));
     QTest::qWait(300);
     QCOMPARE(offered.size(), 1);

@@ -29,6 +29,8 @@ struct Twcs
 // The renderings of one form of one sublinear, as an edit form works on them.
 struct TSubList
 {
+    TSubList() { resetRemap(); }
+
     qint32 sublinear = 0;
     qint32 code = 0;            // form code
     qint32 current = kNonEntry; // alternative selected at the edited place, 255 = none

@@ -289,7 +289,6 @@ private Q_SLOTS:
         QFETCH(QList<int>, remap);
 
         TSubList s;
-        s.resetRemap();
         for (int i = 0; i < texts.size(); ++i) {
             QVERIFY(s.addItem(texts[i]));
             s.items[size_t(i)].count = quint16(counts[i]);

@@ -355,7 +355,40 @@ private Q_SLOTS:
         QCOMPARE(ot.readString("Accented.wl", "0_FontName"), QStringLiteral("Ezra SIL"));
         QVERIFY(!def.readBool("WL", "5visible", true)); // transliteration hidden
         QVERIFY(ot.readBool("LineOption", "right2left", false));
-        QVERIFY(QFile::exists(QDir(m_out).filePath(QStringLiteral("books.ini"))));
+        // Without shipped files the book names come from the builder's own table.
+        IniFile books(QDir(m_out).filePath(QStringLiteral("books.ini")));
+        QVERIFY(books.load());
+        for (const char *section : {"BKS1", "BKS2", "BKN", "BKA"})
+            QCOMPARE(books.keys(QString::fromLatin1(section)).size(), 66);
+        QCOMPARE(books.readString("BKS2", "1CO"), QStringLiteral("1 Corinthians"));
+        QCOMPARE(books.readString("BKN", "song of songs"), QStringLiteral("SNG"));
+        QCOMPARE(books.readString("BKA", "Jhn"), QStringLiteral("JHN"));
+    }
+
+    // The shipped books.ini and ZEP.ini are copied; the presets stay ours.
+    void shippedFilesCopied()
+    {
+        const QString data =
+            QDir(qEnvironmentVariable("ZEP_SOURCE_DIR")).filePath(QStringLiteral("data"));
+        if (!QFile::exists(data + QStringLiteral("/books.ini")))
+            QSKIP("no shipped books.ini in this tree");
+        QTemporaryDir tmp;
+        DataBuildOptions o;
+        o.outDir = QDir(tmp.path()).filePath(QStringLiteral("zephalon"));
+        o.sourcesDir = sourcesDir();
+        o.dataDir = data;
+        o.translations = false;
+        o.verbose = false;
+        RecordingMessageSink messages;
+        QCOMPARE(runDataBuild(o, messages), DataBuildResult::Built);
+        QByteArray shipped, built;
+        QVERIFY(readWholeFile(data + QStringLiteral("/books.ini"), shipped));
+        QVERIFY(readWholeFile(o.outDir + QStringLiteral("/books.ini"), built));
+        QCOMPARE(built, shipped);
+        IniFile zep(o.outDir + QStringLiteral("/Default.ini/ZEP.ini"));
+        QVERIFY(zep.load());
+        QCOMPARE(zep.readString("misc", "presetOT"), QStringLiteral("OT"));
+        QVERIFY(QFile::exists(o.outDir + QStringLiteral("/Default.ini/OT.pre")));
     }
 
     void secondRunIsNoOp()

@@ -1,0 +1,84 @@
+#include "app/translationslots.h"
+
+#include "textdb/calcpos.h"
+#include "textdb/wordgp.h"
+
+namespace zep {
+
+TranslationSlots::TranslationSlots(MessageSink *messages)
+{
+    for (int i = 0; i < kSlots; ++i) {
+        m_books[i] = std::make_unique<TCalcpos>(messages);
+        m_texts[i] = std::make_unique<TWordGP>(i + 1, *m_books[i]);
+    }
+}
+
+TranslationSlots::~TranslationSlots() = default;
+
+int TranslationSlots::init(const QString &programDir, const QStringList &names,
+                           const std::function<void(const QString &)> &label)
+{
+    closeAll();
+    m_names = names.mid(0, kSlots);
+    int opened = 0;
+    QString root = programDir;
+    if (!root.isEmpty() && !root.endsWith('/'))
+        root += '/';
+    for (int i = 0; i < m_names.size(); ++i) {
+        const QString &name = m_names[i];
+        const QString dir = root + name + QStringLiteral(".t/");
+        TCalcpos &books = *m_books[i];
+        books.setDir(dir);
+        books.setName(name);
+        const quint8 rc = books.Init();
+        if (rc != 0 && label)
+            label(QStringLiteral("init calcpos error: ") + QString::number(rc));
+        // the text starts on the translation's own first book
+        if (books.bookCount() > 0)
+            books.setBks(books.book(1).Code);
+        TWordGP &text = *m_texts[i];
+        text.setDir(dir);
+        text.setName(name);
+        m_open[i] = text.init();
+        if (m_open[i]) {
+            ++opened;
+            if (label)
+                label(name + QStringLiteral(" initialized."));
+        }
+    }
+    return opened;
+}
+
+int TranslationSlots::slotOf(const QString &name) const
+{
+    for (int i = 0; i < m_names.size(); ++i)
+        if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i + 1;
+    return 0;
+}
+
+TCalcpos &TranslationSlots::TrnCalcpos(int slot)
+{
+    return *m_books[index(slot)];
+}
+
+TWordGP &TranslationSlots::TrnWordGP(int slot)
+{
+    return *m_texts[index(slot)];
+}
+
+bool TranslationSlots::isOpen(int slot) const
+{
+    return valid(slot) && slot <= m_names.size() && m_open[slot - 1];
+}
+
+void TranslationSlots::closeAll()
+{
+    for (int i = 0; i < kSlots; ++i) {
+        if (m_texts[i]->isOpen())
+            m_texts[i]->OpenClose();
+        m_open[i] = false;
+    }
+}
+
+} // namespace zep

@@ -1,0 +1,86 @@
+#include "notes/trnnote.h"
+
+#include "textdb/calcpos.h"
+#include "textdb/wordgp.h"
+
+namespace zep {
+
+void TtrnNote::setTranslation(int slot, const QString &name, TWordGP *text, TCalcpos *books)
+{
+    m_kind = Translation;
+    m_slot = slot;
+    m_name = name;
+    m_text = text;
+    m_books = books;
+    m_more = false;
+}
+
+void TtrnNote::setNotes(char kind, int notesSlot, const QString &name)
+{
+    m_kind = kind;
+    m_notesSlot = notesSlot;
+    m_name = name;
+    m_text = nullptr;
+    m_books = nullptr;
+    m_more = false;
+}
+
+bool TtrnNote::BookExists()
+{
+    if (m_kind != Translation)
+        return true;
+    if (!m_books)
+        return false;
+    m_books->setBks(m_start.Bks);
+    return m_books->found() && m_books->Bnr() > 0;
+}
+
+void TtrnNote::startAtPassage(const TPassageRef &p)
+{
+    m_start = p;
+    m_next = p;
+    m_shown.clear();
+    boxFull = false;
+    textFound = false;
+    m_more = false;
+    if (m_kind != Translation || !m_text || !m_books || !m_text->isOpen())
+        return;
+    // a missing book or chapter leaves the column empty
+    if (!m_text->GoToPassage(p) || !m_books->found()) {
+        m_text->setVerseExist(false);
+        return;
+    }
+    m_more = true;
+}
+
+bool TtrnNote::readNext(TCellVsItem &out)
+{
+    if (!m_more || !m_text)
+        return false;
+    const TPassageRef at = m_text->currentPassage();
+    const qint32 before = m_text->Position();
+    const int rc = m_text->ReadVerse();
+    if (m_text->verseWords().isEmpty()) {
+        m_more = false;
+        return false;
+    }
+    TCellVsItem item;
+    item.passage = at;
+    item.passage.Verse = qint16(m_text->Lastverse());
+    item.passage.VerseSuffix = ' ';
+    item.verse = m_text->Lastverse();
+    item.content = m_text->displayText();
+    out = item;
+    textFound = true;
+    m_next = m_text->currentPassage();
+    // a stream that does not move on would repeat the verse for ever
+    m_more = rc == 0 && m_text->Position() > before;
+    return true;
+}
+
+QString TtrnNote::verseReferenceText(const QString &bookName, int chapter, int verse)
+{
+    return bookName + ' ' + QString::asprintf("%3d", chapter) + ':' + QString::asprintf("%3d", verse);
+}
+
+} // namespace zep

@@ -13,7 +13,9 @@ bool writeFileAtomically(const QString &path, const QByteArray &data, QString *e
             *error = file.errorString();
         return false;
     }
-    if (file.write(data) != data.size()) {
+    // Small writes are buffered, so a full disk shows only when the buffer is flushed; the
+    // rename must not happen then.
+    if (file.write(data) != data.size() || !file.flush()) {
         if (error)
             *error = file.errorString();
         file.cancelWriting();

@@ -2,6 +2,8 @@
 #include "core/messages.h"
 
 #include <QDir>
+#include <csignal>
+#include <sys/resource.h>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +38,28 @@ private Q_SLOTS:
         QVERIFY(!writeFileAtomically(dir.filePath(QStringLiteral("no/such/x")), "x", &error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.bin"});
+    }
+
+    void atomicWriteOnAFullDiskKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("list.wl"));
+        const QByteArray old(100, 'o');
+        QVERIFY(writeFileAtomically(path, old));
+        // A file-size limit stands in for a full disk: writes past it fail.
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 20;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool ok = writeFileAtomically(path, QByteArray(1000, 'n'));
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        QVERIFY(!ok);
+        QByteArray back;
+        QVERIFY(readWholeFile(path, back));
+        QCOMPARE(back, old);
     }
 };
 

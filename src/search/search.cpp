@@ -5,6 +5,8 @@
 #include "textdb/intlin.h"
 #include "textdb/passageref.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -107,6 +109,33 @@ QString TSearch::trnLimitText()
 
 int TSearch::loadedRows() const { return qBound(1, int(m_intLin.Wl.count), kSearchRows); }
 
+const TSearch::RowTexts &TSearch::rowTexts(int row)
+{
+    RowTexts &ix = m_rowTexts[std::size_t(row)];
+    const QList<Twlistrec> &entries = m_intLin.Entries[std::size_t(row)];
+    if (ix.snapshot.isSharedWith(entries) && ix.snapshot.size() == entries.size()
+        && ix.textOf.size() == std::size_t(entries.size()))
+        return ix;
+    ix.snapshot = entries;
+    ix.texts.clear();
+    ix.masks.clear();
+    ix.textOf.assign(std::size_t(entries.size()), 0);
+    QHash<QByteArrayView, qint32> seen;
+    seen.reserve(entries.size() / 2);
+    const QList<Twlistrec> &snap = ix.snapshot;
+    for (qsizetype k = 0; k < snap.size(); ++k) {
+        const QByteArrayView t(snap[k].text);
+        auto it = seen.constFind(t);
+        if (it == seen.constEnd()) {
+            it = seen.insert(t, qint32(ix.texts.size()));
+            ix.texts.push_back(t);
+            ix.masks.push_back(TSearchStr::textMask(t));
+        }
+        ix.textOf[std::size_t(k)] = *it;
+    }
+    return ix;
+}
+
 bool TSearch::WordListSearch(int cell)
 {
     if (!m_query || cell < 1 || cell > kMaxWordCells)
@@ -147,8 +176,20 @@ bool TSearch::WordListSearch(int cell)
     const QList<Twlistrec> &main = m_intLin.Entries[0];
     const qint32 n = qMin<qint32>(qint32(main.size()), kFirstControlCode);
     const int used = int(rows.size());
-    // Matching ordinals per used row, and the ring size.
     const std::size_t nUsed = rows.size();
+    // Sublinear rows: each distinct text is tested once, its result kept (-1: not yet tested).
+    std::vector<const RowTexts *> index(nUsed, nullptr);
+    std::vector<std::vector<qint8>> tested(nUsed);
+    for (std::size_t u = 0; u < nUsed; ++u) {
+        if (rows[int(u)] == 0)
+            continue; // the main text's forms are all different
+        index[u] = &rowTexts(rows[int(u)]);
+        tested[u].assign(index[u]->texts.size(), -1);
+    }
+    std::vector<quint64> need(nUsed);
+    for (std::size_t u = 0; u < nUsed; ++u)
+        need[u] = SearchStr.slot(rows[int(u)]).requiredMask;
+    // Matching ordinals per used row, and the ring size.
     std::vector<std::vector<quint8>> matching(nUsed);
     std::vector<quint8> ring(nUsed, 0);
     std::vector<int> odo(nUsed, 0);
@@ -164,8 +205,21 @@ bool TSearch::WordListSearch(int cell)
             int size = 0;
             if (e < entries.size()) {
                 qint32 k = e;
+                const RowTexts *ix = index[std::size_t(u)];
                 do { // around the ring; a broken ring ends at a bad link or after 254 steps
-                    if (SearchStr.TestText(entries[k].text))
+                    bool hit;
+                    if (ix) {
+                        const qint32 t = ix->textOf[std::size_t(k)];
+                        qint8 &known = tested[std::size_t(u)][std::size_t(t)];
+                        if (known < 0)
+                            known = (ix->masks[std::size_t(t)] & need[std::size_t(u)])
+                                            == need[std::size_t(u)]
+                                        && SearchStr.TestText(ix->texts[std::size_t(t)]);
+                        hit = known;
+                    } else {
+                        hit = SearchStr.TestText(entries[k].text);
+                    }
+                    if (hit)
                         m.push_back(quint8(size));
                     ++size;
                     if (r == 0)

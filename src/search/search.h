@@ -3,8 +3,10 @@
 #include "search/positionmap.h"
 #include "search/searchstr.h"
 #include "search/srchquery.h"
+#include "textdb/wordlist.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -190,6 +192,19 @@ private:
     tSrchQuery *m_query = nullptr;
     tSrchQuery m_ownQuery;
     QList<qint32> m_pending;
+
+    // The distinct texts of a sublinear's word list, so that a text shared by many entries is
+    // tested once. The snapshot shares the list's data: any change to the list detaches it, and
+    // the index is rebuilt when the snapshot no longer shares the list.
+    struct RowTexts
+    {
+        QList<Twlistrec> snapshot;
+        std::vector<qint32> textOf; // per entry: index into texts
+        std::vector<QByteArrayView> texts;
+        std::vector<quint64> masks; // TSearchStr::textMask of each text
+    };
+    const RowTexts &rowTexts(int row);
+    std::array<RowTexts, kSearchRows> m_rowTexts;
 };
 
 } // namespace zep

@@ -146,6 +146,29 @@ bool mayMatch(QByteArrayView text, const TSQ &sq)
 
 } // namespace
 
+namespace {
+
+inline quint64 bucketBit(uchar c)
+{
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+        c = uchar(c | 0x20);
+    return quint64(1) << (c & 63);
+}
+
+} // namespace
+
+quint64 TSearchStr::textMask(QByteArrayView text)
+{
+    quint64 m = 0;
+    for (char ch : text) {
+        const uchar c = uchar(ch);
+        if (c == '<' || c == '&')
+            return ~quint64(0);
+        m |= bucketBit(c);
+    }
+    return m;
+}
+
 bool TSearchStr::isSeparator(uchar c) { return isSep(c); }
 bool TSearchStr::isStartBoundary(uchar c) { return isStartB(c); }
 bool TSearchStr::isEndBoundary(uchar c) { return isEndB(c); }
@@ -234,6 +257,11 @@ TSearchStr::CompileResult TSearchStr::Compile()
         while (prefix < w.Text.size() && w.Text[prefix] != '*' && w.Text[prefix] != '#')
             ++prefix;
         sq.prefixLength[std::size_t(k)] = prefix;
+        // Every word must match, and each of its characters but '*' and '#' equals one of the
+        // text's (ASCII case aside), so all of them are required.
+        for (char c : std::as_const(w.Text))
+            if (c != '*' && c != '#')
+                sq.requiredMask |= bucketBit(uchar(c));
         if (k == 0 && prefix > 0) {
             sq.stopBytes[uchar(up[0])] = true;
             sq.stopBytes[uchar(low[0])] = true;

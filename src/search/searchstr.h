@@ -39,6 +39,8 @@ struct TSQ
     std::array<int, MaxWords> prefixLength{};
     // Bytes that stop the quick check of word 0: its first letter in both cases, '<' and '&'.
     std::array<bool, 256> stopBytes{};
+    // The character buckets (see TSearchStr::textMask) every text that matches must hold.
+    quint64 requiredMask = 0;
 };
 
 struct TMatchRecord
@@ -87,6 +89,11 @@ public:
     const TwordMatch &matches() const { return m_match; }
 
     static QString errorText(CompileResult r);
+
+    // One bit per bucket of the characters a text holds, ASCII letters folded; a text with
+    // tags or entities has every bit. A text whose mask lacks a bit of the slot's
+    // requiredMask cannot match it.
+    static quint64 textMask(QByteArrayView text);
 
     // Character classes.
     static bool isSeparator(uchar c);

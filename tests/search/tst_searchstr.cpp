@@ -18,7 +18,12 @@ bool matches(const QByteArray &pattern, const QByteArray &text, int logicMode = 
     if (s.Compile() != TSearchStr::CompileResult::Ok)
         return false;
     s.Text = text;
-    return s.Test();
+    const bool result = s.Test();
+    // The quick character check of the word-list search must never turn a match away.
+    const quint64 need = s.slot(3).requiredMask;
+    if (result && (TSearchStr::textMask(text) & need) != need)
+        qWarning("character check refuses a match");
+    return result && (TSearchStr::textMask(text) & need) == need;
 }
 
 const QByteArray Q = "\\\""; // the quoting escape pair

@@ -79,9 +79,7 @@ struct TTxtDrw::Bank
     std::array<bool, kMaxWordLists> useMap{};
 };
 
-TTxtDrw::TTxtDrw(TintLin &intLin, TRenderTxt &render)
-    : m_intLin(intLin)
-    , m_render(render)
+TTxtDrw::TTxtDrw(TintLin &intLin, TRenderTxt &render) : m_intLin(intLin), m_render(render)
 {
     for (int i = 0; i < kBanks; ++i) {
         m_banks[size_t(i)] = std::make_unique<Bank>();
@@ -135,7 +133,8 @@ int TTxtDrw::scaled(double units) const
 
 int TTxtDrw::spaceWidth() const
 {
-    return scaled(m_intLin.WlCommitted.spacing[size_t(kindIndex(bank().ctx.outputKind))].wordSpacing);
+    return scaled(
+        m_intLin.WlCommitted.spacing[size_t(kindIndex(bank().ctx.outputKind))].wordSpacing);
 }
 
 void TTxtDrw::ComputeGeometry()
@@ -197,7 +196,8 @@ void TTxtDrw::ComputeGeometry()
     g.fullLineHeight = fullTop + tail;
 
     for (int slot = 0; slot < kMaxWordLists; ++slot)
-        b.useMap[size_t(slot)] = wl.slot(slot).remap != 0 && !m_intLin.CharMaps[size_t(slot)].isIdentity();
+        b.useMap[size_t(slot)] =
+            wl.slot(slot).remap != 0 && !m_intLin.CharMaps[size_t(slot)].isIdentity();
     b.geoValid = true;
     b.geoKind = kind;
     b.geoScale = s;
@@ -358,7 +358,8 @@ void TTxtDrw::makeVerseCell(Bank &b, TCell &c, qint32 pos, quint16 code)
     int w = 0;
     if (flags.VerseNumberCell) {
         m_render.SelectFont(m_bank, TRenderTxt::SlotVerseNumber, 0);
-        const QByteArray label = QByteArray::number(c.chapter) + ':' + QByteArray::number(c.verseNumber);
+        const QByteArray label =
+            QByteArray::number(c.chapter) + ':' + QByteArray::number(c.verseNumber);
         w = m_render.TextWidth(label);
     }
     c.gapBefore = 0;
@@ -801,20 +802,34 @@ int TTxtDrw::mapX(int logicalX, int w) const
 QString TTxtDrw::signGlyph(int kind) const
 {
     switch (kind) {
-    case 1: return QStringLiteral("[");
-    case 2: return QStringLiteral("]");
-    case 3: return QStringLiteral("|");
-    case 5: return QStringLiteral("\u2E02");
-    case 6: return QStringLiteral("\u2E00");
-    case 7: return QStringLiteral("\u2E01");
-    case 8: return QStringLiteral("\u2E05");
-    case 9: return QStringLiteral("\u2E06");
-    case 10: return QStringLiteral("\u2E07");
-    case 11: return QStringLiteral("\u2E09");
-    case 13: return QStringLiteral("\u00B0");
-    case 14: return QStringLiteral("*");
-    case 15: return QStringLiteral("\u203F");
-    default: return {};
+    case 1:
+        return QStringLiteral("[");
+    case 2:
+        return QStringLiteral("]");
+    case 3:
+        return QStringLiteral("|");
+    case 5:
+        return QStringLiteral("\u2E02");
+    case 6:
+        return QStringLiteral("\u2E00");
+    case 7:
+        return QStringLiteral("\u2E01");
+    case 8:
+        return QStringLiteral("\u2E05");
+    case 9:
+        return QStringLiteral("\u2E06");
+    case 10:
+        return QStringLiteral("\u2E07");
+    case 11:
+        return QStringLiteral("\u2E09");
+    case 13:
+        return QStringLiteral("\u00B0");
+    case 14:
+        return QStringLiteral("*");
+    case 15:
+        return QStringLiteral("\u203F");
+    default:
+        return {};
     }
 }
 
@@ -849,17 +864,20 @@ void TTxtDrw::drawSigns(const TCell &c, int textLogical, int topY)
             logical = textLogical - c.extraLeft - c.spaceBefore;
         p->setFont(m_render.font(m_bank, 0, 0));
         p->setPen(toQColor(c.greyed ? kSilver : 0x808080));
-        const int lines = (options.ShowVarMode == 1 || options.ShowVarMode == 2) ? g.variantLines : 1;
+        const int lines =
+            (options.ShowVarMode == 1 || options.ShowVarMode == 2) ? g.variantLines : 1;
         const int sx = mapX(logical, std::max(gw, 1));
         for (int l = 0; l < lines; ++l)
-            p->drawText(sx, topY + g.rows[0].baseline + l * std::max(g.variantLineHeight, 0), glyph);
+            p->drawText(sx, topY + g.rows[0].baseline + l * std::max(g.variantLineHeight, 0),
+                        glyph);
     }
     if (c.variantSign && options.variantsigns) {
         QString names;
         for (int v = 0; v < 5; ++v)
             if (c.variants[size_t(v)] && options.variantBool[size_t(v)]) {
-                const QString cap = v < m_intLin.VariantCaptions.size() ? m_intLin.VariantCaptions[v]
-                                                                        : QString::number(v + 1);
+                const QString cap = v < m_intLin.VariantCaptions.size()
+                                        ? m_intLin.VariantCaptions[v]
+                                        : QString::number(v + 1);
                 names += cap;
             }
         if (!names.isEmpty()) {
@@ -1028,7 +1046,8 @@ void TTxtDrw::drawVerseCell(Bank &b, TCell &c, int extraLogical, int textLogical
         p->setBrush(Qt::NoBrush);
     }
     if (flags.VerseNumberCell && !singleLine) {
-        const QByteArray label = QByteArray::number(c.chapter) + ':' + QByteArray::number(c.verseNumber);
+        const QByteArray label =
+            QByteArray::number(c.chapter) + ':' + QByteArray::number(c.verseNumber);
         m_render.SelectFont(m_bank, TRenderTxt::SlotVerseNumber, 0);
         const int w = m_render.TextWidth(label);
         const int x = mapX(extraLogical, w);
@@ -1041,16 +1060,46 @@ void TTxtDrw::drawVerseCell(Bank &b, TCell &c, int extraLogical, int textLogical
 
 // --- Results -------------------------------------------------------------------------------
 
-qint32 TTxtDrw::nextOffset() const { return bank().nextOffset; }
-int TTxtDrw::firstCell() const { return bank().firstCell; }
-bool TTxtDrw::endOfRange() const { return bank().endOfRange; }
-TLineBreakState &TTxtDrw::breakState() { return bank().breaks; }
-const TLineBreakState &TTxtDrw::breakState() const { return bank().breaks; }
-int TTxtDrw::lineFirstCell() const { return bank().lineFirst; }
-int TTxtDrw::lineLastCell() const { return bank().lineLast; }
-int TTxtDrw::lastDrawnCell() const { return bank().lastDrawn; }
-int TTxtDrw::usedWidth() const { return bank().usedWidth; }
-int TTxtDrw::gapCount() const { return bank().gaps; }
+qint32 TTxtDrw::nextOffset() const
+{
+    return bank().nextOffset;
+}
+int TTxtDrw::firstCell() const
+{
+    return bank().firstCell;
+}
+bool TTxtDrw::endOfRange() const
+{
+    return bank().endOfRange;
+}
+TLineBreakState &TTxtDrw::breakState()
+{
+    return bank().breaks;
+}
+const TLineBreakState &TTxtDrw::breakState() const
+{
+    return bank().breaks;
+}
+int TTxtDrw::lineFirstCell() const
+{
+    return bank().lineFirst;
+}
+int TTxtDrw::lineLastCell() const
+{
+    return bank().lineLast;
+}
+int TTxtDrw::lastDrawnCell() const
+{
+    return bank().lastDrawn;
+}
+int TTxtDrw::usedWidth() const
+{
+    return bank().usedWidth;
+}
+int TTxtDrw::gapCount() const
+{
+    return bank().gaps;
+}
 
 const TCell &TTxtDrw::cell(int index) const
 {
@@ -1071,7 +1120,10 @@ const TRowText &TTxtDrw::rowText(const TCell &c, int row) const
     return bank().rows[size_t((c.rowFirst + row) % kMaxRowTexts)];
 }
 
-int TTxtDrw::lineVerseCount() const { return bank().lineVerseCount; }
+int TTxtDrw::lineVerseCount() const
+{
+    return bank().lineVerseCount;
+}
 
 int TTxtDrw::lineVerse(int i) const
 {
@@ -1080,7 +1132,10 @@ int TTxtDrw::lineVerse(int i) const
     return bank().lineVerses[size_t(i)];
 }
 
-int TTxtDrw::verseCount() const { return bank().verseCounter + 1; }
+int TTxtDrw::verseCount() const
+{
+    return bank().verseCounter + 1;
+}
 
 const TvsInfo &TTxtDrw::verse(int i) const
 {
@@ -1089,7 +1144,10 @@ const TvsInfo &TTxtDrw::verse(int i) const
     return bank().verses[size_t(i)];
 }
 
-int TTxtDrw::hitCount() const { return bank().hitCount; }
+int TTxtDrw::hitCount() const
+{
+    return bank().hitCount;
+}
 
 int TTxtDrw::hit(int i) const
 {

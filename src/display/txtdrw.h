@@ -54,7 +54,7 @@ struct TLineBreakState
     bool VerseBreak = false;
     bool NewLineBreak = false;
     bool VerseStarted = false;
-    int headingVerse = 0;       // verse number that last set a pending flag
+    int headingVerse = 0;        // verse number that last set a pending flag
     qint32 headingPosition = -1; // its position
 };
 
@@ -135,7 +135,7 @@ struct TGeometry
 {
     static constexpr int kMaxRows = 21;
     std::array<TRowGeometry, kMaxRows + 1> rows{};
-    int rowCount = 0;  // visible rows, without the closing entry
+    int rowCount = 0; // visible rows, without the closing entry
     int lineHeight = 0;
     // Vertical variant modes.
     int variantLineHeight = 0;
@@ -249,8 +249,8 @@ private:
     void buildCells(Bank &b, int available, int contextWidth, bool stopAtStop, bool positionMode);
     void makeVerseCell(Bank &b, TCell &c, qint32 pos, quint16 code);
     void makeWordCell(Bank &b, TCell &c, qint32 pos, quint16 code);
-    void makeSignCell(TCell &c, qint32 pos, int kind, int before, int after, int extraL,
-                      int extraR, bool noBreakBefore, bool noGapBefore, bool noGapAfter);
+    void makeSignCell(TCell &c, qint32 pos, int kind, int before, int after, int extraL, int extraR,
+                      bool noBreakBefore, bool noGapBefore, bool noGapAfter);
     int measureRow(int slot, const QByteArray &text) const;
     TRowText &nextRowText(Bank &b);
     // Drawing.

@@ -101,9 +101,12 @@ void tst_CellView::entryNumbers_data()
     QTest::addColumn<QString>("kjvNumber");
     QTest::addColumn<QString>("strongNumber");
     QTest::addColumn<QByteArray>("strongText");
-    QTest::newRow("first-of-two") << quint8(0) << "" << "1/2" << QByteArray("G3056");
-    QTest::newRow("second-of-two") << quint8(1) << "" << "2/2" << QByteArray("G3056b");
-    QTest::newRow("no-entry") << quint8(255) << "" << "-/2" << QByteArray("G3056");
+    QTest::newRow("first-of-two") << quint8(0) << ""
+                                  << "1/2" << QByteArray("G3056");
+    QTest::newRow("second-of-two") << quint8(1) << ""
+                                   << "2/2" << QByteArray("G3056b");
+    QTest::newRow("no-entry") << quint8(255) << ""
+                              << "-/2" << QByteArray("G3056");
 }
 
 void tst_CellView::entryNumbers()
@@ -144,7 +147,8 @@ void tst_CellView::hiddenRowsAndBands()
     QVERIFY(f.view->width() >= f.view->clientWidthWanted());
     // Hovering highlights the row.
     QMouseEvent move(QEvent::MouseMove, QPointF(10, f.view->rowBand(2).center().y()),
-                     f.view->mapToGlobal(QPointF(10, 0)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+                     f.view->mapToGlobal(QPointF(10, 0)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(f.view.get(), &move);
     QCOMPARE(f.view->highlighted(), 2);
 }
@@ -169,14 +173,16 @@ void tst_CellView::clickHandsRowToEditor()
     QSignalSpy edit(f.view.get(), &TfrmCellView::editRequested);
     QSignalSpy closed(f.view.get(), &TfrmCellView::closed);
     f.view->allCellViewChecked = true;
-    QTest::mouseClick(f.view.get(), Qt::LeftButton, {}, QPoint(10, f.view->rowBand(2).center().y()));
+    QTest::mouseClick(f.view.get(), Qt::LeftButton, {},
+                      QPoint(10, f.view->rowBand(2).center().y()));
     QCOMPARE(edit.size(), 1);
     QCOMPARE(edit[0][0].toInt(), 2);
     QCOMPARE(edit[0][1].value<quint16>(), quint16(1));
     QCOMPARE(edit[0][2].value<quint8>(), quint8(1));
     QVERIFY(f.view->isVisible()); // "All cell view" checked: the view stays
     f.view->allCellViewChecked = false;
-    QTest::mouseClick(f.view.get(), Qt::LeftButton, {}, QPoint(10, f.view->rowBand(1).center().y()));
+    QTest::mouseClick(f.view.get(), Qt::LeftButton, {},
+                      QPoint(10, f.view->rowBand(1).center().y()));
     QVERIFY(!f.view->isVisible());
     QCOMPARE(closed.size(), 1);
 }

@@ -82,7 +82,8 @@ QRgb rgb(WinColour c)
     return toQColor(c).rgb() & 0xFFFFFF;
 }
 
-int inkCount(const QImage &img, const QRect &r, QRgb colour, int *minX = nullptr, int *maxX = nullptr)
+int inkCount(const QImage &img, const QRect &r, QRgb colour, int *minX = nullptr,
+             int *maxX = nullptr)
 {
     int n = 0;
     const QRect c = r.intersected(img.rect());
@@ -136,7 +137,8 @@ void tst_IntLinWin::headingAtBookStart()
     // Navy book name, centred in the interlinear extent.
     const QImage &img = f.win->bitmap();
     int lo = img.width(), hi = -1;
-    QVERIFY(inkCount(img, QRect(0, 0, img.width(), lh), rgb(TIntLinWin::kHeadingColour), &lo, &hi) > 0);
+    QVERIFY(inkCount(img, QRect(0, 0, img.width(), lh), rgb(TIntLinWin::kHeadingColour), &lo, &hi) >
+            0);
     const int mid = f.win->interlinearRight() / 2; // equal margins on both sides
     QVERIFY2(std::abs((lo + hi) / 2 - mid) <= 3, qPrintable(QString("%1..%2").arg(lo).arg(hi)));
 }
@@ -218,7 +220,8 @@ void tst_IntLinWin::clicksAndPopups()
     QCOMPARE(w.entry, quint8(0));
     QVERIFY(f.win->focus().marks[Tfocus::Select].shown);
 
-    mouse(f.area(), QEvent::MouseButtonPress, QPoint(c.x + 1, c.lineTop + g.rows[0].top + 2), Qt::RightButton);
+    mouse(f.area(), QEvent::MouseButtonPress, QPoint(c.x + 1, c.lineTop + g.rows[0].top + 2),
+          Qt::RightButton);
     QCOMPARE(clicked.size(), 1); // a right press does not act on the word
     QCOMPARE(popup.size(), 1);
     QCOMPARE(popup[0][0].value<TIntPopup>(), TIntPopup::MainTextRow);

@@ -23,8 +23,8 @@ const QString kMain = QStringLiteral("TST");
 const QString kMono = QStringLiteral("DejaVu Sans Mono");
 
 // Main text forms by code; code 0 is the empty word slot.
-const QList<QStringList> kForms = {{""},     {"ho"},    {"logos"}, {"en"},   {"arche"},
-                                   {"kai"},  {"theos"}, {"hn"},    {"pros"}, {"ton"}};
+const QList<QStringList> kForms = {{""},    {"ho"},    {"logos"}, {"en"},   {"arche"},
+                                   {"kai"}, {"theos"}, {"hn"},    {"pros"}, {"ton"}};
 
 // Two books; MAT 1:1-2, MAT 2:1, MRK 1:1.
 StreamBuilder defaultStream()
@@ -70,7 +70,16 @@ struct Fixture
     TDrawContext ctx;
     StreamBuilder stream = defaultStream();
 
-    bool load(const QList<SublinearSpec> &subs = {sublinear("TL_KJV.wl", {{""}, {"the"}, {"word"}, {"in"}, {"beginning"}, {"and"}, {"God"}, {"was"}, {"to"}, {"the"}})})
+    bool load(const QList<SublinearSpec> &subs = {sublinear("TL_KJV.wl", {{""},
+                                                                          {"the"},
+                                                                          {"word"},
+                                                                          {"in"},
+                                                                          {"beginning"},
+                                                                          {"and"},
+                                                                          {"God"},
+                                                                          {"was"},
+                                                                          {"to"},
+                                                                          {"the"}})})
     {
         WordListSpec m;
         m.entries = rings(kForms);
@@ -103,7 +112,11 @@ struct Fixture
         drw->setRange(0, lin.Gs.lastPosition());
         return true;
     }
-    int charWidth() const { return int(std::lround(QFontMetricsF(render.font(0, 0, 0)).horizontalAdvance(QStringLiteral("x")))); }
+    int charWidth() const
+    {
+        return int(std::lround(
+            QFontMetricsF(render.font(0, 0, 0)).horizontalAdvance(QStringLiteral("x"))));
+    }
     int width(const QString &s, int slot = 0) const
     {
         return int(std::lround(QFontMetricsF(render.font(0, slot, 0)).horizontalAdvance(s)));
@@ -317,7 +330,12 @@ void tst_TxtDrw::justification()
 {
     Fixture f;
     f.stream = StreamBuilder();
-    f.stream.book("MAT", "Matthew", "Mat").chapter(1).verse(1).words({1, 2, 3, 4, 5, 6, 7, 8, 9}).verse(2).words({1, 2});
+    f.stream.book("MAT", "Matthew", "Mat")
+        .chapter(1)
+        .verse(1)
+        .words({1, 2, 3, 4, 5, 6, 7, 8, 9})
+        .verse(2)
+        .words({1, 2});
     QVERIFY(f.load());
     f.drw->flags.VerseNumberCell = false;
     f.drw->flags.Justify = true;
@@ -393,8 +411,19 @@ void tst_TxtDrw::variantsAndSigns()
     Fixture f;
     f.stream = StreamBuilder();
     // 1 | variant-1 word 2 | variant-2 word 3 | 64002 [ 4 64003 ] | attribute 2 on word 5
-    f.stream.book("MAT", "Matthew", "Mat").chapter(1).verse(1).word(1).variant(1).word(2)
-        .variant(2).word(3).code(64002).word(4).code(64003).code(64112).word(5);
+    f.stream.book("MAT", "Matthew", "Mat")
+        .chapter(1)
+        .verse(1)
+        .word(1)
+        .variant(1)
+        .word(2)
+        .variant(2)
+        .word(3)
+        .code(64002)
+        .word(4)
+        .code(64003)
+        .code(64112)
+        .word(5);
     QVERIFY(f.load());
     f.drw->flags.VerseNumberCell = false;
     f.drw->options.variantBool = {true, false, true, true, true};
@@ -480,7 +509,8 @@ void tst_TxtDrw::blankIfSame()
     Fixture f;
     f.stream = StreamBuilder();
     f.stream.book("MAT", "Matthew", "Mat").chapter(1).verse(1).word(1);
-    QVERIFY(f.load({sublinear("CGTS.wl", {{""}, {"logos"}}), sublinear("CGES_id.wl", {{""}, {lower}})}));
+    QVERIFY(f.load(
+        {sublinear("CGTS.wl", {{""}, {"logos"}}), sublinear("CGES_id.wl", {{""}, {lower}})}));
     f.drw->flags.VerseNumberCell = false;
     f.drw->options.BlankIfSameUp = up;
     f.drw->options.BlankIfSameDn = !up;
@@ -549,7 +579,8 @@ void tst_TxtDrw::nonEntries()
     // Places: 0 marker, 1 info, 2 word 1, 3 word 2; the second word has no rendering.
     f.stream = StreamBuilder();
     f.stream.book("MAT", "Matthew", "Mat").chapter(1).verse(1).words({1, 2});
-    QVERIFY(f.load({sublinear("TL_KJV.wl", {{""}, {"the"}, {"word"}}, QByteArray("\0\0\0\xff", 4))}));
+    QVERIFY(
+        f.load({sublinear("TL_KJV.wl", {{""}, {"the"}, {"word"}}, QByteArray("\0\0\0\xff", 4))}));
     f.drw->flags.VerseNumberCell = false;
     f.drw->Restart();
     f.layoutLine(0, 800, 0);

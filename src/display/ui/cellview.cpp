@@ -25,10 +25,7 @@ constexpr int kMaxRing = 256;
 
 TfrmCellView::TfrmCellView(TintLin &intLin, TSettings &settings, TRenderTxt &render,
                            QWidget *parent)
-    : QWidget(parent, Qt::Tool)
-    , m_intLin(intLin)
-    , m_settings(settings)
-    , m_render(render)
+    : QWidget(parent, Qt::Tool), m_intLin(intLin), m_settings(settings), m_render(render)
 {
     setObjectName(QStringLiteral("frmCellView"));
     setMouseTracking(true);
@@ -112,7 +109,8 @@ void TfrmCellView::showWord(quint16 mainCode, const std::array<quint8, 20> &entr
         m_render.setMeasureOnly(false);
     }
     m_clientWidth = std::max(70, int(std::lround(60 * zoom)) + m_widest);
-    const int h = kTopMargin + (m_geo.fullCount > 0 ? m_geo.full[size_t(m_geo.fullCount)].top : 20 * m_rowCount);
+    const int h = kTopMargin +
+                  (m_geo.fullCount > 0 ? m_geo.full[size_t(m_geo.fullCount)].top : 20 * m_rowCount);
     resize(std::max(width(), m_clientWidth), h + kMargin);
     update();
 }
@@ -191,7 +189,8 @@ void TfrmCellView::drawRow(QPainter &p, int row)
         return;
     const bool hl = row == m_highlighted;
     const WinColour base = hl ? colour("clListHL") : colour("clListBg");
-    const WinColour fill = m_has[size_t(row)] ? base : mixColour(base, mixColour(base, kGrey, 0.4), 0.5);
+    const WinColour fill =
+        m_has[size_t(row)] ? base : mixColour(base, mixColour(base, kGrey, 0.4), 0.5);
     p.fillRect(band, toQColor(fill));
     p.setPen(toQColor(hl ? colour("clListHLpen") : base));
     p.setBrush(Qt::NoBrush);
@@ -213,8 +212,8 @@ void TfrmCellView::drawRow(QPainter &p, int row)
         m_render.setMeasureOnly(false);
         m_render.ResetRunState();
     }
-    const int baseline = row < m_geo.fullCount ? kTopMargin + m_geo.full[size_t(row)].baseline
-                                               : band.bottom() - 4;
+    const int baseline =
+        row < m_geo.fullCount ? kTopMargin + m_geo.full[size_t(row)].baseline : band.bottom() - 4;
     const int w = m_render.DrawMarkup(x, baseline, m_texts[size_t(row)]);
     if (w > m_widest) {
         m_widest = w;
@@ -312,8 +311,8 @@ void TfrmCellView::hideEvent(QHideEvent *e)
 // --- Hint window -------------------------------------------------------------------------
 
 THintWindowX::THintWindowX(TRenderTxt &render, QWidget *parent)
-    : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
-    , m_render(render)
+    : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_render(render)
 {
     setObjectName(QStringLiteral("HintWindowX"));
     setAttribute(Qt::WA_ShowWithoutActivating);

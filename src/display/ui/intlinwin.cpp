@@ -66,11 +66,7 @@ QString slotCaption(const Tsubl &s)
 
 TIntLinWin::TIntLinWin(TintLin &intLin, TSettings &settings, TTxtDrw &txtDrw, TRenderTxt &render,
                        QWidget *parent)
-    : QWidget(parent)
-    , m_intLin(intLin)
-    , m_settings(settings)
-    , m_txtDrw(txtDrw)
-    , m_render(render)
+    : QWidget(parent), m_intLin(intLin), m_settings(settings), m_txtDrw(txtDrw), m_render(render)
 {
     setObjectName(QStringLiteral("IntLinWin"));
     auto *outer = new QVBoxLayout(this);
@@ -150,7 +146,8 @@ TIntLinWin::TIntLinWin(TintLin &intLin, TSettings &settings, TTxtDrw &txtDrw, TR
     connect(m_minus, &QToolButton::clicked, this, [this] { setColumnCount(m_columns - 1); });
 
     m_notice = new QLabel(
-        QStringLiteral("No interlinear for this passage. Press space bar for only translations/notes"),
+        QStringLiteral(
+            "No interlinear for this passage. Press space bar for only translations/notes"),
         m_header);
     m_notice->setObjectName(QStringLiteral("NoInterlinearNotice"));
     m_notice->setFont(pf);
@@ -499,8 +496,8 @@ void TIntLinWin::render()
     const int colLeft = g.Wxa[4], colRight = g.Wxa[5], colSpacing = g.Wxa[6];
     const int n = full ? m_columns : 0;
     if (n > 0) {
-        m_columnWidth = int(std::lround((width * m_share - rightMargin - colGap -
-                                         (n - 1) * colSpacing) / double(n)));
+        m_columnWidth = int(std::lround(
+            (width * m_share - rightMargin - colGap - (n - 1) * colSpacing) / double(n)));
         m_columnWidth = std::max(1, m_columnWidth);
         m_intRight = width - (n * m_columnWidth + colLeft + (n - 1) * colSpacing + colRight);
     } else {
@@ -588,7 +585,8 @@ void TIntLinWin::renderLines(int top, int bottom, int left, int right)
 
 bool TIntLinWin::HitTest(const QPoint &pt, int *cellOut, int *rowOut) const
 {
-    const int h = int(std::lround(m_intLin.WlCommitted.spacing[0].wordSpacing * m_settings.zoom())) / 2;
+    const int h =
+        int(std::lround(m_intLin.WlCommitted.spacing[0].wordSpacing * m_settings.zoom())) / 2;
     const int lh = m_geo.lineHeight;
     for (int i = 0; i <= m_lastDrawn && i < TTxtDrw::kMaxCells; ++i) {
         const TCell &c = m_txtDrw.cell(0, i);
@@ -615,7 +613,8 @@ bool TIntLinWin::HitTest(const QPoint &pt, int *cellOut, int *rowOut) const
 QRect TIntLinWin::rowRect(int cellIndex, int row) const
 {
     const TCell &c = m_txtDrw.cell(0, cellIndex);
-    const int h = int(std::lround(m_intLin.WlCommitted.spacing[0].wordSpacing * m_settings.zoom())) / 2;
+    const int h =
+        int(std::lround(m_intLin.WlCommitted.spacing[0].wordSpacing * m_settings.zoom())) / 2;
     const int dyLine = m_intLin.WlCommitted.spacing[0].lineSpacing;
     const int top = c.lineTop + dyLine + m_geo.rows[size_t(row)].top;
     const int bottom = c.lineTop + dyLine + m_geo.rows[size_t(row + 1)].top;
@@ -633,8 +632,9 @@ void TIntLinWin::drawFocusMarks(QPainter &p)
     const Tfocus::Mark &mouse = m_focus.marks[Tfocus::Mouse];
     if (mouse.shown) {
         const int thick = std::max(1, int(std::lround(m_settings.zoom())));
-        p.fillRect(QRect(mouse.rect.left(), mouse.rect.bottom() - thick + 1, mouse.rect.width(), thick),
-                   toQColor(colour("clMoveFoc")));
+        p.fillRect(
+            QRect(mouse.rect.left(), mouse.rect.bottom() - thick + 1, mouse.rect.width(), thick),
+            toQColor(colour("clMoveFoc")));
     }
 }
 
@@ -745,7 +745,8 @@ bool TIntLinWin::eventFilter(QObject *watched, QEvent *event)
             const QPoint pt = static_cast<QMouseEvent *>(event)->position().toPoint();
             if (m_columns > 0 && m_layoutMode == 4 && pt.x() > m_intRight && m_columnWidth > 0) {
                 const LayoutGeometry &g = m_settings.geometry(0);
-                const int col = (pt.x() - m_intRight - g.Wxa[4]) / std::max(1, m_columnWidth + g.Wxa[6]);
+                const int col =
+                    (pt.x() - m_intRight - g.Wxa[4]) / std::max(1, m_columnWidth + g.Wxa[6]);
                 Q_EMIT boxDoubleClicked(std::clamp(col, 0, m_columns - 1) + 1);
             }
             return true;

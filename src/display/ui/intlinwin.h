@@ -186,7 +186,7 @@ private:
     QScrollBar *m_keyScroll = nullptr;
 
     QImage m_bitmap;
-    TGeometry m_geo;     // row geometry of the last paint
+    TGeometry m_geo;      // row geometry of the last paint
     int m_lastDrawn = -1; // last cell drawn by the last paint
     QStringList m_columnNames;
     QList<qint32> m_lineStarts;

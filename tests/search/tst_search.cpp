@@ -169,6 +169,23 @@ private Q_SLOTS:
         QVERIFY(l.RowFlags[English] && l.RowFlags[Strong] && !l.RowFlags[Greek]);
     }
 
+    void editedWordListIsSearchedAfresh()
+    {
+        Fixture f;
+        QVERIFY(f.loaded);
+        f.cell(1, English, "son");
+        QCOMPARE(f.engine.WordListSearchAll(), 1);
+        QCOMPARE(f.engine.FoundLists.Lists[0].count(), 1);
+        f.lin.Entries[English][Tou].text = "son"; // an edit between two searches
+        QCOMPARE(f.engine.WordListSearchAll(), 1);
+        const TSrchList &l = f.engine.FoundLists.Lists[0];
+        QCOMPARE(l.count(), 2);
+        QCOMPARE(l.item(2).EntryId, quint16(Tou));
+        f.lin.Entries[English] = rings(kEnglish); // a reload
+        QCOMPARE(f.engine.WordListSearchAll(), 1);
+        QCOMPARE(f.engine.FoundLists.Lists[0].count(), 1);
+    }
+
     void wordListLimit()
     {
         TintLin lin;

@@ -50,7 +50,8 @@ bool CopyFileOrReport(const QString &source, const QString &target, MessageSink 
             return false;
         }
     }
-    if (!out.commit()) {
+    // The flush shows a full disk before the temporary copy is renamed over the target.
+    if (!out.flush() || !out.commit()) {
         report(messages, QStringLiteral("Write Error ") + target);
         return false;
     }

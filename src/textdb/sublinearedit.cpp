@@ -1,5 +1,6 @@
 #include "textdb/sublinearedit.h"
 
+#include "core/atomicfile.h"
 #include "core/messages.h"
 #include "textdb/editlog.h"
 #include "textdb/gndstream.h"
@@ -8,7 +9,6 @@
 #include "textdb/wordlistwriter.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace zep {
@@ -17,21 +17,11 @@ namespace {
 
 constexpr quint8 kFollows = 0x20;
 
-// Temporary file renamed over the target only when every byte reached it. The buffer is
-// flushed and checked before the rename: a write cut short (full disk, size limit) fails
-// there, while a close would drop that error and rename a truncated file.
+// An empty image is never a valid word list or selector file: refuse it rather than replace
+// a good file with nothing.
 bool writeWhole(const QString &path, const QByteArray &data)
 {
-    if (data.isEmpty())
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(data) != data.size() || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return !data.isEmpty() && writeFileAtomically(path, data);
 }
 
 } // namespace

@@ -54,7 +54,23 @@ struct Sublinear
     bool rtl = false;
     bool visible = false;
     QStringList values; // one per word of the text, Unicode; empty = no rendering
+    // Per word, what to show instead when its rendering finds no room in the form's ring
+    // (empty: the form's most frequent rendering).
+    QStringList fallbacks;
 };
+
+Sublinear sublinear(const QString &fileName, const QString &id, const QString &description,
+                    Encoding encoding, bool rtl, bool visible)
+{
+    Sublinear s;
+    s.fileName = fileName;
+    s.id = id;
+    s.description = description;
+    s.encoding = encoding;
+    s.rtl = rtl;
+    s.visible = visible;
+    return s;
+}
 
 struct Model
 {
@@ -314,7 +330,12 @@ bool writeSublinear(BuildContext &ctx, const Model &m, const QString &dir, const
             ++r;
         if (r >= kMaxRing) {
             ++stats.overflow;
+            const QString fallback = sub.fallbacks.value(i);
             r = 0;
+            while (!fallback.isEmpty() && r < kMaxRing && ring[r].first != fallback)
+                ++r;
+            if (r >= kMaxRing)
+                r = 0;
         }
         sel.bytes[m.wordPlace[i]] = char(r);
     }
@@ -416,7 +437,7 @@ QList<KjvPiece> piecesOf(const QList<KjvWord> &words)
 // that word; phrases of the word's number alone go to its occurrences in order.
 void englishForVerse(const SourceVerse &v, const QList<KjvPiece> &kjv,
                      const QHash<int, LexiconEntry> &dict, bool greek, QStringList &out,
-                     int &fromKjv, int &fromGloss)
+                     QStringList &glosses, int &fromKjv, int &fromGloss)
 {
     QSet<QPair<int, int>> used; // (piece, number) already given to a word
     QHash<int, int> singleSeen; // number -> phrases of that number alone given so far
@@ -477,13 +498,18 @@ void englishForVerse(const SourceVerse &v, const QList<KjvPiece> &kjv,
                     break;
                 }
         }
+        const QString gloss =
+            w.strong > 0 && !dict.value(w.strong).gloss.isEmpty()
+                ? QStringLiteral("<l>") + dict.value(w.strong).gloss + QStringLiteral("</l>")
+                : QString();
         if (!text.isEmpty()) {
             ++fromKjv;
-        } else if (w.strong > 0 && !dict.value(w.strong).gloss.isEmpty()) {
-            text = QStringLiteral("<l>") + dict.value(w.strong).gloss + QStringLiteral("</l>");
+        } else if (!gloss.isEmpty()) {
+            text = gloss;
             ++fromGloss;
         }
         out.append(text);
+        glosses.append(gloss);
     }
 }
 
@@ -508,7 +534,7 @@ bool writeAll(BuildContext &ctx, Model &m, const QList<Sublinear> &subs, BuiltTe
         counts << QStringLiteral("%1 %2").arg(s.fileName).arg(st.entries);
         if (st.overflow)
             ctx.addSummary(
-                QStringLiteral("%1 %2: %3 places share the form's first rendering (ring full)")
+                QStringLiteral("%1 %2: %3 places show another rendering of their form (ring full)")
                     .arg(m.name, s.fileName)
                     .arg(st.overflow));
         if (!st.unmapped.isEmpty())
@@ -576,55 +602,27 @@ bool buildNt(BuildContext &ctx, const KjvIndex &kjv, BuiltText *built)
         return false;
 
     QList<Sublinear> subs(6);
-    subs[0] = {QStringLiteral("TL_KJV.wl"),
-               QStringLiteral("TL_KJV"),
-               QStringLiteral("English of the KJV (light: dictionary gloss)"),
-               Encoding::Own,
-               false,
-               true,
-               {}};
-    subs[1] = {QStringLiteral("strong.wl"),
-               QStringLiteral("Strong"),
-               QStringLiteral("Strong's number"),
-               Encoding::Own,
-               false,
-               true,
-               {}};
-    subs[2] = {QStringLiteral("Lemma.wl"),
-               QStringLiteral("Lemma"),
-               QStringLiteral("Lemma"),
-               Encoding::Script,
-               false,
-               true,
-               {}};
-    subs[3] = {QStringLiteral("Parsing.wl"),
-               QStringLiteral("Parsing"),
-               QStringLiteral("Parsing"),
-               Encoding::Own,
-               false,
-               true,
-               {}};
-    subs[4] = {QStringLiteral("Transliteration.wl"),
-               QStringLiteral("Transliteration"),
-               QStringLiteral("Transliteration"),
-               Encoding::Own,
-               false,
-               false,
-               {}};
-    subs[5] = {QStringLiteral("Accented.wl"),
-               QStringLiteral("Accented"),
-               QStringLiteral("Greek as written, with accents"),
-               Encoding::Script,
-               false,
-               false,
-               {}};
+    subs[0] = sublinear(QStringLiteral("TL_KJV.wl"), QStringLiteral("TL_KJV"),
+                        QStringLiteral("English of the KJV (light: dictionary gloss)"),
+                        Encoding::Own, false, true);
+    subs[1] = sublinear(QStringLiteral("strong.wl"), QStringLiteral("Strong"),
+                        QStringLiteral("Strong's number"), Encoding::Own, false, true);
+    subs[2] = sublinear(QStringLiteral("Lemma.wl"), QStringLiteral("Lemma"),
+                        QStringLiteral("Lemma"), Encoding::Script, false, true);
+    subs[3] = sublinear(QStringLiteral("Parsing.wl"), QStringLiteral("Parsing"),
+                        QStringLiteral("Parsing"), Encoding::Own, false, true);
+    subs[4] = sublinear(QStringLiteral("Transliteration.wl"), QStringLiteral("Transliteration"),
+                        QStringLiteral("Transliteration"), Encoding::Own, false, false);
+    subs[5] =
+        sublinear(QStringLiteral("Accented.wl"), QStringLiteral("Accented"),
+                  QStringLiteral("Greek as written, with accents"), Encoding::Script, false, false);
     int fromKjv = 0, fromGloss = 0;
     for (const SourceVerse &v : src.verses) {
         const QString ref =
             QStringLiteral("%1.%2.%3").arg(osisBookCode(v.book)).arg(v.chapter).arg(v.verse);
         const KjvVerse *kv = kjv.verses.value(ref);
         englishForVerse(v, kv ? piecesOf(kv->words) : QList<KjvPiece>{}, dict, true, subs[0].values,
-                        fromKjv, fromGloss);
+                        subs[0].fallbacks, fromKjv, fromGloss);
         for (const SourceWord &w : v.words) {
             subs[1].values.append(w.strong ? QStringLiteral("G%1").arg(w.strong) : QString());
             subs[2].values.append(w.lemma);
@@ -682,48 +680,20 @@ bool buildOt(BuildContext &ctx, const KjvIndex &kjv, BuiltText *built)
         return false;
 
     QList<Sublinear> subs(6);
-    subs[0] = {QStringLiteral("TL_KJV.wl"),
-               QStringLiteral("TL_KJV"),
-               QStringLiteral("English of the KJV (light: dictionary gloss)"),
-               Encoding::Own,
-               false,
-               true,
-               {}};
-    subs[1] = {QStringLiteral("strong.wl"),
-               QStringLiteral("Strong"),
-               QStringLiteral("Strong's number"),
-               Encoding::Own,
-               false,
-               true,
-               {}};
-    subs[2] = {QStringLiteral("Lemma.wl"),
-               QStringLiteral("Lemma"),
-               QStringLiteral("Lemma"),
-               Encoding::Script,
-               true,
-               true,
-               {}};
-    subs[3] = {QStringLiteral("P_WHM.wl"),
-               QStringLiteral("P_WHM"),
-               QStringLiteral("Parsing"),
-               Encoding::Own,
-               false,
-               true,
-               {}};
-    subs[4] = {QStringLiteral("Transliteration.wl"),
-               QStringLiteral("Transliteration"),
-               QStringLiteral("Transliteration"),
-               Encoding::Own,
-               false,
-               false,
-               {}};
-    subs[5] = {QStringLiteral("Accented.wl"),
-               QStringLiteral("Accented"),
-               QStringLiteral("Hebrew as written, with accents"),
-               Encoding::Script,
-               true,
-               false,
-               {}};
+    subs[0] = sublinear(QStringLiteral("TL_KJV.wl"), QStringLiteral("TL_KJV"),
+                        QStringLiteral("English of the KJV (light: dictionary gloss)"),
+                        Encoding::Own, false, true);
+    subs[1] = sublinear(QStringLiteral("strong.wl"), QStringLiteral("Strong"),
+                        QStringLiteral("Strong's number"), Encoding::Own, false, true);
+    subs[2] = sublinear(QStringLiteral("Lemma.wl"), QStringLiteral("Lemma"),
+                        QStringLiteral("Lemma"), Encoding::Script, true, true);
+    subs[3] = sublinear(QStringLiteral("P_WHM.wl"), QStringLiteral("P_WHM"),
+                        QStringLiteral("Parsing"), Encoding::Own, false, true);
+    subs[4] = sublinear(QStringLiteral("Transliteration.wl"), QStringLiteral("Transliteration"),
+                        QStringLiteral("Transliteration"), Encoding::Own, false, false);
+    subs[5] =
+        sublinear(QStringLiteral("Accented.wl"), QStringLiteral("Accented"),
+                  QStringLiteral("Hebrew as written, with accents"), Encoding::Script, true, false);
     qint64 words = 0, withStrong = 0;
     int fromKjv = 0, fromGloss = 0;
     for (const SourceVerse &v : src.verses) {
@@ -743,7 +713,8 @@ bool buildOt(BuildContext &ctx, const KjvIndex &kjv, BuiltText *built)
         } else if (const KjvVerse *kv = kjv.verses.value(ref)) {
             english = kv->words;
         }
-        englishForVerse(v, piecesOf(english), dict, false, subs[0].values, fromKjv, fromGloss);
+        englishForVerse(v, piecesOf(english), dict, false, subs[0].values, subs[0].fallbacks,
+                        fromKjv, fromGloss);
         for (const SourceWord &w : v.words) {
             ++words;
             if (w.strong)

@@ -481,6 +481,67 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(o.outDir));
     }
 
+    // A form with more renderings than a ring holds: the places left over show the
+    // dictionary gloss (marked as such), not another place's phrase.
+    void fullRingFallsBackToGloss()
+    {
+        QTemporaryDir tmp;
+        const QString src = QDir(tmp.path()).filePath(QStringLiteral("sources"));
+        copyTree(sourcesDir(), src);
+        QFile::remove(QDir(src).filePath(QStringLiteral("morphgnt/65-Ac-morphgnt.txt")));
+        // Verses of chapters of 99 (the references have two digits for the verse).
+        const int verses = 290;
+        QByteArray gnt;
+        for (int k = 0; k < verses; ++k) {
+            const int chapter = k / 99 + 1, verse = k % 99 + 1;
+            gnt += QStringLiteral("04%1%2 N- ----NSM- λόγος λόγος λόγος λόγος\n")
+                       .arg(chapter, 2, 10, QLatin1Char('0'))
+                       .arg(verse, 2, 10, QLatin1Char('0'))
+                       .toUtf8();
+        }
+        QByteArray kjv = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<osis><osisText><header/>"
+                         "<div type=\"book\" osisID=\"John\">";
+        for (int k = 0; k < verses; ++k) {
+            if (k >= 20 && k < 30)
+                continue;
+            const QByteArray id =
+                QStringLiteral("John.%1.%2").arg(k / 99 + 1).arg(k % 99 + 1).toUtf8();
+            const QByteArray phrase = k < 20 ? "the Word" : "phrase " + QByteArray::number(k);
+            kjv += "<verse osisID=\"" + id + "\" sID=\"" + id + "\"/><w lemma=\"strong:G3056\">" +
+                   phrase + "</w><verse eID=\"" + id + "\"/>";
+        }
+        kjv += "</div></osisText></osis>\n";
+        QVERIFY(writeFileAtomically(
+            QDir(src).filePath(QStringLiteral("morphgnt/64-Jn-morphgnt.txt")), gnt));
+        QVERIFY(writeFileAtomically(QDir(src).filePath(QStringLiteral("kjv.xml")), kjv));
+
+        DataBuildOptions o;
+        o.outDir = QDir(tmp.path()).filePath(QStringLiteral("zephalon"));
+        o.sourcesDir = src;
+        o.translations = false;
+        o.verbose = false;
+        RecordingMessageSink messages;
+        QStringList summary;
+        QCOMPARE(runDataBuild(o, messages, &summary), DataBuildResult::Built);
+        QCOMPARE(messages.texts(), QStringList());
+        // "the Word", the gloss and 252 of the 260 phrases fit in the ring of 254.
+        QVERIFY2(
+            summary.contains(QStringLiteral(
+                "SBLGNT TL_KJV.wl: 8 places show another rendering of their form (ring full)")),
+            qPrintable(summary.join(QLatin1Char('\n'))));
+        const QString nt = o.outDir + QStringLiteral("/interlinear/SBLGNT");
+        const Text t = loadStream(nt + QStringLiteral("/SBLGNT.gs"));
+        const Loaded l = load(nt, QStringLiteral("TL_KJV.wl"));
+        auto cell = [&](int word) {
+            return l.cell(t.wordPlaces[word], t.gs.codes[t.wordPlaces[word]]);
+        };
+        QCOMPARE(cell(0), QStringLiteral("the Word"));
+        QCOMPARE(cell(25), QStringLiteral("<l>something said</l>"));
+        QCOMPARE(cell(281), QStringLiteral("phrase 281"));
+        QCOMPARE(cell(282), QStringLiteral("<l>something said</l>"));
+        QCOMPARE(cell(289), QStringLiteral("<l>something said</l>"));
+    }
+
     // A directory not made by the builder is replaced only on request.
     void foreignTargetNeedsForce()
     {

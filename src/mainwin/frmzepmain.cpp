@@ -30,6 +30,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -318,6 +320,18 @@ void TFrmZEPMain::buildMenus()
         });
     }
 
+    view->addSeparator();
+    buildThemeMenu(view->addMenu(QStringLiteral("Theme")));
+
+#ifdef ZEP_HAVE_INTLINWIN
+    if (m_intLinWin) {
+        QMenu *window = bar->addMenu(QStringLiteral("&Window"));
+        act_ShowAllCellView =
+            makeAction("act_ShowAllCellView", QStringLiteral("All cell view"), window, true);
+        connect(act_ShowAllCellView, &QAction::toggled, this, &TFrmZEPMain::showAllCellView);
+    }
+#endif
+
     m_toolBar = addToolBar(QStringLiteral("ZEP Toolbar"));
     m_toolBar->setObjectName(QStringLiteral("ZEP Toolbar"));
     m_toolBar->setMovable(false);
@@ -335,6 +349,61 @@ void TFrmZEPMain::buildMenus()
     f.setBold(true);
     m_passageLabel->setFont(f);
     m_toolBar->addWidget(m_passageLabel);
+}
+
+void TFrmZEPMain::buildThemeMenu(QMenu *menu)
+{
+    // The themes are the installed widget styles; the stored name is kept when it is none.
+    menu->setObjectName(QStringLiteral("menuTheme"));
+    SpTBXThemeGroupItem2 = new QActionGroup(this);
+    SpTBXThemeGroupItem2->setObjectName(QStringLiteral("SpTBXThemeGroupItem2"));
+    const QString current = QApplication::style() ? QApplication::style()->name() : QString();
+    for (const QString &key : QStyleFactory::keys()) {
+        QAction *a = menu->addAction(key);
+        a->setObjectName(QStringLiteral("miTheme_") + key);
+        a->setCheckable(true);
+        a->setChecked(key.compare(current, Qt::CaseInsensitive) == 0);
+        SpTBXThemeGroupItem2->addAction(a);
+        connect(a, &QAction::triggered, this, [this, key] {
+            QApplication::setStyle(QStyleFactory::create(key));
+            if (!m_app.StartingUp && m_app.Settings)
+                m_app.Settings->TBXTheme = key;
+        });
+    }
+}
+
+void TFrmZEPMain::showAllCellView(bool on)
+{
+#ifdef ZEP_HAVE_INTLINWIN
+    if (!m_intLinWin || !m_app.IntLin || !m_app.Settings)
+        return;
+    auto *view = qobject_cast<TfrmCellView *>(m_cellView);
+    if (!view) {
+        view = new TfrmCellView(*m_app.IntLin, *m_app.Settings, *m_render, this);
+        view->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+        view->setWindowTitle(QStringLiteral("All Cell View"));
+        view->resize(220, 360);
+        m_cellView = view;
+        m_intLinWin->setCellView(view);
+        // Closed by its own button: the command follows.
+        connect(view, &TfrmCellView::closed, this, [this] {
+            if (act_ShowAllCellView->isChecked() && !m_cellView->isVisible())
+                act_ShowAllCellView->setChecked(false);
+        });
+    }
+    view->allCellViewChecked = on;
+    view->setCaptionText(QStringLiteral("All Cell View"));
+    if (on) {
+        if (!view->isVisible())
+            view->move(frameGeometry().topRight() - QPoint(view->width() + 40, -80));
+        view->show();
+        view->raise();
+    } else {
+        view->hide();
+    }
+#else
+    (void)on;
+#endif
 }
 
 LineOptions &TFrmZEPMain::options()
@@ -513,6 +582,10 @@ void TFrmZEPMain::initMenus()
     Act_ModernGreekFont->setVisible(!m_app.HebrewMainText);
     rebuildSublinearCommands();
     rebuildPresetMenu();
+    for (QAction *a : SpTBXThemeGroupItem2->actions()) {
+        if (a->text().compare(m_app.Settings->TBXTheme, Qt::CaseInsensitive) == 0 && !a->isChecked())
+            a->trigger();
+    }
 }
 
 void TFrmZEPMain::rebuildPresetMenu()

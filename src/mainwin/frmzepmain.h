@@ -145,6 +145,8 @@ private:
     void toggleSublinear(int slot);
     void exportInterlinearPng();
     void createInterlinearWindow();
+    void showAllCellView(bool on);
+    void buildThemeMenu(QMenu *menu);
     void pageUp();
     void pageDown();
     void refresh(Refresh scope);
@@ -174,6 +176,7 @@ private:
     std::unique_ptr<TRenderTxt> m_render;
     std::unique_ptr<TTxtDrw> m_txtDrw;
     TIntLinWin *m_intLinWin = nullptr;
+    QWidget *m_cellView = nullptr; // the cell view, when the interlinear window has one
     QStackedWidget *m_intStack = nullptr;
     QWidget *m_intCanvas = nullptr;
     QLabel *m_noInterlinear = nullptr;
@@ -218,6 +221,8 @@ public:
     QAction *act_STagRedLine = nullptr;
     QAction *act_STagBoldFont = nullptr;
     QAction *act_STagYellowBG = nullptr;
+    QAction *act_ShowAllCellView = nullptr;
+    QActionGroup *SpTBXThemeGroupItem2 = nullptr;
 };
 
 } // namespace zep

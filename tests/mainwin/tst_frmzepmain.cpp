@@ -10,7 +10,9 @@
 #include "textdb/intlin.h"
 #include "textdb/shared.h"
 
+#include <QApplication>
 #include <QDockWidget>
+#include <QStyle>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
@@ -98,6 +100,7 @@ private Q_SLOTS:
     void pngFileName();
     void wordActions();
     void presets();
+    void themeAndCellViewCommands();
     void exitSequenceRunsOnce();
     void terminationSignalReachesTheLoop();
 };
@@ -479,6 +482,37 @@ void TstFrmZEPMain::presets()
     w.ApplyPreset(QStringLiteral("broken"), true);
     QCOMPARE(s.app->IntLin->MainTextNameCommitted, QStringLiteral("SBLGNT"));
     QCOMPARE(s.app->Settings->active.presetName, QStringLiteral("plain"));
+}
+
+void TstFrmZEPMain::themeAndCellViewCommands()
+{
+    Session s;
+    QVERIFY(s.ok());
+    TFrmZEPMain &w = s.main();
+    // A theme chosen after start-up is stored under its name.
+    QAction *fusion = w.findChild<QAction *>(QStringLiteral("miTheme_Fusion"));
+    QVERIFY(fusion);
+    fusion->trigger();
+    QCOMPARE(s.app->Settings->TBXTheme, QStringLiteral("Fusion"));
+    QCOMPARE(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
+
+    if (!w.intLinWin())
+        return;
+    QAction *all = s.action(QStringLiteral("act_ShowAllCellView"));
+    QVERIFY(all);
+    all->trigger();
+    auto *view = w.findChild<QWidget *>(QStringLiteral("frmCellView"));
+    QVERIFY(view);
+    QVERIFY(view->isVisible());
+    QCOMPARE(view->windowTitle(), QStringLiteral("All Cell View"));
+    QVERIFY(view->windowFlags() & Qt::WindowStaysOnTopHint);
+    all->trigger();
+    QVERIFY(!view->isVisible());
+    // Closing the view itself unchecks the command.
+    all->trigger();
+    QVERIFY(view->isVisible());
+    view->close();
+    QVERIFY(!all->isChecked());
 }
 
 void TstFrmZEPMain::exitSequenceRunsOnce()

@@ -118,7 +118,17 @@ bool buildStream(BuildContext &ctx, const SourceText &src, Model &m,
             m.books.last().Chapters = quint8(qMin(255, int(m.books.last().Chapters) + 1));
             lastChapter = v.chapter;
         }
-        m.chapters.last().Verses = quint8(qMin(255, int(m.chapters.last().Verses) + 1));
+        // The chapter index counts verses in a byte; a marker holds verse numbers up to 535.
+        const BookInfo *info = bookInfo(v.book);
+        if (m.chapters.last().Verses == 255 || v.chapter < 1 || v.chapter > 255 || v.verse < 0 ||
+            v.verse > 65535 - int(kVerseMarkerBase))
+            return ctx.fail(QStringLiteral("%1 %2:%3: chapter or verse out of range (at most "
+                                           "255 chapters of 255 verses numbered up to %4)")
+                                .arg(QString::fromLatin1(info ? info->code : "?"))
+                                .arg(v.chapter)
+                                .arg(v.verse)
+                                .arg(65535 - int(kVerseMarkerBase)));
+        ++m.chapters.last().Verses;
         ++m.verses;
         m.codes.append(quint16(kVerseMarkerBase + v.verse));
         m.codes.append(kVerseInfoNoSuffix);

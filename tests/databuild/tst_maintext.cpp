@@ -418,6 +418,10 @@ private Q_SLOTS:
                                               << "HebrewStrong.xml";
         QTest::newRow("bad MorphGNT line") << "morphgnt/64-Jn-morphgnt.txt=040101 P-"
                                            << "64-Jn-morphgnt.txt line 1";
+        QTest::newRow("verse number too high")
+            << "morphhb/Gen.xml=<osis><verse osisID=\"Gen.1.600\"><w lemma=\"1\" "
+               "morph=\"HC\">x</w></verse></osis>"
+            << "GEN 1:600: chapter or verse out of range";
         QTest::newRow("bad OSHB XML") << "morphhb/Gen.xml=<osis><verse osisID=\"Gen.1.1\">"
                                       << "Gen.xml line";
     }

@@ -5,10 +5,9 @@
 #include "textdb/intlin.h"
 #include "textdb/passageref.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace zep {
@@ -109,6 +108,24 @@ QString TSearch::trnLimitText()
 
 int TSearch::loadedRows() const { return qBound(1, int(m_intLin.Wl.count), kSearchRows); }
 
+// A quick hash of a short text, eight bytes at a time.
+static quint64 textHash(QByteArrayView t)
+{
+    quint64 h = 0x9E3779B97F4A7C15ULL ^ quint64(t.size());
+    qsizetype i = 0;
+    for (; i + 8 <= t.size(); i += 8) {
+        quint64 w;
+        std::memcpy(&w, t.data() + i, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDULL;
+        h ^= h >> 32;
+    }
+    quint64 w = 0;
+    if (i < t.size())
+        std::memcpy(&w, t.data() + i, std::size_t(t.size() - i));
+    h = (h ^ w) * 0xC4CEB9FE1A85EC53ULL;
+    return h ^ (h >> 29);
+}
+
 const TSearch::RowTexts &TSearch::rowTexts(int row)
 {
     RowTexts &ix = m_rowTexts[std::size_t(row)];
@@ -120,18 +137,38 @@ const TSearch::RowTexts &TSearch::rowTexts(int row)
     ix.texts.clear();
     ix.masks.clear();
     ix.textOf.assign(std::size_t(entries.size()), 0);
-    QHash<QByteArrayView, qint32> seen;
-    seen.reserve(entries.size() / 2);
+    // Open addressing over the distinct texts found so far, each slot with the upper half of
+    // its text's hash so that most probes need no text comparison; id -1 marks a free slot.
+    struct Slot
+    {
+        quint32 check;
+        qint32 id;
+    };
+    std::size_t capacity = 16;
+    while (capacity < std::size_t(entries.size()) * 2)
+        capacity *= 2;
+    std::vector<Slot> table(capacity, Slot{0, -1});
     const QList<Twlistrec> &snap = ix.snapshot;
     for (qsizetype k = 0; k < snap.size(); ++k) {
         const QByteArrayView t(snap[k].text);
-        auto it = seen.constFind(t);
-        if (it == seen.constEnd()) {
-            it = seen.insert(t, qint32(ix.texts.size()));
-            ix.texts.push_back(t);
-            ix.masks.push_back(TSearchStr::textMask(t));
+        const quint64 h = textHash(t);
+        const quint32 check = quint32(h >> 32);
+        std::size_t at = std::size_t(h) & (capacity - 1);
+        for (;;) {
+            Slot &slot = table[at];
+            if (slot.id < 0) {
+                slot = Slot{check, qint32(ix.texts.size())};
+                ix.textOf[std::size_t(k)] = slot.id;
+                ix.texts.push_back(t);
+                ix.masks.push_back(TSearchStr::textMask(t));
+                break;
+            }
+            if (slot.check == check && ix.texts[std::size_t(slot.id)] == t) {
+                ix.textOf[std::size_t(k)] = slot.id;
+                break;
+            }
+            at = (at + 1) & (capacity - 1);
         }
-        ix.textOf[std::size_t(k)] = *it;
     }
     return ix;
 }

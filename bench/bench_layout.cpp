@@ -1,5 +1,6 @@
 // Lays out and draws one full screen of the default data (1400 x 900 pixels, six visible rows)
-// into an image. Goal: under 2 ms per screen. Pass --png=FILE to save the screen drawn.
+// into an image. Goal: under 2 ms per screen. Pass --png=FILE to save the screen drawn and
+// --text=NAME to lay out another main text (a right-to-left one runs right to left).
 #include "cli/tooldatabase.h"
 #include "core/messages.h"
 #include "display/fontsubstitutions.h"
@@ -35,16 +36,17 @@ struct Screen
     qint32 start = 0;
     bool ok = false;
 
-    Screen()
+    explicit Screen(const QString &text)
     {
         db.openProgramDir(QString(), QCoreApplication::applicationDirPath());
-        if (db.mainTexts().isEmpty() || !db.loadText(QStringLiteral("SBLGNT")))
+        if (db.mainTexts().isEmpty() || !db.mainTexts().contains(text) || !db.loadText(text))
             return;
         TintLin &il = db.intLin();
         for (int s = 0; s < il.WlCommitted.count; ++s)
             il.WlCommitted.slot(s).visible = s < kVisibleRows;
         drw = std::make_unique<TTxtDrw>(il, render);
         drw->options = db.app().Settings->active.lineOptions;
+        drw->options.right2left = il.WlCommitted.slot(0).rtl;
         drw->flags.Justify = true;
         // John 1:1: a screen of ordinary text, no book start.
         for (int r = 0; r < il.Calcpos().recordCount(); ++r) {
@@ -117,14 +119,18 @@ BENCHMARK(BM_LayoutScreenMeasureOnly)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QString png;
-    for (int i = 1; i < argc; ++i)
+    QString text = QStringLiteral("SBLGNT");
+    for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--png=", 6) == 0)
             png = QString::fromLocal8Bit(argv[i] + 6);
+        else if (std::strncmp(argv[i], "--text=", 7) == 0)
+            text = QString::fromLocal8Bit(argv[i] + 7);
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     installFontSubstitutions();
-    Screen screen;
+    Screen screen(text);
     g_screen = &screen;
     if (!screen.ok)
         std::fprintf(stderr, "bench_layout: default data not found; skipping\n");

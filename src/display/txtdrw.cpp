@@ -77,6 +77,12 @@ struct TTxtDrw::Bank
 
     TLineBreakState breaks;
     std::array<bool, kMaxWordLists> useMap{};
+    // What the renderer's table of this bank was last built from.
+    bool fontsBuilt = false;
+    int fontKind = -1;
+    double fontScale = 0;
+    std::array<QString, kMaxWordLists> fontNames;
+    std::array<int, kMaxWordLists> fontHeights{};
 };
 
 TTxtDrw::TTxtDrw(TintLin &intLin, TRenderTxt &render) : m_intLin(intLin), m_render(render)
@@ -137,6 +143,12 @@ int TTxtDrw::spaceWidth() const
         m_intLin.WlCommitted.spacing[size_t(kindIndex(bank().ctx.outputKind))].wordSpacing);
 }
 
+void TTxtDrw::fontsChanged()
+{
+    for (auto &b : m_banks)
+        b->fontsBuilt = false;
+}
+
 void TTxtDrw::ComputeGeometry()
 {
     Bank &b = bank();
@@ -151,7 +163,22 @@ void TTxtDrw::ComputeGeometry()
             src.sublinears[size_t(slot)] = {f.name, f.height};
     }
     m_render.setCanvas(nullptr); // metrics only; a client's painter may be gone
-    m_render.BuildFonts(m_bank, src, s);
+    // Making every font of a table is costly: only when the fonts or the scale changed.
+    bool same = b.fontsBuilt && b.fontKind == kind && b.fontScale == s;
+    for (int slot = 0; same && slot < kMaxWordLists; ++slot) {
+        const RenderFont &f = src.sublinears[size_t(slot)];
+        same = b.fontNames[size_t(slot)] == f.name && b.fontHeights[size_t(slot)] == f.height;
+    }
+    if (!same) {
+        m_render.BuildFonts(m_bank, src, s);
+        for (int slot = 0; slot < kMaxWordLists; ++slot) {
+            b.fontNames[size_t(slot)] = src.sublinears[size_t(slot)].name;
+            b.fontHeights[size_t(slot)] = src.sublinears[size_t(slot)].height;
+        }
+        b.fontsBuilt = true;
+        b.fontKind = kind;
+        b.fontScale = s;
+    }
 
     TGeometry &g = b.geo;
     g = TGeometry{};

@@ -185,6 +185,8 @@ public:
     // Rebuilds fonts and row geometry of the current bank (visible rows changed).
     void ComputeGeometry();
     const TGeometry &geometry() const;
+    // Someone else rebuilt the renderer's tables: the next geometry rebuilds them again.
+    void fontsChanged();
     int lineHeight() const { return geometry().lineHeight; }
 
     TClientFlags flags;

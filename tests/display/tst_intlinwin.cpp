@@ -7,6 +7,7 @@
 #include "support/fixturebuilder.h"
 #include "textdb/intlin.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -123,6 +124,7 @@ private Q_SLOTS:
     void smoothScrollStopsAtTenLines();
     void scrollBarIsRelative();
     void passageWithoutInterlinear();
+    void translationOnTop();
 };
 
 void tst_IntLinWin::headingAtBookStart()
@@ -311,6 +313,26 @@ void tst_IntLinWin::passageWithoutInterlinear()
     QVERIFY(f.win->setPassage(p));
     QVERIFY(!notice->isVisible());
     QCOMPARE(f.win->position(), f.lin.FindVerse(0, 3));
+}
+
+void tst_IntLinWin::translationOnTop()
+{
+    Fixture f;
+    QVERIFY(f.load());
+    f.win->setColumnCount(1);
+    QSignalSpy mode(f.win.get(), &TIntLinWin::layoutModeChanged);
+    auto *two = f.win->findChild<QAction *>(QStringLiteral("LayoutMode2"));
+    QVERIFY(two);
+    QCOMPARE(two->text(), QStringLiteral("2 interlinear lines + Translation on Top"));
+    two->trigger();
+    QCOMPARE(mode.size(), 1);
+    QCOMPARE(f.win->layoutMode(), 2);
+    // Two lines, one verse each, marked by a triangle instead of a number.
+    QCOMPARE(f.win->lineStarts().size(), 2);
+    QCOMPARE(f.win->lineStarts()[1], f.lin.FindVerse(0, 2));
+    QVERIFY(inkCount(f.win->bitmap(), f.win->bitmap().rect(), rgb(0xFF0000)) > 0);
+    auto *label = f.win->findChild<QWidget *>(QStringLiteral("ColumnLabel1"));
+    QVERIFY(label && !label->isVisible()); // column labels belong to the margin layout
 }
 
 QTEST_MAIN(tst_IntLinWin)

@@ -533,6 +533,8 @@ void TIntLinWin::render()
     }
     placeColumnLabels();
 
+    if (resetColumns)
+        resetColumns();
     if (!m_noInterlinear && m_intLin.Gs.size() > 0)
         renderLines(top - m_pixelOffset, bottom, m_intLeft, m_intRightEdge);
     p.end();
@@ -567,6 +569,9 @@ void TIntLinWin::renderLines(int top, int bottom, int left, int right)
                     break;
                 }
                 m_drawnLines.append({y, d.lineFirstCell(), d.lineLastCell()});
+                if (placeColumnBoxes && d.lineVerseCount() > 0 && m_columns > 0 &&
+                    m_layoutMode == 4)
+                    placeColumnBoxes(*p, y, lh, d);
                 if (m_lineStarts.size() < kMaxLineStarts)
                     m_lineStarts.append(start);
             }
@@ -579,6 +584,17 @@ void TIntLinWin::renderLines(int top, int bottom, int left, int right)
     }
     m_lastDrawn = d.lastDrawnCell();
     m_moreBelow = !d.endOfRange() && y >= bottom - 10;
+}
+
+QRect TIntLinWin::columnRect(int i) const
+{
+    if (i < 0 || i >= m_columns || m_columnWidth <= 0)
+        return {};
+    const LayoutGeometry &g = m_settings.geometry(0);
+    if (m_layoutMode != 4)
+        return {};
+    const int x = m_intRight + g.Wxa[4] + i * (m_columnWidth + g.Wxa[6]);
+    return QRect(x, 0, m_columnWidth, m_bitmap.height());
 }
 
 // --- Hit test and focus ------------------------------------------------------------------
@@ -667,6 +683,7 @@ void TIntLinWin::areaMouseMove(QMouseEvent *e)
         if (cell != m_hover.cell && m_cellView && m_cellView->isVisible()) {
             m_cellView->setRowGeometry(m_geo);
             m_cellView->showWord(c.mainCode, c.entryBytes);
+            m_cellView->setCaptionText(m_intLin.PassageLabel(c.position));
         }
         if (cell != m_hover.cell || row != m_hover.row) {
             fillWord(m_hover, cell, row, pt);
@@ -686,7 +703,7 @@ void TIntLinWin::areaMouseMove(QMouseEvent *e)
         }
         m_hover = TCurrentWord{};
         const bool rtl = m_settings.active.lineOptions.right2left;
-        if (m_columns > 0 && m_layoutMode == 4 && pt.x() >= m_intRight)
+        if (m_columns > 0 && m_layoutMode == 4 && pt.x() >= m_intRight + kSeparatorGrip)
             m_popup = TIntPopup::Box;
         else if ((!rtl && pt.x() < m_intLeft) || (rtl && pt.x() > m_intRightEdge))
             m_popup = TIntPopup::Margin;

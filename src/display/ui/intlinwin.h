@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class QLabel;
 class QScrollBar;
@@ -116,6 +117,16 @@ public:
     const Tfocus &focus() const { return m_focus; }
     // Positions where the drawn lines begin.
     const QList<qint32> &lineStarts() const { return m_lineStarts; }
+
+    // The translation and note columns are drawn by their panel: reset before the lines of a
+    // paint, then asked to place the boxes of the verses begun on each line (the engine's
+    // line verses and verse list tell which).
+    std::function<void()> resetColumns;
+    std::function<void(QPainter &p, int lineTop, int lineHeight, const TTxtDrw &layout)>
+        placeColumnBoxes;
+    // Box of column i (0-based) in paint-area coordinates; empty when not shown.
+    QRect columnRect(int i) const;
+    int columnWidth() const { return m_columnWidth; }
 
     // Hit test in paint-area coordinates: the cell and row, or false.
     bool HitTest(const QPoint &p, int *cell, int *row) const;

@@ -49,11 +49,12 @@ QString gns(const QString &s, int from)
 
 QString stem(QChar c, bool aramaic)
 {
+    // OSHB stem letters -> the decoder's; hithpoel (z) is read as hitpolel.
     static const QHash<QChar, QChar> hebrew = {
-        {'q', 'q'}, {'N', 'n'}, {'p', 'p'}, {'P', 'P'}, {'h', 'h'}, {'H', 'H'},
-        {'t', 't'}, {'Q', 'Q'}, {'k', 'a'}, {'j', 'b'}, {'i', 'c'}, {'l', 'd'},
-        {'o', 'e'}, {'O', 'f'}, {'L', 'g'}, {'K', 'i'}, {'m', 'k'}, {'M', 'l'},
-        {'c', 'm'}, {'v', 's'}, {'u', 'u'}, {'r', 'v'}, {'f', 'w'}, {'D', 'x'},
+        {'q', 'q'}, {'N', 'n'}, {'p', 'p'}, {'P', 'P'}, {'h', 'h'}, {'H', 'H'}, {'t', 't'},
+        {'Q', 'Q'}, {'k', 'a'}, {'j', 'b'}, {'i', 'c'}, {'l', 'd'}, {'o', 'e'}, {'O', 'f'},
+        {'L', 'g'}, {'K', 'i'}, {'m', 'k'}, {'M', 'l'}, {'c', 'm'}, {'v', 's'}, {'u', 'u'},
+        {'r', 'v'}, {'z', 'v'}, {'f', 'w'}, {'D', 'x'},
     };
     static const QHash<QChar, QChar> aram = {
         {'a', 'A'}, {'h', 'B'}, {'H', 'D'}, {'u', 'F'}, {'r', 'G'}, {'t', 'H'},

@@ -214,18 +214,27 @@ bool TSearch::WordListSearch(int cell)
     const qint32 n = qMin<qint32>(qint32(main.size()), kFirstControlCode);
     const int used = int(rows.size());
     const std::size_t nUsed = rows.size();
-    // Sublinear rows: each distinct text is tested once, its result kept (-1: not yet tested).
+    // Sublinear rows go through their distinct texts.
     std::vector<const RowTexts *> index(nUsed, nullptr);
     std::vector<std::vector<qint8>> tested(nUsed);
     for (std::size_t u = 0; u < nUsed; ++u) {
         if (rows[int(u)] == 0)
             continue; // the main text's forms are all different
         index[u] = &rowTexts(rows[int(u)]);
-        tested[u].assign(index[u]->texts.size(), -1);
     }
-    std::vector<quint64> need(nUsed);
-    for (std::size_t u = 0; u < nUsed; ++u)
-        need[u] = SearchStr.slot(rows[int(u)]).requiredMask;
+    // Every distinct text of a sublinear row is tested once, in storage order; most fail the
+    // quick character check.
+    for (std::size_t u = 0; u < nUsed; ++u) {
+        const RowTexts *ix = index[u];
+        if (!ix)
+            continue;
+        SearchStr.Slot = rows[int(u)];
+        const quint64 need = SearchStr.slot(rows[int(u)]).requiredMask;
+        std::vector<qint8> &t = tested[u];
+        t.resize(ix->texts.size());
+        for (std::size_t i = 0; i < ix->texts.size(); ++i)
+            t[i] = (ix->masks[i] & need) == need && SearchStr.TestText(ix->texts[i]);
+    }
     // Matching ordinals per used row, and the ring size.
     std::vector<std::vector<quint8>> matching(nUsed);
     std::vector<quint8> ring(nUsed, 0);
@@ -244,18 +253,9 @@ bool TSearch::WordListSearch(int cell)
                 qint32 k = e;
                 const RowTexts *ix = index[std::size_t(u)];
                 do { // around the ring; a broken ring ends at a bad link or after 254 steps
-                    bool hit;
-                    if (ix) {
-                        const qint32 t = ix->textOf[std::size_t(k)];
-                        qint8 &known = tested[std::size_t(u)][std::size_t(t)];
-                        if (known < 0)
-                            known = (ix->masks[std::size_t(t)] & need[std::size_t(u)])
-                                            == need[std::size_t(u)]
-                                        && SearchStr.TestText(ix->texts[std::size_t(t)]);
-                        hit = known;
-                    } else {
-                        hit = SearchStr.TestText(entries[k].text);
-                    }
+                    const bool hit =
+                        ix ? tested[std::size_t(u)][std::size_t(ix->textOf[std::size_t(k)])] != 0
+                           : SearchStr.TestText(entries[k].text);
                     if (hit)
                         m.push_back(quint8(size));
                     ++size;

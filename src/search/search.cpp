@@ -170,6 +170,22 @@ const TSearch::RowTexts &TSearch::rowTexts(int row)
             at = (at + 1) & (capacity - 1);
         }
     }
+    // The rings, walked as the search walks them: a broken ring ends at a bad link or after
+    // 254 renderings.
+    ix.ringStart.assign(std::size_t(snap.size()) + 1, 0);
+    ix.ringText.clear();
+    ix.ringText.reserve(std::size_t(snap.size()));
+    for (qint32 e = 0; e < snap.size(); ++e) {
+        ix.ringStart[std::size_t(e)] = qint32(ix.ringText.size());
+        qint32 k = e;
+        int size = 0;
+        do {
+            ix.ringText.push_back(ix.textOf[std::size_t(k)]);
+            ++size;
+            k = snap[k].link;
+        } while (k != e && k >= 0 && k < snap.size() && size < kMaxRing - 1);
+    }
+    ix.ringStart[std::size_t(snap.size())] = qint32(ix.ringText.size());
     return ix;
 }
 
@@ -250,19 +266,18 @@ bool TSearch::WordListSearch(int cell)
             SearchStr.Slot = r;
             int size = 0;
             if (e < entries.size()) {
-                qint32 k = e;
-                const RowTexts *ix = index[std::size_t(u)];
-                do { // around the ring; a broken ring ends at a bad link or after 254 steps
-                    const bool hit =
-                        ix ? tested[std::size_t(u)][std::size_t(ix->textOf[std::size_t(k)])] != 0
-                           : SearchStr.TestText(entries[k].text);
-                    if (hit)
-                        m.push_back(quint8(size));
-                    ++size;
-                    if (r == 0)
-                        break; // the main text has no alternative renderings
-                    k = entries[k].link;
-                } while (k != e && k >= 0 && k < entries.size() && size < kMaxRing - 1);
+                if (const RowTexts *ix = index[std::size_t(u)]) {
+                    const qint32 b = ix->ringStart[std::size_t(e)];
+                    size = ix->ringStart[std::size_t(e) + 1] - b;
+                    const std::vector<qint8> &t = tested[std::size_t(u)];
+                    for (int s = 0; s < size; ++s)
+                        if (t[std::size_t(ix->ringText[std::size_t(b + s)])])
+                            m.push_back(quint8(s));
+                } else { // the main text has no alternative renderings
+                    size = 1;
+                    if (SearchStr.TestText(entries[e].text))
+                        m.push_back(0);
+                }
             }
             ring[std::size_t(u)] = quint8(size);
             all = !m.empty();

@@ -202,6 +202,9 @@ private:
         std::vector<qint32> textOf; // per entry: index into texts
         std::vector<QByteArrayView> texts;
         std::vector<quint64> masks; // TSearchStr::textMask of each text
+        // The ring of entry e as text indexes: ringText[ringStart[e] .. ringStart[e + 1]).
+        std::vector<qint32> ringStart;
+        std::vector<qint32> ringText;
     };
     const RowTexts &rowTexts(int row);
     std::array<RowTexts, kSearchRows> m_rowTexts;

@@ -339,6 +339,7 @@ void tst_TxtDrw::justification()
     QVERIFY(f.load());
     f.drw->flags.VerseNumberCell = false;
     f.drw->flags.Justify = true;
+    f.drw->flags.nvnl = true;
     const int right = 10 + f.width("logos") * 3;
     const QList<Line> lines = f.layoutAll(10, right);
     QVERIFY(lines.size() >= 3);
@@ -346,8 +347,10 @@ void tst_TxtDrw::justification()
     const Line &stretched = lines[0];
     QCOMPARE(stretched.xs.last() + stretched.widths.last(), right);
     // The line ended before verse 2 and the last line keep their natural spacing.
+    int natural = 0;
     for (const Line &l : lines) {
         if (l.breaks.VerseBreak || &l == &lines.last()) {
+            ++natural;
             QVERIFY(l.xs.last() + l.widths.last() < right);
             const int sw = f.drw->spaceWidth();
             for (int i = 1; i < l.xs.size(); ++i)
@@ -355,7 +358,7 @@ void tst_TxtDrw::justification()
                     QCOMPARE(l.xs[i] - l.xs[i - 1] - l.widths[i - 1], sw);
         }
     }
-    QVERIFY(lines[lines.size() - 2].breaks.VerseBreak || lines.last().positions.size() > 0);
+    QCOMPARE(natural, 2);
 }
 
 void tst_TxtDrw::rightToLeftMirrorsLeftToRight()

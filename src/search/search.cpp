@@ -186,6 +186,16 @@ const TSearch::RowTexts &TSearch::rowTexts(int row)
         } while (k != e && k >= 0 && k < snap.size() && size < kMaxRing - 1);
     }
     ix.ringStart[std::size_t(snap.size())] = qint32(ix.ringText.size());
+    ix.ownerStart.assign(ix.texts.size() + 1, 0);
+    for (qint32 t : ix.ringText)
+        ++ix.ownerStart[std::size_t(t) + 1];
+    for (std::size_t t = 1; t < ix.ownerStart.size(); ++t)
+        ix.ownerStart[t] += ix.ownerStart[t - 1];
+    ix.ringOwner.assign(ix.ringText.size(), 0);
+    std::vector<qint32> fill(ix.ownerStart.begin(), ix.ownerStart.end() - 1);
+    for (qint32 e = 0; e < snap.size(); ++e)
+        for (qint32 s = ix.ringStart[std::size_t(e)]; s < ix.ringStart[std::size_t(e) + 1]; ++s)
+            ix.ringOwner[std::size_t(fill[std::size_t(ix.ringText[std::size_t(s)])]++)] = e;
     return ix;
 }
 
@@ -255,8 +265,27 @@ bool TSearch::WordListSearch(int cell)
     std::vector<std::vector<quint8>> matching(nUsed);
     std::vector<quint8> ring(nUsed, 0);
     std::vector<int> odo(nUsed, 0);
+    // Only entries whose ring in the first indexed row holds a matching text can match; they
+    // are gathered from the index. Without an indexed row every entry is looked at.
+    std::vector<qint32> candidates;
+    bool allEntries = true;
+    for (std::size_t u = 0; u < nUsed && allEntries; ++u) {
+        const RowTexts *ix = index[u];
+        if (!ix)
+            continue;
+        allEntries = false;
+        for (std::size_t t = 0; t < ix->texts.size(); ++t)
+            if (tested[u][t])
+                for (qint32 s = ix->ownerStart[t]; s < ix->ownerStart[t + 1]; ++s)
+                    if (ix->ringOwner[std::size_t(s)] >= 1 && ix->ringOwner[std::size_t(s)] < n)
+                        candidates.push_back(ix->ringOwner[std::size_t(s)]);
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    }
+    const qint32 steps = allEntries ? qMax(0, n - 1) : qint32(candidates.size());
     bool full = false;
-    for (qint32 e = 1; e < n && !full; ++e) {
+    for (qint32 step = 0; step < steps && !full; ++step) {
+        const qint32 e = allEntries ? step + 1 : candidates[std::size_t(step)];
         bool all = true;
         for (int u = 0; u < used && all; ++u) {
             const int r = rows[u];

@@ -205,6 +205,9 @@ private:
         // The ring of entry e as text indexes: ringText[ringStart[e] .. ringStart[e + 1]).
         std::vector<qint32> ringStart;
         std::vector<qint32> ringText;
+        // The entries whose rings hold text t: ringOwner[ownerStart[t] .. ownerStart[t + 1]).
+        std::vector<qint32> ownerStart;
+        std::vector<qint32> ringOwner;
     };
     const RowTexts &rowTexts(int row);
     std::array<RowTexts, kSearchRows> m_rowTexts;

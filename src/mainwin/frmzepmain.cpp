@@ -3,6 +3,7 @@
 #include "app/appcontext.h"
 #include "app/editinfo.h"
 #include "app/settings.h"
+#include "app/translationslots.h"
 #include "core/messages.h"
 #include "core/settingsstore.h"
 #include "display/rendertxt.h"
@@ -15,6 +16,10 @@
 #ifdef ZEP_HAVE_INTLINWIN
 #include "display/ui/cellview.h" // completes the cell-view type the window header points to
 #include "display/ui/intlinwin.h"
+#endif
+
+#ifdef ZEP_HAVE_TRNNOTEWIN
+#include "notes/ui/trnnotewin.h"
 #endif
 
 #include <QActionGroup>
@@ -56,7 +61,9 @@ QDockWidget *makePanel(QMainWindow *owner, const char *name, const QString &capt
 
 } // namespace
 
-TFrmZEPMain::TFrmZEPMain(AppContext &app, QWidget *parent) : QMainWindow(parent), m_app(app)
+TFrmZEPMain::TFrmZEPMain(AppContext &app, QWidget *parent)
+    : QMainWindow(parent), m_app(app),
+      m_trnSlots(std::make_unique<TranslationSlots>(&app.messages()))
 {
     setObjectName(QStringLiteral("FrmZEPMain"));
     setDockNestingEnabled(true);
@@ -79,6 +86,43 @@ TFrmZEPMain::~TFrmZEPMain()
 }
 
 // --- Building ---------------------------------------------------------------------------
+
+void TFrmZEPMain::createTranslationsWindow()
+{
+#ifdef ZEP_HAVE_TRNNOTEWIN
+    if (!m_app.Settings)
+        return;
+    auto *win = new TTrnNoteWin(*m_trnSlots, *m_app.Settings, DPanel_TN);
+    win->setObjectName(QStringLiteral("TrnNoteWin"));
+    delete DPanel_TN->widget();
+    DPanel_TN->setWidget(win);
+    m_trnWin = win;
+    connect(win, &TTrnNoteWin::passageClicked, this, [this](const TPassageRef &p) {
+        m_trnPassage = p;
+        GoToPassage(p, 3, true, false);
+        m_trnWin->setCurrentPassage(p);
+    });
+    connect(win, &TTrnNoteWin::startPassageChanged, this,
+            [this](const TPassageRef &p) { m_trnPending = p; });
+#endif
+}
+
+void TFrmZEPMain::initTranslations(const std::function<void(const QString &)> &label)
+{
+    m_trnSlots->init(m_app.dirs().programDir, m_app.translationNames, label);
+#ifdef ZEP_HAVE_TRNNOTEWIN
+    if (m_trnWin && m_app.Settings) {
+        m_trnWin->setSources(TTrnNoteWin::translationSources(*m_trnSlots));
+        m_trnWin->loadState(*m_app.Settings);
+        DPanel_TN->setVisible(m_trnSlots->count() > 0);
+    }
+#endif
+}
+
+void TFrmZEPMain::releaseTranslations()
+{
+    m_trnSlots->closeAll();
+}
 
 void TFrmZEPMain::createInterlinearWindow()
 {
@@ -139,6 +183,7 @@ void TFrmZEPMain::buildPanels()
 
     for (QDockWidget *d : {DPanel_CV, DPanel_SR, DPanel_TN})
         d->setWidget(new QWidget(d));
+    createTranslationsWindow();
 
     // No central widget: the client area is the interlinear panel's dock.
     setCentralWidget(nullptr);
@@ -708,9 +753,7 @@ void TFrmZEPMain::GoToPassage(const TPassageRef &passage, int refreshKind, bool 
 void TFrmZEPMain::DisplayPassage(int refreshKind, bool refreshSearchResults,
                                  bool updateTranslations)
 {
-    (void)refreshKind;
     (void)refreshSearchResults;
-    (void)updateTranslations;
     bool valid = false;
     if (m_app.IntLin) {
         TintLin &il = *m_app.IntLin;
@@ -740,6 +783,12 @@ void TFrmZEPMain::DisplayPassage(int refreshKind, bool refreshSearchResults,
     } else {
         m_intStack->setCurrentWidget(m_noInterlinear);
     }
+#ifdef ZEP_HAVE_TRNNOTEWIN
+    if (updateTranslations && m_trnWin && DPanel_TN->isVisible()) {
+        m_trnWin->showPassage(m_trnPending);
+        m_trnWin->setCurrentPassage(m_trnPassage);
+    }
+#endif
     updatePassageLabel();
     Q_EMIT passageDisplayed();
 }
@@ -1008,6 +1057,14 @@ bool TFrmZEPMain::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
 #endif
+#ifdef ZEP_HAVE_TRNNOTEWIN
+        if (m_trnWin && focus && (m_trnWin == focus || m_trnWin->isAncestorOf(focus))) {
+            const int dy = static_cast<QWheelEvent *>(event)->angleDelta().y();
+            if (dy != 0)
+                m_trnWin->scrollVerses(dy > 0 ? -1 : 1);
+            return true;
+        }
+#endif
         for (const QPointer<QScrollBar> &bar : m_wheelTargets) {
             if (!bar || bar != focus)
                 continue;
@@ -1097,6 +1154,8 @@ void TFrmZEPMain::showAtStart(bool firstStart)
     }
     updateCaption();
     DisplayPassage(3, true, true);
+    if (DPanel_TN->isVisible())
+        resizeDocks({DPanel_Int, DPanel_TN}, {width() * 2 / 3, width() / 3}, Qt::Horizontal);
     const int status = m_app.Settings ? m_app.Settings->forms[FormMain].status : 2;
     if (status == 3)
         showMaximized();
@@ -1115,6 +1174,10 @@ void TFrmZEPMain::finishStartup()
     QWidget *target = m_intStack->currentWidget();
     if (auto *bar = target->findChild<QScrollBar *>(QStringLiteral("KeyScrollBar")))
         target = bar;
+#ifdef ZEP_HAVE_TRNNOTEWIN
+    if (noInterlinearShown() && m_trnWin && DPanel_TN->isVisible())
+        target = m_trnWin->scrollBar();
+#endif
     target->setFocus();
 }
 
@@ -1139,8 +1202,12 @@ void TFrmZEPMain::gatherWindowState()
         place.status = 2;
     for (SettingsCopy *c : {&s.active, &s.edited}) {
         c->passages[0] = m_intPassage;
-        c->passages[1] = m_trnPassage;
+        c->passages[1] = m_trnPending;
     }
+#ifdef ZEP_HAVE_TRNNOTEWIN
+    if (m_trnWin)
+        m_trnWin->saveState(s);
+#endif
 }
 
 void TFrmZEPMain::closeEvent(QCloseEvent *event)

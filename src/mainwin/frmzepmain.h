@@ -28,6 +28,8 @@ class TCalcpos;
 class TIntLinWin;
 class TRenderTxt;
 class TTxtDrw;
+class TTrnNoteWin;
+class TranslationSlots;
 
 // The main window: the four dock panels, the menus and tool bar, the current passage, the
 // zoom, the presets, the word-click actions and the keyboard dispatcher.
@@ -58,6 +60,13 @@ public:
     bool noInterlinearShown() const;
     // The interlinear window in DPanel_Int (null in a build without it).
     TIntLinWin *intLinWin() const { return m_intLinWin; }
+    // The translations window in DPanel_TN (null in a build without it) and its slots.
+    TTrnNoteWin *trnNoteWin() const { return m_trnWin; }
+    TranslationSlots &translationSlots() { return *m_trnSlots; }
+    // Opens the translations found at start-up; `label` gets the splash texts.
+    void initTranslations(const std::function<void(const QString &)> &label);
+    // Closes the translations' streams (exit).
+    void releaseTranslations();
     // Moves by verses or chapters from the current position (scroll bar, keys).
     void moveVerses(int delta);
     void moveChapters(int delta);
@@ -145,6 +154,7 @@ private:
     void toggleSublinear(int slot);
     void exportInterlinearPng();
     void createInterlinearWindow();
+    void createTranslationsWindow();
     void showAllCellView(bool on);
     void buildThemeMenu(QMenu *menu);
     void pageUp();
@@ -176,7 +186,9 @@ private:
     std::unique_ptr<TRenderTxt> m_render;
     std::unique_ptr<TTxtDrw> m_txtDrw;
     TIntLinWin *m_intLinWin = nullptr;
-    QWidget *m_cellView = nullptr; // the cell view, when the interlinear window has one
+    QWidget *m_cellView = nullptr;
+    std::unique_ptr<TranslationSlots> m_trnSlots;
+    TTrnNoteWin *m_trnWin = nullptr; // the cell view, when the interlinear window has one
     QStackedWidget *m_intStack = nullptr;
     QWidget *m_intCanvas = nullptr;
     QLabel *m_noInterlinear = nullptr;

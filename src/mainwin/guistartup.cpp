@@ -87,6 +87,12 @@ void GuiStartupHooks::createMainForm(AppContext &app)
     m_main->setExitHandler([this, &app] { return closeDown(app, *this); });
 }
 
+void GuiStartupHooks::createPassageSelection(AppContext &)
+{
+    if (m_main)
+        m_main->initTranslations([this](const QString &text) { setSplashLabel(text); });
+}
+
 void GuiStartupHooks::initMenus(AppContext &)
 {
     if (!m_main)
@@ -130,6 +136,12 @@ void GuiStartupHooks::showLanguageMessage(AppContext &app)
                        "this system. Install a Hebrew font with mark positioning (for example "
                        "SIL Ezra or Noto Serif Hebrew) to read pointed Hebrew correctly."));
     app.access().setSkipLngMsg(1);
+}
+
+void GuiStartupHooks::releaseViews(AppContext &)
+{
+    if (m_main)
+        m_main->releaseTranslations();
 }
 
 void GuiStartupHooks::gatherWindowState(AppContext &)

@@ -31,6 +31,7 @@ public:
     void addSplashInfo(const QString &line) override;
 
     void createMainForm(AppContext &app) override;
+    void createPassageSelection(AppContext &app) override;
     void initMenus(AppContext &app) override;
     void readBookmarks(AppContext &app) override;
     void showMainWindow(AppContext &app, bool firstStart) override;
@@ -38,6 +39,7 @@ public:
     void finalSteps(AppContext &app) override;
     void showLanguageMessage(AppContext &app) override;
 
+    void releaseViews(AppContext &app) override;
     void gatherWindowState(AppContext &app) override;
 
     // True when combining marks widen the pointed Hebrew test word by more than 3 pixels,

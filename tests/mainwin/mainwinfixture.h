@@ -2,6 +2,7 @@
 
 #include "core/inifile.h"
 #include "support/fixturebuilder.h"
+#include "support/translationfixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +10,8 @@
 namespace zep::test {
 
 // A program directory for the main window: one Greek main text (Matthew 1:1-2, 2:1 and
-// Luke 2:4) with two sublinears, the shipped main settings and two presets.
+// Luke 2:4) with two sublinears, one translation of the same verses, the shipped main settings and two
+// presets.
 inline bool writeMainWindowProgramDir(const QString &programDir, const QString &sourceDir)
 {
     FixtureBuilder fb(programDir);
@@ -33,6 +35,16 @@ inline bool writeMainWindowProgramDir(const QString &programDir, const QString &
     english.wordList.desS = QStringLiteral("English");
     english.wordList.entries = rings({{"book"}, {"generation"}, {"Jesus"}, {"the"}, {"and"}});
     if (!fb.writeMainText(QStringLiteral("SBLGNT"), s, main, {strong, english}))
+        return false;
+
+    TranslationSpec kjv(QStringLiteral("KJV"));
+    kjv.book(QStringLiteral("MAT"), QStringLiteral("Matthew"), QStringLiteral("Mat"))
+        .chapter(1).verse(1, "The book of the generation of Jesus Christ")
+        .verse(2, "Abraham begat Isaac").chapter(2).verse(1, "Now when Jesus was born");
+    kjv.book(QStringLiteral("LUK"), QStringLiteral("Luke"), QStringLiteral("Luk"))
+        .chapter(1).verse(1, "Forasmuch as many").chapter(2).verse(1, "And it came to pass")
+        .verse(2, "And this taxing").verse(3, "And all went").verse(4, "And Joseph also went up");
+    if (!writeTranslation(programDir, kjv))
         return false;
 
     const QString defaults = programDir + QStringLiteral("/Default.ini/");

@@ -6,7 +6,11 @@
 #include "mainwin/frmzepsplash.h"
 #include "mainwin/guistartup.h"
 #include "mainwin/termsignal.h"
+#include "app/translationslots.h"
 #include "mainwinfixture.h"
+#ifdef ZEP_HAVE_TRNNOTEWIN
+#include "notes/ui/trnnotewin.h"
+#endif
 #include "textdb/intlin.h"
 #include "textdb/shared.h"
 
@@ -95,6 +99,7 @@ private Q_SLOTS:
     void zoom_data();
     void zoom();
     void goToPassageAndHistory();
+    void translationsFollowThePassage();
     void missingBookFallsBackToFirstVerse();
     void pngFileName_data();
     void pngFileName();
@@ -353,6 +358,37 @@ void TstFrmZEPMain::goToPassageAndHistory()
     QCOMPARE(w.currentPassage().Bks, QStringLiteral("MAT"));
     QCOMPARE(w.translationsPassage(), trn);
     QCOMPARE(s.passageLabel(), label);
+}
+
+void TstFrmZEPMain::translationsFollowThePassage()
+{
+    Session s;
+    QVERIFY(s.ok());
+    TFrmZEPMain &w = s.main();
+    QCOMPARE(s.app->translationNames, QStringList{QStringLiteral("KJV")});
+    QVERIFY(s.main().translationSlots().isOpen(1));
+#ifdef ZEP_HAVE_TRNNOTEWIN
+    QVERIFY(w.findChild<QDockWidget *>(QStringLiteral("DPanel_TN"))->isVisible());
+    w.GoToPassage(passage("MAT", 2, 1), 2, true, true);
+    QCOMPARE(w.trnNoteWin()->currentPassage().Chapter, quint8(2));
+    QCOMPARE(w.trnNoteWin()->startPassage().Chapter, quint8(2));
+    // Without the translations flag the panel stays where it was.
+    w.GoToPassage(passage("MAT", 1, 2), 2, true, false);
+    QCOMPARE(w.trnNoteWin()->currentPassage().Chapter, quint8(2));
+    // A click on one of its verses makes that verse current.
+    Q_EMIT w.trnNoteWin()->passageClicked(passage("LUC", 2, 4));
+    QCOMPARE(w.interlinearPassage().Chapter, quint8(2));
+    QCOMPARE(w.interlinearPassage().Verse, qint16(4));
+    QCOMPARE(w.trnNoteWin()->currentPassage().Verse, qint16(4));
+
+    // The exit writes the panel's passage and closes the translations.
+    w.close();
+    QVERIFY(s.app->ExitDone);
+    QVERIFY(!s.main().translationSlots().isOpen(1));
+    QCOMPARE(s.mainSettings().readString(QStringLiteral("Passage"), QStringLiteral("bks1")),
+             QStringLiteral("MAT"));
+    QCOMPARE(s.mainSettings().readInteger(QStringLiteral("Passage"), QStringLiteral("cr1"), -1), 2);
+#endif
 }
 
 void TstFrmZEPMain::missingBookFallsBackToFirstVerse()

@@ -125,6 +125,7 @@ private Q_SLOTS:
     void scrollBarIsRelative();
     void passageWithoutInterlinear();
     void translationOnTop();
+    void keysOnTheFocusedScrollBar();
 };
 
 void tst_IntLinWin::headingAtBookStart()
@@ -333,6 +334,23 @@ void tst_IntLinWin::translationOnTop()
     QVERIFY(inkCount(f.win->bitmap(), f.win->bitmap().rect(), rgb(0xFF0000)) > 0);
     auto *label = f.win->findChild<QWidget *>(QStringLiteral("ColumnLabel1"));
     QVERIFY(label && !label->isVisible()); // column labels belong to the margin layout
+}
+
+void tst_IntLinWin::keysOnTheFocusedScrollBar()
+{
+    Fixture f;
+    QVERIFY(f.load(400));
+    auto *keys = f.win->findChild<QScrollBar *>(QStringLiteral("KeyScrollBar"));
+    QVERIFY(keys);
+    QSignalSpy commands(f.win.get(), &TIntLinWin::commandRequested);
+    QTest::keyClick(keys, Qt::Key_Down);
+    QCOMPARE(f.win->targetLines(), 1);
+    QTest::keyClick(keys, Qt::Key_PageUp);
+    QCOMPARE(commands.size(), 1);
+    QCOMPARE(commands[0][0].toInt(), 33);
+    // Other keys leave the hidden bar where it was.
+    QTest::keyClick(keys, Qt::Key_End);
+    QCOMPARE(keys->value(), 0);
 }
 
 QTEST_MAIN(tst_IntLinWin)

@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -784,8 +785,19 @@ bool TIntLinWin::eventFilter(QObject *watched, QEvent *event)
         }
     }
     if (event->type() == QEvent::KeyPress && (watched == m_keyScroll || watched == m_area)) {
+        // The hidden scroll bar only holds the focus: every key is ours or the main window's.
         keyPressEvent(static_cast<QKeyEvent *>(event));
-        return event->isAccepted();
+        if (!event->isAccepted() && parentWidget())
+            QCoreApplication::sendEvent(parentWidget(), event);
+        return true;
+    }
+    if (event->type() == QEvent::Wheel && watched == m_area) {
+        const int dy = static_cast<QWheelEvent *>(event)->angleDelta().y();
+        if (dy < 0)
+            lineDown(false);
+        else if (dy > 0)
+            lineUp(false);
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -33,7 +33,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("No progress lines."));
     const QCommandLineOption mainOnly(QStringLiteral("main-only"),
                                       QStringLiteral("Only the main texts and the presets."));
-    parser.addOptions({out, sources, data, force, quiet, mainOnly});
+    const QCommandLineOption sword(QStringLiteral("sword"),
+                                   QStringLiteral("Add an installed SWORD Bible module as a translation."),
+                                   QStringLiteral("MODULE"));
+    parser.addOptions({out, sources, data, force, quiet, mainOnly, sword});
     parser.process(app);
 
     zep::DataBuildOptions o;
@@ -53,7 +56,9 @@ int main(int argc, char *argv[])
 
     zep::ConsoleMessageSink messages;
     QStringList summary;
-    const zep::DataBuildResult r = zep::runDataBuild(o, messages, &summary);
+    const zep::DataBuildResult r = parser.isSet(sword)
+                                       ? zep::addSwordTranslation(o, parser.value(sword), messages, &summary)
+                                       : zep::runDataBuild(o, messages, &summary);
     for (const QString &line : summary)
         std::printf("%s\n", line.toUtf8().constData());
     return r == zep::DataBuildResult::Failed ? 1 : 0;

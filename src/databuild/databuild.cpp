@@ -8,6 +8,7 @@
 #include "databuild/kjvosis.h"
 #include "databuild/maintext.h"
 #include "databuild/presets.h"
+#include "databuild/swordsource.h"
 #include "databuild/translations.h"
 
 #if __has_include("databuild/strongnotes.h")
@@ -250,6 +251,45 @@ DataBuildResult runDataBuild(const DataBuildOptions &options, MessageSink &messa
     ctx.addSummary(QStringLiteral("Built %1 in %2 s")
                        .arg(target)
                        .arg(double(ctx.elapsedMs()) / 1000.0, 0, 'f', 1));
+    if (summary)
+        *summary = ctx.summary();
+    return DataBuildResult::Built;
+}
+
+DataBuildResult addSwordTranslation(const DataBuildOptions &options, const QString &module,
+                                    MessageSink &messages, QStringList *summary)
+{
+    const QStringList modules = swordBibleModules();
+    if (!modules.contains(module)) {
+        messages.error(QStringLiteral("No installed SWORD Bible module is named %1; installed: %2")
+                           .arg(module, modules.isEmpty() ? QStringLiteral("none")
+                                                          : modules.join(QStringLiteral(", "))));
+        return DataBuildResult::Failed;
+    }
+    const QString target = QDir(options.outDir).absolutePath();
+    if (!QDir().mkpath(target)) {
+        messages.error(QStringLiteral("Cannot create Directory ") + target);
+        return DataBuildResult::Failed;
+    }
+    QTemporaryDir work(QFileInfo(target).absolutePath() + QStringLiteral("/.") +
+                       QFileInfo(target).fileName() + QStringLiteral("-sword-XXXXXX"));
+    if (!work.isValid()) {
+        messages.error(QStringLiteral("Cannot create Directory ") + work.path());
+        return DataBuildResult::Failed;
+    }
+    const QString built = QDir(work.path()).filePath(QStringLiteral("out"));
+    QDir().mkpath(built);
+    BuildContext ctx(messages, options.sourcesDir, built, options.dataDir);
+    ctx.setVerbose(options.verbose);
+    if (!buildSwordTranslation(ctx, module))
+        return DataBuildResult::Failed;
+    QString error;
+    if (!moveIntoPlace(built, target, &error)) {
+        messages.error(
+            QStringLiteral("The built data could not be moved to %1: %2").arg(target, error));
+        return DataBuildResult::Failed;
+    }
+    ctx.addSummary(QStringLiteral("Added %1 to %2").arg(module, target));
     if (summary)
         *summary = ctx.summary();
     return DataBuildResult::Built;

@@ -29,6 +29,11 @@ QString defaultDataBuildSourcesDir();
 DataBuildResult runDataBuild(const DataBuildOptions &options, MessageSink &messages,
                              QStringList *summary = nullptr);
 
+// Adds an installed SWORD Bible module to the program directory as a translation (its ".t"
+// directory replaced whole); the rest of the directory is left as it is.
+DataBuildResult addSwordTranslation(const DataBuildOptions &options, const QString &module,
+                                    MessageSink &messages, QStringList *summary = nullptr);
+
 // The name of the file in the program directory that records what it was built from.
 inline QString dataBuildStampName()
 {

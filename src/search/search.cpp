@@ -126,13 +126,15 @@ static quint64 textHash(QByteArrayView t)
     return h ^ (h >> 29);
 }
 
-const TSearch::RowTexts &TSearch::rowTexts(int row)
+const TSearch::RowTexts &TSearch::rowTexts(int row, qint32 owners)
 {
     RowTexts &ix = m_rowTexts[std::size_t(row)];
     const QList<Twlistrec> &entries = m_intLin.Entries[std::size_t(row)];
+    owners = qBound<qint32>(0, owners, qint32(entries.size()));
     if (ix.snapshot.isSharedWith(entries) && ix.snapshot.size() == entries.size()
-        && ix.textOf.size() == std::size_t(entries.size()))
+        && ix.textOf.size() == std::size_t(entries.size()) && ix.owners == owners)
         return ix;
+    ix.owners = owners;
     ix.snapshot = entries;
     ix.texts.clear();
     ix.masks.clear();
@@ -172,10 +174,10 @@ const TSearch::RowTexts &TSearch::rowTexts(int row)
     }
     // The rings, walked as the search walks them: a broken ring ends at a bad link or after
     // 254 renderings.
-    ix.ringStart.assign(std::size_t(snap.size()) + 1, 0);
+    ix.ringStart.assign(std::size_t(owners) + 1, 0);
     ix.ringText.clear();
     ix.ringText.reserve(std::size_t(snap.size()));
-    for (qint32 e = 0; e < snap.size(); ++e) {
+    for (qint32 e = 0; e < owners; ++e) {
         ix.ringStart[std::size_t(e)] = qint32(ix.ringText.size());
         qint32 k = e;
         int size = 0;
@@ -185,7 +187,7 @@ const TSearch::RowTexts &TSearch::rowTexts(int row)
             k = snap[k].link;
         } while (k != e && k >= 0 && k < snap.size() && size < kMaxRing - 1);
     }
-    ix.ringStart[std::size_t(snap.size())] = qint32(ix.ringText.size());
+    ix.ringStart[std::size_t(owners)] = qint32(ix.ringText.size());
     ix.ownerStart.assign(ix.texts.size() + 1, 0);
     for (qint32 t : ix.ringText)
         ++ix.ownerStart[std::size_t(t) + 1];
@@ -193,7 +195,7 @@ const TSearch::RowTexts &TSearch::rowTexts(int row)
         ix.ownerStart[t] += ix.ownerStart[t - 1];
     ix.ringOwner.assign(ix.ringText.size(), 0);
     std::vector<qint32> fill(ix.ownerStart.begin(), ix.ownerStart.end() - 1);
-    for (qint32 e = 0; e < snap.size(); ++e)
+    for (qint32 e = 0; e < owners; ++e)
         for (qint32 s = ix.ringStart[std::size_t(e)]; s < ix.ringStart[std::size_t(e) + 1]; ++s)
             ix.ringOwner[std::size_t(fill[std::size_t(ix.ringText[std::size_t(s)])]++)] = e;
     return ix;
@@ -246,7 +248,7 @@ bool TSearch::WordListSearch(int cell)
     for (std::size_t u = 0; u < nUsed; ++u) {
         if (rows[int(u)] == 0)
             continue; // the main text's forms are all different
-        index[u] = &rowTexts(rows[int(u)]);
+        index[u] = &rowTexts(rows[int(u)], n);
     }
     // Every distinct text of a sublinear row is tested once, in storage order; most fail the
     // quick character check.
@@ -295,7 +297,7 @@ bool TSearch::WordListSearch(int cell)
             SearchStr.Slot = r;
             int size = 0;
             if (e < entries.size()) {
-                if (const RowTexts *ix = index[std::size_t(u)]) {
+                if (const RowTexts *ix = index[std::size_t(u)]) { // e < n, so e owns a ring there
                     const qint32 b = ix->ringStart[std::size_t(e)];
                     size = ix->ringStart[std::size_t(e) + 1] - b;
                     const std::vector<qint8> &t = tested[std::size_t(u)];

@@ -202,14 +202,17 @@ private:
         std::vector<qint32> textOf; // per entry: index into texts
         std::vector<QByteArrayView> texts;
         std::vector<quint64> masks; // TSearchStr::textMask of each text
-        // The ring of entry e as text indexes: ringText[ringStart[e] .. ringStart[e + 1]).
+        // The ring of entry e (below `owners`) as text indexes:
+        // ringText[ringStart[e] .. ringStart[e + 1]).
+        qint32 owners = 0;
         std::vector<qint32> ringStart;
         std::vector<qint32> ringText;
         // The entries whose rings hold text t: ringOwner[ownerStart[t] .. ownerStart[t + 1]).
         std::vector<qint32> ownerStart;
         std::vector<qint32> ringOwner;
     };
-    const RowTexts &rowTexts(int row);
+    // `owners`: how many entries own a ring (the main text's entry count).
+    const RowTexts &rowTexts(int row, qint32 owners);
     std::array<RowTexts, kSearchRows> m_rowTexts;
 };
 

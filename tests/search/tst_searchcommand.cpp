@@ -37,6 +37,10 @@ private Q_SLOTS:
                                                        "MAT 1:5", "MAT 1:6"};
         QTest::newRow("typed as stored") << QStringList{"--cell", "0=huios", "--range", "MAT 1:1", "MAT 1:1"}
                                          << "1 found in 1 verses" << QStringList{"MAT 1:1"};
+        QTest::newRow("one text, two entries") << QStringList{"--cell", "strong=G3588"}
+                                               << "8 found in 5 verses"
+                                               << QStringList{"MAT 1:1", "MAT 1:2", "MAT 1:3",
+                                                              "MAT 1:5", "MAT 1:6"};
         QTest::newRow("nothing found") << QStringList{"--cell", "0=logos"} << "0 found in 0 verses"
                                        << QStringList{};
     }

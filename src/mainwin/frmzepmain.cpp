@@ -1079,11 +1079,6 @@ bool TFrmZEPMain::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TFrmZEPMain::changeEvent(QEvent *event)
-{
-    QMainWindow::changeEvent(event);
-}
-
 // --- PNG --------------------------------------------------------------------------------
 
 QString TFrmZEPMain::pngFileName(const TPassageRef &passage)

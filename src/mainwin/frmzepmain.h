@@ -133,10 +133,8 @@ Q_SIGNALS:
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
-    struct OptionToggle;
     enum class Refresh { Redraw, Relayout, RelayoutAndSearch };
 
     void buildPanels();
@@ -180,8 +178,6 @@ private:
 
     bool m_presetGuard = false;
     int m_deferredDisplays = 0;
-    qint32 m_rangeStartWord = -1;
-    int m_rangeStartSlot = 0;
 
     std::unique_ptr<TRenderTxt> m_render;
     std::unique_ptr<TTxtDrw> m_txtDrw;
@@ -196,7 +192,6 @@ private:
     QToolBar *m_toolBar = nullptr;
     QActionGroup *m_presetGroup = nullptr;
     QList<QPointer<QScrollBar>> m_wheelTargets;
-    QList<QAction *> m_optionActions;
     struct BoundToggle
     {
         QAction *action;

@@ -159,6 +159,22 @@ void TstFrmZEPMain::startsWithPanelsAndPassage()
     QVERIFY(!w.sublinearCommands[3]->isVisible());
     // The saved line options are the commands' checks.
     QVERIFY(s.action(QStringLiteral("act_Justify"))->isChecked());
+    // The fixture has no variant texts: no variant command shows.
+    for (QAction *a : w.variantCommands)
+        QVERIFY(!a->isVisible());
+
+    // A sublinear command shows or hides its line in both slot tables and the caption.
+    w.sublinearCommands[1]->trigger();
+    QVERIFY(!s.app->IntLin->Wl.slot(1).visible);
+    QVERIFY(!s.app->IntLin->WlCommitted.slot(1).visible);
+    QCOMPARE(s.app->mainCaption, QStringLiteral("SBLGNT : TL_KJV"));
+    w.sublinearCommands[1]->trigger();
+    QVERIFY(s.app->IntLin->WlCommitted.slot(1).visible);
+
+    // A second running copy puts its number before the caption.
+    s.app->InstanceNo = 2;
+    w.SetZoom(4);
+    QCOMPARE(w.windowTitle(), QStringLiteral("  [2]  Zephalon  zoom : 1.25"));
 }
 
 void TstFrmZEPMain::optionTogglesWriteAtOnce_data()

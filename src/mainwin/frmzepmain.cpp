@@ -1131,7 +1131,6 @@ void TFrmZEPMain::restoreFromSettings()
     const FormPlace &place = m_app.Settings->forms[FormMain];
     if (place.width > 0 && place.height > 0)
         setGeometry(place.left, place.top, place.width, place.height);
-    m_rangeStartWord = -1;
     m_actions.setMainTextAction(m_app.Settings->Gndmode);
     m_actions.setSublinearAction(m_app.Settings->Intmode);
     m_actions.setSelectorPurpose(ActNavigate);

@@ -1,0 +1,688 @@
+#include "navigation/frmselpas.h"
+
+#include "notes/trnnote.h"
+#include "textdb/bookref.h"
+#include "textdb/calcpos.h"
+#include "textdb/wordgp.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+
+namespace zep {
+
+namespace {
+
+constexpr int kBookRole = Qt::UserRole;
+constexpr int kMargin = 4;
+constexpr int kBooksWidth = 204;
+constexpr int kListHeight = 306;
+constexpr int kNumbersWidth = 164;
+constexpr int kBookmarksWidth = 220;
+
+QListWidget *makeList(QWidget *parent, const char *name, int columnWidth)
+{
+    auto *l = new QListWidget(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setFlow(QListView::TopToBottom);
+    l->setWrapping(true);
+    l->setResizeMode(QListView::Adjust);
+    l->setUniformItemSizes(true);
+    l->setGridSize(QSize(columnWidth, 18));
+    l->setMouseTracking(true);
+    l->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    l->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return l;
+}
+
+bool isTypingKey(const QKeyEvent *k)
+{
+    if (k->text().isEmpty() || !k->text().at(0).isPrint())
+        return false;
+    return k->key() != Qt::Key_Tab && k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter &&
+           k->key() != Qt::Key_Escape;
+}
+
+QString leadingDigits(const QString &s, int from, int *end)
+{
+    int i = from;
+    while (i < s.size() && s[i].isDigit())
+        ++i;
+    if (end)
+        *end = i;
+    return s.mid(from, i - from);
+}
+
+} // namespace
+
+TFrmSelPas::TFrmSelPas(TCalcpos &books, const TbookRef &names, QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_books(books),
+      m_names(names)
+{
+    setObjectName(QStringLiteral("TFrmSelPas"));
+    setStyleSheet(QStringLiteral("#TFrmSelPas { border: 1px solid gray; }"));
+    m_verseLabels = [this](int book, int chapter) {
+        QStringList out;
+        for (int i = 0; i < m_books.recordCount(); ++i) {
+            const TChapterRec &r = m_books.record(i);
+            if (r.Book == book && r.Chapter == chapter) {
+                for (int v = 1; v <= r.Verses; ++v)
+                    out.append(QString::number(v));
+                break;
+            }
+        }
+        return out;
+    };
+    m_bookmarkText = [](const TPassageRef &) { return QStringLiteral("___"); };
+
+    ListBox1 = makeList(this, "ListBox1", 100);
+    ListBox2 = makeList(this, "ListBox2", 32);
+    ListBox3 = makeList(this, "ListBox3", 32);
+    ListBox4 = new QListWidget(this);
+    ListBox4->setObjectName(QStringLiteral("ListBox4"));
+    ListBox4->setMouseTracking(true);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    m_chapterCaption = new QLabel(QStringLiteral("Chapter"), this);
+    m_verseCaption = new QLabel(QStringLiteral("Verse"), this);
+    m_bookmarkCaption = new QLabel(QStringLiteral("BookMarks"), this);
+    for (QWidget *w : {static_cast<QWidget *>(ListBox1), static_cast<QWidget *>(ListBox2),
+                       static_cast<QWidget *>(ListBox3), static_cast<QWidget *>(ListBox4),
+                       static_cast<QWidget *>(Edit1)})
+        w->installEventFilter(this);
+    for (QListWidget *l : {ListBox1, ListBox2, ListBox3, ListBox4})
+        l->viewport()->installEventFilter(this);
+
+    connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!m_typing && row >= 0)
+            chooseBook(row, true);
+    });
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        chooseBook(ListBox1->row(item), true);
+        Go();
+    });
+    connect(ListBox2, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!m_typing && row >= 0)
+            chooseChapter(row, true);
+    });
+    connect(ListBox2, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        chooseChapter(ListBox2->row(item), true);
+        Go();
+    });
+    connect(ListBox3, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!m_typing && row >= 0)
+            hoverVerse(row);
+    });
+    connect(ListBox3, &QListWidget::itemEntered, this, [this](QListWidgetItem *item) {
+        hoverVerse(ListBox3->row(item));
+    });
+    connect(ListBox3, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        ListBox3->setCurrentItem(item);
+        Go();
+    });
+    connect(ListBox4, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        chooseBookmark(ListBox4->row(item));
+    });
+    connect(Edit1, &QLineEdit::textEdited, this, [this](const QString &text) { typeText(text); });
+
+    Timer1.setObjectName(QStringLiteral("Timer1"));
+    Timer1.setSingleShot(true);
+    Timer1.setInterval(kHideDelayMs);
+    connect(&Timer1, &QTimer::timeout, this, [this] {
+        if (!isActiveWindow())
+            hide();
+    });
+
+    act_OT = new QAction(QStringLiteral(" &OT "), this);
+    act_OT->setObjectName(QStringLiteral("act_OT"));
+    act_NT = new QAction(QStringLiteral(" &NT "), this);
+    act_NT->setObjectName(QStringLiteral("act_NT"));
+    act_BookMarks = new QAction(QStringLiteral("&BookMarks"), this);
+    act_BookMarks->setObjectName(QStringLiteral("act_BookMarks"));
+    auto barPos = [this] {
+        QWidget *w = m_bar ? m_bar->window() : parentWidget();
+        return w ? w->mapToGlobal(QPoint(30, m_bar ? m_bar->height() : 0)) : QPoint(30, 0);
+    };
+    connect(act_OT, &QAction::triggered, this, [this, barPos] { openTestament('A', barPos()); });
+    connect(act_NT, &QAction::triggered, this, [this, barPos] { openTestament('B', barPos()); });
+    connect(act_BookMarks, &QAction::triggered, this, [this, barPos] { openBookmarks(barPos()); });
+
+    pmPassage = new QMenu(this);
+    pmPassage->setObjectName(QStringLiteral("pmPassage"));
+    connect(pmPassage, &QMenu::aboutToShow, this, [this] { m_menuPos = QCursor::pos(); });
+    connect(pmPassage->addAction(QStringLiteral("&OT")), &QAction::triggered, this,
+            [this] { openTestament('A', m_menuPos, true); });
+    connect(pmPassage->addAction(QStringLiteral("&NT")), &QAction::triggered, this,
+            [this] { openTestament('B', m_menuPos, true); });
+    connect(pmPassage->addAction(QStringLiteral("&BookMarks")), &QAction::triggered, this,
+            [this] { openBookmarks(m_menuPos, true); });
+
+    TimerMenu.setObjectName(QStringLiteral("TimerMenu"));
+    TimerMenu.setInterval(kMenuPollMs);
+    connect(&TimerMenu, &QTimer::timeout, this, &TFrmSelPas::pollMenu);
+
+    layOutFixed();
+}
+
+TFrmSelPas::~TFrmSelPas() = default;
+
+void TFrmSelPas::setVerseLabels(std::function<QStringList(int, int)> labels)
+{
+    if (labels)
+        m_verseLabels = std::move(labels);
+}
+
+void TFrmSelPas::setBookmarkText(std::function<QString(const TPassageRef &)> text)
+{
+    if (text)
+        m_bookmarkText = std::move(text);
+}
+
+QString TFrmSelPas::translationVerseText(TWordGP &text, TCalcpos &books, const TPassageRef &p)
+{
+    TtrnNote reader;
+    reader.setTranslation(text.slot(), text.Name(), &text, &books);
+    reader.startAtPassage(p);
+    TCellVsItem item;
+    if (!reader.readNext(item) || item.passage.Chapter != p.Chapter || item.verse != p.Verse)
+        return QStringLiteral("___");
+    return QString::fromLatin1(item.content);
+}
+
+void TFrmSelPas::layOutFixed()
+{
+    const int numbersX = kMargin + kBooksWidth + kMargin;
+    const int bookmarksX = numbersX + kNumbersWidth + kMargin;
+    ListBox1->setGeometry(kMargin, 22, kBooksWidth, kListHeight);
+    m_chapterCaption->move(numbersX, 4);
+    ListBox2->setGeometry(numbersX, 22, kNumbersWidth, kListHeight / 2 - 12);
+    m_verseCaption->move(numbersX, 22 + kListHeight / 2 - 8);
+    ListBox3->setGeometry(numbersX, 22 + kListHeight / 2 + 10, kNumbersWidth, kListHeight / 2 - 10);
+    m_bookmarkCaption->move(bookmarksX, 4);
+    ListBox4->setGeometry(bookmarksX, 22, kBookmarksWidth, kListHeight);
+    Edit1->setGeometry(kMargin, 22 + kListHeight + kMargin, kBooksWidth, 22);
+    Label1->setGeometry(numbersX, 22 + kListHeight + kMargin, kNumbersWidth, 22);
+    setFixedSize(bookmarksX + kBookmarksWidth + kMargin, 22 + kListHeight + kMargin + 22 + kMargin);
+}
+
+void TFrmSelPas::setFloatingCVbox(bool on)
+{
+    m_floating = on;
+    if (!on) {
+        layOutFixed();
+        for (QWidget *w : {static_cast<QWidget *>(ListBox2), static_cast<QWidget *>(ListBox3),
+                           static_cast<QWidget *>(m_chapterCaption), static_cast<QWidget *>(m_verseCaption)})
+            w->show();
+    }
+}
+
+void TFrmSelPas::fillBooks(char testament)
+{
+    if (m_testament == testament && ListBox1->count() > 0)
+        return;
+    m_testament = testament;
+    const bool typing = m_typing;
+    m_typing = true;
+    ListBox1->clear();
+    int selected = 0;
+    for (int b = 1; b <= m_books.bookCount(); ++b) {
+        const Tbk_rec &r = m_books.book(b);
+        if (r.Testament != testament)
+            continue;
+        auto *item = new QListWidgetItem(' ' + r.Name, ListBox1);
+        item->setData(kBookRole, b);
+        if (r.Code.compare(m_sel.Bks, Qt::CaseInsensitive) == 0)
+            selected = ListBox1->count() - 1;
+    }
+    m_typing = typing;
+    if (ListBox1->count() > 0) {
+        QSignalBlocker block(ListBox1);
+        ListBox1->setCurrentRow(selected);
+    }
+}
+
+void TFrmSelPas::placeAt(QPoint globalPos)
+{
+    QScreen *screen = QGuiApplication::screenAt(globalPos);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    QPoint p = globalPos;
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        p.setX(qMax(area.left(), qMin(p.x(), area.right() - width())));
+        p.setY(qMax(area.top(), qMin(p.y(), area.bottom() - height())));
+    }
+    move(p);
+}
+
+void TFrmSelPas::openTestament(char testament, QPoint globalPos, bool keepPurpose)
+{
+    if (!keepPurpose)
+        selectorPurpose = PurposeNavigate;
+    m_shown = testament == 'A' ? 1 : 2;
+    fillBooks(testament);
+    layOutFixed();
+    for (QWidget *w : {static_cast<QWidget *>(ListBox1), static_cast<QWidget *>(ListBox2),
+                       static_cast<QWidget *>(ListBox3), static_cast<QWidget *>(ListBox4),
+                       static_cast<QWidget *>(Edit1), static_cast<QWidget *>(Label1),
+                       static_cast<QWidget *>(m_chapterCaption), static_cast<QWidget *>(m_verseCaption),
+                       static_cast<QWidget *>(m_bookmarkCaption)})
+        w->show();
+    if (m_floating) {
+        ListBox3->hide();
+        ListBox4->hide();
+        m_verseCaption->hide();
+        m_bookmarkCaption->hide();
+    }
+    placeAt(globalPos);
+    setWindowOpacity(1.0);
+    show();
+    raise();
+    activateWindow();
+    ListBox1->setFocus();
+}
+
+void TFrmSelPas::openBookmarks(QPoint globalPos, bool keepPurpose)
+{
+    if (!keepPurpose)
+        selectorPurpose = PurposeNavigate;
+    m_shown = 3;
+    for (QWidget *w : {static_cast<QWidget *>(ListBox1), static_cast<QWidget *>(ListBox2),
+                       static_cast<QWidget *>(ListBox3), static_cast<QWidget *>(Edit1),
+                       static_cast<QWidget *>(Label1), static_cast<QWidget *>(m_chapterCaption),
+                       static_cast<QWidget *>(m_verseCaption), static_cast<QWidget *>(m_bookmarkCaption)})
+        w->hide();
+    ListBox4->setGeometry(kMargin, kMargin, width() - 2 * kMargin, height() - 2 * kMargin);
+    ListBox4->show();
+    placeAt(globalPos);
+    setWindowOpacity(1.0);
+    show();
+    raise();
+    activateWindow();
+    ListBox4->setFocus();
+    // the first item is selected for the keys; a click only counts once the mouse moved here
+    m_ignoreNextClick = true;
+    if (ListBox4->count() > 0)
+        ListBox4->setCurrentRow(0);
+}
+
+void TFrmSelPas::floatNextTo(QListWidget *list, QListWidget *owner, int row)
+{
+    QListWidgetItem *item = owner->item(row);
+    if (!item)
+        return;
+    const QRect r = owner->visualItemRect(item);
+    QPoint p = owner->viewport()->mapTo(this, QPoint(r.left() + r.width() * 2 / 3, r.top()));
+    p.setX(qBound(0, p.x(), qMax(0, width() - list->width())));
+    p.setY(qBound(0, p.y(), qMax(0, height() - list->height())));
+    list->move(p);
+    list->show();
+    list->raise();
+}
+
+void TFrmSelPas::chooseBook(int row, bool reset)
+{
+    QListWidgetItem *item = ListBox1->item(row);
+    if (!item)
+        return;
+    const int bnr = item->data(kBookRole).toInt();
+    const Tbk_rec &b = m_books.book(bnr);
+    m_sel.Bnr = quint8(bnr);
+    m_sel.Bka = b.Abbr;
+    m_sel.Bks = b.Code;
+    m_sel.VerseSuffix = ' ';
+    {
+        QSignalBlocker block(ListBox1);
+        ListBox1->setCurrentRow(row);
+    }
+    const bool typing = m_typing;
+    m_typing = true;
+    ListBox2->clear();
+    for (int i = 0; i < m_books.recordCount(); ++i) {
+        const TChapterRec &r = m_books.record(i);
+        if (r.Book == bnr && r.Chapter > 0)
+            new QListWidgetItem(QString::number(r.Chapter), ListBox2);
+    }
+    for (int i = 0; i < ListBox2->count(); ++i)
+        ListBox2->item(i)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_typing = typing;
+    if (!m_typing) {
+        Edit1->setText(m_sel.Bka);
+        Label1->clear();
+    }
+    if (m_floating) {
+        ListBox3->hide();
+        ListBox4->hide();
+        floatNextTo(ListBox2, ListBox1, row);
+    }
+    if (reset && ListBox2->count() > 0)
+        chooseChapter(0, true);
+    else if (ListBox2->count() == 0)
+        ListBox3->clear();
+}
+
+void TFrmSelPas::chooseChapter(int row, bool reset)
+{
+    QListWidgetItem *item = ListBox2->item(row);
+    if (!item)
+        return;
+    m_sel.Chapter = quint8(item->text().toInt());
+    {
+        QSignalBlocker block(ListBox2);
+        ListBox2->setCurrentRow(row);
+    }
+    const bool typing = m_typing;
+    m_typing = true;
+    ListBox3->clear();
+    for (const QString &v : m_verseLabels(m_sel.Bnr, m_sel.Chapter)) {
+        auto *vi = new QListWidgetItem(v, ListBox3);
+        vi->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    m_typing = typing;
+    if (!m_typing)
+        Edit1->setText(m_sel.Bka + ' ' + QString::number(m_sel.Chapter) + ':');
+    if (m_floating) {
+        // a single chapter passes straight on to the verses
+        if (ListBox2->count() == 1)
+            ListBox2->hide();
+        floatNextTo(ListBox3, ListBox2->isVisible() ? ListBox2 : ListBox1,
+                    ListBox2->isVisible() ? row : ListBox1->currentRow());
+    }
+    if (reset && ListBox3->count() > 0) {
+        QSignalBlocker block(ListBox3);
+        ListBox3->setCurrentRow(0);
+        m_sel.Verse = qint16(ListBox3->item(0)->text().toInt());
+    }
+}
+
+void TFrmSelPas::hoverVerse(int row)
+{
+    QListWidgetItem *item = ListBox3->item(row);
+    if (!item)
+        return;
+    m_sel.Verse = qint16(item->text().toInt());
+    if (!m_typing)
+        Edit1->setText(m_sel.Bka + ' ' + QString::number(m_sel.Chapter) + ':' + item->text());
+}
+
+void TFrmSelPas::typeText(const QString &text)
+{
+    if (Edit1->text() != text)
+        Edit1->setText(text);
+    Edit1->setCursorPosition(int(Edit1->text().size()));
+    // book part up to the first blank or point, chapter digits, one separator, verse digits
+    int sep = 0;
+    while (sep < text.size() && text[sep] != ' ' && text[sep] != '.')
+        ++sep;
+    const QString bookPart = text.left(sep).trimmed();
+    int end = 0;
+    const QString chapterPart = leadingDigits(text, qMin(int(text.size()), sep + 1), &end);
+    const QString versePart = end < text.size() ? leadingDigits(text, end + 1, nullptr) : QString();
+
+    QString code = m_names.codeOfAbbreviation(bookPart);
+    if (code.isEmpty())
+        code = m_names.codeOfName(bookPart);
+    if (code.isEmpty()) {
+        Label1->clear();
+        return;
+    }
+    Label1->setText(m_names.DisplayName(code));
+    int bnr = 0;
+    for (int b = 1; b <= m_books.bookCount(); ++b)
+        if (displayBookCode(m_books.book(b).Code).compare(displayBookCode(code), Qt::CaseInsensitive) == 0)
+            bnr = b;
+    if (bnr == 0)
+        return;
+    m_typing = true;
+    const char testament = m_books.book(bnr).Testament;
+    if (testament != m_testament) {
+        fillBooks(testament);
+        m_shown = testament == 'A' ? 1 : 2;
+    }
+    for (int row = 0; row < ListBox1->count(); ++row)
+        if (ListBox1->item(row)->data(kBookRole).toInt() == bnr)
+            chooseBook(row, true);
+    if (!chapterPart.isEmpty()) {
+        for (int row = 0; row < ListBox2->count(); ++row)
+            if (ListBox2->item(row)->text() == QString::number(chapterPart.toInt()))
+                chooseChapter(row, true);
+    }
+    if (!versePart.isEmpty()) {
+        for (int row = 0; row < ListBox3->count(); ++row)
+            if (ListBox3->item(row)->text() == QString::number(versePart.toInt())) {
+                QSignalBlocker block(ListBox3);
+                ListBox3->setCurrentRow(row);
+                m_sel.Verse = qint16(versePart.toInt());
+            }
+    }
+    m_typing = false;
+}
+
+bool TFrmSelPas::Go()
+{
+    if (ListBox1->currentRow() < 0 && ListBox1->count() > 0)
+        chooseBook(0, true);
+    if (ListBox2->currentRow() < 0 && ListBox2->count() > 0)
+        chooseChapter(0, true);
+    QListWidgetItem *v = ListBox3->currentItem();
+    if (!v)
+        return false;
+    QString label = v->text();
+    m_sel.VerseSuffix = ' ';
+    if (!label.isEmpty() && !label.back().isDigit()) {
+        m_sel.VerseSuffix = label.back().toLatin1();
+        label.chop(1);
+    }
+    m_sel.Verse = qint16(label.toInt());
+    AddBookmark(m_sel);
+    send();
+    return true;
+}
+
+void TFrmSelPas::send()
+{
+    // nearly transparent while the main window redraws behind it
+    setWindowOpacity(0.01);
+    Q_EMIT passageChosen(m_sel, selectorPurpose);
+    hide();
+    setWindowOpacity(1.0);
+}
+
+void TFrmSelPas::chooseBookmark(int row)
+{
+    if (m_ignoreNextClick || row < 0 || row >= m_bookmarks.size())
+        return;
+    const TPassageRef p = m_bookmarks[row].bcv.passage;
+    if (p.Verse < 1)
+        return;
+    m_sel = p;
+    Q_EMIT passageChosen(m_sel, selectorPurpose);
+    hide();
+}
+
+void TFrmSelPas::AddBookmark(const TPassageRef &p)
+{
+    m_bookmarks.prepend(BookmarkItem{m_bookmarkText(p), TbcvObj{p.copied()}});
+    refreshBookmarkList();
+    ListBox4->setCurrentRow(0);
+}
+
+void TFrmSelPas::refreshBookmarkList()
+{
+    ListBox4->clear();
+    for (const BookmarkItem &b : m_bookmarks) {
+        auto *item = new QListWidgetItem(b.label, ListBox4);
+        item->setToolTip(FormatPassage(b.bcv.passage));
+    }
+}
+
+void TFrmSelPas::loadBookmarks(const QList<TPassageRef> &saved)
+{
+    for (const TPassageRef &s : saved) {
+        if (s.Bks.isEmpty())
+            break;
+        TPassageRef p = s;
+        m_books.setBks(p.Bks);
+        if (m_books.found()) {
+            p.Bnr = quint8(m_books.Bnr());
+            p.Bka = m_books.Bka();
+        }
+        m_bookmarks.append(BookmarkItem{m_bookmarkText(p), TbcvObj{p.copied()}});
+    }
+    refreshBookmarkList();
+}
+
+QList<TPassageRef> TFrmSelPas::savedBookmarks() const
+{
+    QList<TPassageRef> out;
+    for (int i = 0; i < m_bookmarks.size() && i < kSavedBookmarks; ++i)
+        out.append(m_bookmarks[i].bcv.passage);
+    return out;
+}
+
+void TFrmSelPas::installMenuBar(QMenuBar *bar)
+{
+    m_bar = bar;
+    bar->addAction(act_OT);
+    bar->addAction(act_NT);
+    bar->addAction(act_BookMarks);
+    bar->setMouseTracking(true);
+    bar->installEventFilter(this);
+}
+
+void TFrmSelPas::pollMenu()
+{
+    if (!m_bar) {
+        TimerMenu.stop();
+        return;
+    }
+    QAction *a = m_bar->actionAt(m_bar->mapFromGlobal(QCursor::pos()));
+    if (a != act_OT && a != act_NT && a != act_BookMarks) {
+        TimerMenu.stop();
+        return;
+    }
+    if (QGuiApplication::mouseButtons() & Qt::LeftButton) {
+        TimerMenu.stop();
+        a->trigger();
+    }
+}
+
+bool TFrmSelPas::listKey(QListWidget *list, QKeyEvent *k)
+{
+    const int key = k->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (list == ListBox1) {
+        if (enter) {
+            chooseBook(qMax(0, ListBox1->currentRow()), true);
+            (ListBox2->count() == 1 ? ListBox3 : ListBox2)->setFocus();
+            return true;
+        }
+        if (isTypingKey(k)) {
+            // the rest of the name goes on in the typing box
+            Edit1->clear();
+            typeText(k->text());
+            Edit1->setFocus();
+            return true;
+        }
+        return false;
+    }
+    if (list == ListBox2) {
+        if (enter) {
+            chooseChapter(qMax(0, ListBox2->currentRow()), true);
+            ListBox3->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_Left) {
+            ListBox1->setFocus();
+            return true;
+        }
+        if (isTypingKey(k)) {
+            typeText(Edit1->text() + k->text());
+            return true;
+        }
+        return false;
+    }
+    if (list == ListBox3) {
+        if (enter) {
+            Go();
+            return true;
+        }
+        if (key == Qt::Key_Left) {
+            ListBox2->setFocus();
+            return true;
+        }
+        return false;
+    }
+    if (list == ListBox4 && enter) {
+        m_ignoreNextClick = false;
+        chooseBookmark(ListBox4->currentRow());
+        return true;
+    }
+    return false;
+}
+
+bool TFrmSelPas::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_bar) {
+        if (event->type() == QEvent::MouseMove || event->type() == QEvent::HoverMove ||
+            event->type() == QEvent::Enter) {
+            if (!TimerMenu.isActive())
+                TimerMenu.start();
+        }
+        return false;
+    }
+    if (event->type() == QEvent::MouseMove && watched == ListBox4->viewport())
+        m_ignoreNextClick = false;
+    if (event->type() == QEvent::FocusIn) {
+        // entering a list with nothing selected selects its first item
+        if (auto *l = qobject_cast<QListWidget *>(watched); l && l->currentRow() < 0 && l->count() > 0)
+            l->setCurrentRow(0);
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto *k = static_cast<QKeyEvent *>(event);
+    if (k->key() == Qt::Key_Escape) {
+        hide();
+        return true;
+    }
+    if (auto *l = qobject_cast<QListWidget *>(watched)) {
+        if (listKey(l, k))
+            return true;
+        const int key = k->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right ||
+            key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_PageUp || key == Qt::Key_PageDown)
+            return false;
+    } else if (watched == Edit1) {
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (ListBox3->count() > 0)
+                Go();
+            return true;
+        }
+        if (isTypingKey(k) || k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete ||
+            k->key() == Qt::Key_Left || k->key() == Qt::Key_Right)
+            return false;
+    } else {
+        return QWidget::eventFilter(watched, event);
+    }
+    Q_EMIT keyForwarded(k->key(), k->modifiers());
+    return true;
+}
+
+bool TFrmSelPas::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowDeactivate && isVisible())
+        Timer1.start();
+    return QWidget::event(event);
+}
+
+} // namespace zep

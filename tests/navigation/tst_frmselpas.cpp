@@ -1,0 +1,326 @@
+#include "navigation/frmselpas.h"
+#include "navigation/rangepanel.h"
+#include "support/translationfixture.h"
+#include "textdb/bookref.h"
+#include "textdb/calcpos.h"
+#include "textdb/wordgp.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zep;
+
+namespace {
+
+TPassageRef at(const char *book, int chapter, int verse)
+{
+    TPassageRef p;
+    p.Bks = QLatin1String(book);
+    p.Chapter = quint8(chapter);
+    p.Verse = qint16(verse);
+    return p;
+}
+
+QString label(const TPassageRef &p)
+{
+    return p.Bks + ' ' + QString::number(p.Chapter) + ':' + QString::number(p.Verse) +
+           (p.VerseSuffix == ' ' ? QString() : QString(QLatin1Char(p.VerseSuffix)));
+}
+
+QStringList itemTexts(const QListWidget *l)
+{
+    QStringList out;
+    for (int i = 0; i < l->count(); ++i)
+        out.append(l->item(i)->text());
+    return out;
+}
+
+} // namespace
+
+class TestFrmSelPas : public QObject
+{
+    Q_OBJECT
+private:
+    TCalcpos m_books;
+    TbookRef m_names;
+    std::unique_ptr<TFrmSelPas> s;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_books.setBooks({{"Genesis", "Gen", "GEN", 2, 'A'},
+                                  {"Matthew", "Mat", "MAT", 5, 'B'},
+                                  {"Mark", "Mar", "MAR", 1, 'B'}}));
+        QList<TChapterRec> records = {{1, 1, 31, 0}, {1, 2, 25, 100}};
+        for (int c = 1; c <= 5; ++c)
+            records.append({2, quint8(c), quint8(10 + c), 200 + c * 100});
+        records.append({3, 1, 45, 900});
+        QVERIFY(m_books.setChapterRecords(records));
+        m_names.loadFrom("[BKS2]\nGEN=Genesis\nMAT=Matthew\nMAR=Mark\n"
+                         "[BKN]\nGenesis=GEN\nMatthew=MAT\nMark=MAR\n"
+                         "[BKA]\nGen=GEN\nmat=MAT\nmt=MAT\nmk=MAR\n");
+    }
+    void init()
+    {
+        s = std::make_unique<TFrmSelPas>(m_books, m_names);
+        s->setFloatingCVbox(false);
+    }
+    void cleanup() { s.reset(); }
+
+    void listsFollowTheChoices()
+    {
+        s->openTestament('B', QPoint(30, 20));
+        QVERIFY(s->isVisible());
+        QCOMPARE(s->shownTestament(), 2);
+        QCOMPARE(itemTexts(s->ListBox1), QStringList({" Matthew", " Mark"}));
+        s->chooseBook(0);
+        QCOMPARE(itemTexts(s->ListBox2), QStringList({"1", "2", "3", "4", "5"}));
+        QCOMPARE(s->ListBox3->count(), 11);
+        QCOMPARE(s->Edit1->text(), QStringLiteral("Mat 1:"));
+        s->chooseChapter(2);
+        QCOMPARE(s->ListBox3->count(), 13);
+        s->hoverVerse(4);
+        QCOMPARE(s->Edit1->text(), QStringLiteral("Mat 3:5"));
+        QCOMPARE(label(s->selectorPassage()), QStringLiteral("MAT 3:5"));
+        s->openTestament('A', QPoint(30, 20));
+        QCOMPARE(itemTexts(s->ListBox1), QStringList{" Genesis"});
+    }
+
+    void typingSelects_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("passage");
+        QTest::newRow("abbreviation chapter verse") << "mat 5 3" << "Matthew" << "MAT 5:3";
+        QTest::newRow("point and colon") << "mt.4:2" << "Matthew" << "MAT 4:2";
+        QTest::newRow("full name") << "Mark 1" << "Mark" << "MAR 1:1";
+        QTest::newRow("other testament") << "gen 2 7" << "Genesis" << "GEN 2:7";
+        QTest::newRow("chapter not in the book") << "mat 9 1" << "Matthew" << "MAT 1:1";
+    }
+    void typingSelects()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, label);
+        QFETCH(QString, passage);
+        s->openTestament('B', QPoint(30, 20));
+        s->Edit1->setFocus();
+        QTest::keyClicks(s->Edit1, typed);
+        QCOMPARE(s->Edit1->text(), typed);
+        QCOMPARE(s->Label1->text(), label);
+        QSignalSpy chosen(s.get(), &TFrmSelPas::passageChosen);
+        QTest::keyClick(s->Edit1, Qt::Key_Return);
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(::label(chosen.first().first().value<TPassageRef>()), passage);
+        QCOMPARE(chosen.first().at(1).toInt(), int(PurposeNavigate));
+        QVERIFY(!s->isVisible());
+    }
+
+    void unknownBookChangesNothing()
+    {
+        s->openTestament('B', QPoint(30, 20));
+        s->chooseBook(1);
+        s->Label1->setText("x");
+        s->typeText("xyz 3 4");
+        QVERIFY(s->Label1->text().isEmpty());
+        QCOMPARE(label(s->selectorPassage()), QStringLiteral("MAR 1:1"));
+    }
+
+    void typingIntoTheBookListClearsTheBox()
+    {
+        s->openTestament('B', QPoint(30, 20));
+        s->Edit1->setText("mat 5 3");
+        s->ListBox1->setFocus();
+        QTest::keyClick(s->ListBox1, 'm');
+        QCOMPARE(s->Edit1->text(), QStringLiteral("m"));
+        QTest::keyClick(s->Edit1, 'k');
+        QCOMPARE(s->Edit1->text(), QStringLiteral("mk"));
+        QCOMPARE(s->Label1->text(), QStringLiteral("Mark"));
+    }
+
+    void goPutsThePassageOnTopOfTheBookmarks()
+    {
+        s->setBookmarkText([](const TPassageRef &p) { return QStringLiteral("text of ") + FormatPassage(p); });
+        s->openTestament('B', QPoint(30, 20));
+        s->typeText("mat 2 3");
+        QVERIFY(s->Go());
+        s->openTestament('B', QPoint(30, 20));
+        s->typeText("mat 2 3");
+        QVERIFY(s->Go());
+        QCOMPARE(s->bookmarks().size(), 2);
+        QCOMPARE(s->ListBox4->item(0)->text(), QStringLiteral("text of MAT 2:3"));
+        QCOMPARE(label(s->bookmarks()[1].bcv.passage), QStringLiteral("MAT 2:3"));
+    }
+
+    void verseSuffixLetters()
+    {
+        s->setVerseLabels([](int, int) { return QStringList{"1", "2a", "2b"}; });
+        s->openTestament('B', QPoint(30, 20));
+        s->chooseBook(0);
+        s->ListBox3->setCurrentRow(2);
+        QSignalSpy chosen(s.get(), &TFrmSelPas::passageChosen);
+        QVERIFY(s->Go());
+        QCOMPARE(label(chosen.first().first().value<TPassageRef>()), QStringLiteral("MAT 1:2b"));
+    }
+
+    void emptyVerseListDoesNothing()
+    {
+        s->setVerseLabels([](int, int) { return QStringList{}; });
+        s->openTestament('B', QPoint(30, 20));
+        QSignalSpy chosen(s.get(), &TFrmSelPas::passageChosen);
+        QVERIFY(!s->Go());
+        QTest::keyClick(s->Edit1, Qt::Key_Return);
+        QCOMPARE(chosen.size(), 0);
+    }
+
+    void bookmarkView()
+    {
+        s->AddBookmark(at("MAT", 1, 1));
+        s->AddBookmark(at("MAR", 1, 5));
+        QSignalSpy chosen(s.get(), &TFrmSelPas::passageChosen);
+        s->openBookmarks(QPoint(30, 20));
+        QCOMPARE(s->shownTestament(), 3);
+        QVERIFY(!s->ListBox1->isVisible());
+        QVERIFY(s->ListBox4->isVisible());
+        QCOMPARE(s->ListBox4->currentRow(), 0);
+        // the first click counts only after the mouse moved over the list
+        s->chooseBookmark(0);
+        QCOMPARE(chosen.size(), 0);
+        QTest::mouseMove(s->ListBox4->viewport(), QPoint(5, 5));
+        QMouseEvent move(QEvent::MouseMove, QPointF(6, 6), QPointF(6, 6), Qt::NoButton, {}, {});
+        QCoreApplication::sendEvent(s->ListBox4->viewport(), &move);
+        s->chooseBookmark(1);
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(label(chosen.first().first().value<TPassageRef>()), QStringLiteral("MAT 1:1"));
+        // a bookmark whose verse is below 1 is ignored
+        s->AddBookmark(at("MAT", 1, 0));
+        s->chooseBookmark(0);
+        QCOMPARE(chosen.size(), 1);
+    }
+
+    // Twelve bookmarks: the first ten are saved, and come back with their books looked up.
+    void bookmarksRoundTrip()
+    {
+        for (int v = 1; v <= 12; ++v)
+            s->AddBookmark(at("MAT", 1, v));
+        const QList<TPassageRef> saved = s->savedBookmarks();
+        QCOMPARE(saved.size(), 10);
+        QCOMPARE(saved.first().Verse, qint16(12));
+        QList<TPassageRef> stored;
+        for (const TPassageRef &p : saved)
+            stored.append(at(p.Bks.toLatin1().constData(), p.Chapter, p.Verse));
+        stored.insert(3, TPassageRef{}); // an entry without a book ends the list
+        TFrmSelPas again(m_books, m_names);
+        again.loadBookmarks(stored);
+        QCOMPARE(again.bookmarks().size(), 3);
+        QCOMPARE(again.bookmarks()[0].bcv.passage.Bka, QStringLiteral("Mat"));
+        QCOMPARE(int(again.bookmarks()[0].bcv.passage.Bnr), 2);
+        QCOMPARE(again.bookmarks()[2].bcv.passage.Verse, qint16(10));
+        QCOMPARE(again.ListBox4->count(), 3);
+    }
+
+    void bookmarkTextComesFromTheFirstTranslation()
+    {
+        QTemporaryDir dir;
+        test::TranslationSpec t(QStringLiteral("KJV"));
+        t.book("MAT", "Matthew", "Mat").chapter(1).verse(1, "The book.").verse(2, "Abraham begat Isaac.");
+        QVERIFY(test::writeTranslation(dir.path(), t));
+        TCalcpos books;
+        books.setDir(dir.path() + "/KJV.t/");
+        books.setName("KJV");
+        QCOMPARE(int(books.Init()), 0);
+        TWordGP gp(1, books);
+        gp.setDir(books.Dir());
+        gp.setName("KJV");
+        QVERIFY(gp.init());
+        QCOMPARE(TFrmSelPas::translationVerseText(gp, books, at("MAT", 1, 2)), QStringLiteral("Abraham begat Isaac."));
+        QCOMPARE(TFrmSelPas::translationVerseText(gp, books, at("MAT", 1, 7)), QStringLiteral("___"));
+        QCOMPARE(TFrmSelPas::translationVerseText(gp, books, at("GEN", 1, 1)), QStringLiteral("___"));
+    }
+
+    void floatingBoxes()
+    {
+        s->setFloatingCVbox(true);
+        s->openTestament('B', QPoint(30, 20));
+        QVERIFY(!s->ListBox4->isVisible());
+        s->chooseBook(0);
+        QVERIFY(s->ListBox2->isVisible());
+        QVERIFY(s->ListBox2->x() > s->ListBox1->x());
+        QVERIFY(s->ListBox3->isVisible());
+        // a book of one chapter goes straight on to the verses
+        s->chooseBook(1);
+        QVERIFY(!s->ListBox2->isVisible());
+        QVERIFY(s->ListBox3->isVisible());
+    }
+
+    void passageMenuAndMenuBar()
+    {
+        QMainWindow main;
+        TFrmSelPas *sel = new TFrmSelPas(m_books, m_names, &main);
+        sel->installMenuBar(main.menuBar());
+        main.show();
+        QCOMPARE(sel->act_OT->text(), QStringLiteral(" &OT "));
+        QVERIFY(main.menuBar()->actions().contains(sel->act_BookMarks));
+        QCOMPARE(sel->TimerMenu.interval(), 10);
+        sel->selectorPurpose = PurposePrintRange;
+        sel->act_NT->trigger();
+        QCOMPARE(sel->selectorPurpose, int(PurposeNavigate));
+        QCOMPARE(sel->shownTestament(), 2);
+        // from the passage menu the owner's purpose stays
+        sel->selectorPurpose = PurposeCountRange;
+        sel->pmPassage->actions()[0]->trigger();
+        QCOMPARE(sel->selectorPurpose, int(PurposeCountRange));
+        QCOMPARE(sel->shownTestament(), 1);
+    }
+
+    void escapeClosesOtherKeysGoToTheMainWindow()
+    {
+        s->openTestament('B', QPoint(30, 20));
+        QSignalSpy forwarded(s.get(), &TFrmSelPas::keyForwarded);
+        QTest::keyClick(s->ListBox3, Qt::Key_F10);
+        QCOMPARE(forwarded.size(), 1);
+        QCOMPARE(forwarded.first().first().toInt(), int(Qt::Key_F10));
+        QTest::keyClick(s->ListBox1, Qt::Key_Escape);
+        QVERIFY(!s->isVisible());
+    }
+
+    void rangePanel()
+    {
+        TRangePanel r;
+        QSignalSpy valid(&r, &TRangePanel::OnTestValid);
+        QSignalSpy pressed(&r, &TRangePanel::OnStaticTextMouseDown);
+        QCOMPARE(r.activeBox(), int(TRangePanel::StartBox));
+        TPassageRef a = at("MAT", 5, 3);
+        a.Bka = "Mat";
+        r.setPassage(a);
+        QCOMPARE(r.valueBox(0)->text(), QStringLiteral(" Mat 5 : 3"));
+        QCOMPARE(r.activeBox(), int(TRangePanel::EndBox));
+        QCOMPARE(r.valueBox(1)->palette().color(QPalette::Window), QColor(Qt::white));
+        QVERIFY(r.valueBox(0)->palette().color(QPalette::Window) != QColor(Qt::white) ||
+                r.palette().color(QPalette::Window) == QColor(Qt::white));
+        r.setPassage(at("MAT", 7, 29));
+        QCOMPARE(r.valueBox(1)->text(), QStringLiteral(" MAT 7 : 29"));
+        QCOMPARE(label(r.endPassage()), QStringLiteral("MAT 7:29"));
+        QCOMPARE(r.activeBox(), int(TRangePanel::StartBox));
+        QCOMPARE(valid.size(), 2);
+        QTest::mouseClick(r.valueBox(1), Qt::LeftButton);
+        QCOMPARE(pressed.size(), 1);
+        QCOMPARE(r.activeBox(), int(TRangePanel::EndBox));
+
+        r.resize(400, 70);
+        r.setHorizontal(true);
+        QCOMPARE(r.valueBox(0)->y(), r.valueBox(1)->y());
+        r.setHorizontal(false);
+        QCOMPARE(r.valueBox(0)->y(), 20);
+        QCOMPARE(r.valueBox(1)->y(), 40);
+        QCOMPARE(r.valueBox(0)->x(), r.valueBox(1)->x());
+    }
+};
+
+QTEST_MAIN(TestFrmSelPas)
+#include "tst_frmselpas.moc"

@@ -52,6 +52,11 @@ struct TTxtDrw::Bank
     int builtEnd = 0;
     qint32 buildOffset = 0;
     bool builtToEnd = false;
+    // Position mode: the stop position was built, building has ended there for good (until
+    // the restart), and the width built after it.
+    bool stopReached = false;
+    bool builtToStop = false;
+    int widthAfterStop = 0;
 
     std::array<TCell, kMaxCells> cells;
     std::array<TRowText, kMaxRowTexts> rows;
@@ -272,6 +277,9 @@ void TTxtDrw::Restart()
     b.builtEnd = 0;
     b.buildOffset = 0;
     b.builtToEnd = false;
+    b.stopReached = false;
+    b.builtToStop = false;
+    b.widthAfterStop = 0;
     b.rowNext = 0;
     b.lastFit = -1;
     b.lineCount = 0;
@@ -348,7 +356,12 @@ int TTxtDrw::chapterAt(qint32 pos, int *book, bool *chapterStart, bool *bookStar
     }
     const TChapterRec &r = cp.record(found);
     *book = r.Book;
-    *chapterStart = r.Start == pos;
+    // The chapter's first verse marker starts it (control codes may come before it).
+    bool first = r.Start <= pos && pos - r.Start < 64;
+    for (qint32 q = r.Start; first && q < pos; ++q)
+        if (isVerseMarker(m_intLin.Gs.at(q)))
+            first = false;
+    *chapterStart = first;
     *bookStart = *chapterStart && (found == 0 || cp.record(found - 1).Book != r.Book);
     return r.Chapter;
 }
@@ -546,17 +559,20 @@ void TTxtDrw::buildCells(Bank &b, int available, int contextWidth, bool stopAtSt
         b.buildOffset = b.nextOffset;
         clearCell(b.cells[size_t(b.firstCell)]);
     }
+    if (positionMode && b.builtToStop)
+        return;
     int built = 0;
     for (int i = b.firstCell; i < b.builtEnd; ++i)
         built += b.cells[size_t(i)].total() + b.cells[size_t(i)].spaceAfter;
 
     const int h = spaceWidth() / 2;
-    qint32 afterStop = -1; // width built when the stop position was reached
     while (true) {
         if (!positionMode && built > available)
             return;
-        if (positionMode && afterStop >= 0 && built - afterStop > contextWidth)
+        if (positionMode && b.stopReached && b.widthAfterStop > contextWidth) {
+            b.builtToStop = true;
             return;
+        }
         const qint32 pos = b.base + b.buildOffset;
         if (pos > b.end || pos > m_intLin.Gs.lastPosition()) {
             b.builtToEnd = true;
@@ -663,10 +679,16 @@ void TTxtDrw::buildCells(Bank &b, int available, int contextWidth, bool stopAtSt
         ++b.builtEnd;
         if (b.builtEnd < kMaxCells)
             clearCell(b.cells[size_t(b.builtEnd)]);
-        if (positionMode && c.kind == TCell::Word && afterStop < 0 && c.position >= b.stopPos) {
-            if (stopAtStop)
+        if (!positionMode)
+            continue;
+        if (b.stopReached) {
+            b.widthAfterStop += c.total() + c.spaceAfter;
+        } else if (c.kind == TCell::Word && c.position >= b.stopPos) {
+            b.stopReached = true;
+            if (stopAtStop) {
+                b.builtToStop = true;
                 return;
-            afterStop = built;
+            }
         }
     }
 }
@@ -738,7 +760,7 @@ void TTxtDrw::LayoutLine(int leftX, int rightX, int contextWidth, bool stopAtSto
         const TCell *next = hasNext ? &b.cells[size_t(i + 1)] : nullptr;
         bool breakOk = singleLine || (!c.noBreakAfter && !(next && next->noBreakBefore));
         // After the last built cell the next one is unknown: it may not allow a break.
-        const bool uncertain = !hasNext && !b.builtToEnd && !singleLine;
+        const bool uncertain = !hasNext && !b.builtToEnd && !b.builtToStop && !singleLine;
         if (breakOk) {
             const bool full = singleLine ? x > available : x + total > available;
             if (firstBreak < 0) {
@@ -767,13 +789,13 @@ void TTxtDrw::LayoutLine(int leftX, int rightX, int contextWidth, bool stopAtSto
     }
 
     if (b.lastFit < 0) {
-        b.endOfRange = b.builtToEnd && b.builtEnd <= b.firstCell;
+        b.endOfRange = (b.builtToEnd || b.builtToStop) && b.builtEnd <= b.firstCell;
         return;
     }
 
     // Justification share.
     double share = 0;
-    const bool lastOfRange = b.builtToEnd && b.lastFit == b.builtEnd - 1;
+    const bool lastOfRange = (b.builtToEnd || b.builtToStop) && b.lastFit == b.builtEnd - 1;
     if (flags.Justify && !st.VerseBreak && !lastOfRange && available > b.usedWidth)
         share = double(available - b.usedWidth) / double(std::max(1, b.gaps));
 
@@ -816,7 +838,8 @@ void TTxtDrw::LayoutLine(int leftX, int rightX, int contextWidth, bool stopAtSto
         throw LayoutRangeError("cell store full");
     if (b.builtEnd < b.firstCell)
         b.builtEnd = b.firstCell;
-    b.endOfRange = b.base + b.nextOffset > b.end || (b.builtToEnd && b.builtEnd <= b.firstCell);
+    b.endOfRange = b.base + b.nextOffset > b.end ||
+                   ((b.builtToEnd || b.builtToStop) && b.builtEnd <= b.firstCell);
 }
 
 // --- Drawing -------------------------------------------------------------------------------

@@ -211,6 +211,8 @@ private Q_SLOTS:
     void variantsAndSigns();
     void headingsAndChapters();
     void singleLineNeverBreaksAtVerses();
+    void positionMode_data();
+    void positionMode();
     void blankIfSame_data();
     void blankIfSame();
     void searchTags();
@@ -492,6 +494,42 @@ void tst_TxtDrw::singleLineNeverBreaksAtVerses()
     const Line l = f.layoutLine(0, 5000, 0, true);
     QVERIFY(!l.breaks.HeadingPending && !l.breaks.ChapterPending && !l.breaks.VerseBreak);
     QCOMPARE(wordPositions({l}), wordPlaces(f.stream));
+}
+
+void tst_TxtDrw::positionMode_data()
+{
+    QTest::addColumn<bool>("stopAtStop");
+    QTest::addColumn<bool>("reachNextVerse"); // context: "arche" and the verse cell after it
+    QTest::addColumn<int>("lastWord");        // index into the word places
+    QTest::newRow("stop-at-the-stop-word") << true << false << 2;
+    QTest::newRow("one-cell-beyond-a-zero-context") << false << false << 3;
+    QTest::newRow("context-reaching-the-next-verse") << false << true << 4;
+}
+
+void tst_TxtDrw::positionMode()
+{
+    QFETCH(bool, stopAtStop);
+    QFETCH(bool, reachNextVerse);
+    QFETCH(int, lastWord);
+    Fixture f;
+    QVERIFY(f.load());
+    f.drw->flags.VerseNumberCell = false;
+    const int sw = f.drw->spaceWidth();
+    // The cell of "arche" is as wide as its rendering "beginning", plus a space; a bare verse
+    // cell takes four half spaces (and a little room for rounding, far less than a word).
+    const int contextWidth = reachNextVerse ? f.width("beginning") + sw + 2 * sw + 2 : 0;
+    const QList<qint32> words = wordPlaces(f.stream);
+    f.drw->setStopPosition(words[2]);
+    f.drw->Restart();
+    QList<qint32> laid;
+    for (int guard = 0; guard < 50 && !f.drw->endOfRange(); ++guard) {
+        f.drw->LayoutLine(0, 100, contextWidth, stopAtStop, true, false, 0);
+        for (int i = f.drw->lineFirstCell(); i <= f.drw->lineLastCell(); ++i)
+            if (f.drw->cell(i).kind == TCell::Word)
+                laid << f.drw->cell(i).position;
+    }
+    QVERIFY(f.drw->endOfRange());
+    QCOMPARE(laid, words.mid(0, lastWord + 1));
 }
 
 void tst_TxtDrw::blankIfSame_data()

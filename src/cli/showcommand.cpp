@@ -1,6 +1,10 @@
 #include "cli/toolcommand.h"
 #include "cli/toolcommands.h"
 #include "cli/tooldatabase.h"
+#include "app/startup.h"
+#include "app/translationslots.h"
+#include "display/wtext.h"
+#include "notes/trnnote.h"
 #include "core/messages.h"
 #include "textdb/gndstream.h"
 #include "textdb/intlin.h"
@@ -22,6 +26,7 @@ struct ShowOptions
     QString first;
     QString last;
     bool parse = false;
+    bool translations = false;
 };
 
 bool parseShowArgs(const QStringList &args, ShowOptions &o, MessageSink &messages)
@@ -35,6 +40,8 @@ bool parseShowArgs(const QStringList &args, ShowOptions &o, MessageSink &message
             o.last = args[++i];
         } else if (a == QLatin1String("--parse")) {
             o.parse = true;
+        } else if (a == QLatin1String("--translations")) {
+            o.translations = true;
         } else if (!a.startsWith(QLatin1String("--")) && o.first.isEmpty()) {
             o.first = o.last = a;
         } else {
@@ -80,6 +87,33 @@ void writeParsing(TintLin &il, int slot, qint32 place, QTextStream &out)
         const QString text = StripTags(line).trimmed();
         if (!text.isEmpty())
             out << (line.startsWith(QLatin1String("<ms>")) ? "\t\t" : "\t") << text << "\n";
+    }
+}
+
+// One line per translation slot: its name, a tab and the text of each verse from `first`
+// through `last` as the panel shows it, control codes as export tags. A translation that
+// lacks the passage gives its name alone.
+void writeTranslations(const QString &programDir, const TPassageRef &first, const TPassageRef &last,
+                       QTextStream &out)
+{
+    TranslationSlots slots;
+    slots.init(programDir, translationNames(programDir));
+    for (int slot = 1; slot <= slots.count(); ++slot) {
+        TtrnNote reader;
+        reader.setTranslation(slot, slots.names()[slot - 1], &slots.TrnWordGP(slot), &slots.TrnCalcpos(slot));
+        reader.startAtPassage(first);
+        QStringList texts;
+        TCellVsItem item;
+        TCalcpos &books = slots.TrnCalcpos(slot);
+        // a range stops at its last verse, or where the translation leaves the book
+        for (int guard = 0; guard < 10000 && reader.readNext(item); ++guard) {
+            if (displayBookCode(item.passage.Bks) != displayBookCode(first.Bks) || books.Later(item.passage, last))
+                break;
+            texts.append(QString::fromLatin1(Twtext::ExportTags(item.content)));
+            if (item.passage.Chapter == last.Chapter && item.verse == last.Verse)
+                break;
+        }
+        out << reader.sourceName() << "\t" << texts.join(QLatin1Char(' ')) << "\n";
     }
 }
 
@@ -137,6 +171,8 @@ int runShowCommand(ToolInvocation &inv)
         if (parsingSlot > 0)
             writeParsing(il, parsingSlot, place, inv.out);
     }
+    if (o.translations)
+        writeTranslations(db.dirs().programDir, *ParsePassage(o.first), *ParsePassage(o.last), inv.out);
     return 0;
 }
 

@@ -19,7 +19,7 @@ struct Command
 const Command kCommands[] = {
     {"version", "version", runVersionCommand},
     {"info", "info [--text NAME]", runInfoCommand},
-    {"show", "show PASSAGE | --range FIRST LAST [--text NAME] [--parse]", runShowCommand},
+    {"show", "show PASSAGE | --range FIRST LAST [--text NAME] [--parse] [--translations]", runShowCommand},
     {"search",
      "search [--text NAME] --cell ROW=PATTERN [...] | --translation NAME \"QUERY\"\n"
      "         [--logic noorder|inorder|phrase] [--case] [--all-renderings] [--range FIRST LAST]",

@@ -1,6 +1,7 @@
 #include "cli/toolcommand.h"
 #include "core/messages.h"
 #include "support/fixturebuilder.h"
+#include "support/translationfixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -83,6 +84,34 @@ private Q_SLOTS:
         QCOMPARE(lines[0], QString("MAT 1:1"));
         QCOMPARE(lines[3], QString("MAT 1:2"));
         QVERIFY(lines[2].endsWith("\tof origin\t1078"));
+    }
+
+    // One line per translation after the words: name, tab, the verse as the panel shows it with
+    // its control codes as tags; a translation without the book gives the name alone.
+    void showTranslationsAddsALinePerSlot()
+    {
+        QTemporaryDir tmp;
+        FixtureBuilder fx(tmp.path());
+        writeFixture(fx);
+        TranslationSpec kjv("KJV");
+        kjv.book("MAT", "Matthew", "Mat").chapter(1).verse(1, "The book (of the generation).");
+        kjv.verseWords(2, {"Abraham", "\x02" "begat" "\x02", "Isaac", ";"});
+        QVERIFY(writeTranslation(tmp.path(), kjv));
+        TranslationSpec ot("OTX");
+        ot.book("GEN", "Genesis", "Gen", 'A').chapter(1).verse(1, "In the beginning");
+        QVERIFY(writeTranslation(tmp.path(), ot));
+
+        const Run r = runTool({"--program-dir", tmp.path(), "show", "MAT 1:2", "--translations"});
+        QCOMPARE(r.rc, 0);
+        const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        QVERIFY(lines[1].startsWith("7\t"));
+        QCOMPARE(lines[2], QString("KJV\tAbraham <b>begat</b> Isaac;"));
+        QCOMPARE(lines[3], QString("OTX\t"));
+
+        const Run range = runTool({"--program-dir", tmp.path(), "show", "--range", "MAT 1:1", "MAT 1:2", "--translations"});
+        QCOMPARE(range.rc, 0);
+        QVERIFY(range.out.contains("KJV\tThe book (of the generation). Abraham <b>begat</b> Isaac;\n"));
     }
 
     // The parsing row spelled out under each word; a non-entry place still decodes the form's

@@ -155,6 +155,7 @@ void TSrchResults::build()
     al->setContentsMargins(0, 0, 0, 0);
     al->setSpacing(0);
     auto *headerRow = new QWidget(areaBox);
+    m_headerRow = headerRow;
     headerRow->setObjectName(QStringLiteral("columnHeaders"));
     headerRow->setFixedHeight(16);
     for (int i = 0; i < kMaxColumns; ++i) {
@@ -433,7 +434,7 @@ QString TSrchResults::mainTextVerse(const THitRecord &hit, QList<qint32> *hitWor
             continue;
         if (m_engine.Map.test(pos))
             hitWords->append(qint32(words.size()));
-        words << QString::fromLatin1(m_intLin.EntryText(0, code, 0));
+        words << sublinearDisplayText(m_intLin, 0, m_intLin.EntryText(0, code, 0));
     }
     return words.join(u' ');
 }
@@ -704,6 +705,7 @@ void TSrchResults::RemoveTranslation()
 
 void TSrchResults::placeHeaders()
 {
+    m_headerRow->setVisible(m_columns > 0);
     const int width = m_area->width();
     const int columnsWidth = m_columns > 0 ? int(std::lround(width * m_share)) : 0;
     const int colW = m_columns > 0 ? std::max(10, columnsWidth / m_columns) : 0;

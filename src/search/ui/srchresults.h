@@ -201,6 +201,7 @@ private:
     QScrollBar *m_hitBar = nullptr;
     QScrollBar *m_stepBar = nullptr;
     QWidget *m_area = nullptr;
+    QWidget *m_headerRow = nullptr;
     QCheckBox *m_allRenderings = nullptr;
     QToolButton *m_add = nullptr;
     QToolButton *m_remove = nullptr;

@@ -16,8 +16,7 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     zep::GuiMessageSink messages;
-    zep::AppContext app(messages,
-                        zep::AppDirs::resolve(QCoreApplication::applicationDirPath()),
+    zep::AppContext app(messages, zep::AppDirs::resolve(QCoreApplication::applicationDirPath()),
                         zep::SettingsStore::defaultRoot());
     zep::GuiStartupHooks hooks;
     // A logout or kill runs the exit sequence, so nothing the user changed is lost.

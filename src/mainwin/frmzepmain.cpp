@@ -8,8 +8,8 @@
 #include "core/settingsstore.h"
 #include "display/rendertxt.h"
 #include "display/txtdrw.h"
-#include "textdb/gsdata.h"
 #include "textdb/calcpos.h"
+#include "textdb/gsdata.h"
 #include "textdb/intlin.h"
 #include "textdb/shared.h"
 
@@ -26,8 +26,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -208,8 +208,8 @@ QAction *TFrmZEPMain::makeAction(const char *name, const QString &caption, QMenu
     return a;
 }
 
-void TFrmZEPMain::addToggle(QMenu *menu, const char *name, const QString &caption,
-                            const char *key, bool LineOptions::*member, Refresh scope)
+void TFrmZEPMain::addToggle(QMenu *menu, const char *name, const QString &caption, const char *key,
+                            bool LineOptions::*member, Refresh scope)
 {
     QAction *a = makeAction(name, caption, menu, true);
     m_toggles.append({a, member});
@@ -230,9 +230,9 @@ void TFrmZEPMain::buildMenus()
     // Only an interlinear window can draw the page.
     act_ExportIntAsPNG->setVisible(m_intLinWin != nullptr);
     QMenu *prefs = file->addMenu(QStringLiteral("Preferences"));
-    act_FloatingCVbox = makeAction("act_FloatingCVbox",
-                                   QStringLiteral("Floating chapter/verse box at passage selection"),
-                                   prefs, true);
+    act_FloatingCVbox =
+        makeAction("act_FloatingCVbox",
+                   QStringLiteral("Floating chapter/verse box at passage selection"), prefs, true);
     connect(act_FloatingCVbox, &QAction::toggled, this, [this](bool on) {
         if (m_app.Settings)
             m_app.Settings->FloatingCVbox = on;
@@ -284,8 +284,8 @@ void TFrmZEPMain::buildMenus()
     view->addSeparator();
     Act_UncialKoineFont =
         makeAction("Act_UncialKoineFont", QStringLiteral("Uncial Koine Greek font"), view, true);
-    Act_ModernGreekFont = makeAction("Act_ModernGreekFont",
-                                     QStringLiteral("Modern Greek font (with end Sigma)"), view, true);
+    Act_ModernGreekFont = makeAction(
+        "Act_ModernGreekFont", QStringLiteral("Modern Greek font (with end Sigma)"), view, true);
     connect(Act_UncialKoineFont, &QAction::triggered, this, [this] { setGreekFont(false); });
     connect(Act_ModernGreekFont, &QAction::triggered, this, [this] { setGreekFont(true); });
     addToggle(view, "act_RightToLeft", QStringLiteral("Right to left"), "right2left",
@@ -322,8 +322,8 @@ void TFrmZEPMain::buildMenus()
     addToggle(textOptions, "act_TextCommentsShow", QStringLiteral("Show text comments"),
               "TxtCmsShow", &LineOptions::TxtCmsShow, Refresh::Relayout);
     act_TextCommentsShow = m_toggles.last().action;
-    addToggle(textOptions, "act_VariantSigns", QStringLiteral("Show variant signs"),
-              "Variantsigns", &LineOptions::variantsigns, Refresh::Relayout);
+    addToggle(textOptions, "act_VariantSigns", QStringLiteral("Show variant signs"), "Variantsigns",
+              &LineOptions::variantsigns, Refresh::Relayout);
     act_VariantSigns = m_toggles.last().action;
     addToggle(textOptions, "act_BkClrFill", QStringLiteral("Show background color"), "colorfill",
               &LineOptions::colorfill, Refresh::Relayout);
@@ -485,7 +485,8 @@ void TFrmZEPMain::setBlankIfSame(bool up)
     QAction *other = up ? act_BlankIfSameDn : act_BlankIfSameUp;
     if (self->isChecked())
         other->setChecked(false);
-    for (LineOptions *o : {&m_app.Settings->active.lineOptions, &m_app.Settings->edited.lineOptions}) {
+    for (LineOptions *o :
+         {&m_app.Settings->active.lineOptions, &m_app.Settings->edited.lineOptions}) {
         o->BlankIfSameUp = act_BlankIfSameUp->isChecked();
         o->BlankIfSameDn = act_BlankIfSameDn->isChecked();
     }
@@ -510,7 +511,8 @@ void TFrmZEPMain::setGreekFont(bool modern)
         return;
     Act_UncialKoineFont->setChecked(!modern);
     Act_ModernGreekFont->setChecked(modern);
-    for (LineOptions *o : {&m_app.Settings->active.lineOptions, &m_app.Settings->edited.lineOptions}) {
+    for (LineOptions *o :
+         {&m_app.Settings->active.lineOptions, &m_app.Settings->edited.lineOptions}) {
         o->translit = false;
         o->ModernGreek = modern;
     }
@@ -519,8 +521,8 @@ void TFrmZEPMain::setGreekFont(bool modern)
         const qint32 height = modern ? -16 : -13;
         for (TWl *wl : {&m_app.IntLin->Wl, &m_app.IntLin->WlCommitted}) {
             Tsubl &main = wl->slot(0);
-            if (main.fonts[0].name.compare(font, modern ? Qt::CaseInsensitive : Qt::CaseSensitive)
-                != 0) {
+            if (main.fonts[0].name.compare(font,
+                                           modern ? Qt::CaseInsensitive : Qt::CaseSensitive) != 0) {
                 for (TSublFont &f : main.fonts)
                     f.name = font;
                 main.fonts[0].height = height;
@@ -560,8 +562,9 @@ void TFrmZEPMain::toggleVariant(int index)
     for (int i = 0; i < kVariantCommands; ++i)
         variantCommands[size_t(i)]->setChecked(states[size_t(i)]);
     if (!m_app.access().WriteVariantSwitches(m_app.Settings->active.presetName, *m_app.Settings))
-        m_app.messages().error(QStringLiteral("Write Error ")
-                               + m_app.store().filePath(presetKey(m_app.Settings->active.presetName)));
+        m_app.messages().error(
+            QStringLiteral("Write Error ") +
+            m_app.store().filePath(presetKey(m_app.Settings->active.presetName)));
     refresh(Refresh::Relayout);
 }
 
@@ -628,7 +631,8 @@ void TFrmZEPMain::initMenus()
     rebuildSublinearCommands();
     rebuildPresetMenu();
     for (QAction *a : SpTBXThemeGroupItem2->actions()) {
-        if (a->text().compare(m_app.Settings->TBXTheme, Qt::CaseInsensitive) == 0 && !a->isChecked())
+        if (a->text().compare(m_app.Settings->TBXTheme, Qt::CaseInsensitive) == 0 &&
+            !a->isChecked())
             a->trigger();
     }
 }
@@ -736,9 +740,9 @@ void TFrmZEPMain::GoToPassage(const TPassageRef &passage, int refreshKind, bool 
         books.setBks(p.Bks);
         const bool nt = books.found() && books.isNewTestament();
         const QString name = nt ? m_app.Settings->active.presetNT : m_app.Settings->active.presetOT;
-        if (!name.isEmpty()
-            && name.compare(m_app.Settings->active.presetName, Qt::CaseInsensitive) != 0
-            && m_app.access().presetExists(name)) {
+        if (!name.isEmpty() &&
+            name.compare(m_app.Settings->active.presetName, Qt::CaseInsensitive) != 0 &&
+            m_app.access().presetExists(name)) {
             ApplyPreset(name, updateTranslations);
             displayed = true;
         }
@@ -821,7 +825,8 @@ void TFrmZEPMain::goToPosition(qint32 position)
     if (!m_app.IntLin)
         return;
     TintLin &il = *m_app.IntLin;
-    const TPassageRef p = PassageAt(il.Calcpos(), il, qBound<qint32>(1, position, il.Gs.lastPosition()));
+    const TPassageRef p =
+        PassageAt(il.Calcpos(), il, qBound<qint32>(1, position, il.Gs.lastPosition()));
     GoToPassage(p, 3, true, true);
 }
 
@@ -924,8 +929,8 @@ bool TFrmZEPMain::loadPreset(const QString &name)
     il.Wl = wl;
     il.setMainText(mainText);
     if (newText && !il.ReadGroundStream()) {
-        m_app.messages().error(QStringLiteral("Open Error ") + il.DataDir + mainText
-                               + QStringLiteral(".gs"));
+        m_app.messages().error(QStringLiteral("Open Error ") + il.DataDir + mainText +
+                               QStringLiteral(".gs"));
         m_app.Revert();
         return false;
     }
@@ -1083,8 +1088,8 @@ bool TFrmZEPMain::eventFilter(QObject *watched, QEvent *event)
 
 QString TFrmZEPMain::pngFileName(const TPassageRef &passage)
 {
-    return displayBookCode(passage.Bks) + QString::number(passage.Chapter) + QLatin1Char('_')
-           + QString::number(passage.Verse) + QStringLiteral(".png");
+    return displayBookCode(passage.Bks) + QString::number(passage.Chapter) + QLatin1Char('_') +
+           QString::number(passage.Verse) + QStringLiteral(".png");
 }
 
 QImage TFrmZEPMain::interlinearImage() const

@@ -143,8 +143,7 @@ private:
                         bool checkable = false);
     void addToggle(QMenu *menu, const char *name, const QString &caption, const char *key,
                    bool LineOptions::*member, Refresh scope);
-    void toggleOption(QAction *action, const char *key, bool LineOptions::*member,
-                      Refresh scope);
+    void toggleOption(QAction *action, const char *key, bool LineOptions::*member, Refresh scope);
     void setBlankIfSame(bool up);
     void setShowVarMode(int mode);
     void setGreekFont(bool modern);

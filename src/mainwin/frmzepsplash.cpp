@@ -42,11 +42,26 @@ TFrmZEPsplash::TFrmZEPsplash(QWidget *parent)
     connect(&m_fadeTimer, &QTimer::timeout, this, &TFrmZEPsplash::fadeTick);
 }
 
-void TFrmZEPsplash::setProgress(int value) { m_progress->setValue(qBound(0, value, 100)); }
-int TFrmZEPsplash::progress() const { return m_progress->value(); }
-void TFrmZEPsplash::setLabel(const QString &text) { m_label->setText(text); }
-QString TFrmZEPsplash::label() const { return m_label->text(); }
-void TFrmZEPsplash::addInfo(const QString &line) { m_info->appendPlainText(line); }
+void TFrmZEPsplash::setProgress(int value)
+{
+    m_progress->setValue(qBound(0, value, 100));
+}
+int TFrmZEPsplash::progress() const
+{
+    return m_progress->value();
+}
+void TFrmZEPsplash::setLabel(const QString &text)
+{
+    m_label->setText(text);
+}
+QString TFrmZEPsplash::label() const
+{
+    return m_label->text();
+}
+void TFrmZEPsplash::addInfo(const QString &line)
+{
+    m_info->appendPlainText(line);
+}
 
 QStringList TFrmZEPsplash::infoLines() const
 {

@@ -2,11 +2,11 @@
 
 #include "app/appcontext.h"
 #include "app/editinfo.h"
-#include "textdb/intlin.h"
 #include "core/messages.h"
 #include "display/fontsubstitutions.h"
 #include "mainwin/frmzepmain.h"
 #include "mainwin/frmzepsplash.h"
+#include "textdb/intlin.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -155,8 +155,8 @@ bool GuiStartupHooks::marksNotComposed()
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(12);
     const QFontMetricsF fm(font);
-    const QString pointed = QString::fromUtf16(
-        u"\u05D1\u05BC\u05B0\u05E8\u05B5\u05D0\u05E9\u05C1\u05B4\u05D9\u05EA");
+    const QString pointed =
+        QString::fromUtf16(u"\u05D1\u05BC\u05B0\u05E8\u05B5\u05D0\u05E9\u05C1\u05B4\u05D9\u05EA");
     const QString letters = QString::fromUtf16(u"\u05D1\u05E8\u05D0\u05E9\u05D9\u05EA");
     return fm.horizontalAdvance(pointed) - fm.horizontalAdvance(letters) > 3.0;
 }

@@ -21,7 +21,7 @@ enum WordActionCode : quint8 {
     ActSearchPlus = 3,
     ActWordList = 4,
     ActConcordantView = 5,
-    ActNavigate = 22,     // selector purposes 22..29
+    ActNavigate = 22, // selector purposes 22..29
     ActPrintRange = 23,
     ActExportRange2 = 24,
     ActMatchRange = 27,

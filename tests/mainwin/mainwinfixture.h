@@ -10,17 +10,28 @@
 namespace zep::test {
 
 // A program directory for the main window: one Greek main text (Matthew 1:1-2, 2:1 and
-// Luke 2:4) with two sublinears, one translation of the same verses, the shipped main settings and two
-// presets.
+// Luke 2:4) with two sublinears, one translation of the same verses, the shipped main settings and
+// two presets.
 inline bool writeMainWindowProgramDir(const QString &programDir, const QString &sourceDir)
 {
     FixtureBuilder fb(programDir);
     StreamBuilder s;
     s.book(QStringLiteral("MAT"), QStringLiteral("Matthew"), QStringLiteral("Mat"))
-        .chapter(1).verse(1).words({0, 1}).verse(2).words({2})
-        .chapter(2).verse(1).words({3});
+        .chapter(1)
+        .verse(1)
+        .words({0, 1})
+        .verse(2)
+        .words({2})
+        .chapter(2)
+        .verse(1)
+        .words({3});
     s.book(QStringLiteral("LUC"), QStringLiteral("Luke"), QStringLiteral("Luk"))
-        .chapter(1).verse(1).words({4}).chapter(2).verse(4).words({0, 4});
+        .chapter(1)
+        .verse(1)
+        .words({4})
+        .chapter(2)
+        .verse(4)
+        .words({0, 4});
     WordListSpec main;
     main.entries = rings({{"biblos"}, {"geneseos"}, {"iesou"}, {"tou"}, {"kai"}});
     main.id = QStringLiteral("SBLGNT");
@@ -39,11 +50,19 @@ inline bool writeMainWindowProgramDir(const QString &programDir, const QString &
 
     TranslationSpec kjv(QStringLiteral("KJV"));
     kjv.book(QStringLiteral("MAT"), QStringLiteral("Matthew"), QStringLiteral("Mat"))
-        .chapter(1).verse(1, "The book of the generation of Jesus Christ")
-        .verse(2, "Abraham begat Isaac").chapter(2).verse(1, "Now when Jesus was born");
+        .chapter(1)
+        .verse(1, "The book of the generation of Jesus Christ")
+        .verse(2, "Abraham begat Isaac")
+        .chapter(2)
+        .verse(1, "Now when Jesus was born");
     kjv.book(QStringLiteral("LUK"), QStringLiteral("Luke"), QStringLiteral("Luk"))
-        .chapter(1).verse(1, "Forasmuch as many").chapter(2).verse(1, "And it came to pass")
-        .verse(2, "And this taxing").verse(3, "And all went").verse(4, "And Joseph also went up");
+        .chapter(1)
+        .verse(1, "Forasmuch as many")
+        .chapter(2)
+        .verse(1, "And it came to pass")
+        .verse(2, "And this taxing")
+        .verse(3, "And all went")
+        .verse(4, "And Joseph also went up");
     if (!writeTranslation(programDir, kjv))
         return false;
 

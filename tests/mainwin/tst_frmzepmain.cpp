@@ -1,12 +1,12 @@
 #include "app/appcontext.h"
 #include "app/startup.h"
+#include "app/translationslots.h"
 #include "core/messages.h"
 #include "core/settingsstore.h"
 #include "mainwin/frmzepmain.h"
 #include "mainwin/frmzepsplash.h"
 #include "mainwin/guistartup.h"
 #include "mainwin/termsignal.h"
-#include "app/translationslots.h"
 #include "mainwinfixture.h"
 #ifdef ZEP_HAVE_TRNNOTEWIN
 #include "notes/ui/trnnotewin.h"
@@ -16,10 +16,10 @@
 
 #include <QApplication>
 #include <QDockWidget>
-#include <QStyle>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -46,8 +46,8 @@ struct Session
     {
         if (!writeMainWindowProgramDir(programDir, qEnvironmentVariable("ZEP_SOURCE_DIR")))
             return;
-        app = std::make_unique<AppContext>(messages, AppDirs::fromProgramDir(programDir),
-                                           configDir);
+        app =
+            std::make_unique<AppContext>(messages, AppDirs::fromProgramDir(programDir), configDir);
         hooks = std::make_unique<GuiStartupHooks>();
         result = runStartup(*app, *hooks, 1);
     }
@@ -64,7 +64,10 @@ struct Session
         return SettingsStore(configDir).open(mainSettingsKey(QStringLiteral(".ini")));
     }
     QAction *action(const QString &name) { return main().findChild<QAction *>(name); }
-    QString passageLabel() { return main().findChild<QLabel *>(QStringLiteral("lblPassage"))->text(); }
+    QString passageLabel()
+    {
+        return main().findChild<QLabel *>(QStringLiteral("lblPassage"))->text();
+    }
     // The interlinear window's own label, empty in a build without the window.
     QString windowLabel()
     {
@@ -181,17 +184,28 @@ void TstFrmZEPMain::optionTogglesWriteAtOnce_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("key");
-    QTest::newRow("right-to-left") << "act_RightToLeft" << "right2left";
-    QTest::newRow("next-verse-new-line") << "act_NextVerseNewLine" << "nvnl";
-    QTest::newRow("words-connected") << "Act_ShowWordsConnected" << "ShowWordsConnect";
-    QTest::newRow("justify") << "act_Justify" << "justify";
-    QTest::newRow("center-words") << "act_CenterWords" << "centerword";
-    QTest::newRow("text-comments") << "act_TextCommentsShow" << "TxtCmsShow";
-    QTest::newRow("variant-signs") << "act_VariantSigns" << "Variantsigns";
-    QTest::newRow("background-colour") << "act_BkClrFill" << "colorfill";
-    QTest::newRow("hook-signs") << "act_HookSigns" << "Toggles";
-    QTest::newRow("non-edited-fields") << "act_ShowNonEditedFields" << "ShowNonEntries";
-    QTest::newRow("complete-fields") << "act_ShowCompleteFields" << "ShowCompleteFields";
+    QTest::newRow("right-to-left") << "act_RightToLeft"
+                                   << "right2left";
+    QTest::newRow("next-verse-new-line") << "act_NextVerseNewLine"
+                                         << "nvnl";
+    QTest::newRow("words-connected") << "Act_ShowWordsConnected"
+                                     << "ShowWordsConnect";
+    QTest::newRow("justify") << "act_Justify"
+                             << "justify";
+    QTest::newRow("center-words") << "act_CenterWords"
+                                  << "centerword";
+    QTest::newRow("text-comments") << "act_TextCommentsShow"
+                                   << "TxtCmsShow";
+    QTest::newRow("variant-signs") << "act_VariantSigns"
+                                   << "Variantsigns";
+    QTest::newRow("background-colour") << "act_BkClrFill"
+                                       << "colorfill";
+    QTest::newRow("hook-signs") << "act_HookSigns"
+                                << "Toggles";
+    QTest::newRow("non-edited-fields") << "act_ShowNonEditedFields"
+                                       << "ShowNonEntries";
+    QTest::newRow("complete-fields") << "act_ShowCompleteFields"
+                                     << "ShowCompleteFields";
 }
 
 void TstFrmZEPMain::optionTogglesWriteAtOnce()
@@ -248,9 +262,11 @@ void TstFrmZEPMain::showVariantsAndGreekFonts()
     QVERIFY(s.ok());
     s.action(QStringLiteral("SpTBXItem_VarVM2"))->trigger();
     QCOMPARE(s.app->Settings->active.lineOptions.ShowVarMode, 2);
-    QCOMPARE(s.preset().readInteger(QStringLiteral("LineOption"), QStringLiteral("ShowVarMode"), -1), 2);
+    QCOMPARE(
+        s.preset().readInteger(QStringLiteral("LineOption"), QStringLiteral("ShowVarMode"), -1), 2);
     s.action(QStringLiteral("SpTBXItem_VarHor"))->trigger();
-    QCOMPARE(s.preset().readInteger(QStringLiteral("LineOption"), QStringLiteral("ShowVarMode"), -1), 0);
+    QCOMPARE(
+        s.preset().readInteger(QStringLiteral("LineOption"), QStringLiteral("ShowVarMode"), -1), 0);
 
     QAction *modern = s.action(QStringLiteral("Act_ModernGreekFont"));
     QAction *uncial = s.action(QStringLiteral("Act_UncialKoineFont"));
@@ -259,13 +275,16 @@ void TstFrmZEPMain::showVariantsAndGreekFonts()
     QVERIFY(!uncial->isChecked());
     QCOMPARE(s.app->IntLin->WlCommitted.slot(0).fonts[0].name, QStringLiteral("symbol"));
     QCOMPARE(s.app->IntLin->WlCommitted.slot(0).fonts[0].height, -16);
-    QCOMPARE(s.preset().readInteger(QStringLiteral("LineOption"), QStringLiteral("ModernGreek"), -1), 1);
-    QCOMPARE(s.preset().readInteger(QStringLiteral("LineOption"), QStringLiteral("Translit"), -1), 0);
+    QCOMPARE(
+        s.preset().readInteger(QStringLiteral("LineOption"), QStringLiteral("ModernGreek"), -1), 1);
+    QCOMPARE(s.preset().readInteger(QStringLiteral("LineOption"), QStringLiteral("Translit"), -1),
+             0);
     uncial->trigger();
     QVERIFY(!modern->isChecked());
     QCOMPARE(s.app->IntLin->WlCommitted.slot(0).fonts[0].name, QStringLiteral("koine ZEP"));
     QCOMPARE(s.app->IntLin->WlCommitted.slot(0).fonts[0].height, -13);
-    QCOMPARE(s.preset().readInteger(QStringLiteral("LineOption"), QStringLiteral("ModernGreek"), -1), 0);
+    QCOMPARE(
+        s.preset().readInteger(QStringLiteral("LineOption"), QStringLiteral("ModernGreek"), -1), 0);
 }
 
 void TstFrmZEPMain::variantToggling_data()
@@ -281,10 +300,10 @@ void TstFrmZEPMain::variantToggling_data()
         << 3 << 1 << QList<bool>{false, true, false} << QList<bool>{true, false, false};
     QTest::newRow("two-texts-second-off-checks-first")
         << 2 << 1 << QList<bool>{false, true} << QList<bool>{true, false};
-    QTest::newRow("another-still-on") << 3 << 0 << QList<bool>{true, true, false}
-                                      << QList<bool>{false, true, false};
-    QTest::newRow("beyond-count-ignored") << 2 << 3 << QList<bool>{true, false}
-                                          << QList<bool>{true, false};
+    QTest::newRow("another-still-on")
+        << 3 << 0 << QList<bool>{true, true, false} << QList<bool>{false, true, false};
+    QTest::newRow("beyond-count-ignored")
+        << 2 << 3 << QList<bool>{true, false} << QList<bool>{true, false};
     (void)sizeof(States);
 }
 
@@ -330,7 +349,7 @@ void TstFrmZEPMain::zoom()
     w.SetZoom(from);
     if (command.startsWith(QStringLiteral("key:"))) {
         const QChar c = command.at(4);
-        const int key = c == QLatin1Char('+') ? Qt::Key_Plus
+        const int key = c == QLatin1Char('+')   ? Qt::Key_Plus
                         : c == QLatin1Char('-') ? Qt::Key_Minus
                                                 : Qt::Key_0;
         QTest::keyClick(&w, Qt::Key(key), Qt::ControlModifier);
@@ -500,7 +519,8 @@ void TstFrmZEPMain::presets()
 
     // A preset with only the main text and other line options.
     IniFile plain = s.preset(QStringLiteral("plain"));
-    plain.parse("[OrgTxt]\n1=SBLGNT\n[WL]\nmax=0\n0name=SBLGNT.WL0\n[LineOption]\nJustify=0\nnvnl=1\n");
+    plain.parse(
+        "[OrgTxt]\n1=SBLGNT\n[WL]\nmax=0\n0name=SBLGNT.WL0\n[LineOption]\nJustify=0\nnvnl=1\n");
     QVERIFY(plain.save());
     w.rebuildPresetMenu();
     QCOMPARE(w.menuPreset->actions().size(), 3);
@@ -585,7 +605,8 @@ void TstFrmZEPMain::exitSequenceRunsOnce()
     QVERIFY(!w.isVisible());
     IniFile main = s.mainSettings();
     QCOMPARE(main.readInteger(QStringLiteral("Misc"), QStringLiteral("ZoomIdx"), -1), 6);
-    QCOMPARE(main.readString(QStringLiteral("Passage"), QStringLiteral("bks0")), QStringLiteral("MAT"));
+    QCOMPARE(main.readString(QStringLiteral("Passage"), QStringLiteral("bks0")),
+             QStringLiteral("MAT"));
     QCOMPARE(main.readInteger(QStringLiteral("Passage"), QStringLiteral("cr0"), -1), 2);
     QCOMPARE(main.readInteger(QStringLiteral("Passage"), QStringLiteral("vs0"), -1), 1);
     QCOMPARE(main.readInteger(QStringLiteral("Misc"), QStringLiteral("StartUpMode"), -1), 2);
@@ -594,7 +615,8 @@ void TstFrmZEPMain::exitSequenceRunsOnce()
     w.SetZoom(10);
     w.show();
     QVERIFY(w.close());
-    QCOMPARE(s.mainSettings().readInteger(QStringLiteral("Misc"), QStringLiteral("ZoomIdx"), -1), 6);
+    QCOMPARE(s.mainSettings().readInteger(QStringLiteral("Misc"), QStringLiteral("ZoomIdx"), -1),
+             6);
     QCOMPARE(s.messages.texts(), QStringList());
 }
 

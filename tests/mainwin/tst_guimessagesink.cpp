@@ -47,12 +47,12 @@ void TstGuiMessageSink::boxes_data()
         << MessageKind::Confirmation << MessageButtons::YesNo << int(QMessageBox::No)
         << int(QMessageBox::Question) << yesNo << MessageAnswer::No;
     // Escape on a question is the negative answer, never a silent yes.
-    QTest::newRow("confirmation-escape") << MessageKind::Confirmation << MessageButtons::YesNo
-                                         << 0 << int(QMessageBox::Question) << yesNo
-                                         << MessageAnswer::No;
-    QTest::newRow("ok-cancel-escape") << MessageKind::Confirmation << MessageButtons::OkCancel
-                                      << 0 << int(QMessageBox::Question) << okCancel
-                                      << MessageAnswer::Cancel;
+    QTest::newRow("confirmation-escape")
+        << MessageKind::Confirmation << MessageButtons::YesNo << 0 << int(QMessageBox::Question)
+        << yesNo << MessageAnswer::No;
+    QTest::newRow("ok-cancel-escape")
+        << MessageKind::Confirmation << MessageButtons::OkCancel << 0 << int(QMessageBox::Question)
+        << okCancel << MessageAnswer::Cancel;
 }
 
 void TstGuiMessageSink::boxes()

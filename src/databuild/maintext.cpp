@@ -96,6 +96,9 @@ bool buildStream(BuildContext &ctx, const SourceText &src, Model &m,
                  QString (*formOf)(const QString &))
 {
     QHash<QString, int> formIndex;
+    // Code 0 is the empty form: the program shows it as a blank cell and never searches it, so
+    // no word may take it.
+    m.forms = {QString()};
     int lastBook = 0, lastChapter = 0;
     for (const SourceVerse &v : src.verses) {
         if (v.book != lastBook) {
@@ -556,7 +559,7 @@ bool writeAll(BuildContext &ctx, Model &m, const QList<Sublinear> &subs, BuiltTe
     ctx.addSummary(QStringLiteral("%1: %2 words, %3 forms, %4 verses, %5 chapters, %6 books")
                        .arg(m.name)
                        .arg(m.wordForm.size())
-                       .arg(m.forms.size())
+                       .arg(m.forms.size() - 1) // without the reserved empty form
                        .arg(m.verses)
                        .arg(m.chapters.size())
                        .arg(m.books.size()));

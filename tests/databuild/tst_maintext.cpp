@@ -302,8 +302,10 @@ private Q_SLOTS:
         QCOMPARE(greek.slot.lng, QStringLiteral("greek"));
         QVERIFY(!greek.slot.rtl);
         QVERIFY(greek.slot.rights.contains(QStringLiteral("SBLGNT")));
-        // Stored in the Symbol letters: "logos" with the final sigma folded.
-        QCOMPARE(greek.entries[4].text, QByteArray("logos"));
+        // Code 0 is the reserved empty form; then the words in the order met, stored in the
+        // Symbol letters: "logos" with the final sigma folded.
+        QCOMPARE(greek.entries[0].text, QByteArray());
+        QCOMPARE(greek.entries[5].text, QByteArray("logos"));
         const Loaded hebrew = load(ot, QStringLiteral("WLC.WL0"));
         QCOMPARE(hebrew.slot.lng, QStringLiteral("hebrew"));
         QVERIFY(hebrew.slot.rtl);
@@ -311,6 +313,19 @@ private Q_SLOTS:
         QCOMPARE(load(ot, QStringLiteral("P_WHM.wl")).slot.pWhm, 1);
         // Every list carries the program's compatibility entry.
         QCOMPARE(hebrew.slot.compatEntry(0).code, QByteArray("ZEPHALON"));
+    }
+
+    // No word takes code 0, which the program shows as a blank cell and never searches.
+    void noWordTakesTheEmptyCode()
+    {
+        for (const char *text : {"SBLGNT", "WLC"}) {
+            const QString dir = QDir(m_out).filePath(QStringLiteral("interlinear/") + text);
+            const Text t = loadStream(QDir(dir).filePath(QString::fromLatin1(text) + ".gs"));
+            QVERIFY(!t.gs.codes.isEmpty());
+            for (qsizetype p = 0; p < t.gs.codes.size(); ++p)
+                QVERIFY2(t.gs.codes[p] != 0 || (p > 0 && isVerseMarker(t.gs.codes[p - 1])),
+                         qPrintable(QString::number(p)));
+        }
     }
 
     // A form with several renderings keeps them all in its ring; each place selects its own.

@@ -88,6 +88,20 @@ struct TTxtDrw::Bank
     double fontScale = 0;
     std::array<QString, kMaxWordLists> fontNames;
     std::array<int, kMaxWordLists> fontHeights{};
+    // Measured widths of row texts, valid while the fonts and character maps stay.
+    struct Width
+    {
+        QByteArray text;
+        int slot = -1;
+        quint8 mode = 0;
+        int width = 0;
+    };
+    std::array<Width, 2048> widths;
+    void forgetWidths()
+    {
+        for (Width &w : widths)
+            w.slot = -1;
+    }
 };
 
 TTxtDrw::TTxtDrw(TintLin &intLin, TRenderTxt &render) : m_intLin(intLin), m_render(render)
@@ -150,8 +164,10 @@ int TTxtDrw::spaceWidth() const
 
 void TTxtDrw::fontsChanged()
 {
-    for (auto &b : m_banks)
+    for (auto &b : m_banks) {
         b->fontsBuilt = false;
+        b->forgetWidths();
+    }
 }
 
 void TTxtDrw::ComputeGeometry()
@@ -183,6 +199,7 @@ void TTxtDrw::ComputeGeometry()
         b.fontsBuilt = true;
         b.fontKind = kind;
         b.fontScale = s;
+        b.forgetWidths();
     }
 
     TGeometry &g = b.geo;
@@ -324,14 +341,25 @@ void TTxtDrw::setupRow(int slot)
     m_render.setFlipWord(options.flipword);
 }
 
-int TTxtDrw::measureRow(int slot, const QByteArray &text) const
+int TTxtDrw::measureRow(Bank &b, int slot, const QByteArray &text)
 {
-    auto *self = const_cast<TTxtDrw *>(this);
-    self->setupRow(slot);
+    // Most row texts come back paint after paint: their widths are kept in a small table
+    // (the texts are shared with the word lists, so keeping them copies nothing).
+    const quint8 mode = quint8((options.ShowCompleteFields ? 1 : 0) | (options.flipword ? 2 : 0) |
+                               (options.translit ? 4 : 0) | (options.ModernGreek ? 8 : 0));
+    const size_t at = (qHash(text) ^ size_t(slot) * 0x9E3779B9u) % b.widths.size();
+    Bank::Width &e = b.widths[at];
+    if (e.slot == slot && e.mode == mode && e.text == text)
+        return e.width;
+    setupRow(slot);
     const bool was = m_render.measureOnly();
     m_render.setMeasureOnly(true);
     const int w = m_render.DrawMarkup(0, 0, text);
     m_render.setMeasureOnly(was);
+    e.slot = slot;
+    e.mode = mode;
+    e.text = text;
+    e.width = w;
     return w;
 }
 
@@ -522,7 +550,7 @@ void TTxtDrw::makeWordCell(Bank &b, TCell &c, qint32 pos, quint16 m)
             rt.text = "<ms>" + rt.text + "</ms>";
         if (row == 0 && hit && options.ST_Bold)
             rt.text = "<b>" + rt.text + "</b>";
-        rt.width = measureRow(r, rt.text);
+        rt.width = measureRow(b, r, rt.text);
         if (!options.ShowCompleteFields && rt.width > 300.0 * b.ctx.zoom)
             rt.tooWide = true;
         if (m == 0) {

@@ -185,7 +185,8 @@ public:
     // Rebuilds fonts and row geometry of the current bank (visible rows changed).
     void ComputeGeometry();
     const TGeometry &geometry() const;
-    // Someone else rebuilt the renderer's tables: the next geometry rebuilds them again.
+    // Someone else rebuilt the renderer's tables, or a character map changed: the next
+    // geometry rebuilds the fonts and every text is measured again.
     void fontsChanged();
     int lineHeight() const { return geometry().lineHeight; }
 
@@ -253,7 +254,7 @@ private:
     void makeWordCell(Bank &b, TCell &c, qint32 pos, quint16 code);
     void makeSignCell(TCell &c, qint32 pos, int kind, int before, int after, int extraL, int extraR,
                       bool noBreakBefore, bool noGapBefore, bool noGapAfter);
-    int measureRow(int slot, const QByteArray &text) const;
+    int measureRow(Bank &b, int slot, const QByteArray &text);
     TRowText &nextRowText(Bank &b);
     // Drawing.
     int mapX(int logicalX, int w) const;

@@ -219,6 +219,7 @@ private Q_SLOTS:
     void wordsConnect();
     void nonEntries();
     void banksAreIndependent();
+    void widthsFollowZoomAndEdits();
     void verseListAndRangeErrors();
 };
 
@@ -662,6 +663,28 @@ void tst_TxtDrw::banksAreIndependent()
     QCOMPARE(f.drw->firstCell(), first0);
     const Line l = f.layoutLine(0, 150, 50);
     QCOMPARE(l.positions.first(), next0);
+}
+
+void tst_TxtDrw::widthsFollowZoomAndEdits()
+{
+    Fixture f;
+    QVERIFY(f.load());
+    f.drw->flags.VerseNumberCell = false;
+    auto widthOfFirstWord = [&] {
+        f.drw->Restart();
+        f.layoutLine(0, 2000, 0);
+        return f.drw->cell(1).width;
+    };
+    const int plain = widthOfFirstWord(); // "the" in the sublinear row
+    QCOMPARE(widthOfFirstWord(), plain);
+    f.ctx.zoom = 2.0;
+    f.drw->setContext(f.ctx);
+    QVERIFY(std::abs(widthOfFirstWord() - 2 * plain) <= 2);
+    // An edited rendering is measured again.
+    f.ctx.zoom = 1.0;
+    f.drw->setContext(f.ctx);
+    f.lin.Entries[1][1].text = "the very";
+    QCOMPARE(widthOfFirstWord(), f.width("the very"));
 }
 
 void tst_TxtDrw::verseListAndRangeErrors()

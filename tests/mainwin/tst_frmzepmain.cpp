@@ -11,6 +11,10 @@
 #ifdef ZEP_HAVE_TRNNOTEWIN
 #include "notes/ui/trnnotewin.h"
 #endif
+#ifdef ZEP_HAVE_INTLINWIN
+#include "display/ui/cellview.h"
+#include "display/ui/intlinwin.h"
+#endif
 #include "textdb/intlin.h"
 #include "textdb/shared.h"
 
@@ -103,6 +107,7 @@ private Q_SLOTS:
     void zoom();
     void goToPassageAndHistory();
     void translationsFollowThePassage();
+    void pagesAndVerseMoves();
     void missingBookFallsBackToFirstVerse();
     void pngFileName_data();
     void pngFileName();
@@ -423,6 +428,33 @@ void TstFrmZEPMain::translationsFollowThePassage()
     QCOMPARE(s.mainSettings().readString(QStringLiteral("Passage"), QStringLiteral("bks1")),
              QStringLiteral("MAT"));
     QCOMPARE(s.mainSettings().readInteger(QStringLiteral("Passage"), QStringLiteral("cr1"), -1), 2);
+#endif
+}
+
+void TstFrmZEPMain::pagesAndVerseMoves()
+{
+    Session s;
+    QVERIFY(s.ok());
+    TFrmZEPMain &w = s.main();
+    w.moveVerses(1);
+    QCOMPARE(FormatPassage(w.interlinearPassage()), QStringLiteral("MAT 1:2"));
+    w.moveChapters(1);
+    QCOMPARE(FormatPassage(w.interlinearPassage()), QStringLiteral("MAT 2:1"));
+    w.moveChapters(1); // into the next book
+    QCOMPARE(FormatPassage(w.interlinearPassage()), QStringLiteral("LUK 1:1"));
+    w.moveVerses(-1);
+    QCOMPARE(FormatPassage(w.interlinearPassage()), QStringLiteral("MAT 2:1"));
+    w.moveChapters(-5); // not before the first chapter
+    QCOMPARE(FormatPassage(w.interlinearPassage()), QStringLiteral("MAT 1:1"));
+#ifdef ZEP_HAVE_INTLINWIN
+    // Page down: the last verse shown comes first; page up goes back half the verses shown.
+    w.resize(900, 700);
+    QTest::qWait(50);
+    Q_EMIT w.intLinWin()->commandRequested(34);
+    QCOMPARE(FormatPassage(w.interlinearPassage()), QStringLiteral("LUK 2:4"));
+    Q_EMIT w.intLinWin()->commandRequested(33);
+    QCOMPARE(w.interlinearPassage().Bks, QStringLiteral("LUC"));
+    QCOMPARE(int(w.interlinearPassage().Chapter), 1);
 #endif
 }
 

@@ -452,6 +452,12 @@ QString TFrmSearchText::passageAt(qint32 position) const
 
 QString TFrmSearchText::firstPassage() const
 {
+    if (!m_interlinear) {
+        // Record 0 of a translation's word codes is its header: the text starts at the first
+        // verse marker after it.
+        TranslationSearchSource *src = m_engine.Translations ? m_engine.Translations(Query.TrnNr) : nullptr;
+        return src ? src->passageLabel(src->nextVerse(0)) : QString();
+    }
     return passageAt(0);
 }
 

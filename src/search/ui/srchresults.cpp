@@ -259,9 +259,16 @@ QString TSrchResults::hitLabel(const THitRecord &hit, TPassageRef *passage) cons
 {
     TCalcpos *books = bookTable();
     TPassageRef p;
+    TranslationSearchSource *src = !books && !m_saved.Interlinear && m_engine.Translations
+                                       ? m_engine.Translations(m_saved.TrnNr)
+                                       : nullptr;
     if (books) {
         books->setPosition(hit.VerseStart);
         p = books->currentPassage(qint16(hit.VerseNr));
+    } else if (src) {
+        // Without the translation's book table its reader names the place.
+        p = ParsePassage(src->passageLabel(hit.VerseStart)).value_or(TPassageRef());
+        p.Verse = qint16(hit.VerseNr);
     } else {
         p.Verse = qint16(hit.VerseNr);
     }

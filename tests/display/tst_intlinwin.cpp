@@ -126,6 +126,7 @@ private Q_SLOTS:
     void passageWithoutInterlinear();
     void translationOnTop();
     void keysOnTheFocusedScrollBar();
+    void linkModeTakesThePresses();
 };
 
 void tst_IntLinWin::headingAtBookStart()
@@ -351,6 +352,40 @@ void tst_IntLinWin::keysOnTheFocusedScrollBar()
     // Other keys leave the hidden bar where it was.
     QTest::keyClick(keys, Qt::Key_End);
     QCOMPARE(keys->value(), 0);
+}
+
+void tst_IntLinWin::linkModeTakesThePresses()
+{
+    Fixture f;
+    QVERIFY(f.load());
+    f.win->setColumnCount(1);
+    QSignalSpy clicked(f.win.get(), &TIntLinWin::wordClicked);
+    QSignalSpy boxes(f.win.get(), &TIntLinWin::boxPressed);
+    QList<qint32> linked;
+    int elsewhere = 0, boxClicks = 0;
+    f.win->linkMode = true;
+    f.win->linkEditMode = true;
+    f.win->WordClick = [&](const TCurrentWord &w) { linked << w.position; };
+    f.win->ClickElsewhere = [&] { ++elsewhere; };
+    f.win->TranslationClick = [&](int column, const QPoint &) { boxClicks += column; };
+    const TCell c = f.drw->cell(0, 2);
+    const QPoint onWord(c.x + 1, c.lineTop + f.drw->geometry().rows[0].top + 2);
+    mouse(f.area(), QEvent::MouseButtonPress, onWord, Qt::LeftButton);
+    QCOMPARE(linked, QList<qint32>({c.position}));
+    QCOMPARE(clicked.size(), 0); // the word actions wait while linking
+    QCOMPARE(f.win->currentWord().position, c.position);
+    const QRect box = f.win->columnRect(0);
+    QVERIFY(!box.isEmpty());
+    mouse(f.area(), QEvent::MouseButtonPress, box.center(), Qt::LeftButton);
+    QCOMPARE(boxClicks, 1);
+    QCOMPARE(boxes.size(), 0); // no note selection either
+    mouse(f.area(), QEvent::MouseButtonPress, QPoint(3, f.area()->height() - 3), Qt::RightButton);
+    QCOMPARE(elsewhere, 1);
+
+    f.win->linkMode = false;
+    mouse(f.area(), QEvent::MouseButtonPress, box.center(), Qt::LeftButton);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0][0].toInt(), 1);
 }
 
 QTEST_MAIN(tst_IntLinWin)

@@ -490,6 +490,7 @@ void TIntLinWin::render()
     m_txtDrw.ComputeGeometry();
     m_geo = m_txtDrw.geometry();
     const int lh = std::max(1, m_geo.lineHeight);
+    m_boxLimit = (height / lh + 1) * lh;
 
     // Columns and the interlinear extent.
     const LayoutGeometry &g = m_settings.geometry(0);
@@ -513,6 +514,7 @@ void TIntLinWin::render()
 
     int top = 0;
     int bottom = height;
+    m_topArea = 0;
     if (!full && m_columns > 0) {
         // Translation on top: boxes across the top, the chosen number of lines below.
         const int fontH = std::abs(m_settings.active.tranFonts[0].height);
@@ -529,6 +531,7 @@ void TIntLinWin::render()
                        i < m_columnNames.size() ? m_columnNames[i] : QString());
         }
         top = area;
+        m_topArea = area;
         bottom = std::min(height, top + m_layoutMode * lh);
         p.setClipRect(QRect(0, top, width, bottom - top));
     }
@@ -585,6 +588,24 @@ void TIntLinWin::renderLines(int top, int bottom, int left, int right)
     }
     m_lastDrawn = d.lastDrawnCell();
     m_moreBelow = !d.endOfRange() && y >= bottom - 10;
+}
+
+int TIntLinWin::columnAt(const QPoint &p) const
+{
+    if (m_columns <= 0)
+        return 0;
+    if (m_layoutMode != 4) {
+        if (p.y() >= m_topArea)
+            return 0;
+        const LayoutGeometry &g = m_settings.geometry(0);
+        const int boxW = std::max(1, (m_bitmap.width() - g.Wxa[1] - g.Wxa[2]) / m_columns);
+        const int col = (p.x() - g.Wxa[1]) / boxW;
+        return p.x() >= g.Wxa[1] && col < m_columns ? col + 1 : 0;
+    }
+    for (int i = 0; i < m_columns; ++i)
+        if (columnRect(i).contains(p))
+            return i + 1;
+    return 0;
 }
 
 QRect TIntLinWin::columnRect(int i) const
@@ -679,8 +700,19 @@ void TIntLinWin::areaMouseMove(QMouseEvent *e)
         return;
     }
     int cell = -1, row = -1;
+    const int column = columnAt(pt);
+    if (linkMode && column > 0 && TranslationHover) {
+        TranslationHover(column, pt);
+        Repaint(3);
+    }
     if (HitTest(pt, &cell, &row)) {
         const TCell &c = m_txtDrw.cell(0, cell);
+        if (linkMode && cell != m_hover.cell && WordHover) {
+            TCurrentWord w;
+            fillWord(w, cell, row, pt);
+            WordHover(w);
+            Repaint(3);
+        }
         if (cell != m_hover.cell && m_cellView && m_cellView->isVisible()) {
             m_cellView->setRowGeometry(m_geo);
             m_cellView->showWord(c.mainCode, c.entryBytes);
@@ -704,7 +736,7 @@ void TIntLinWin::areaMouseMove(QMouseEvent *e)
         }
         m_hover = TCurrentWord{};
         const bool rtl = m_settings.active.lineOptions.right2left;
-        if (m_columns > 0 && m_layoutMode == 4 && pt.x() >= m_intRight + kSeparatorGrip)
+        if (column > 0)
             m_popup = TIntPopup::Box;
         else if ((!rtl && pt.x() < m_intLeft) || (rtl && pt.x() > m_intRightEdge))
             m_popup = TIntPopup::Margin;
@@ -722,7 +754,32 @@ void TIntLinWin::areaMousePress(QMouseEvent *e)
     }
     areaMouseMove(e); // brings hover and popup kind up to date
     int cell = -1, row = -1;
-    if (HitTest(pt, &cell, &row)) {
+    const int column = columnAt(pt);
+    const bool onWord = HitTest(pt, &cell, &row);
+    if (linkMode) {
+        const bool left = e->button() == Qt::LeftButton;
+        if (column > 0) {
+            if (linkEditMode && left && TranslationClick) {
+                TranslationClick(column, pt);
+                if (TranslationHover)
+                    TranslationHover(column, pt);
+            }
+        } else if (onWord) {
+            fillWord(m_current, cell, row, pt);
+            if (linkEditMode && left && WordClick) {
+                WordClick(m_current);
+                if (WordHover)
+                    WordHover(m_current);
+            }
+        } else if (ClickElsewhere) {
+            ClickElsewhere();
+        }
+        Repaint(3);
+        return;
+    }
+    if (column > 0 && e->button() == Qt::LeftButton)
+        Q_EMIT boxPressed(column, pt.y());
+    if (onWord) {
         fillWord(m_current, cell, row, pt);
         Tfocus::Mark &m = m_focus.marks[Tfocus::Select];
         m.shown = true;
@@ -760,13 +817,9 @@ bool TIntLinWin::eventFilter(QObject *watched, QEvent *event)
             m_dragging = false;
             return true;
         case QEvent::MouseButtonDblClick: {
-            const QPoint pt = static_cast<QMouseEvent *>(event)->position().toPoint();
-            if (m_columns > 0 && m_layoutMode == 4 && pt.x() > m_intRight && m_columnWidth > 0) {
-                const LayoutGeometry &g = m_settings.geometry(0);
-                const int col =
-                    (pt.x() - m_intRight - g.Wxa[4]) / std::max(1, m_columnWidth + g.Wxa[6]);
-                Q_EMIT boxDoubleClicked(std::clamp(col, 0, m_columns - 1) + 1);
-            }
+            const int column = columnAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+            if (column > 0)
+                Q_EMIT boxDoubleClicked(column);
             return true;
         }
         case QEvent::Enter:

@@ -124,6 +124,21 @@ public:
     std::function<void()> resetColumns;
     std::function<void(QPainter &p, int lineTop, int lineHeight, const TTxtDrw &layout)>
         placeColumnBoxes;
+    // Height the column boxes may fill: whole lines of the paint area plus one.
+    int boxLimit() const { return m_boxLimit; }
+    // The column (1-based) whose box lies under a paint-area point, 0 for none.
+    int columnAt(const QPoint &p) const;
+
+    // Translation linking: while the link mode is on, hover and presses go to these instead
+    // of the word actions (edit mode: presses change links); the window repaints afterwards.
+    bool linkMode = false;
+    bool linkEditMode = false;
+    std::function<void(int column, const QPoint &p)> TranslationHover;
+    std::function<void(int column, const QPoint &p)> TranslationClick;
+    std::function<void(const TCurrentWord &word)> WordHover;
+    std::function<void(const TCurrentWord &word)> WordClick;
+    std::function<void()> ClickElsewhere;
+
     // Box of column i (0-based) in paint-area coordinates; empty when not shown.
     QRect columnRect(int i) const;
     int columnWidth() const { return m_columnWidth; }
@@ -153,6 +168,8 @@ Q_SIGNALS:
     void columnsChanged(int count);
     void layoutModeChanged(int tag);
     void boxDoubleClicked(int column);
+    // A press on a column box begins a note selection there.
+    void boxPressed(int column, int y);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -220,6 +237,8 @@ private:
     int m_intRight = 0;
     int m_intLeft = 0;
     int m_intRightEdge = 0;
+    int m_boxLimit = 0;
+    int m_topArea = 0; // height of the boxes across the top in the translation-on-top layouts
     bool m_moreBelow = false;
     int m_pixelOffset = 0;
     int m_targetLines = 0;

@@ -788,7 +788,7 @@ void TFrmZEPMain::DisplayPassage(int refreshKind, bool refreshSearchResults,
         m_intStack->setCurrentWidget(m_noInterlinear);
     }
 #ifdef ZEP_HAVE_TRNNOTEWIN
-    if (updateTranslations && m_trnWin && DPanel_TN->isVisible()) {
+    if (updateTranslations && m_trnWin && !DPanel_TN->isHidden()) {
         m_trnWin->showPassage(m_trnPending);
         m_trnWin->setCurrentPassage(m_trnPassage);
     }
@@ -1152,6 +1152,11 @@ void TFrmZEPMain::showAtStart(bool firstStart)
         m_historyPending = m_current;
     }
     updateCaption();
+#ifdef ZEP_HAVE_TRNNOTEWIN
+    // The saved passages became the active ones after the panel was first filled.
+    if (m_trnWin && m_app.Settings)
+        m_trnWin->loadState(*m_app.Settings);
+#endif
     DisplayPassage(3, true, true);
     if (DPanel_TN->isVisible())
         resizeDocks({DPanel_Int, DPanel_TN}, {width() * 2 / 3, width() / 3}, Qt::Horizontal);

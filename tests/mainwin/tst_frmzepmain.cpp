@@ -428,6 +428,15 @@ void TstFrmZEPMain::translationsFollowThePassage()
     QCOMPARE(s.mainSettings().readString(QStringLiteral("Passage"), QStringLiteral("bks1")),
              QStringLiteral("MAT"));
     QCOMPARE(s.mainSettings().readInteger(QStringLiteral("Passage"), QStringLiteral("cr1"), -1), 2);
+
+    // The next start shows the panel where it was left, whatever the interlinear shows.
+    RecordingMessageSink m2;
+    AppContext next(m2, AppDirs::fromProgramDir(s.programDir), s.configDir);
+    GuiStartupHooks h2;
+    QCOMPARE(runStartup(next, h2, 1), StartupResult::Ready);
+    QCOMPARE(FormatPassage(h2.mainWindow()->trnNoteWin()->startPassage()),
+             QStringLiteral("MAT 2:1"));
+    QCOMPARE(FormatPassage(h2.mainWindow()->interlinearPassage()), QStringLiteral("LUK 2:4"));
 #endif
 }
 

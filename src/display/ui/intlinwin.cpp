@@ -560,13 +560,17 @@ void TIntLinWin::renderLines(int top, int bottom, int left, int right)
         for (int guard = 0; guard < kMaxLinesPerPaint && y < bottom && !d.endOfRange(); ++guard) {
             TLineBreakState &st = d.breakState();
             if (st.HeadingPending && d.flags.HeadingBreak) {
-                drawHeading(y, left, right);
+                if (y + lh > 0)
+                    drawHeading(y, left, right);
                 st.HeadingDone = true;
                 st.HeadingPending = false;
                 st.ChapterPending = false;
             } else {
                 const qint32 start = d.rangeBase() + d.nextOffset();
+                // Lines scrolled out above the top are laid out for their cells only.
+                d.flags.NoDraw = y + lh <= 0;
                 d.LayoutLine(left, right, right - left, false, false, false, y);
+                d.flags.NoDraw = false;
                 if (d.lineLastCell() < d.lineFirstCell()) {
                     if (st.HeadingPending)
                         continue; // the line ended at once for a heading

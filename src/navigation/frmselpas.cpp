@@ -1,5 +1,6 @@
 #include "navigation/frmselpas.h"
 
+#include "app/settings.h"
 #include "notes/trnnote.h"
 #include "textdb/bookref.h"
 #include "textdb/calcpos.h"
@@ -114,6 +115,17 @@ TFrmSelPas::TFrmSelPas(TCalcpos &books, const TbookRef &names, QWidget *parent)
         if (!m_typing && row >= 0)
             chooseChapter(row, true);
     });
+    // with fixed boxes, moving over the books with the button held fills both number lists
+    connect(ListBox1, &QListWidget::itemEntered, this, [this](QListWidgetItem *item) {
+        if (!m_floating && (QGuiApplication::mouseButtons() & Qt::LeftButton))
+            chooseBook(ListBox1->row(item), true);
+    });
+    connect(ListBox2, &QListWidget::itemEntered, this, [this](QListWidgetItem *item) {
+        if (ListBox2->hasFocus())
+            chooseChapter(ListBox2->row(item), true);
+    });
+    connect(ListBox2, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { chooseChapter(ListBox2->row(item), true); });
     connect(ListBox2, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
         chooseChapter(ListBox2->row(item), true);
         Go();
@@ -173,7 +185,14 @@ TFrmSelPas::TFrmSelPas(TCalcpos &books, const TbookRef &names, QWidget *parent)
     layOutFixed();
 }
 
-TFrmSelPas::~TFrmSelPas() = default;
+TFrmSelPas::~TFrmSelPas()
+{
+    // the lists and the typing box go with the base class: their signals must not reach here
+    for (QObject *o : {static_cast<QObject *>(ListBox1), static_cast<QObject *>(ListBox2),
+                       static_cast<QObject *>(ListBox3), static_cast<QObject *>(ListBox4),
+                       static_cast<QObject *>(Edit1)})
+        disconnect(o, nullptr, this, nullptr);
+}
 
 void TFrmSelPas::setVerseLabels(std::function<QStringList(int, int)> labels)
 {
@@ -196,6 +215,26 @@ QString TFrmSelPas::translationVerseText(TWordGP &text, TCalcpos &books, const T
     if (!reader.readNext(item) || item.passage.Chapter != p.Chapter || item.verse != p.Verse)
         return QStringLiteral("___");
     return QString::fromLatin1(item.content);
+}
+
+void TFrmSelPas::applyListColours(const TSettings &settings)
+{
+    auto colour = [&](const char *key) {
+        const auto &table = colourTable();
+        for (size_t i = 0; i < table.size(); ++i)
+            if (qstrcmp(table[i].key, key) == 0) {
+                const quint32 c = quint32(settings.active.colours[i]);
+                return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+            }
+        return QColor(Qt::white);
+    };
+    for (QListWidget *l : {ListBox1, ListBox2, ListBox3, ListBox4}) {
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::Base, colour("clListBg"));
+        pal.setColor(QPalette::Highlight, colour("clListHL"));
+        pal.setColor(QPalette::HighlightedText, QColor(Qt::black));
+        l->setPalette(pal);
+    }
 }
 
 void TFrmSelPas::layOutFixed()

@@ -18,6 +18,7 @@ class QMenuBar;
 namespace zep {
 
 class TCalcpos;
+class TSettings;
 class TWordGP;
 class TbookRef;
 
@@ -65,6 +66,9 @@ public:
     void setBookmarkText(std::function<QString(const TPassageRef &)> text);
     // The verse's display text in a translation, or "___" when it lacks the verse.
     static QString translationVerseText(TWordGP &text, TCalcpos &books, const TPassageRef &p);
+
+    // The list colours of the settings: background, selected item.
+    void applyListColours(const TSettings &settings);
 
     int selectorPurpose = PurposeNavigate;
     bool floatingBox() const { return m_floating; }

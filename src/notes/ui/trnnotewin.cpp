@@ -175,7 +175,12 @@ TTrnNoteWin::TTrnNoteWin(TranslationSlots &slots, TSettings &settings, QWidget *
     updateButtons();
 }
 
-TTrnNoteWin::~TTrnNoteWin() = default;
+TTrnNoteWin::~TTrnNoteWin()
+{
+    // the paint area forwards its events here; it must not outlive this part of the panel
+    delete m_area;
+    m_area = nullptr;
+}
 
 WinColour TTrnNoteWin::colourOf(const char *key) const
 {

@@ -4,6 +4,7 @@
 #include "core/inifile.h"
 #include "search/ui/frmsearch.h"
 #include "search/ui/frmsearchtext.h"
+#include "search/ui/searchwindows.h"
 #include "search/ui/srchresults.h"
 #include "search/wordgpsource.h"
 #include "support/translationfixture.h"
@@ -348,6 +349,48 @@ private Q_SLOTS:
         form2.setTranslations({"KJV", "WEB"});
         form2.loadHistory(s2.searchHistory);
         QCOMPARE(form2.history(), w.form.history().mid(0, 10));
+    }
+
+    void windowsKeepTheirStateInTheSettings()
+    {
+        Fixture f;
+        QVERIFY(f.loaded);
+        TSettings s;
+        s.searchHistory = {"trnKJV@son"};
+        s.SrchLogicMode = 1;
+        s.searchRangeStart = settingsPassage("MAT", 1, 2);
+        s.searchRangeEnd = settingsPassage("MAT", 1, 5);
+        SearchWindows sw(f.lin, &s, f.sink, nullptr);
+        sw.searchForm()->setTranslations({"KJV"});
+        sw.loadState(s);
+        QCOMPARE(sw.searchForm()->logicBox()->currentIndex(), 1);
+        QCOMPARE(sw.matchForm()->rangeStart(), QStringLiteral("MAT 1:2"));
+        QCOMPARE(sw.matchForm()->rangeEnd(), QStringLiteral("MAT 1:5"));
+
+        // A search from the form over that range, then the state goes back to disk.
+        sw.searchForm()->setPage(1);
+        sw.searchForm()->setCellText(1, English, "son");
+        sw.searchForm()->Search();
+        QCOMPARE(sw.engine().HitCount, 4);
+        sw.searchForm()->setPage(0);
+        sw.searchForm()->queryLine()->setText("man");
+        sw.searchForm()->addToHistory();
+        sw.searchForm()->logicBox()->setCurrentIndex(0);
+        sw.matchForm()->setRange("MAT 1:3", "MAT 2:1");
+        sw.saveState(s);
+        const QString path = f.dir.filePath("state.ini");
+        IniFile ini(path);
+        s.WriteMain(ini);
+        QVERIFY(ini.save());
+        IniFile back(path);
+        QVERIFY(back.load());
+        TSettings s2;
+        s2.ReadMain(back, QRect(0, 0, 1600, 900), QRect(0, 0, 1600, 900));
+        s2.ReadRangesAndFonts(back);
+        QCOMPARE(s2.searchHistory, (QStringList{"trnKJV@man", "trnKJV@son"}));
+        QCOMPARE(s2.SrchLogicMode, 0);
+        QCOMPARE(FormatPassage(s2.searchRangeStart), QStringLiteral("MAT 1:3"));
+        QCOMPARE(FormatPassage(s2.searchRangeEnd), QStringLiteral("MAT 2:1"));
     }
 
     void pagesShowTheirButtons()

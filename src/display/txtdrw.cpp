@@ -131,8 +131,9 @@ void TTxtDrw::setContext(const TDrawContext &ctx)
     b.ctx = ctx;
     b.ctx.bank = m_bank;
     const double s = ctx.deviceScale * ctx.zoom;
-    if (!b.geoValid || b.geoKind != kindIndex(ctx.outputKind) || b.geoScale != s)
-        ComputeGeometry();
+    // Fonts and geometry follow lazily, so that dropping a painter costs nothing.
+    if (b.geoKind != kindIndex(ctx.outputKind) || b.geoScale != s)
+        b.geoValid = false;
 }
 
 const TDrawContext &TTxtDrw::context() const
@@ -142,7 +143,14 @@ const TDrawContext &TTxtDrw::context() const
 
 const TGeometry &TTxtDrw::geometry() const
 {
+    const_cast<TTxtDrw *>(this)->ensureGeometry();
     return bank().geo;
+}
+
+void TTxtDrw::ensureGeometry()
+{
+    if (!bank().geoValid)
+        ComputeGeometry();
 }
 
 double TTxtDrw::scale() const
@@ -288,6 +296,7 @@ void TTxtDrw::clearCell(TCell &c) const
 
 void TTxtDrw::Restart()
 {
+    ensureGeometry();
     Bank &b = bank();
     b.nextOffset = 0;
     b.firstCell = 0;
@@ -732,6 +741,7 @@ void TTxtDrw::LayoutLine(int leftX, int rightX, int contextWidth, bool stopAtSto
         TRenderTxt &r;
         ~CanvasReset() { r.setCanvas(nullptr); }
     } reset{m_render};
+    ensureGeometry();
 
     Bank &b = bank();
     TLineBreakState &st = b.breaks;

@@ -184,6 +184,7 @@ public:
     const TDrawContext &context() const;
     // Rebuilds fonts and row geometry of the current bank (visible rows changed).
     void ComputeGeometry();
+    void ensureGeometry();
     const TGeometry &geometry() const;
     // Someone else rebuilt the renderer's tables, or a character map changed: the next
     // geometry rebuilds the fonts and every text is measured again.

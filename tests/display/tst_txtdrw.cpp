@@ -109,6 +109,7 @@ struct Fixture
         ctx.clipLeft = 0;
         ctx.clipRight = img.width();
         drw->setContext(ctx);
+        drw->ComputeGeometry(); // the fonts the tests measure with
         drw->setRange(0, lin.Gs.lastPosition());
         return true;
     }
@@ -684,7 +685,8 @@ void tst_TxtDrw::widthsFollowZoomAndEdits()
     f.ctx.zoom = 1.0;
     f.drw->setContext(f.ctx);
     f.lin.Entries[1][1].text = "the very";
-    QCOMPARE(widthOfFirstWord(), f.width("the very"));
+    const int edited = widthOfFirstWord();
+    QCOMPARE(edited, f.width("the very"));
 }
 
 void tst_TxtDrw::verseListAndRangeErrors()

@@ -542,7 +542,9 @@ void TIntLinWin::render()
     if (!m_noInterlinear && m_intLin.Gs.size() > 0)
         renderLines(top - m_pixelOffset, bottom, m_intLeft, m_intRightEdge);
     p.end();
-    m_txtDrw.setContext(TDrawContext{}); // the painter is gone
+    TDrawContext done = m_txtDrw.context();
+    done.canvas = nullptr; // the painter is gone
+    m_txtDrw.setContext(done);
     m_focus.marks[Tfocus::Mouse].shown = m_hover.valid();
 }
 

@@ -7,7 +7,10 @@
 
 #include "core/appdirs.h"
 #include "core/messages.h"
+#include "core/atomicfile.h"
 #include "search/search.h"
+#include "search/wordgpsource.h"
+#include "textdb/bytes.h"
 #include "textdb/intlin.h"
 
 #include <benchmark/benchmark.h>
@@ -36,6 +39,10 @@ struct Data
     QByteArray strongWild, englishWild;
     std::array<QByteArray, 3> phrase;
     double floorNs = 0;
+    // The KJV translation, when built.
+    std::unique_ptr<WordGPSearchSource> kjv;
+    TgsData kjvCodes;
+    double kjvFloorNs = 0;
 };
 
 Data *g = nullptr;
@@ -182,7 +189,62 @@ void BM_StrongPhrase3(benchmark::State &state)
     });
 }
 
-double measureFloorNs()
+// The KJV of the same program directory, and its word-code file for the floor.
+bool loadKjv(Data &d, const QString &programDir)
+{
+    const QString dir = programDir + QStringLiteral("KJV.t/");
+    d.kjv = std::make_unique<WordGPSearchSource>(dir, QStringLiteral("KJV"));
+    if (!d.kjv->isOpen())
+        return false;
+    QByteArray bytes;
+    if (!readWholeFile(d.kjv->wordCodeFile(), bytes))
+        return false;
+    QList<quint16> codes;
+    ByteReader r(bytes);
+    while (r.remaining() >= 2)
+        codes.append(r.u16());
+    d.kjvCodes.setCodes(codes);
+    return true;
+}
+
+// "son of man" over the whole KJV in one of the three logic modes.
+void runTranslationSearch(benchmark::State &state, int logicMode)
+{
+    Data &d = *g;
+    d.query = tSrchQuery();
+    d.query.Interlinear = false;
+    d.query.TrnNr = 1;
+    d.query.LogicMode = quint8(logicMode);
+    d.query.Words.QueryText = QStringLiteral("son of man");
+    if (!SplitQueryLine(d.query)) {
+        state.SkipWithError("the query does not split");
+        return;
+    }
+    d.query.SearchRangeStart = 0;
+    d.query.SearchRangeEnd = d.kjv->lastPosition();
+    WordGPSearchSource *source = d.kjv.get();
+    d.engine->Translations = [source](int) { return source; };
+    d.engine->setQuery(&d.query);
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        d.engine->WordListSearchAll();
+        d.engine->KeepAllFound();
+        d.engine->VerseSearch(true);
+        total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+    }
+    const double each = total / double(state.iterations());
+    state.counters["hits"] = d.engine->HitCount;
+    state.counters["ms"] = each / 1e6;
+    state.counters["x_floor"] = d.kjvFloorNs > 0 ? each / d.kjvFloorNs : 0;
+    state.SetLabel(d.engine->StatusText().toStdString());
+}
+
+void BM_KjvPhrase(benchmark::State &state) { runTranslationSearch(state, 2); }
+void BM_KjvInOrder(benchmark::State &state) { runTranslationSearch(state, 1); }
+void BM_KjvNoOrder(benchmark::State &state) { runTranslationSearch(state, 0); }
+
+double measureFloorNs(const TgsData &codes)
 {
     std::bitset<64000> set;
     for (int i = 0; i < 64000; i += 97)
@@ -190,7 +252,7 @@ double measureFloorNs()
     double best = 1e300;
     for (int rep = 0; rep < 50; ++rep) {
         const auto t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(floorPass(set, g->lin.Gs));
+        benchmark::DoNotOptimize(floorPass(set, codes));
         best = std::min(best, std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count());
     }
     return best;
@@ -208,7 +270,7 @@ int main(int argc, char **argv)
         std::printf("bench_search skipped: %s\n", qPrintable(why));
         return 0;
     }
-    data.floorNs = measureFloorNs();
+    data.floorNs = measureFloorNs(data.lin.Gs);
     std::printf("floor: %.3f ms over %d codes; patterns '%s', '%s', phrase '%s %s %s'\n",
                 data.floorNs / 1e6, int(data.lin.Gs.size()), data.strongWild.constData(),
                 data.englishWild.constData(), data.phrase[0].constData(),
@@ -217,6 +279,19 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("StrongWildcard", BM_StrongWildcard)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("EnglishWildcard", BM_EnglishWildcard)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("StrongPhrase3", BM_StrongPhrase3)->Unit(benchmark::kMillisecond);
+    QString programDir = qEnvironmentVariable("ZEP_BENCH_PROGRAM_DIR");
+    if (programDir.isEmpty())
+        programDir = AppDirs::userDataProgramDir();
+    if (loadKjv(data, AppDirs::fromProgramDir(programDir).programDir)) {
+        data.kjvFloorNs = measureFloorNs(data.kjvCodes);
+        std::printf("KJV floor: %.3f ms over %d codes\n", data.kjvFloorNs / 1e6,
+                    int(data.kjvCodes.size()));
+        benchmark::RegisterBenchmark("KjvSonOfManPhrase", BM_KjvPhrase)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("KjvSonOfManInOrder", BM_KjvInOrder)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("KjvSonOfManNoOrder", BM_KjvNoOrder)->Unit(benchmark::kMillisecond);
+    } else {
+        std::printf("translation benchmarks skipped: no KJV.t in %s\n", qPrintable(programDir));
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

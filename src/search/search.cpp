@@ -94,6 +94,15 @@ TSearch::TSearch(TintLin &intLin, MessageSink &messages) : m_intLin(intLin), m_m
 
 TSearch::~TSearch() = default;
 
+TGndStream &TSearch::translationWalker(TranslationSearchSource &src, bool lookAhead)
+{
+    std::unique_ptr<TGndStream> &w = lookAhead ? m_trnLook : m_trnWalk;
+    if (!w)
+        w = std::make_unique<TGndStream>(m_intLin.Gs, m_intLin.Switches);
+    w->setStreamFile(src.wordCodeFile());
+    return *w;
+}
+
 QString TSearch::limitWarningText()
 {
     return QStringLiteral("Search word list has reached the limit of ")
@@ -643,9 +652,8 @@ void TSearch::VerseSearch(bool useMap)
             return;
         }
     }
-    TGndStream gs(m_intLin.Gs, m_intLin.Switches);
-    if (src)
-        gs.setStreamFile(src->wordCodeFile());
+    TGndStream mainWalk(m_intLin.Gs, m_intLin.Switches);
+    TGndStream &gs = src ? translationWalker(*src, false) : mainWalk;
     Map.reserve(gs.stream().size() + 1);
     if (!combine)
         Map.clearAll();
@@ -671,11 +679,15 @@ void TSearch::VerseSearch(bool useMap)
     for (const TSrchItem &it : first.m_items)
         if (it.EntryId < kFirstControlCode)
             wanted[it.EntryId >> 6] |= std::uint64_t(1) << (it.EntryId & 63);
-    std::optional<TGndStream> look;
+    std::optional<TGndStream> mainLook;
+    TGndStream *look = nullptr;
     if (cells > 1) {
-        look.emplace(m_intLin.Gs, m_intLin.Switches);
-        if (src)
-            look->setStreamFile(src->wordCodeFile());
+        if (src) {
+            look = &translationWalker(*src, true);
+        } else {
+            mainLook.emplace(m_intLin.Gs, m_intLin.Switches);
+            look = &*mainLook;
+        }
     }
 
     const quint16 *codes = gs.stream().codes().constData();
@@ -818,9 +830,8 @@ void TSearch::CountOccurrences(int cell)
         if (!src)
             return;
     }
-    TGndStream gs(m_intLin.Gs, m_intLin.Switches);
-    if (src)
-        gs.setStreamFile(src->wordCodeFile());
+    TGndStream mainWalk(m_intLin.Gs, m_intLin.Switches);
+    TGndStream &gs = src ? translationWalker(*src, false) : mainWalk;
     gs.Start = q.SearchRangeStart;
     gs.End = q.SearchRangeEnd;
     gs.Prepare();

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -187,8 +188,15 @@ private:
     static bool shownAfterRun(const quint16 *codes, qint32 run, qint32 pos, const TGndStream &gs);
     tWLresults &target() { return ResultTarget == 1 ? SearchLists : FoundLists; }
 
+    // A walker over a translation's word-code file, and the look-ahead one. They live as long
+    // as the engine because a walker reads its file again only when the name changes: a walker
+    // made for each search would read the whole translation every time.
+    TGndStream &translationWalker(TranslationSearchSource &src, bool lookAhead);
+
     TintLin &m_intLin;
     MessageSink &m_messages;
+    std::unique_ptr<TGndStream> m_trnWalk;
+    std::unique_ptr<TGndStream> m_trnLook;
     tSrchQuery *m_query = nullptr;
     tSrchQuery m_ownQuery;
     QList<qint32> m_pending;

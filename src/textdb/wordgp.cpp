@@ -83,6 +83,7 @@ void TWordGP::clear()
         m_stream.close();
     m_lengths.clear();
     m_hundreds.clear();
+    m_offsets.clear();
     m_blob.clear();
     m_lastRecord = -1;
     m_header = 0;
@@ -126,6 +127,16 @@ bool TWordGP::init()
         m_hundreds.append(r.i32());
     m_lengths = lengths;
     m_blob = blob;
+    // Every word's offset once, so a search that reads the whole vocabulary does no sums.
+    m_offsets.resize(m_lengths.size());
+    for (qsizetype g = 0; g < groups; ++g) {
+        qint64 offset = qint64(m_hundreds[g]) - 1;
+        for (qsizetype n = g * 100; n < qMin<qsizetype>((g + 1) * 100, m_lengths.size()); ++n) {
+            const int length = quint8(m_lengths[n]);
+            m_offsets[n] = offset >= 0 && offset + length <= m_blob.size() ? qint32(offset) : -1;
+            offset += length;
+        }
+    }
 
     m_stream.setFileName(filePath(QStringLiteral(".GD")));
     if (!m_stream.open(QIODevice::ReadOnly)) {
@@ -167,18 +178,9 @@ void TWordGP::collectPunctuation()
 
 QByteArray TWordGP::WordText(int n) const
 {
-    if (n < 0 || n >= m_lengths.size())
+    if (n < 0 || n >= m_offsets.size() || m_offsets[n] < 0)
         return {};
-    const int group = n / 100;
-    if (group >= m_hundreds.size())
-        return {};
-    qint64 offset = qint64(m_hundreds[group]) - 1;
-    for (int i = group * 100; i < n; ++i)
-        offset += quint8(m_lengths[i]);
-    const int length = quint8(m_lengths[n]);
-    if (offset < 0 || offset + length > m_blob.size())
-        return {};
-    return m_blob.mid(qsizetype(offset), length);
+    return m_blob.mid(m_offsets[n], quint8(m_lengths[n]));
 }
 
 QList<quint16> TWordGP::readRecords(qint32 start, int count)

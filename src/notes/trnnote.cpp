@@ -50,6 +50,14 @@ void TtrnNote::startAtPassage(const TPassageRef &p)
         m_text->setVerseExist(false);
         return;
     }
+    // the verse search runs on past the chapter; a verse the chapter lacks is not shown as
+    // the verse of that number in some later chapter
+    const int index = m_books->BkCr();
+    const qint32 chapterEnd = index >= 0 ? m_books->record(index + 1).Start : 0;
+    if (index < 0 || (chapterEnd > 0 && m_text->Position() >= chapterEnd)) {
+        m_text->setVerseExist(false);
+        return;
+    }
     m_more = true;
 }
 

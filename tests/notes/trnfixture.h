@@ -4,7 +4,7 @@
 
 namespace zep::test {
 
-// Two translations: KJV has Matthew 1:1-3 and 2:1-2 and Mark 1:1; WEB has Matthew 1:1-3 with
+// Two translations: KJV has Matthew 1:1-3, 2:1, 2:2 and 2:4 and Mark 1:1; WEB has Matthew 1:1-3 with
 // a long second verse. Neither has Genesis.
 inline bool writeTwoTranslations(const QString &programDir)
 {
@@ -16,7 +16,8 @@ inline bool writeTwoTranslations(const QString &programDir)
         .verse(3, "And Judas begat Phares (and Zara) of Thamar.")
         .chapter(2)
         .verse(1, "Now when Jesus was born in Bethlehem:")
-        .verse(2, "Saying, Where is he?");
+        .verse(2, "Saying, Where is he?")
+        .verse(4, "And when he had gathered.");
     kjv.book(QStringLiteral("MAR"), QStringLiteral("Mark"), QStringLiteral("Mar")).chapter(1).verse(1, "The beginning.");
     TranslationSpec web(QStringLiteral("WEB"));
     QByteArray longVerse = "Abraham became the father of Isaac.";

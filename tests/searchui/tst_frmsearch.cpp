@@ -178,6 +178,26 @@ private Q_SLOTS:
         QVERIFY(w.rows().isEmpty());
     }
 
+    void resetForNewText()
+    {
+        Forms w;
+        QVERIFY(w.f.loaded);
+        w.form.setCellText(1, Greek, "*ou");
+        w.form.AdvSearch();
+        w.match.Search();
+        QCOMPARE(w.f.engine.HitCount, 10);
+        QSignalSpy tags(&w.results, &TSrchResults::searchTagsChanged);
+        w.results.ResetForNewText();
+        QCOMPARE(tags.count(), 1);
+        QCOMPARE(tags.first().first().toBool(), false);
+        QCOMPARE(w.f.engine.HitCount, 0);
+        QVERIFY(w.f.engine.Hits.isEmpty());
+        QCOMPARE(w.results.verseList()->count(), 1);
+        QCOMPARE(w.results.currentHit(), -1);
+        for (int c = 1; c <= 10; ++c)
+            QCOMPARE(w.match.grid(c)->rowCount(), 1);
+    }
+
     void matchFormAllRenderings()
     {
         Forms w;

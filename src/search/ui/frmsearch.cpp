@@ -604,6 +604,7 @@ void TFrmSearch::AdvSearch()
     m_match.show();
     m_match.raise();
     m_match.searchButton()->setFocus();
+    Q_EMIT advancedSearchOpened();
     StartSearch();
 }
 

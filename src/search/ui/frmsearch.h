@@ -137,6 +137,9 @@ Q_SIGNALS:
     // The concordant view collects from word cell 1 of `query` and fills.
     void concordantViewRequested(zep::tSrchQuery *query, int cell);
     void switchTestamentRequested();
+    // "&Adv.Search" opened the match form: the concordant view disables its "All renderings"
+    // box when its query came from the match form (mode byte 4).
+    void advancedSearchOpened();
     void assistRequested(int row, int cell);
     void infoRequested(const QString &html);
     void helpRequested(const QString &page);

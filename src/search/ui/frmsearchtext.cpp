@@ -258,8 +258,17 @@ void TFrmSearchText::FillAll()
         m_tabs->setTabVisible(c - 1, c <= std::max(1, cells));
     }
     m_tabs->setCurrentIndex(0);
-    if (cells >= 1)
+    // Counting reads the whole range: only for a form the user sees.
+    if (cells >= 1 && isVisible())
         Count(1);
+}
+
+void TFrmSearchText::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    const int index = m_tabs->currentIndex();
+    if (index >= 0 && index < m_engine.FoundLists.CellCount && m_grids[size_t(index)]->rowCount() > 0)
+        Count(index + 1);
 }
 
 void TFrmSearchText::selectAll()

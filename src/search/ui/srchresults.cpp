@@ -594,6 +594,7 @@ int TSrchResults::drawBlock(QPainter &p, const THitRecord &hit, int top, int wid
 
 void TSrchResults::redraw()
 {
+    placeHeaders();
     const QSize size = m_area->size();
     if (size.isEmpty())
         return;
@@ -690,7 +691,6 @@ void TSrchResults::setColumns(int count, double share)
         m_share = 0.5;
     m_add->setEnabled(m_columns < kMaxColumns);
     m_remove->setEnabled(m_columns > 0);
-    placeHeaders();
     redraw();
 }
 

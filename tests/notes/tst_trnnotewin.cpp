@@ -6,6 +6,8 @@
 #include "trnfixture.h"
 
 #include <QAction>
+#include <QDockWidget>
+#include <QMainWindow>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
@@ -212,6 +214,42 @@ private Q_SLOTS:
         QCOMPARE(moved.size(), 1);
         QCOMPARE(label(w->startPassage()), reached);
         QCOMPARE(label(moved.first().first().value<TPassageRef>()), reached);
+    }
+
+    // Dragging the thumb moves by its position in verses; it then goes back to the middle.
+    void thumbDrag()
+    {
+        w->render();
+        QScrollBar *bar = w->scrollBar();
+        QCOMPARE(bar->minimum(), -50);
+        QCOMPARE(bar->maximum(), 50);
+        bar->setSliderDown(true);
+        bar->setSliderPosition(3);
+        bar->setSliderDown(false);
+        QCOMPARE(label(w->startPassage()), QStringLiteral("MAT 2:1"));
+        QCOMPARE(bar->value(), 0);
+    }
+
+    // Adding a column widens the dock by one column, so the others keep their width.
+    void addingAColumnWidensTheDock()
+    {
+        QMainWindow main;
+        main.setCentralWidget(new QWidget);
+        auto *dock = new QDockWidget(&main);
+        auto *panel = new TTrnNoteWin(m_slots, m_settings, dock);
+        dock->setWidget(panel);
+        main.addDockWidget(Qt::RightDockWidgetArea, dock);
+        main.resize(1200, 600);
+        main.show();
+        main.resizeDocks({dock}, {300}, Qt::Horizontal);
+        QTRY_VERIFY(panel->width() > 250);
+        panel->render();
+        const int before = panel->width();
+        const int column = panel->columnWidth();
+        panel->addAction()->trigger();
+        QTRY_VERIFY(panel->width() > before + column / 2);
+        panel->render();
+        QVERIFY(qAbs(panel->columnWidth() - column) <= 4);
     }
 
     void clickMakesTheVerseCurrent()

@@ -122,6 +122,15 @@ void TfrmCellView::setCaptionText(const QString &caption)
     update();
 }
 
+void TfrmCellView::SetCaption(const TTxtDrw &layout, int bank, int cell)
+{
+    try {
+        setCaptionText(m_intLin.PassageLabel(layout.cell(bank, cell).position));
+    } catch (const LayoutRangeError &) {
+        setCaptionText(QString());
+    }
+}
+
 void TfrmCellView::setFollowing(bool on)
 {
     m_following = on;

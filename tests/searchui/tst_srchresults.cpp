@@ -70,6 +70,7 @@ private Q_SLOTS:
         Panel p;
         QVERIFY(p.f.loaded);
         QSignalSpy moved(&p.panel, &TSrchResults::passageRequested);
+        p.f.lin.Calcpos().setBkCr(1); // the main window's chapter: MAT 2
         // Every rendering: verse 4 holds two hits ("child" and "son").
         p.search(English, "son", true);
         QCOMPARE(p.rows(), (QStringList{"Mat 1:1 ", "Mat 1:2 ", "Mat 1:3 ", "Mat 1:4 *2",
@@ -85,6 +86,8 @@ private Q_SLOTS:
         QCOMPARE(first.Bks, QStringLiteral("MAT"));
         QCOMPARE(int(first.Chapter), 1);
         QCOMPARE(int(first.Verse), 1);
+        // Labelling the hits leaves the main book table where it was.
+        QCOMPARE(int(p.f.lin.Calcpos().Chapter()), 2);
 
         // The hit bar steps through both hits of verse 4 one by one, staying on its row.
         p.panel.hitScrollBar()->setValue(3);

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <tuple>
 
 namespace zep {
 
@@ -30,6 +31,35 @@ constexpr int kItemRole = Qt::UserRole + 1;
 const QColor kCountColour(0, 0, 255);
 
 } // namespace
+
+TPassageRef passageAtPosition(const TCalcpos &books, qint32 position, qint16 verse)
+{
+    TPassageRef p;
+    p.Verse = verse;
+    const int last = books.lastRecordIndex();
+    if (last < 0)
+        return p;
+    // The last chapter starting at or before the place; the first when it lies before all.
+    int lo = 0;
+    int hi = last;
+    int found = 0;
+    while (lo <= hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (books.record(mid).Start <= position) {
+            found = mid;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    const TChapterRec &r = books.record(found);
+    const Tbk_rec &b = books.book(r.Book);
+    p.Bka = b.Abbr.left(TPassageRef::kBkaMax);
+    p.Bks = b.Code.left(TPassageRef::kBksMax);
+    p.Bnr = r.Book;
+    p.Chapter = r.Chapter;
+    return p;
+}
 
 QString sublinearDisplayText(const TintLin &intLin, int slot, const QByteArray &text)
 {
@@ -451,12 +481,10 @@ QString TFrmSearchText::passageAt(qint32 position) const
         TranslationSearchSource *src = m_engine.Translations ? m_engine.Translations(Query.TrnNr) : nullptr;
         return src ? src->passageLabel(position) : QString();
     }
-    TCalcpos &books = m_intLin.Calcpos();
-    books.setPosition(position);
-    if (!books.found())
+    if (m_intLin.Calcpos().lastRecordIndex() < 0)
         return {};
     const int verse = std::max(1, m_intLin.VerseAt(position).verse);
-    return FormatPassage(books.currentPassage(qint16(verse)));
+    return FormatPassage(passageAtPosition(m_intLin.Calcpos(), position, qint16(verse)));
 }
 
 QString TFrmSearchText::firstPassage() const
@@ -494,8 +522,19 @@ bool TFrmSearchText::rangeValid() const
         return false;
     if (!m_interlinear)
         return true; // the translation's own table decides in SetSearchRange
-    TCalcpos &books = m_intLin.Calcpos();
-    return books.BookKnown(*a) && books.BookKnown(*b) && !books.Later(*a, *b);
+    // Compared through the table without selecting anything in it.
+    const TCalcpos &books = m_intLin.Calcpos();
+    auto bookOf = [&books](const TPassageRef &p) {
+        for (int i = 1; i <= books.bookCount(); ++i)
+            if (displayBookCode(books.book(i).Code).compare(displayBookCode(p.Bks), Qt::CaseInsensitive) == 0)
+                return i;
+        return 0;
+    };
+    const int ba = bookOf(*a);
+    const int bb = bookOf(*b);
+    if (ba == 0 || bb == 0)
+        return false;
+    return std::tuple(ba, int(a->Chapter), int(a->Verse)) <= std::tuple(bb, int(b->Chapter), int(b->Verse));
 }
 
 void TFrmSearchText::rangeEdited()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "search/srchquery.h"
+#include "textdb/passageref.h"
 
 #include <QString>
 #include <QWidget>
@@ -18,10 +19,15 @@ class QTableWidget;
 namespace zep {
 
 class MessageSink;
+class TCalcpos;
 class TintLin;
 class TSearch;
 class TSrchResults;
 class TSettings;
+
+// The passage of a place through a book table, verse `verse`, without moving the table's
+// current selection (the main window keeps its passage there).
+TPassageRef passageAtPosition(const TCalcpos &books, qint32 position, qint16 verse);
 
 // Text of sublinear `slot` as it is shown: every byte through the slot's character map.
 QString sublinearDisplayText(const TintLin &intLin, int slot, const QByteArray &text);

@@ -263,8 +263,7 @@ QString TSrchResults::hitLabel(const THitRecord &hit, TPassageRef *passage) cons
                                        ? m_engine.Translations(m_saved.TrnNr)
                                        : nullptr;
     if (books) {
-        books->setPosition(hit.VerseStart);
-        p = books->currentPassage(qint16(hit.VerseNr));
+        p = passageAtPosition(*books, hit.VerseStart, qint16(hit.VerseNr));
     } else if (src) {
         // Without the translation's book table its reader names the place.
         p = ParsePassage(src->passageLabel(hit.VerseStart)).value_or(TPassageRef());

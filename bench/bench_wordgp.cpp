@@ -47,7 +47,8 @@ bool load(Data &d, QString &why)
         if (!entry.endsWith(QLatin1String(".t"), Qt::CaseInsensitive))
             continue;
         const QString name = entry.section(QLatin1Char('.'), 0, 0);
-        const qint64 size = QFileInfo(dir + '/' + entry + '/' + name + QStringLiteral(".GD")).size();
+        const qint64 size =
+            QFileInfo(dir + '/' + entry + '/' + name + QStringLiteral(".GD")).size();
         if (size > bestSize) {
             bestSize = size;
             best = name;
@@ -132,7 +133,8 @@ void BM_ReadBook(benchmark::State &state)
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         verses = readBook(d, bytes);
-        total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+        total +=
+            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
     }
     const double perVerse = verses > 0 ? total / double(state.iterations()) / verses : 0;
     state.counters["verses"] = verses;
@@ -166,7 +168,9 @@ int main(int argc, char **argv)
     for (int rep = 0; rep < 20; ++rep) {
         const auto t0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(floorPass(data));
-        best = std::min(best, std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count());
+        best = std::min(
+            best, std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0)
+                      .count());
     }
     data.floorNsPerVerse = data.verses > 0 ? best / data.verses : 0;
     std::printf("%d verses; floor %.3f us per verse\n", data.verses, data.floorNsPerVerse / 1e3);

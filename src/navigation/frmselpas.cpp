@@ -64,8 +64,8 @@ QString leadingDigits(const QString &s, int from, int *end)
 } // namespace
 
 TFrmSelPas::TFrmSelPas(TCalcpos &books, const TbookRef &names, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_books(books),
-      m_names(names)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_books(books), m_names(names)
 {
     setObjectName(QStringLiteral("TFrmSelPas"));
     setStyleSheet(QStringLiteral("#TFrmSelPas { border: 1px solid gray; }"));
@@ -134,16 +134,14 @@ TFrmSelPas::TFrmSelPas(TCalcpos &books, const TbookRef &names, QWidget *parent)
         if (!m_typing && row >= 0)
             hoverVerse(row);
     });
-    connect(ListBox3, &QListWidget::itemEntered, this, [this](QListWidgetItem *item) {
-        hoverVerse(ListBox3->row(item));
-    });
+    connect(ListBox3, &QListWidget::itemEntered, this,
+            [this](QListWidgetItem *item) { hoverVerse(ListBox3->row(item)); });
     connect(ListBox3, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
         ListBox3->setCurrentItem(item);
         Go();
     });
-    connect(ListBox4, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-        chooseBookmark(ListBox4->row(item));
-    });
+    connect(ListBox4, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { chooseBookmark(ListBox4->row(item)); });
     connect(Edit1, &QLineEdit::textEdited, this, [this](const QString &text) { typeText(text); });
 
     Timer1.setObjectName(QStringLiteral("Timer1"));
@@ -258,8 +256,9 @@ void TFrmSelPas::setFloatingCVbox(bool on)
     m_floating = on;
     if (!on) {
         layOutFixed();
-        for (QWidget *w : {static_cast<QWidget *>(ListBox2), static_cast<QWidget *>(ListBox3),
-                           static_cast<QWidget *>(m_chapterCaption), static_cast<QWidget *>(m_verseCaption)})
+        for (QWidget *w :
+             {static_cast<QWidget *>(ListBox2), static_cast<QWidget *>(ListBox3),
+              static_cast<QWidget *>(m_chapterCaption), static_cast<QWidget *>(m_verseCaption)})
             w->show();
     }
 }
@@ -310,11 +309,12 @@ void TFrmSelPas::openTestament(char testament, QPoint globalPos, bool keepPurpos
     m_shown = testament == 'A' ? 1 : 2;
     fillBooks(testament);
     layOutFixed();
-    for (QWidget *w : {static_cast<QWidget *>(ListBox1), static_cast<QWidget *>(ListBox2),
-                       static_cast<QWidget *>(ListBox3), static_cast<QWidget *>(ListBox4),
-                       static_cast<QWidget *>(Edit1), static_cast<QWidget *>(Label1),
-                       static_cast<QWidget *>(m_chapterCaption), static_cast<QWidget *>(m_verseCaption),
-                       static_cast<QWidget *>(m_bookmarkCaption)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(ListBox1), static_cast<QWidget *>(ListBox2),
+          static_cast<QWidget *>(ListBox3), static_cast<QWidget *>(ListBox4),
+          static_cast<QWidget *>(Edit1), static_cast<QWidget *>(Label1),
+          static_cast<QWidget *>(m_chapterCaption), static_cast<QWidget *>(m_verseCaption),
+          static_cast<QWidget *>(m_bookmarkCaption)})
         w->show();
     if (m_floating) {
         ListBox3->hide();
@@ -335,10 +335,11 @@ void TFrmSelPas::openBookmarks(QPoint globalPos, bool keepPurpose)
     if (!keepPurpose)
         selectorPurpose = PurposeNavigate;
     m_shown = 3;
-    for (QWidget *w : {static_cast<QWidget *>(ListBox1), static_cast<QWidget *>(ListBox2),
-                       static_cast<QWidget *>(ListBox3), static_cast<QWidget *>(Edit1),
-                       static_cast<QWidget *>(Label1), static_cast<QWidget *>(m_chapterCaption),
-                       static_cast<QWidget *>(m_verseCaption), static_cast<QWidget *>(m_bookmarkCaption)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(ListBox1), static_cast<QWidget *>(ListBox2),
+          static_cast<QWidget *>(ListBox3), static_cast<QWidget *>(Edit1),
+          static_cast<QWidget *>(Label1), static_cast<QWidget *>(m_chapterCaption),
+          static_cast<QWidget *>(m_verseCaption), static_cast<QWidget *>(m_bookmarkCaption)})
         w->hide();
     ListBox4->setGeometry(kMargin, kMargin, width() - 2 * kMargin, height() - 2 * kMargin);
     ListBox4->show();
@@ -477,7 +478,8 @@ void TFrmSelPas::typeText(const QString &text)
     Label1->setText(m_names.DisplayName(code));
     int bnr = 0;
     for (int b = 1; b <= m_books.bookCount(); ++b)
-        if (displayBookCode(m_books.book(b).Code).compare(displayBookCode(code), Qt::CaseInsensitive) == 0)
+        if (displayBookCode(m_books.book(b).Code)
+                .compare(displayBookCode(code), Qt::CaseInsensitive) == 0)
             bnr = b;
     if (bnr == 0)
         return;
@@ -683,7 +685,8 @@ bool TFrmSelPas::eventFilter(QObject *watched, QEvent *event)
         m_ignoreNextClick = false;
     if (event->type() == QEvent::FocusIn) {
         // entering a list with nothing selected selects its first item
-        if (auto *l = qobject_cast<QListWidget *>(watched); l && l->currentRow() < 0 && l->count() > 0)
+        if (auto *l = qobject_cast<QListWidget *>(watched);
+            l && l->currentRow() < 0 && l->count() > 0)
             l->setCurrentRow(0);
         return false;
     }
@@ -698,8 +701,9 @@ bool TFrmSelPas::eventFilter(QObject *watched, QEvent *event)
         if (listKey(l, k))
             return true;
         const int key = k->key();
-        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right ||
-            key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_PageUp || key == Qt::Key_PageDown)
+        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left ||
+            key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End ||
+            key == Qt::Key_PageUp || key == Qt::Key_PageDown)
             return false;
     } else if (watched == Edit1) {
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {

@@ -22,7 +22,8 @@ TPassageHistory::TPassageHistory(QObject *parent) : QObject(parent)
 
 QString TPassageHistory::itemText(const TPassageRef &p)
 {
-    return displayBookCode(p.Bks) + ' ' + QString::number(p.Chapter) + ':' + QString::number(p.Verse);
+    return displayBookCode(p.Bks) + ' ' + QString::number(p.Chapter) + ':' +
+           QString::number(p.Verse);
 }
 
 void TPassageHistory::offer(const TPassageRef &passage)
@@ -41,7 +42,8 @@ void TPassageHistory::fire()
 
 void TPassageHistory::record(const TPassageRef &passage)
 {
-    if (m_current >= 0 && m_current < m_items.size() && sameVerse(m_items[m_current].passage, passage))
+    if (m_current >= 0 && m_current < m_items.size() &&
+        sameVerse(m_items[m_current].passage, passage))
         return;
     const int at = m_current >= 0 ? m_current : 0;
     m_items.insert(at, Item{itemText(passage), passage.copied()});

@@ -57,7 +57,8 @@ void TRangePanel::showActive()
         QLabel *b = m_boxes[std::size_t(i)];
         QPalette pal = b->palette();
         pal.setColor(QPalette::WindowText, QColor(0, 0, 128));
-        pal.setColor(QPalette::Window, i == m_active ? QColor(Qt::white) : palette().color(QPalette::Window));
+        pal.setColor(QPalette::Window,
+                     i == m_active ? QColor(Qt::white) : palette().color(QPalette::Window));
         b->setPalette(pal);
     }
 }
@@ -65,7 +66,8 @@ void TRangePanel::showActive()
 QString TRangePanel::boxText(const TPassageRef &p)
 {
     const QString alias = p.Bka.isEmpty() ? displayBookCode(p.Bks) : p.Bka;
-    return ' ' + alias + ' ' + QString::number(p.Chapter) + QStringLiteral(" : ") + QString::number(p.Verse);
+    return ' ' + alias + ' ' + QString::number(p.Chapter) + QStringLiteral(" : ") +
+           QString::number(p.Verse);
 }
 
 void TRangePanel::setPassage(const TPassageRef &p)
@@ -92,7 +94,8 @@ bool TRangePanel::eventFilter(QObject *watched, QEvent *event)
         for (int i = 0; i < 2; ++i) {
             if (watched == m_boxes[std::size_t(i)]) {
                 setActiveBox(i);
-                Q_EMIT OnStaticTextMouseDown(i, static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+                Q_EMIT OnStaticTextMouseDown(
+                    i, static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
                 return true;
             }
         }

@@ -88,7 +88,8 @@ bool TtrnNote::readNext(TCellVsItem &out)
 
 QString TtrnNote::verseReferenceText(const QString &bookName, int chapter, int verse)
 {
-    return bookName + ' ' + QString::asprintf("%3d", chapter) + ':' + QString::asprintf("%3d", verse);
+    return bookName + ' ' + QString::asprintf("%3d", chapter) + ':' +
+           QString::asprintf("%3d", verse);
 }
 
 } // namespace zep

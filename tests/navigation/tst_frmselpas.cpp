@@ -97,11 +97,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("passage");
-        QTest::newRow("abbreviation chapter verse") << "mat 5 3" << "Matthew" << "MAT 5:3";
-        QTest::newRow("point and colon") << "mt.4:2" << "Matthew" << "MAT 4:2";
-        QTest::newRow("full name") << "Mark 1" << "Mark" << "MAR 1:1";
-        QTest::newRow("other testament") << "gen 2 7" << "Genesis" << "GEN 2:7";
-        QTest::newRow("chapter not in the book") << "mat 9 1" << "Matthew" << "MAT 1:1";
+        QTest::newRow("abbreviation chapter verse") << "mat 5 3"
+                                                    << "Matthew"
+                                                    << "MAT 5:3";
+        QTest::newRow("point and colon") << "mt.4:2"
+                                         << "Matthew"
+                                         << "MAT 4:2";
+        QTest::newRow("full name") << "Mark 1"
+                                   << "Mark"
+                                   << "MAR 1:1";
+        QTest::newRow("other testament") << "gen 2 7"
+                                         << "Genesis"
+                                         << "GEN 2:7";
+        QTest::newRow("chapter not in the book") << "mat 9 1"
+                                                 << "Matthew"
+                                                 << "MAT 1:1";
     }
     void typingSelects()
     {
@@ -145,7 +155,8 @@ private Q_SLOTS:
 
     void goPutsThePassageOnTopOfTheBookmarks()
     {
-        s->setBookmarkText([](const TPassageRef &p) { return QStringLiteral("text of ") + FormatPassage(p); });
+        s->setBookmarkText(
+            [](const TPassageRef &p) { return QStringLiteral("text of ") + FormatPassage(p); });
         s->openTestament('B', QPoint(30, 20));
         s->typeText("mat 2 3");
         QVERIFY(s->Go());
@@ -228,7 +239,10 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         test::TranslationSpec t(QStringLiteral("KJV"));
-        t.book("MAT", "Matthew", "Mat").chapter(1).verse(1, "The book.").verse(2, "Abraham begat Isaac.");
+        t.book("MAT", "Matthew", "Mat")
+            .chapter(1)
+            .verse(1, "The book.")
+            .verse(2, "Abraham begat Isaac.");
         QVERIFY(test::writeTranslation(dir.path(), t));
         TCalcpos books;
         books.setDir(dir.path() + "/KJV.t/");
@@ -238,9 +252,12 @@ private Q_SLOTS:
         gp.setDir(books.Dir());
         gp.setName("KJV");
         QVERIFY(gp.init());
-        QCOMPARE(TFrmSelPas::translationVerseText(gp, books, at("MAT", 1, 2)), QStringLiteral("Abraham begat Isaac."));
-        QCOMPARE(TFrmSelPas::translationVerseText(gp, books, at("MAT", 1, 7)), QStringLiteral("___"));
-        QCOMPARE(TFrmSelPas::translationVerseText(gp, books, at("GEN", 1, 1)), QStringLiteral("___"));
+        QCOMPARE(TFrmSelPas::translationVerseText(gp, books, at("MAT", 1, 2)),
+                 QStringLiteral("Abraham begat Isaac."));
+        QCOMPARE(TFrmSelPas::translationVerseText(gp, books, at("MAT", 1, 7)),
+                 QStringLiteral("___"));
+        QCOMPARE(TFrmSelPas::translationVerseText(gp, books, at("GEN", 1, 1)),
+                 QStringLiteral("___"));
     }
 
     void floatingBoxes()

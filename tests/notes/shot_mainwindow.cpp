@@ -47,7 +47,8 @@ int main(int argc, char **argv)
     trn->setColumnSource(1, 0);
     trn->setColumnSource(2, trn->sources().size() > 1 ? 1 : 0);
     main.resizeDocks({main.DPanel_TN}, {520}, Qt::Horizontal);
-    const std::optional<TPassageRef> p = ParsePassage(args.size() > 4 ? args[4] : QStringLiteral("MAT 5:3"));
+    const std::optional<TPassageRef> p =
+        ParsePassage(args.size() > 4 ? args[4] : QStringLiteral("MAT 5:3"));
     if (p)
         main.GoToPassage(*p, 3, true, true);
     QElapsedTimer t;

@@ -4,8 +4,8 @@
 
 namespace zep::test {
 
-// Two translations: KJV has Matthew 1:1-3, 2:1, 2:2 and 2:4 and Mark 1:1; WEB has Matthew 1:1-3 with
-// a long second verse. Neither has Genesis.
+// Two translations: KJV has Matthew 1:1-3, 2:1, 2:2 and 2:4 and Mark 1:1; WEB has Matthew 1:1-3
+// with a long second verse. Neither has Genesis.
 inline bool writeTwoTranslations(const QString &programDir)
 {
     TranslationSpec kjv(QStringLiteral("KJV"));
@@ -18,7 +18,9 @@ inline bool writeTwoTranslations(const QString &programDir)
         .verse(1, "Now when Jesus was born in Bethlehem:")
         .verse(2, "Saying, Where is he?")
         .verse(4, "And when he had gathered.");
-    kjv.book(QStringLiteral("MAR"), QStringLiteral("Mark"), QStringLiteral("Mar")).chapter(1).verse(1, "The beginning.");
+    kjv.book(QStringLiteral("MAR"), QStringLiteral("Mark"), QStringLiteral("Mar"))
+        .chapter(1)
+        .verse(1, "The beginning.");
     TranslationSpec web(QStringLiteral("WEB"));
     QByteArray longVerse = "Abraham became the father of Isaac.";
     for (int i = 0; i < 12; ++i)

@@ -106,10 +106,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("bookExists");
         QTest::addColumn<QStringList>("verses");
         QTest::newRow("chapter end runs into the next chapter")
-            << "MAT" << 1 << 3 << true << QStringList{"MAT 1:3", "MAT 2:1", "MAT 2:2", "MAT 2:4", "MAR 1:1"};
+            << "MAT" << 1 << 3 << true
+            << QStringList{"MAT 1:3", "MAT 2:1", "MAT 2:2", "MAT 2:4", "MAR 1:1"};
         QTest::newRow("from the first verse")
             << "MAT" << 2 << 1 << true << QStringList{"MAT 2:1", "MAT 2:2", "MAT 2:4", "MAR 1:1"};
-        QTest::newRow("last verse of the text") << "MAR" << 1 << 1 << true << QStringList{"MAR 1:1"};
+        QTest::newRow("last verse of the text")
+            << "MAR" << 1 << 1 << true << QStringList{"MAR 1:1"};
         QTest::newRow("book the translation lacks") << "GEN" << 1 << 1 << false << QStringList{};
         QTest::newRow("chapter the book lacks") << "MAT" << 7 << 1 << true << QStringList{};
         QTest::newRow("verse only a later chapter has") << "MAT" << 1 << 4 << true << QStringList{};
@@ -163,7 +165,8 @@ private Q_SLOTS:
     void verseReference()
     {
         QCOMPARE(TtrnNote::verseReferenceText("Matthew", 5, 3), QStringLiteral("Matthew   5:  3"));
-        QCOMPARE(TtrnNote::verseReferenceText("Psalms", 119, 176), QStringLiteral("Psalms 119:176"));
+        QCOMPARE(TtrnNote::verseReferenceText("Psalms", 119, 176),
+                 QStringLiteral("Psalms 119:176"));
     }
 };
 

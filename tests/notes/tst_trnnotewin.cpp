@@ -7,8 +7,8 @@
 
 #include <QAction>
 #include <QDockWidget>
-#include <QMainWindow>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -174,14 +174,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("reached");
-        QTest::newRow("verse down over a chapter end") << "MAT 1:3" << "down" << "MAT 2:1";
-        QTest::newRow("verse up over a chapter start") << "MAT 2:1" << "up" << "MAT 1:3";
-        QTest::newRow("verse up inside a chapter") << "MAT 1:3" << "up" << "MAT 1:2";
-        QTest::newRow("chapter down") << "MAT 1:2" << "shift-down" << "MAT 2:1";
-        QTest::newRow("chapter up") << "MAT 2:2" << "shift-up" << "MAT 1:1";
-        QTest::newRow("chapter down on the last chapter stays") << "MAR 1:1" << "shift-down" << "";
-        QTest::newRow("page up three verses") << "MAT 2:2" << "page-up" << "MAT 1:2";
-        QTest::newRow("page down to the last verse shown") << "MAT 1:1" << "page-down" << "MAR 1:1";
+        QTest::newRow("verse down over a chapter end") << "MAT 1:3"
+                                                       << "down"
+                                                       << "MAT 2:1";
+        QTest::newRow("verse up over a chapter start") << "MAT 2:1"
+                                                       << "up"
+                                                       << "MAT 1:3";
+        QTest::newRow("verse up inside a chapter") << "MAT 1:3"
+                                                   << "up"
+                                                   << "MAT 1:2";
+        QTest::newRow("chapter down") << "MAT 1:2"
+                                      << "shift-down"
+                                      << "MAT 2:1";
+        QTest::newRow("chapter up") << "MAT 2:2"
+                                    << "shift-up"
+                                    << "MAT 1:1";
+        QTest::newRow("chapter down on the last chapter stays") << "MAR 1:1"
+                                                                << "shift-down"
+                                                                << "";
+        QTest::newRow("page up three verses") << "MAT 2:2"
+                                              << "page-up"
+                                              << "MAT 1:2";
+        QTest::newRow("page down to the last verse shown") << "MAT 1:1"
+                                                           << "page-down"
+                                                           << "MAR 1:1";
     }
     void scrolling()
     {

@@ -75,7 +75,8 @@ bool writeTranslation(const QString &programDir, const TranslationSpec &spec)
         const auto &book = spec.books()[b];
         bk.books.append(book.rec);
         for (const auto &c : book.chapters) {
-            records.append({quint8(b + 1), quint8(c.number), quint8(c.verses.size()), w.position()});
+            records.append(
+                {quint8(b + 1), quint8(c.number), quint8(c.verses.size()), w.position()});
             for (const auto &v : c.verses) {
                 if (w.beginVerse(v.number) < 0)
                     return false;
@@ -85,7 +86,8 @@ bool writeTranslation(const QString &programDir, const TranslationSpec &spec)
             }
         }
     }
-    return w.write(dir, spec.name()) && writeGdiFile(dir + spec.name() + QStringLiteral(".gdi"), records) &&
+    return w.write(dir, spec.name()) &&
+           writeGdiFile(dir + spec.name() + QStringLiteral(".gdi"), records) &&
            writeBkFile(dir + spec.name() + QStringLiteral(".bk"), bk);
 }
 

@@ -61,8 +61,8 @@ private:
 };
 
 TTrnNoteWin::TTrnNoteWin(TranslationSlots &slots, TSettings &settings, QWidget *parent)
-    : QWidget(parent), m_slots(slots), m_settings(settings), m_render(std::make_unique<TRenderTxt>()),
-      m_wtext(std::make_unique<Twtext>(*m_render))
+    : QWidget(parent), m_slots(slots), m_settings(settings),
+      m_render(std::make_unique<TRenderTxt>()), m_wtext(std::make_unique<Twtext>(*m_render))
 {
     setObjectName(QStringLiteral("TTrnNoteWin"));
     m_columnSources.fill(0);
@@ -149,7 +149,8 @@ TTrnNoteWin::TTrnNoteWin(TranslationSlots &slots, TSettings &settings, QWidget *
             return;
         }
         // a relative control: the thumb goes back to the middle
-        QMetaObject::invokeMethod(m_scroll, [this] { m_scroll->setValue(0); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_scroll, [this] { m_scroll->setValue(0); }, Qt::QueuedConnection);
     });
     connect(m_scroll, &QScrollBar::sliderReleased, this, [this] {
         const int v = m_scroll->sliderPosition();
@@ -288,7 +289,8 @@ void TTrnNoteWin::setColumnSource(int column, int source)
 {
     if (column < 1 || column > kMaxColumns)
         return;
-    m_columnSources[std::size_t(column - 1)] = source >= 0 && source < m_sources.size() ? source : 0;
+    m_columnSources[std::size_t(column - 1)] =
+        source >= 0 && source < m_sources.size() ? source : 0;
     m_area->update();
 }
 
@@ -340,7 +342,8 @@ void TTrnNoteWin::configureReaders()
         }
         const TrnSource &s = m_sources[columnSource(i + 1)];
         if (s.kind == 'T' && m_slots.isOpen(s.slot))
-            r.setTranslation(s.slot, s.name, &m_slots.TrnWordGP(s.slot), &m_slots.TrnCalcpos(s.slot));
+            r.setTranslation(s.slot, s.name, &m_slots.TrnWordGP(s.slot),
+                             &m_slots.TrnCalcpos(s.slot));
         else if (s.kind == 'T')
             r.setTranslation(s.slot, s.name, nullptr, nullptr);
         else
@@ -397,12 +400,14 @@ void TTrnNoteWin::render()
     m_wtext->setTextColour(WinColour(pf.colour));
     m_wtext->setBackground(bg);
     m_wtext->setLineSpacing(pf.lineSpace);
-    m_lineHeight = qMax(1, int(std::lround(m_render->metrics(0, TRenderTxt::SlotTranslation, 0).height())) +
-                               pf.lineSpace);
+    m_lineHeight =
+        qMax(1, int(std::lround(m_render->metrics(0, TRenderTxt::SlotTranslation, 0).height())) +
+                    pf.lineSpace);
 
     const int paintWidth = size.width();
     const int count = m_columnCount;
-    m_columnWidth = qMax(1, (paintWidth - kLeftMargin - kRightMargin - count * (kGapBefore + kGapAfter)) / count);
+    m_columnWidth = qMax(
+        1, (paintWidth - kLeftMargin - kRightMargin - count * (kGapBefore + kGapAfter)) / count);
     configureReaders();
     int shown = 0;
     for (int i = 0; i < kMaxColumns; ++i) {
@@ -411,11 +416,13 @@ void TTrnNoteWin::render()
         r.shownVerses().clear();
         if (i >= count)
             continue;
-        const int right = kLeftMargin + (i + 1) * (kGapBefore + kGapAfter + m_columnWidth) - kGapAfter;
+        const int right =
+            kLeftMargin + (i + 1) * (kGapBefore + kGapAfter + m_columnWidth) - kGapAfter;
         const int left = right - m_columnWidth;
         if (left >= paintWidth)
             continue;
-        r.box = QRect(QPoint(left, 0), QPoint(qMin(right, paintWidth - kRightMargin), size.height()));
+        r.box =
+            QRect(QPoint(left, 0), QPoint(qMin(right, paintWidth - kRightMargin), size.height()));
         r.textStartY = 2;
         r.fontSize = pf.height;
         shown = i + 1;
@@ -524,7 +531,8 @@ QPair<int, int> TTrnNoteWin::hitTest(QPoint pt) const
 bool TTrnNoteWin::eventFilter(QObject *watched, QEvent *event)
 {
     if (auto *l = qobject_cast<QLabel *>(watched); l && event->type() == QEvent::MouseButtonPress) {
-        popUpSourceMenu(l->property("tag").toInt(), static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+        popUpSourceMenu(l->property("tag").toInt(),
+                        static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
         return true;
     }
     if (watched == m_keys && event->type() == QEvent::KeyPress) {
@@ -620,7 +628,8 @@ void TTrnNoteWin::scrollVerses(int n)
     if (!gp || n == 0 || !gp->GoToPassage(m_start))
         return;
     const TWordGP::MoveResult r = gp->MoveVerses(gp->Position(), n, true);
-    const TPassageRef p = passageAtPosition(m_slots.TrnCalcpos(slot), r.position, r.verse, r.suffix);
+    const TPassageRef p =
+        passageAtPosition(m_slots.TrnCalcpos(slot), r.position, r.verse, r.suffix);
     if (p.Verse < 1 || sameVerse(p, m_start))
         return;
     m_start = p;

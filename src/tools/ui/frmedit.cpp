@@ -1,0 +1,890 @@
+#include "tools/ui/frmedit.h"
+
+#include "app/settings.h"
+#include "core/messages.h"
+#include "display/colours.h"
+#include "display/rendertxt.h"
+#include "textdb/editlog.h"
+#include "textdb/gndstream.h"
+#include "textdb/intlin.h"
+#include "textdb/transliteration.h"
+#include "tools/ui/redit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <cmath>
+
+namespace zep {
+
+namespace {
+
+constexpr int kEditFormPlace = 8;
+constexpr int kMaxItemRowsForNewRow = 253;
+constexpr int kItemRole = Qt::UserRole + 1; // the row's item index in the working sublist
+constexpr WinColour kSelectedBackground = 0xEFD3C6;
+constexpr WinColour kSelectedOutline = 0xC66931;
+constexpr WinColour kCurrentUnderline = 0x0000FF;
+constexpr int kLeftMargin = 3;
+
+int rnd(double v)
+{
+    return int(std::lround(v));
+}
+
+QString wide(const QByteArray &b)
+{
+    return QString::fromLatin1(b);
+}
+
+QByteArray stored(const QString &s)
+{
+    return s.toLatin1();
+}
+
+QString sublinearName(const QString &fileName)
+{
+    const qsizetype dot = fileName.indexOf(QLatin1Char('.'));
+    return dot < 0 ? fileName : fileName.left(dot);
+}
+
+} // namespace
+
+// Draws the rows: the selected row on its own background with an outline, the renderings
+// through the marked-up text renderer, the counts right-aligned, the current item underlined.
+class EditGridDelegate : public QStyledItemDelegate
+{
+public:
+    EditGridDelegate(TfrmEdit &form)
+        : QStyledItemDelegate(&form)
+        , m_form(form)
+    {
+    }
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        const int row = index.row();
+        const bool selected = row == m_form.m_row;
+        const QRect r = option.rect;
+        p->save();
+        p->fillRect(r, selected ? toQColor(kSelectedBackground) : option.palette.base().color());
+        if (selected) {
+            p->setPen(toQColor(kSelectedOutline));
+            p->drawLine(r.topLeft(), r.topRight());
+            p->drawLine(r.bottomLeft(), r.bottomRight());
+            if (index.column() == 0)
+                p->drawLine(r.topLeft(), r.bottomLeft());
+            else
+                p->drawLine(r.topRight(), r.bottomRight());
+        }
+        const double z = m_form.zoomFactor();
+        const int pad = rnd(3 * z);
+        const QByteArray text = stored(index.data(Qt::DisplayRole).toString());
+        TRenderTxt *render = m_form.m_render.get();
+        const int slot = m_form.m_working.sublinear;
+        if (!render || slot < 1 || slot >= kMaxWordLists) {
+            p->restore();
+            return;
+        }
+        const bool rtl = m_form.m_lin.Wl.slot(slot).rtl;
+        render->setCanvas(p);
+        render->setTextClr(0x000000);
+        render->setTable(0);
+        render->setSlot(index.column() == 0 ? slot : TRenderTxt::SlotLabel);
+        render->setRightToLeft(index.column() == 0 && rtl);
+        render->setCharMap(index.column() == 0 ? &m_form.m_lin.CharMaps[size_t(slot)] : nullptr);
+        render->ResetRunState();
+        render->SelectFont(0, index.column() == 0 ? slot : TRenderTxt::SlotLabel, 0);
+        const int baseline = r.top() + rnd((r.height() + render->ascent() - render->descent()) / 2);
+        int x = r.left() + pad;
+        if (index.column() == 1 || rtl) {
+            render->setMeasureOnly(true);
+            const int w = render->DrawMarkup(0, baseline, text);
+            render->setMeasureOnly(false);
+            render->ResetRunState();
+            x = rtl && index.column() == 0 ? r.right() - pad : r.right() - pad - w;
+        }
+        p->setClipRect(r);
+        const int w = render->DrawMarkup(x, baseline, text);
+        const bool current = index.column() == 0 && m_form.editMode == TfrmEdit::ModeAddEdit
+                             && index.data(kItemRole).toInt() == m_form.m_working.current
+                             && m_form.m_working.current != kNonEntry;
+        if (current) {
+            p->setPen(toQColor(kCurrentUnderline));
+            const int y = qMin(r.bottom() - 1, baseline + 2);
+            const int left = rtl ? x - w : x;
+            p->drawLine(left, y, left + qMax(w, 8), y);
+        }
+        render->setCanvas(nullptr);
+        p->restore();
+    }
+
+private:
+    TfrmEdit &m_form;
+};
+
+TfrmEdit::TfrmEdit(TintLin &lin, SublinearEditor &editor, TSettings &settings,
+                   MessageSink &messages, QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
+                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_lin(lin)
+    , m_ed(editor)
+    , m_settings(settings)
+    , m_messages(messages)
+    , m_render(std::make_unique<TRenderTxt>())
+{
+    setObjectName(QStringLiteral("frmEdit"));
+    m_bar = new tREstyleBar(this);
+    m_bar->setObjectName(QStringLiteral("REstyleBar1"));
+    m_share = std::make_unique<TREStyleBarShare>(*m_bar);
+    m_editor = new TREdit(this);
+    m_editor->setObjectName(QStringLiteral("REdit1"));
+    m_editor->sourceBox()->setMaxLength(kMaxEntryText);
+    m_share->bind(m_editor);
+
+    m_panel = new QFrame(this);
+    m_panel->setObjectName(QStringLiteral("Panel1"));
+    m_label1 = new QLabel(m_panel);
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_label2 = new QLabel(QStringLiteral("items"), m_panel);
+    m_label2->setObjectName(QStringLiteral("Label2"));
+    m_sort = new QCheckBox(QStringLiteral("Sort"), m_panel);
+    m_sort->setObjectName(QStringLiteral("CheckBox1"));
+    m_eq = new QPushButton(QStringLiteral("="), m_panel);
+    m_eq->setObjectName(QStringLiteral("BitBtn3"));
+    m_label5 = new QLabel(QStringLiteral("-"), m_panel);
+    m_label5->setObjectName(QStringLiteral("Label5"));
+    m_label4 = new QLabel(QStringLiteral("-"), m_panel);
+    m_label4->setObjectName(QStringLiteral("Label4"));
+    m_mainLabel = new QLabel(m_panel);
+    m_mainLabel->setObjectName(QStringLiteral("UniHTMLabel1"));
+    m_ok = new QPushButton(QStringLiteral("OK"), m_panel);
+    m_ok->setObjectName(QStringLiteral("BitBtn2"));
+    m_ok->setDefault(true);
+
+    m_grid = new QTableWidget(0, 2, this);
+    m_grid->setObjectName(QStringLiteral("StringGrid1"));
+    m_grid->horizontalHeader()->hide();
+    m_grid->verticalHeader()->hide();
+    m_grid->setSelectionMode(QAbstractItemView::NoSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setFocusPolicy(Qt::StrongFocus);
+    m_grid->setItemDelegate(new EditGridDelegate(*this));
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_grid->installEventFilter(this);
+
+    m_popup = new QMenu(this);
+    m_popup->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction *search = m_popup->addAction(QStringLiteral("&Search"));
+    m_popup->addAction(QStringLiteral("&Check")); // does nothing
+
+    connect(m_ok, &QPushButton::clicked, this, &TfrmEdit::BitBtn2Click);
+    connect(m_eq, &QPushButton::clicked, this, &TfrmEdit::BitBtn3Click);
+    connect(m_editor, &TREdit::OnEditChange, this, &TfrmEdit::editorChanged);
+    connect(m_editor, &TREdit::OnEditKeyDown, this, [this](QKeyEvent *e) {
+        if (editorKey(e))
+            e->accept();
+    });
+    connect(m_editor, &TREdit::OnRichEditKeyDown, this, [this](QKeyEvent *e) {
+        if (editorKey(e))
+            e->accept();
+    });
+    connect(m_editor, &TREdit::OnEditEnter, this, [this] { m_share->bind(m_editor); });
+    connect(m_grid, &QTableWidget::cellPressed, this, [this](int row, int) {
+        if (QApplication::mouseButtons() & Qt::RightButton)
+            return;
+        rowClicked(row);
+    });
+    connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        const int row = m_grid->rowAt(pos.y());
+        openPopup(row, m_grid->viewport()->mapToGlobal(pos));
+    });
+    connect(search, &QAction::triggered, this, [this] {
+        if (m_popupRow < 0 || m_popupRow >= m_grid->rowCount())
+            return;
+        QTableWidgetItem *it = m_grid->item(m_popupRow, 0);
+        const int alternative = m_sorted && it && it->data(kItemRole).isValid()
+                                    ? m_working.items[size_t(it->data(kItemRole).toInt())]
+                                          .firstNumber
+                                    : m_popupRow;
+        Q_EMIT renderingSearch(m_working.sublinear, m_working.code, alternative);
+    });
+
+    m_sorted = m_settings.cntwrdOn;
+    const FormPlace &fp = m_settings.forms[kEditFormPlace];
+    if (fp.width > 0 && fp.height > 0)
+        setGeometry(fp.left, fp.top, fp.width, fp.height);
+    else
+        resize(320, 300);
+}
+
+TfrmEdit::~TfrmEdit() = default;
+
+QLabel *TfrmEdit::label(int n) const
+{
+    switch (n) {
+    case 1:
+        return m_label1;
+    case 2:
+        return m_label2;
+    case 4:
+        return m_label4;
+    case 5:
+        return m_label5;
+    default:
+        return m_mainLabel;
+    }
+}
+
+double TfrmEdit::zoomFactor() const
+{
+    return m_settings.zoom() > 0 ? m_settings.zoom() : 1.0;
+}
+
+int TfrmEdit::sublinearFontHeight() const
+{
+    const int s = m_working.sublinear;
+    const int h = s >= 0 && s < kMaxWordLists ? std::abs(m_lin.Wl.slot(s).fonts[0].height) : 0;
+    return h > 0 ? h : 13;
+}
+
+bool TfrmEdit::openAt(int slot, qint32 place, int cellIndexIn, Mode mode)
+{
+    if (slot < 1 || slot >= kMaxWordLists || slot >= m_lin.Wl.count
+        || !isWordCode(m_lin.Gs.at(place)) || place < 0 || place > m_lin.Gs.lastPosition())
+        return false;
+    cell.sublinear = slot;
+    cell.place = place;
+    cell.code = m_lin.Gs.at(place);
+    cell.selector = m_lin.Selectors[size_t(slot)].at(place);
+    cellIndex = cellIndexIn;
+    editMode = mode;
+    OpenEdit();
+    return true;
+}
+
+void TfrmEdit::OpenEdit()
+{
+    m_working = TSubList();
+    m_working.sublinear = cell.sublinear;
+    m_working.code = cell.code;
+    m_working.current = cell.selector;
+    m_ed.CollectRing(m_working);
+    setWindowState(Qt::WindowNoState);
+    m_sorted = m_settings.cntwrdOn;
+    m_totalPlaces = 0;
+    if (m_sorted) {
+        // Every place showing the form, those without a rendering included.
+        TSubList all = m_working;
+        m_totalPlaces = m_ed.CountPlaces(all, true);
+        m_ed.CountPlaces(m_working, false);
+        SublinearEditor::SortRing(m_working);
+    }
+    m_opening = m_working;
+
+    // Sizes follow the sublinear's font and the zoom.
+    const double z = zoomFactor();
+    const double f = sublinearFontHeight() * z;
+    const int h = rnd(1.4 * f + 4);
+    m_rowHeight = h;
+    const int s = m_working.sublinear;
+    QFont boxFont(m_lin.Wl.slot(s).fonts[0].name);
+    boxFont.setPixelSize(qMax(1, rnd(f)));
+    m_editor->richBox()->setFont(boxFont);
+    m_editor->richBox()->document()->setDefaultFont(boxFont);
+    m_editor->sourceBox()->setFont(boxFont);
+    m_editor->setFontColor(WinColour(m_lin.Wl.slot(s).fonts[0].colour) & 0xFFFFFF);
+    m_editor->setBoxHeight(h, rnd(3 * z));
+    m_grid->setFont(boxFont);
+    m_render->BuildFonts(0, RenderFontSource::fromWordLists(m_lin.Wl, 0), z);
+    const int mainHeight = std::abs(m_lin.Wl.slot(0).fonts[0].height);
+    QFont mainFont(m_lin.Wl.slot(0).fonts[0].name);
+    mainFont.setPixelSize(qMax(1, rnd((mainHeight > 0 ? mainHeight : 13) * z)));
+    m_mainLabel->setFont(mainFont);
+
+    FillGrid(m_sorted);
+    fitToScreen();
+    show();
+    if (editMode == ModeAddEdit) {
+        m_editor->setActive(true);
+        m_editor->sourceBox()->setFocus();
+    } else {
+        m_grid->setFocus();
+    }
+}
+
+void TfrmEdit::fitToScreen()
+{
+    layOut();
+    const int gridTop = m_grid->y();
+    const int rows = m_grid->rowCount();
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const int desktopHeight = screen ? screen->availableGeometry().bottom() : 100000;
+    const int frame = frameGeometry().height() - geometry().height();
+    const int wanted = rows * (m_rowHeight + 1) + 3;
+    int gridHeight = wanted;
+    if (y() + frame + gridTop + wanted > desktopHeight) {
+        const int fit = qMax(1, (desktopHeight - y() - frame - gridTop - 3) / (m_rowHeight + 1));
+        gridHeight = fit * (m_rowHeight + 1) + 3;
+    }
+    resize(width(), gridTop + gridHeight + 3);
+    layOut();
+}
+
+void TfrmEdit::layOut()
+{
+    const double z = zoomFactor();
+    const int w = width();
+    int y = 0;
+    m_bar->setGeometry(0, 0, w, m_bar->sizeHint().height());
+    y = m_bar->height();
+    const int editorHeight = m_editor->height();
+    m_editor->setGeometry(kLeftMargin, y, qMax(10, w - 2 * kLeftMargin), editorHeight);
+    y += editorHeight + rnd(3 * z);
+
+    const int gap = rnd(5 * z);
+    const QFontMetrics fm(m_label4->font());
+    m_label5->setGeometry(w - 70, gap, 66, fm.height());
+    m_label4->setGeometry(w - 70, m_label5->geometry().bottom() + gap, 66, fm.height());
+    m_label5->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    const int mainHeight = std::abs(m_lin.Wl.slot(0).fonts[0].height);
+    const int panelHeight = qMax(rnd(2 * z * (mainHeight > 0 ? mainHeight : 13)),
+                                 m_label4->geometry().bottom() + gap);
+    m_panel->setGeometry(0, y, w, panelHeight);
+    const int row1 = qMax(0, (panelHeight / 2 - fm.height()) / 2);
+    m_label1->setGeometry(kLeftMargin, row1, 30, fm.height());
+    m_label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_label2->setGeometry(kLeftMargin + 30, row1, 40, fm.height());
+    m_sort->setGeometry(kLeftMargin, panelHeight / 2, 60, fm.height() + 4);
+    m_eq->setGeometry(kLeftMargin + 62, panelHeight / 2, 24, fm.height() + 4);
+    const QFontMetrics mm(m_mainLabel->font());
+    m_mainLabel->setGeometry(100, qMax(0, panelHeight - gap - mm.height()), qMax(10, w - 250),
+                             mm.height());
+    m_mainLabel->setAlignment(Qt::AlignCenter);
+    m_ok->setGeometry(w - 140, qMax(0, (panelHeight - 28) / 2), 60, 28);
+    y += panelHeight + 3;
+
+    m_grid->setGeometry(0, y, w, qMax(0, height() - y - 3));
+    const int countWidth = rnd(40 * z);
+    m_grid->setColumnWidth(1, countWidth);
+    m_grid->setColumnWidth(0, qMax(10, m_grid->viewport()->width() - countWidth - 2));
+    for (int r = 0; r < m_grid->rowCount(); ++r)
+        m_grid->setRowHeight(r, m_rowHeight + 1);
+}
+
+void TfrmEdit::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+void TfrmEdit::FillGrid(bool sorted)
+{
+    m_sorted = sorted;
+    const QString name = sublinearName(m_lin.Wl.slot(m_working.sublinear).fileName);
+    setWindowTitle((editMode == ModeView ? QStringLiteral("View") : QStringLiteral("Add/Edit"))
+                   + QStringLiteral("   ") + name);
+    m_editor->Clear();
+    m_editor->setVisible(editMode != ModeView);
+    m_bar->setVisible(editMode != ModeView);
+    m_sort->setChecked(m_settings.cntwrdOn);
+    m_eq->setEnabled(m_settings.cntwrdOn);
+    m_ok->setEnabled(editMode != ModeView);
+    m_label1->setText(QString::number(m_working.itemCount) + QLatin1Char(' '));
+
+    m_clickGuard = true;
+    m_grid->clearContents();
+    m_grid->setRowCount(0);
+    auto addRow = [this](const QByteArray &text, int item, const QString &count) {
+        const int r = m_grid->rowCount();
+        m_grid->insertRow(r);
+        auto *t = new QTableWidgetItem(wide(text));
+        if (item >= 0)
+            t->setData(kItemRole, item);
+        m_grid->setItem(r, 0, t);
+        m_grid->setItem(r, 1, new QTableWidgetItem(count));
+        m_grid->setRowHeight(r, m_rowHeight + 1);
+    };
+    m_sumCounts = 0;
+    for (int i = 0; i < m_working.itemCount; ++i) {
+        const Twcs &item = m_working.items[size_t(i)];
+        if (!sorted) {
+            addRow(item.text, i, QString());
+        } else if (!item.text.isEmpty() || item.count != 0) {
+            addRow(item.text, i, QString::number(item.count));
+            m_sumCounts += item.count;
+        }
+    }
+    // A form none of whose renderings shows still gets a row to type into.
+    if (sorted && m_grid->rowCount() == 0 && m_working.itemCount > 0)
+        addRow(m_working.items[0].text, 0, QStringLiteral("0"));
+    m_label4->setText(sorted ? QString::number(m_sumCounts) : QStringLiteral("-"));
+    m_label5->setText(sorted ? QString::number(m_totalPlaces) : QStringLiteral("-"));
+
+    const bool singleEmpty = m_working.itemCount == 1 && m_working.items[0].text.isEmpty();
+    if (m_grid->rowCount() <= kMaxItemRowsForNewRow && editMode == ModeAddEdit && !singleEmpty)
+        addRow(QByteArray(), -1, QString());
+    if (editMode == ModeAddEdit) {
+        m_row = m_grid->rowCount() - 1;
+    } else {
+        m_row = 0;
+        for (int r = 0; r < m_grid->rowCount(); ++r)
+            if (m_grid->item(r, 0)->data(kItemRole).toInt() == m_working.current)
+                m_row = r;
+    }
+    if (m_row >= 0 && m_row < m_grid->rowCount())
+        m_grid->setCurrentCell(m_row, 0);
+    m_clickGuard = false;
+    if (editMode == ModeAddEdit && m_row >= 0) {
+        m_editor->setText(rowText(m_row));
+        m_editor->setActive(true);
+    }
+
+    QString main = QString::fromLatin1(m_lin.EntryText(0, m_working.code, 0));
+    if (mainTextConversion)
+        main = mainTextConversion(m_lin.EntryText(0, m_working.code, 0));
+    if (flipWords && flipWords() && m_lin.Wl.slot(0).rtl && !main.isEmpty() && !main[0].isDigit())
+        main = ReverseText(main);
+    m_mainLabel->setText(main);
+    m_mainLabel->setStyleSheet(QStringLiteral("color: black"));
+    layOut();
+    m_grid->viewport()->update();
+}
+
+QString TfrmEdit::rowText(int row) const
+{
+    const QTableWidgetItem *it = row >= 0 && row < m_grid->rowCount() ? m_grid->item(row, 0)
+                                                                        : nullptr;
+    return it ? it->text() : QString();
+}
+
+void TfrmEdit::setRowText(int row, const QString &text)
+{
+    if (QTableWidgetItem *it = row >= 0 && row < m_grid->rowCount() ? m_grid->item(row, 0)
+                                                                     : nullptr)
+        it->setText(text);
+}
+
+void TfrmEdit::editorChanged()
+{
+    if (m_clickGuard || m_row < 0)
+        return;
+    setRowText(m_row, m_editor->text());
+}
+
+void TfrmEdit::selectRow(int row)
+{
+    if (row < 0 || row >= m_grid->rowCount())
+        return;
+    m_clickGuard = true;
+    m_row = row;
+    m_grid->setCurrentCell(row, 0);
+    m_grid->scrollToItem(m_grid->item(row, 0));
+    m_clickGuard = false;
+    if (m_editor->isVisible() || editMode == ModeAddEdit) {
+        m_clickGuard = true;
+        m_editor->setText(rowText(row));
+        m_clickGuard = false;
+    }
+    m_grid->viewport()->update();
+}
+
+void TfrmEdit::rowClicked(int row)
+{
+    if (m_clickGuard)
+        return;
+    selectRow(row);
+}
+
+void TfrmEdit::openPopup(int row, const QPoint &globalPos)
+{
+    m_ok->setEnabled(false); // until the grid is filled again
+    m_popupRow = row;
+    m_popup->popup(globalPos);
+}
+
+int TfrmEdit::visibleRows() const
+{
+    return qMax(1, m_grid->viewport()->height() / (m_rowHeight + 1));
+}
+
+void TfrmEdit::moveRow(int delta, bool cyclic)
+{
+    const int n = m_grid->rowCount();
+    if (n == 0)
+        return;
+    int r = m_row + delta;
+    if (cyclic)
+        r = ((r % n) + n) % n;
+    else
+        r = qBound(0, r, n - 1);
+    selectRow(r);
+}
+
+bool TfrmEdit::editorKey(QKeyEvent *e)
+{
+    switch (e->key()) {
+    case Qt::Key_Up:
+        moveRow(-1, true);
+        return true;
+    case Qt::Key_Down:
+        moveRow(1, true);
+        return true;
+    case Qt::Key_PageUp:
+        moveRow(-visibleRows(), false);
+        return true;
+    case Qt::Key_PageDown:
+        moveRow(visibleRows(), false);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (m_ok->isEnabled())
+            BitBtn2Click();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TfrmEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        switch (k->key()) {
+        case Qt::Key_Up:
+            moveRow(-1, true);
+            return true;
+        case Qt::Key_Down:
+            moveRow(1, true);
+            return true;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+            if (m_editor->isVisible())
+                m_editor->sourceBox()->setFocus();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmEdit::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_F2:
+        closeForm();
+        return;
+    case Qt::Key_F1:
+        Q_EMIT helpRequested(QStringLiteral("InterlinearEdit.html"));
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void TfrmEdit::closeEvent(QCloseEvent *event)
+{
+    storeSort();
+    QWidget::closeEvent(event);
+}
+
+void TfrmEdit::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    Q_EMIT editClosed();
+}
+
+void TfrmEdit::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange) {
+        m_editor->setActive(isActiveWindow());
+        if (isActiveWindow())
+            m_share->bind(m_editor);
+    }
+    QWidget::changeEvent(event);
+}
+
+void TfrmEdit::closeForm()
+{
+    storeSort();
+    hide();
+}
+
+void TfrmEdit::storeSort()
+{
+    if (!silent)
+        m_settings.cntwrdOn = m_sort->isChecked();
+}
+
+int TfrmEdit::ValidateGrid(const QString &text)
+{
+    int code = Valid;
+    const int last = m_grid->rowCount() - 1;
+    // The editor is hidden in "View" mode; the selected row's own text counts then.
+    const QString selected = editMode == ModeView ? rowText(m_row) : text;
+    if (m_row == last && last >= 0) {
+        if (selected.isEmpty()) {
+            code = EmptyNewRow;
+        } else if (editMode == ModeAddEdit) {
+            for (int r = 0; r < last; ++r) {
+                if (rowText(r) == selected) {
+                    setRowText(last, QString());
+                    selectRow(r);
+                    code = ValidExistingRow;
+                    break;
+                }
+            }
+        }
+    }
+    if (code != EmptyNewRow) {
+        QList<bool> marked(m_grid->rowCount(), false);
+        for (int a = 0; a < m_grid->rowCount(); ++a)
+            for (int b = a + 1; b < m_grid->rowCount(); ++b)
+                if (!rowText(a).isEmpty() && rowText(a) == rowText(b))
+                    marked[a] = marked[b] = true;
+        if (marked.contains(true)) {
+            for (int r = 0; r < marked.size(); ++r)
+                if (marked[r])
+                    setRowText(r, QLatin1Char('/') + rowText(r));
+            code = Duplicates;
+        }
+    }
+    if (!silent && code == EmptyNewRow)
+        m_messages.information(QStringLiteral(
+            "Please type a new word or click one of the existing words or press cancel"));
+    if (!silent && code == Duplicates)
+        m_messages.information(
+            QStringLiteral("2 or more words are the same, please type an other word"));
+    return code;
+}
+
+void TfrmEdit::BitBtn2Click()
+{
+    if (!m_ok->isEnabled() && !silent)
+        return;
+    const int code = ValidateGrid(m_editor->text());
+    CommitGrid(code, m_sorted);
+}
+
+void TfrmEdit::BitBtn3Click()
+{
+    Q_EMIT countRangeRequested(cell.sublinear, cell.code, cell.selector);
+}
+
+bool TfrmEdit::saveOrRestore(int slot, const QList<Twlistrec> &entries, const Tsubl &slotBefore,
+                             const QByteArray &selectors)
+{
+    if (m_lin.BatchMode)
+        return true;
+    // The word list first: the selectors must never point into a ring the disk does not hold.
+    const bool wordListSaved = m_ed.saveWordList(slot);
+    if (wordListSaved && m_ed.saveSelectors(slot))
+        return true;
+    // Back to what the files hold, so memory and disk agree.
+    m_lin.Entries[size_t(slot)] = entries;
+    m_lin.Wl.slot(slot) = slotBefore;
+    if (slot < m_lin.WlCommitted.count
+        && m_lin.WlCommitted.slot(slot).fileName == slotBefore.fileName)
+        m_lin.WlCommitted.slot(slot).editCount = slotBefore.editCount;
+    m_lin.Selectors[size_t(slot)].bytes = selectors;
+    if (wordListSaved)
+        m_ed.saveWordList(slot);
+    return false;
+}
+
+bool TfrmEdit::CommitGrid(int code, bool remap)
+{
+    if ((code == EmptyNewRow || code == Duplicates) && !silent)
+        FillGrid(m_sorted);
+    if (code > ValidExistingRow)
+        return false;
+
+    const int s = m_working.sublinear;
+    if (s < 1 || s >= kMaxWordLists || s >= m_lin.Wl.count)
+        return false;
+    // The rows become the items in row order; places of an item left out show the first one.
+    TSubList ordered = m_working;
+    TEditGrid grid;
+    grid.place = editMode == ModeView ? -1 : cell.place; // batch sorts edit no place
+    grid.selectedRow = m_row;
+    if (remap) {
+        for (auto &v : ordered.remap)
+            v = 0;
+    }
+    int n = 0;
+    for (int r = 0; r < m_grid->rowCount(); ++r) {
+        const QTableWidgetItem *it = m_grid->item(r, 0);
+        grid.texts << stored(it ? it->text() : QString());
+        if (it && it->data(kItemRole).isValid()) {
+            const int item = it->data(kItemRole).toInt();
+            if (item < 0 || item >= m_working.itemCount)
+                continue;
+            ordered.items[size_t(n)] = m_working.items[size_t(item)];
+            ordered.links[size_t(n)] = m_working.links[size_t(item)];
+            ordered.flags[size_t(n)] = m_working.flags[size_t(item)];
+            if (remap) {
+                // Undo the sort's renumbering first: remap is indexed by the collected number.
+                ordered.remap[m_working.items[size_t(item)].firstNumber] = quint8(n);
+            }
+            ++n;
+        }
+    }
+    ordered.itemCount = quint8(n);
+    m_keptItems = n;
+    ordered.items[size_t(n)] = {};
+    if (!remap)
+        ordered.resetRemap();
+
+    const QList<Twlistrec> entriesBefore = m_lin.Entries[size_t(s)];
+    const Tsubl slotBefore = m_lin.Wl.slot(s);
+    const QByteArray selectorsBefore = m_lin.Selectors[size_t(s)].bytes;
+    const bool batch = m_lin.BatchMode;
+    m_lin.BatchMode = true; // saved below, word list first
+    const int current = m_ed.ApplyEdit(ordered, grid, remap);
+    m_lin.BatchMode = batch;
+    if (current < 0)
+        return false;
+    if (!saveOrRestore(s, entriesBefore, slotBefore, selectorsBefore)) {
+        FillGrid(m_sorted);
+        return false;
+    }
+    m_working = ordered;
+    if (!silent) {
+        LogGridChanges();
+        storeSort();
+        hide();
+        Q_EMIT committed();
+    }
+    return true;
+}
+
+void TfrmEdit::LogGridChanges()
+{
+    const int s = m_working.sublinear;
+    const QString label = m_lin.PassageLabel(cell.place);
+    // Items are matched by the number they were collected with; added ones match none.
+    auto workingIndexOf = [this](int firstNumber) {
+        for (int i = 0; i < qMin<int>(m_keptItems, m_working.itemCount); ++i)
+            if (m_working.items[size_t(i)].firstNumber == firstNumber)
+                return i;
+        return -1;
+    };
+    const int cur = m_working.current;
+    for (int i = 0; i < m_opening.itemCount; ++i) {
+        const Twcs &old = m_opening.items[size_t(i)];
+        const int w = workingIndexOf(old.firstNumber);
+        if (w < 0 || w == cur)
+            continue;
+        if (old.text != m_working.items[size_t(w)].text)
+            m_ed.Log(s, cell.place, label, EditLog::FormEdited, old.text,
+                     m_working.items[size_t(w)].text);
+    }
+    const bool hadCurrent = m_opening.current >= 0 && m_opening.current < m_opening.itemCount;
+    const QByteArray oldText = hadCurrent ? m_opening.items[size_t(m_opening.current)].text
+                                          : QByteArray();
+    const QByteArray newText = cur >= 0 && cur < m_working.itemCount
+                                   ? m_working.items[size_t(cur)].text
+                                   : QByteArray();
+    if (oldText == newText)
+        return;
+    QByteArray action = EditLog::FormSelected;
+    if (m_working.itemCount > m_opening.itemCount)
+        action = EditLog::FormAdded;
+    if (hadCurrent && cur >= 0 && cur < m_keptItems
+        && m_working.items[size_t(cur)].firstNumber
+               == m_opening.items[size_t(m_opening.current)].firstNumber)
+        action = EditLog::FormEditedCurrent;
+    m_ed.Log(s, cell.place, label, action, oldText, newText);
+}
+
+bool TfrmEdit::SortEntrySublist(int sublinear, qint32 code)
+{
+    cell.sublinear = sublinear;
+    cell.code = code;
+    cell.selector = kNonEntry;
+    editMode = ModeView;
+    OpenEdit();
+    const int v = ValidateGrid(m_editor->text());
+    return CommitGrid(v, true);
+}
+
+int TfrmEdit::EditOccurrences(qint32 entryId, const QList<TSublinearAlternative> &pairs,
+                              int target, int markMode, const QByteArray &newText)
+{
+    if (target < 1 || target >= kMaxWordLists || target >= m_lin.Wl.count)
+        return 0;
+    const bool batch = m_lin.BatchMode;
+    m_lin.BatchMode = true;
+    TGndStream walk(m_lin.Gs, m_lin.Switches);
+    walk.Start = 0;
+    walk.End = m_lin.Gs.lastPosition();
+    walk.Prepare();
+    int changed = 0;
+    tWLxData &sel = m_lin.Selectors[size_t(target)];
+    while (walk.Next()) {
+        if (qint32(walk.Code) != entryId)
+            continue;
+        const qint32 p = walk.WordPos;
+        bool match = true;
+        for (const TSublinearAlternative &a : pairs)
+            if (a.sublinear < 1 || a.sublinear >= kMaxWordLists
+                || m_lin.Selectors[size_t(a.sublinear)].at(p) != a.alternative)
+                match = false;
+        if (!match)
+            continue;
+        const quint8 selector = sel.at(p);
+        if (markMode == 0) {
+            TEditCell c{target, p, entryId, selector};
+            cell = c;
+            if (m_ed.SetCellText(c, newText) >= 0)
+                ++changed;
+        } else if (markMode == 2) {
+            if (sel.set(p, kNonEntry))
+                ++changed;
+        } else if (markMode == 1 && selector == kNonEntry) {
+            if (sel.set(p, 0))
+                ++changed;
+        }
+    }
+    m_lin.BatchMode = batch;
+    m_ed.saveWordList(target);
+    m_ed.saveSelectors(target);
+    return changed;
+}
+
+void TfrmEdit::FillSublist(QTableWidget &grid, bool sorted, TSubList &sublist,
+                           SublinearEditor &editor)
+{
+    editor.CollectRing(sublist);
+    if (sorted) {
+        editor.CountPlaces(sublist, false);
+        SublinearEditor::SortRing(sublist);
+    }
+    grid.clearContents();
+    grid.setColumnCount(2);
+    grid.setRowCount(sublist.itemCount);
+    for (int i = 0; i < sublist.itemCount; ++i) {
+        const Twcs &item = sublist.items[size_t(i)];
+        auto *t = new QTableWidgetItem(wide(item.text));
+        t->setData(kItemRole, int(item.firstNumber));
+        grid.setItem(i, 0, t);
+        grid.setItem(i, 1, new QTableWidgetItem(sorted ? QString::number(item.count) : QString()));
+    }
+}
+
+} // namespace zep

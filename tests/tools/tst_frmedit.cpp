@@ -1,0 +1,398 @@
+#include "app/settings.h"
+#include "core/messages.h"
+#include "support/fixturebuilder.h"
+#include "textdb/editlog.h"
+#include "textdb/intlin.h"
+#include "textdb/selectorfile.h"
+#include "textdb/sublinearedit.h"
+#include "tools/ui/frmedit.h"
+#include "tools/ui/redit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zep;
+using namespace zep::test;
+
+namespace {
+
+const QString kMain = QStringLiteral("TST");
+const QString kSub = QStringLiteral("TL_KJV.wl");
+
+// Places: 0 marker, 1 info, 2..5 words 0 1 2 1, 6 marker, 7 info, 8..10 words 1 3 1,
+// 11 variant mark, 12 word 1 (hidden: variant 1 is off).
+StreamBuilder stream()
+{
+    StreamBuilder s;
+    s.book("MAT", "Matthew", "Mat").chapter(1).verse(1).words({0, 1, 2, 1});
+    s.verse(2).words({1, 3, 1}).variant(1).word(1);
+    return s;
+}
+
+// Form 1's places 3, 5, 8, 10, 12 select Word, speech, speech, none, word: counted (12 is
+// hidden) word 0, Word 1, speech 2, and one place without a rendering.
+const QByteArray kSelectors("\0\0\0\x01\0\x02\0\0\x02\0\xff\0\0", 13);
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    FixtureBuilder fx{dir.path()};
+    TintLin lin;
+    RecordingMessageSink sink;
+    SublinearEditor ed{lin, sink};
+    TSettings settings;
+    std::unique_ptr<TfrmEdit> form;
+
+    explicit Fixture(bool sort, QList<QStringList> forms = {{"the"},
+                                                           {"word", "Word", "speech"},
+                                                           {"in"},
+                                                           {""}})
+    {
+        ed.now = [] { return QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)); };
+        WordListSpec main;
+        main.entries = rings({{"ho"}, {"logos"}, {"en"}, {"arche"}});
+        SublinearSpec sub;
+        sub.wordList.fileName = kSub;
+        sub.wordList.entries = rings(forms);
+        sub.selectors = kSelectors;
+        if (!fx.writeMainText(kMain, stream(), main, {sub}))
+            qFatal("fixture not written");
+        load(lin);
+        settings.cntwrdOn = sort;
+        form = std::make_unique<TfrmEdit>(lin, ed, settings, sink);
+    }
+    void load(TintLin &l)
+    {
+        l.InterlinearDir = fx.interlinearDir();
+        l.setMainText(kMain);
+        l.Wl.count = 2;
+        l.Wl.slot(1).fileName = kSub;
+        l.Wl.slot(1).visible = true;
+        l.WlCommitted = l.Wl;
+        l.Switches.variantBool[0] = false;
+        if (!l.ReadGroundStream() || !l.LoadAtStartUp(sink) || l.Wl.count != 2)
+            qFatal("fixture not loaded");
+    }
+    QString wlPath() const { return lin.DataDir + kSub; }
+    QString wlxPath() const { return lin.DataDir + selectorFileName(kSub); }
+    QByteArray file(const QString &path) const
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Action, old and new text of each log line.
+    QList<QStringList> log() const
+    {
+        QList<QStringList> out;
+        for (const QByteArray &line : file(EditLog::logPath(lin.DataDir, kSub)).split('\n')) {
+            const QList<QByteArray> f = line.trimmed().split('\t');
+            if (f.size() >= 6)
+                out << QStringList{QString::fromLatin1(f[3]), QString::fromLatin1(f[4]),
+                                   QString::fromLatin1(f[5])};
+        }
+        return out;
+    }
+    // What every place of form 1 shows, read back from disk.
+    QList<QByteArray> shownOnDisk()
+    {
+        TintLin fresh;
+        load(fresh);
+        QList<QByteArray> out;
+        for (qint32 p : {3, 5, 8, 10, 12})
+            out << fresh.CellText(1, p);
+        return out;
+    }
+    QStringList rows() const
+    {
+        QStringList out;
+        for (int r = 0; r < form->grid()->rowCount(); ++r)
+            out << form->grid()->item(r, 0)->text();
+        return out;
+    }
+    void type(const QString &text) { QTest::keyClicks(form->editor()->sourceBox(), text); }
+    void clickRow(int row)
+    {
+        QTableWidget *g = form->grid();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
+                          g->visualItemRect(g->item(row, 0)).center());
+    }
+};
+
+const QList<QByteArray> kShownBefore{"Word", "speech", "speech", "", "word"};
+
+} // namespace
+
+class TestFrmEdit : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void opensWithANewEmptyRowAndRefusesItEmpty()
+    {
+        Fixture f(false);
+        QVERIFY(f.form->openAt(1, 3));
+        QCOMPARE(f.form->windowTitle(), QStringLiteral("Add/Edit   TL_KJV"));
+        QCOMPARE(f.rows(), (QStringList{"word", "Word", "speech", ""}));
+        QCOMPARE(f.form->selectedRow(), 3);
+        QCOMPARE(f.form->editor()->text(), QString());
+        QCOMPARE(f.form->label(1)->text(), QStringLiteral("3 "));
+        QCOMPARE(f.form->label(4)->text(), QStringLiteral("-"));
+        QCOMPARE(f.form->label(0)->text(), QStringLiteral("logos"));
+        const QByteArray wl = f.file(f.wlPath());
+
+        f.form->okButton()->click();
+        QCOMPARE(f.sink.texts(), QStringList{"Please type a new word or click one of the existing "
+                                             "words or press cancel"});
+        QVERIFY(f.form->isVisible());
+        QCOMPARE(f.rows(), (QStringList{"word", "Word", "speech", ""}));
+        QCOMPARE(f.file(f.wlPath()), wl);
+        QVERIFY(f.log().isEmpty());
+    }
+
+    void placesAndNonPlacesAreRefused()
+    {
+        Fixture f(false);
+        QVERIFY(!f.form->openAt(1, 0)); // a verse marker
+        QVERIFY(!f.form->openAt(5, 3)); // no such sublinear
+        QVERIFY(!f.form->isVisible());
+    }
+
+    void choosingAnExistingRendering_data()
+    {
+        QTest::addColumn<qint32>("place");
+        QTest::addColumn<QList<QStringList>>("log");
+        QTest::addColumn<QByteArray>("shown");
+        QTest::newRow("another rendering")
+            << qint32(3) << QList<QStringList>{{"SE", "Word", "speech"}} << QByteArray("speech");
+        QTest::newRow("the current one") << qint32(5) << QList<QStringList>{}
+                                         << QByteArray("speech");
+    }
+    void choosingAnExistingRendering()
+    {
+        QFETCH(qint32, place);
+        QFETCH(QList<QStringList>, log);
+        QFETCH(QByteArray, shown);
+        Fixture f(false);
+        QVERIFY(f.form->openAt(1, place));
+        f.type(QStringLiteral("speech"));
+        QCOMPARE(f.rows().last(), QStringLiteral("speech"));
+        QTest::keyClick(f.form->editor()->sourceBox(), Qt::Key_Return);
+        QVERIFY(f.sink.texts().isEmpty());
+        QVERIFY(!f.form->isVisible());
+        QCOMPARE(f.log(), log);
+        TintLin fresh;
+        f.load(fresh);
+        QCOMPARE(fresh.Entries[1], f.lin.Entries[1]);
+        QCOMPARE(fresh.EntryText(1, 1, 0), QByteArray("word")); // ring unchanged
+        QCOMPARE(fresh.EntryText(1, 1, 2), QByteArray("speech"));
+        QCOMPARE(fresh.CellText(1, place), shown);
+    }
+
+    void renamingRows()
+    {
+        // The current row renamed: "EE" with the old and new text.
+        {
+            Fixture f(false);
+            QVERIFY(f.form->openAt(1, 3));
+            f.clickRow(1);
+            QCOMPARE(f.form->editor()->text(), QStringLiteral("Word"));
+            f.type(QStringLiteral("s"));
+            QCOMPARE(f.rows(), (QStringList{"word", "Words", "speech", ""}));
+            f.form->okButton()->click();
+            QCOMPARE(f.log(), (QList<QStringList>{{"EE", "Word", "Words"}}));
+            QCOMPARE(f.shownOnDisk(), (QList<QByteArray>{"Words", "speech", "speech", "", "word"}));
+        }
+        // Another row renamed, then a third chosen: "FE" for the renamed row and "SE".
+        {
+            Fixture f(false);
+            QVERIFY(f.form->openAt(1, 3));
+            f.clickRow(2);
+            f.form->editor()->sourceBox()->setText(QStringLiteral("<i>talk</i>"));
+            f.clickRow(0);
+            f.form->okButton()->click();
+            QCOMPARE(f.log(), (QList<QStringList>{{"FE", "speech", "<i>talk</i>"},
+                                                  {"SE", "Word", "word"}}));
+            QCOMPARE(f.shownOnDisk(),
+                     (QList<QByteArray>{"word", "<i>talk</i>", "<i>talk</i>", "", "word"}));
+        }
+        // A new rendering typed into the new row: "AE", the ring grows by one.
+        {
+            Fixture f(false);
+            QVERIFY(f.form->openAt(1, 3));
+            f.type(QStringLiteral("saying"));
+            f.form->okButton()->click();
+            QCOMPARE(f.log(), (QList<QStringList>{{"AE", "Word", "saying"}}));
+            QCOMPARE(f.shownOnDisk(), (QList<QByteArray>{"saying", "speech", "speech", "", "word"}));
+        }
+    }
+
+    void duplicatesAreRefusedAndNothingIsWritten()
+    {
+        Fixture f(false);
+        QVERIFY(f.form->openAt(1, 3));
+        const QByteArray wl = f.file(f.wlPath());
+        const QByteArray wlx = f.file(f.wlxPath());
+        f.form->selectRow(0);
+        f.form->editor()->sourceBox()->setText(QStringLiteral("speech"));
+        QCOMPARE(f.form->ValidateGrid(f.form->editor()->text()), int(TfrmEdit::Duplicates));
+        QCOMPARE(f.rows(), (QStringList{"/speech", "Word", "/speech", ""}));
+        QVERIFY(!f.form->CommitGrid(TfrmEdit::Duplicates, false));
+        QCOMPARE(f.sink.texts(),
+                 QStringList{"2 or more words are the same, please type an other word"});
+        QCOMPARE(f.rows(), (QStringList{"word", "Word", "speech", ""})); // refilled
+        QCOMPARE(f.file(f.wlPath()), wl);
+        QCOMPARE(f.file(f.wlxPath()), wlx);
+        QVERIFY(f.log().isEmpty());
+    }
+
+    void newRowOnlyWhileTheRingHasRoom_data()
+    {
+        QTest::addColumn<int>("renderings");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("253 renderings") << 253 << 254;
+        QTest::newRow("254 renderings") << 254 << 254;
+        QTest::newRow("one empty rendering") << 0 << 1;
+    }
+    void newRowOnlyWhileTheRingHasRoom()
+    {
+        QFETCH(int, renderings);
+        QFETCH(int, rows);
+        QStringList many;
+        for (int i = 0; i < renderings; ++i)
+            many << QStringLiteral("r%1").arg(i);
+        if (many.isEmpty())
+            many << QString();
+        Fixture f(false, {{"the"}, many, {"in"}, {""}});
+        QVERIFY(f.form->openAt(1, 2 + 1));
+        QCOMPARE(f.form->grid()->rowCount(), rows);
+    }
+
+    void anEmptyOnlyRenderingIsFilledIn()
+    {
+        Fixture f(false, {{"the"}, {""}, {"in"}, {""}});
+        QVERIFY(f.form->openAt(1, 12)); // selector 0
+        QCOMPARE(f.rows(), QStringList{""});
+        f.type(QStringLiteral("word"));
+        f.form->okButton()->click();
+        QVERIFY(f.sink.texts().isEmpty());
+        QCOMPARE(f.log(), (QList<QStringList>{{"EE", "", "word"}}));
+        TintLin fresh;
+        f.load(fresh);
+        QCOMPARE(fresh.EntryText(1, 1, 0), QByteArray("word"));
+        QCOMPARE(fresh.GetEntry(1, 1).flags, quint8(0)); // a ring of one
+    }
+
+    void sortedRowsAndCounts()
+    {
+        Fixture f(true);
+        QVERIFY(f.form->openAt(1, 3));
+        QCOMPARE(f.rows(), (QStringList{"speech", "Word", "word", ""}));
+        QCOMPARE(f.form->grid()->item(0, 1)->text(), QStringLiteral("2"));
+        QCOMPARE(f.form->label(4)->text(), QStringLiteral("3"));
+        QCOMPARE(f.form->label(5)->text(), QStringLiteral("4")); // one place has no rendering
+        QVERIFY(f.form->countRangeButton()->isEnabled());
+
+        // The rows are written back in count order and every place keeps what it showed.
+        f.form->selectRow(1);
+        f.form->okButton()->click();
+        QVERIFY(f.sink.texts().isEmpty());
+        QCOMPARE(f.lin.EntryText(1, 1, 0), QByteArray("speech"));
+        QCOMPARE(f.shownOnDisk(), kShownBefore);
+        QVERIFY(f.log().isEmpty()); // the same rendering stays selected
+    }
+
+    void rightButtonDisablesOkUntilRefilled()
+    {
+        Fixture f(false);
+        QVERIFY(f.form->openAt(1, 3));
+        f.form->openPopup(1, f.form->mapToGlobal(QPoint(10, 10)));
+        QCOMPARE(f.form->popupRow(), 1);
+        f.form->popupMenu()->hide();
+        QVERIFY(!f.form->okButton()->isEnabled());
+        f.form->FillGrid(false);
+        QVERIFY(f.form->okButton()->isEnabled());
+    }
+
+    void keysMoveCyclically()
+    {
+        Fixture f(false);
+        QVERIFY(f.form->openAt(1, 3));
+        QLineEdit *src = f.form->editor()->sourceBox();
+        QTest::keyClick(src, Qt::Key_Down);
+        QCOMPARE(f.form->selectedRow(), 0);
+        QCOMPARE(src->text(), QStringLiteral("word"));
+        QTest::keyClick(src, Qt::Key_Up);
+        QCOMPARE(f.form->selectedRow(), 3);
+        QTest::keyClick(f.form->grid(), Qt::Key_Up);
+        QCOMPARE(f.form->selectedRow(), 2);
+        QTest::keyClick(f.form.get(), Qt::Key_Escape);
+        QVERIFY(!f.form->isVisible());
+    }
+
+    void viewModeChangesNothing()
+    {
+        Fixture f(false);
+        QVERIFY(f.form->openAt(1, 3, -1, TfrmEdit::ModeView));
+        QCOMPARE(f.form->windowTitle(), QStringLiteral("View   TL_KJV"));
+        QVERIFY(!f.form->okButton()->isEnabled());
+        QVERIFY(!f.form->editor()->isVisible());
+        QCOMPARE(f.form->grid()->rowCount(), 3);
+    }
+
+    void aFailingSaveIsReportedAndChangesNothing()
+    {
+        Fixture f(false);
+        QVERIFY(f.form->openAt(1, 3));
+        const QList<Twlistrec> entries = f.lin.Entries[1];
+        const QByteArray selectors = f.lin.Selectors[1].bytes;
+        const QByteArray wlx = f.file(f.wlxPath());
+        // A directory where the word list was: it cannot be replaced.
+        QVERIFY(QFile::remove(f.wlPath()));
+        QVERIFY(QDir().mkdir(f.wlPath()));
+        f.type(QStringLiteral("saying"));
+        f.form->okButton()->click();
+        QCOMPARE(f.sink.texts(), QStringList{QStringLiteral("Write Error ") + f.wlPath()});
+        QVERIFY(f.form->isVisible());
+        QCOMPARE(f.lin.Entries[1], entries);
+        QCOMPARE(f.lin.Selectors[1].bytes, selectors);
+        QCOMPARE(f.file(f.wlxPath()), wlx);
+        QVERIFY(f.log().isEmpty());
+    }
+
+    void batchSortRenumbersEveryPlace()
+    {
+        Fixture f(true);
+        f.form->silent = true;
+        f.lin.BatchMode = true;
+        QVERIFY(f.form->SortEntrySublist(1, 1));
+        f.lin.BatchMode = false;
+        QVERIFY(f.ed.saveWordList(1) && f.ed.saveSelectors(1));
+        QCOMPARE(f.lin.EntryText(1, 1, 0), QByteArray("speech"));
+        QCOMPARE(f.lin.EntryText(1, 1, 1), QByteArray("Word"));
+        QCOMPARE(f.lin.EntryText(1, 1, 2), QByteArray("word"));
+        QCOMPARE(f.shownOnDisk(), kShownBefore);
+        QVERIFY(f.sink.texts().isEmpty());
+        QVERIFY(f.log().isEmpty());
+    }
+
+    void occurrencesEditedTogether()
+    {
+        Fixture f(false);
+        // Every place of form 1 showing "speech" (alternative 2) gets "talk".
+        const int n = f.form->EditOccurrences(1, {{1, 2}}, 1, 0, "talk");
+        QCOMPARE(n, 2);
+        QCOMPARE(f.shownOnDisk(), (QList<QByteArray>{"Word", "talk", "talk", "", "word"}));
+        // Mark mode 1 gives the place without a rendering the first one.
+        QCOMPARE(f.form->EditOccurrences(1, {}, 1, 1, {}), 1);
+        QCOMPARE(f.shownOnDisk().at(3), QByteArray("word"));
+    }
+};
+
+QTEST_MAIN(TestFrmEdit)
+#include "tst_frmedit.moc"

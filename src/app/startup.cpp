@@ -216,7 +216,10 @@ private:
             return;
         }
         hooks.addSplashInfo(QStringLiteral("Interlinear"));
-        il.ReadEditInfoHook = [this](TintLin &i) { ReadEditInfo(app.store(), i); };
+        // The hook outlives this sequence (every later reload runs it), so it holds the
+        // context, never the sequence.
+        AppContext &context = app;
+        il.ReadEditInfoHook = [&context](TintLin &i) { ReadEditInfo(context.store(), i); };
         const bool ok = il.LoadAtStartUp(app.messages(), [&](int slot) {
             const Tsubl &s = il.Wl.slot(slot);
             hooks.addSplashInfo(s.id + QStringLiteral(" - ") + s.desS + QStringLiteral(" - ")

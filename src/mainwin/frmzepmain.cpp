@@ -936,7 +936,6 @@ bool TFrmZEPMain::loadPreset(const QString &name)
     }
     // The bookkeeping of the edits so far is kept before the word lists are read again.
     WriteEditInfo(m_app.store(), il);
-    il.ReadEditInfoHook = [this](TintLin &i) { ReadEditInfo(m_app.store(), i); };
     if (!il.LoadAtStartUp(m_app.messages())) {
         m_app.Revert();
         if (newText)

@@ -119,12 +119,8 @@ void GuiStartupHooks::createLateForms(AppContext &)
         m_splash->startFadeOut();
 }
 
-void GuiStartupHooks::finalSteps(AppContext &app)
+void GuiStartupHooks::finalSteps(AppContext &)
 {
-    // The hook the start-up sequence left refers to the sequence itself; later reloads of
-    // the word lists (a preset change) need one that lives as long as the context.
-    if (app.IntLin)
-        app.IntLin->ReadEditInfoHook = [&app](TintLin &i) { ReadEditInfo(app.store(), i); };
     if (m_main)
         m_main->finishStartup();
 }

@@ -218,6 +218,20 @@ private Q_SLOTS:
         QVERIFY(nonBackgroundPixels(img, qRgb(255, 255, 255)) > 100);
         QCOMPARE(p.panel.hitAtY(1), 0);
         QVERIFY(p.panel.hitAtY(img.height() / 2) >= 1);
+        // The words under the mouse are reported by their places: the first block's first word
+        // is the hit itself.
+        QSignalSpy hover(&p.panel, &TSrchResults::wordHovered);
+        QPoint first(-1, -1);
+        for (int x = 0; x < img.width() && first.x() < 0; ++x)
+            if (p.panel.wordAt(QPoint(x, 8)) >= 0)
+                first = QPoint(x + 2, 8);
+        QCOMPARE(p.panel.wordAt(first), p.f.at.son[0]);
+        p.panel.drawAreaMouseMoved(first);
+        p.panel.drawAreaMouseMoved(first + QPoint(1, 0));
+        p.panel.drawAreaMouseMoved(QPoint(1, 1)); // the margin
+        QCOMPARE(hover.count(), 2);
+        QCOMPARE(hover[0][0].toInt(), p.f.at.son[0]);
+        QCOMPARE(hover[1][0].toInt(), -1);
         // The interlinear bank's context is left alone.
         QCOMPARE(drw.context().bank, 0);
         if (qEnvironmentVariableIsSet("ZEP_SHOTS"))

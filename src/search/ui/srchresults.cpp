@@ -44,6 +44,7 @@ public:
         setObjectName(QStringLiteral("srchResultsArea"));
         setAttribute(Qt::WA_OpaquePaintEvent);
         setMinimumSize(40, 40);
+        setMouseTracking(true);
     }
 
 protected:
@@ -57,6 +58,8 @@ protected:
     {
         m_panel->drawAreaDoubleClicked(int(e->position().y()));
     }
+    void mouseMoveEvent(QMouseEvent *e) override { m_panel->drawAreaMouseMoved(e->position().toPoint()); }
+    void leaveEvent(QEvent *) override { m_panel->drawAreaMouseMoved(QPoint(-1, -1)); }
 
 private:
     TSrchResults *m_panel;
@@ -506,6 +509,11 @@ int TSrchResults::drawInterlinear(QPainter &p, const THitRecord &hit, const QRec
     try {
         for (int guard = 0; guard < kMaxLinesPerBlock && !d.endOfRange() && y < body.bottom(); ++guard) {
             d.LayoutLine(body.left(), body.right(), body.width(), false, false, false, y);
+            for (int i = d.lineFirstCell(); i <= d.lineLastCell(); ++i) {
+                const TCell &c = d.cell(i);
+                if (c.kind == TCell::Word && c.width > 0)
+                    m_words.append({QRect(c.x, c.lineTop, c.width, lh), c.position});
+            }
             if (d.lineLastCell() < d.lineFirstCell()) {
                 if (d.breakState().HeadingPending) {
                     d.breakState().HeadingPending = false;
@@ -601,6 +609,7 @@ void TSrchResults::redraw()
         m_bitmap = QImage(size, QImage::Format_RGB32);
     m_bitmap.fill(colour("clBgSrchRes"));
     m_blockEnds.fill(-1);
+    m_words.clear();
     const qint32 n = std::min<qint32>(m_engine.HitCount, qint32(m_engine.Hits.size()));
     if (n == 0) {
         m_area->update();
@@ -630,6 +639,23 @@ qint32 TSrchResults::hitAtY(int y) const
         if (y < m_blockEnds[size_t(b)])
             return m_hitBar->value() + b;
     return -1;
+}
+
+qint32 TSrchResults::wordAt(const QPoint &pt) const
+{
+    for (const DrawnWord &w : m_words)
+        if (w.rect.contains(pt))
+            return w.position;
+    return -1;
+}
+
+void TSrchResults::drawAreaMouseMoved(const QPoint &pt)
+{
+    const qint32 pos = wordAt(pt);
+    if (pos == m_hovered)
+        return;
+    m_hovered = pos;
+    Q_EMIT wordHovered(pos, m_area->mapToGlobal(pt));
 }
 
 void TSrchResults::drawAreaDoubleClicked(int y)

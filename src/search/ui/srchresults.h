@@ -5,6 +5,7 @@
 #include "textdb/passageref.h"
 
 #include <QImage>
+#include <QRect>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -115,6 +116,10 @@ public:
     bool canStepForward() const;
     // Hit index of the block at `y` of the drawing area, -1 none.
     qint32 hitAtY(int y) const;
+    // Word position drawn at `pt` of the drawing area (interlinear blocks drawn by the layout
+    // engine), -1 none.
+    qint32 wordAt(const QPoint &pt) const;
+    void drawAreaMouseMoved(const QPoint &pt);
     void drawAreaDoubleClicked(int y);
     const QImage &bitmap() const { return m_bitmap; }
 
@@ -153,6 +158,9 @@ Q_SIGNALS:
     // The verse search ran again; the main window redraws its passage.
     void refreshRequested();
     void keyForwarded(int key, Qt::KeyboardModifiers modifiers);
+    // The mouse moved onto another drawn word (-1: off the words), for the hint and the cell
+    // view as over the interlinear window.
+    void wordHovered(qint32 position, const QPoint &globalPos);
     // The display's search tags on or off.
     void searchTagsChanged(bool on);
 
@@ -190,6 +198,13 @@ private:
     int m_columns = 0;
     double m_share = 0.0;
     std::array<int, kMaxBlocks + 1> m_blockEnds{};
+    struct DrawnWord
+    {
+        QRect rect;
+        qint32 position;
+    };
+    QList<DrawnWord> m_words; // word cells of the drawn blocks
+    qint32 m_hovered = -1;
     QImage m_bitmap;
     QTimer m_flashTimer;
     bool m_filling = false;

@@ -183,6 +183,10 @@ TfrmEdit::TfrmEdit(TintLin &lin, SublinearEditor &editor, TSettings &settings,
     m_grid->setFocusPolicy(Qt::StrongFocus);
     m_grid->setItemDelegate(new EditGridDelegate(*this));
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The rendering column takes what the count column leaves.
+    m_grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
+    m_grid->horizontalHeader()->setStretchLastSection(false);
     m_grid->installEventFilter(this);
 
     m_popup = new QMenu(this);
@@ -348,11 +352,15 @@ void TfrmEdit::layOut()
     const double z = zoomFactor();
     const int w = width();
     int y = 0;
-    m_bar->setGeometry(0, 0, w, m_bar->sizeHint().height());
-    y = m_bar->height();
-    const int editorHeight = m_editor->height();
-    m_editor->setGeometry(kLeftMargin, y, qMax(10, w - 2 * kLeftMargin), editorHeight);
-    y += editorHeight + rnd(3 * z);
+    // "View" hides the editor and its bar; the panel moves up.
+    if (editMode != ModeView) {
+        m_bar->setGeometry(0, 0, w, m_bar->sizeHint().height());
+        y = m_bar->height();
+        const int editorHeight = m_editor->height();
+        m_editor->setGeometry(kLeftMargin, y, qMax(10, w - 2 * kLeftMargin), editorHeight);
+        y += editorHeight;
+    }
+    y += rnd(3 * z);
 
     const int gap = rnd(5 * z);
     const QFontMetrics fm(m_label4->font());
@@ -378,9 +386,7 @@ void TfrmEdit::layOut()
     y += panelHeight + 3;
 
     m_grid->setGeometry(0, y, w, qMax(0, height() - y - 3));
-    const int countWidth = rnd(40 * z);
-    m_grid->setColumnWidth(1, countWidth);
-    m_grid->setColumnWidth(0, qMax(10, m_grid->viewport()->width() - countWidth - 2));
+    m_grid->setColumnWidth(1, rnd(40 * z));
     for (int r = 0; r < m_grid->rowCount(); ++r)
         m_grid->setRowHeight(r, m_rowHeight + 1);
 }

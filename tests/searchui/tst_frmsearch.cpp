@@ -380,12 +380,14 @@ private Q_SLOTS:
         s.SrchLogicMode = 1;
         s.searchRangeStart = settingsPassage("MAT", 1, 2);
         s.searchRangeEnd = settingsPassage("MAT", 1, 5);
+        s.forms[FormSearch] = {30, 40, 500, 280, 0};
         SearchWindows sw(f.lin, &s, f.sink, nullptr);
         sw.searchForm()->setTranslations({"KJV"});
         sw.loadState(s);
         QCOMPARE(sw.searchForm()->logicBox()->currentIndex(), 1);
         QCOMPARE(sw.matchForm()->rangeStart(), QStringLiteral("MAT 1:2"));
         QCOMPARE(sw.matchForm()->rangeEnd(), QStringLiteral("MAT 1:5"));
+        QCOMPARE(sw.searchForm()->size(), QSize(500, 280));
 
         // A search from the form over that range, then the state goes back to disk.
         sw.searchForm()->setPage(1);
@@ -411,6 +413,7 @@ private Q_SLOTS:
         QCOMPARE(s2.SrchLogicMode, 0);
         QCOMPARE(FormatPassage(s2.searchRangeStart), QStringLiteral("MAT 1:3"));
         QCOMPARE(FormatPassage(s2.searchRangeEnd), QStringLiteral("MAT 2:1"));
+        QCOMPARE(s2.forms[FormSearch].width, 500);
     }
 
     void pagesShowTheirButtons()

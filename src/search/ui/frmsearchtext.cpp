@@ -254,16 +254,19 @@ void TFrmSearchText::Fill(int cell)
     for (int i = 1; i <= n; ++i) {
         const TSrchItem &item = list.item(i);
         int col = 0;
-        auto put = [&](const QString &text) {
+        auto put = [&](const QString &text, int slot = -1) {
             auto *it = new QTableWidgetItem(text);
             it->setData(kItemRole, i);
+            if (slot >= 0 && !m_intLin.Wl.slot(slot).fonts[0].name.isEmpty())
+                it->setFont(QFont(m_intLin.Wl.slot(slot).fonts[0].name));
             g->setItem(i - 1, col++, it);
         };
         if (m_interlinear) {
-            put(sublinearDisplayText(m_intLin, 0, m_intLin.EntryText(0, item.EntryId, 0)));
+            put(sublinearDisplayText(m_intLin, 0, m_intLin.EntryText(0, item.EntryId, 0)), 0);
             for (int r : subs)
                 put(sublinearDisplayText(m_intLin, r,
-                                         m_intLin.EntryText(r, item.EntryId, item.AltOrdinal[size_t(r)])));
+                                         m_intLin.EntryText(r, item.EntryId, item.AltOrdinal[size_t(r)])),
+                    r);
         } else {
             put(src ? QString::fromLatin1(src->wordText(item.EntryId)) : QString::number(item.EntryId));
         }

@@ -49,8 +49,26 @@ SearchWindows::~SearchWindows()
     }
 }
 
+namespace {
+
+void placeForm(QWidget *w, const FormPlace &f)
+{
+    if (f.width > 0 && f.height > 0)
+        w->setGeometry(f.left, f.top, f.width, f.height);
+}
+
+FormPlace formPlace(const QWidget *w)
+{
+    const QRect r = w->geometry();
+    return {r.left(), r.top(), r.width(), r.height(), w->isVisible() ? 2 : 0};
+}
+
+} // namespace
+
 void SearchWindows::loadState(const TSettings &settings)
 {
+    placeForm(m_form, settings.forms[FormSearch]);
+    placeForm(m_match, settings.forms[FormTrnSearch]);
     m_form->loadHistory(settings.searchHistory);
     m_form->logicBox()->setCurrentIndex(std::clamp(int(settings.SrchLogicMode), 0, 2));
     m_match->LogicMode = quint8(m_form->logicBox()->currentIndex());
@@ -59,6 +77,8 @@ void SearchWindows::loadState(const TSettings &settings)
 
 void SearchWindows::saveState(TSettings &settings) const
 {
+    settings.forms[FormSearch] = formPlace(m_form);
+    settings.forms[FormTrnSearch] = formPlace(m_match);
     settings.searchHistory = m_form->historyValues();
     settings.SrchLogicMode = std::max(0, m_form->logicBox()->currentIndex());
     if (const std::optional<TPassageRef> a = ParsePassage(m_match->rangeStart()))

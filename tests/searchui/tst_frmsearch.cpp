@@ -47,7 +47,8 @@ struct Forms
         form.LayoutGrid();
         form.setTranslations({"KJV", "WEB"});
         TranslationSpec t{"KJV"};
-        t.book("MAT", "Matthew", "Mat").chapter(1)
+        t.book("MAT", "Matthew", "Mat")
+            .chapter(1)
             .verse(1, "the son of man")
             .verse(2, "the son of God and the son of David")
             .verse(3, "of the son");
@@ -94,8 +95,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("logic");
         QTest::addColumn<QStringList>("rows");
         QTest::newRow("one cell") << QStringList{"son"} << 2
-                                  << QStringList{"Mat 1:1 ", "Mat 1:2 ", "Mat 1:3 ", "Mat 1:4 ",
-                                                 "Mat 1:5 ", "Mat 1:6 "};
+                                  << QStringList{"Mat 1:1 ", "Mat 1:2 ", "Mat 1:3 ",
+                                                 "Mat 1:4 ", "Mat 1:5 ", "Mat 1:6 "};
         QTest::newRow("phrase") << QStringList{"son", "of"} << 2
                                 << QStringList{"Mat 1:1 ", "Mat 1:5 ", "Mat 1:6 "};
         QTest::newRow("in order") << QStringList{"son", "of"} << 1
@@ -217,10 +218,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("rangeEnd");
         QTest::addColumn<QString>("count");
-        QTest::newRow("fewer with the rendering") << int(English) << "son" << "" << "     7 /   6";
-        QTest::newRow("all with the rendering") << int(English) << "man" << "" << "     3 /";
-        QTest::newRow("not in range") << int(English) << "son" << "MAT 2:1" << "     0 /";
-        QTest::newRow("main text only") << int(Greek) << "huios" << "" << "     7";
+        QTest::newRow("fewer with the rendering") << int(English) << "son"
+                                                  << ""
+                                                  << "     7 /   6";
+        QTest::newRow("all with the rendering") << int(English) << "man"
+                                                << ""
+                                                << "     3 /";
+        QTest::newRow("not in range") << int(English) << "son"
+                                      << "MAT 2:1"
+                                      << "     0 /";
+        QTest::newRow("main text only") << int(Greek) << "huios"
+                                        << ""
+                                        << "     7";
     }
 
     void counts()
@@ -293,10 +302,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("tag");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
-        QTest::newRow("tag name text") << "trnKJV@son of man" << "trn" << "KJV" << "son of man";
-        QTest::newRow("at sign in text") << "trnKJV@a@b" << "trn" << "KJV" << "a@b";
-        QTest::newRow("no name") << "trn@son" << "trn" << "" << "son";
-        QTest::newRow("no at sign") << "trnKJV son" << "trn" << "" << "trnKJV son";
+        QTest::newRow("tag name text") << "trnKJV@son of man"
+                                       << "trn"
+                                       << "KJV"
+                                       << "son of man";
+        QTest::newRow("at sign in text") << "trnKJV@a@b"
+                                         << "trn"
+                                         << "KJV"
+                                         << "a@b";
+        QTest::newRow("no name") << "trn@son"
+                                 << "trn"
+                                 << ""
+                                 << "son";
+        QTest::newRow("no at sign") << "trnKJV son"
+                                    << "trn"
+                                    << ""
+                                    << "trnKJV son";
     }
 
     void historyValues()

@@ -157,7 +157,8 @@ private Q_SLOTS:
         const QString table = p.f.lin.Calcpos().book(0).Abbr.isEmpty()
                                   ? p.f.lin.Calcpos().Name()
                                   : p.f.lin.Calcpos().book(0).Abbr;
-        const QString expected = "Search Results 6 verses - 7 found [" + table + "]\n\n"
+        const QString expected = "Search Results 6 verses - 7 found [" + table +
+                                 "]\n\n"
                                  "Mat 1:1 \nMat 1:2 \nMat 1:3 \nMat 1:4 *2\nMat 1:5 \nMat 1:6 \n";
         p.panel.CopyVerseList();
         QCOMPARE(QGuiApplication::clipboard()->text(), expected);

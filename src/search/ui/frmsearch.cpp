@@ -59,7 +59,10 @@ QByteArray encodeRow(const TCharMapList &map, const QString &text)
 class CellDelegate : public QStyledItemDelegate
 {
 public:
-    CellDelegate(TintLin &intLin, TFrmSearch *form) : QStyledItemDelegate(form), m_intLin(intLin), m_form(form) {}
+    CellDelegate(TintLin &intLin, TFrmSearch *form)
+        : QStyledItemDelegate(form), m_intLin(intLin), m_form(form)
+    {
+    }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override
@@ -232,7 +235,8 @@ TFrmSearch::TFrmSearch(TSearch &engine, TintLin &intLin, TFrmSearchText &matchFo
     m_caseSens->setObjectName(QStringLiteral("cbCaseSens"));
     m_logic = new QComboBox(this);
     m_logic->setObjectName(QStringLiteral("cbLogicMode"));
-    m_logic->addItems({QStringLiteral("no order"), QStringLiteral("in order"), QStringLiteral("phrase")});
+    m_logic->addItems(
+        {QStringLiteral("no order"), QStringLiteral("in order"), QStringLiteral("phrase")});
     m_logic->setCurrentIndex(2);
     m_search = new QPushButton(QStringLiteral("&Search"), this);
     m_search->setObjectName(QStringLiteral("btnSearch"));
@@ -240,7 +244,8 @@ TFrmSearch::TFrmSearch(TSearch &engine, TintLin &intLin, TFrmSearchText &matchFo
     m_adv->setObjectName(QStringLiteral("btnAdvSearch"));
     m_cview = new QPushButton(QStringLiteral("C.View"), this);
     m_cview->setObjectName(QStringLiteral("btnCView"));
-    m_cview->setToolTip(QStringLiteral("Search first wordcell# and Show it in a concordant overview"));
+    m_cview->setToolTip(
+        QStringLiteral("Search first wordcell# and Show it in a concordant overview"));
     m_switch = new QPushButton(QStringLiteral("switch"), this);
     m_switch->setObjectName(QStringLiteral("btnSwitch"));
     m_assist = new QPushButton(QStringLiteral("&Assist"), this);
@@ -276,11 +281,12 @@ TFrmSearch::TFrmSearch(TSearch &engine, TintLin &intLin, TFrmSearchText &matchFo
         Q_EMIT infoRequested(QStringLiteral("<A HREF=\"\">") + title +
                              QStringLiteral("</A><br>Click for More Help."));
     });
-    connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
-        if (row != previous)
-            buildAlphabet(row);
-        updateAssist();
-    });
+    connect(m_grid, &QTableWidget::currentCellChanged, this,
+            [this](int row, int, int previous, int) {
+                if (row != previous)
+                    buildAlphabet(row);
+                updateAssist();
+            });
     connect(&m_match, &TFrmSearchText::closed, this, &QWidget::hide);
 
     LayoutGrid();
@@ -419,7 +425,8 @@ void TFrmSearch::updateAssist()
 void TFrmSearch::setSwitchOffered(bool offered, bool newTestament)
 {
     m_switchOffered = offered;
-    m_switch->setText(newTestament ? QStringLiteral("switch to OT") : QStringLiteral("switch to NT"));
+    m_switch->setText(newTestament ? QStringLiteral("switch to OT")
+                                   : QStringLiteral("switch to NT"));
     m_switch->setVisible(offered && interlinearPage());
 }
 
@@ -506,7 +513,8 @@ int TFrmSearch::wordListSearchAll()
     if (!m_match.Query.Interlinear) {
         for (int c = 0; c < cells; ++c)
             if (m_engine.FoundLists.Lists[size_t(c)].count() >= kMaxSearchItems) {
-                m_messages.warning(QStringLiteral("Words found >") + QString::number(kMaxSearchItems) +
+                m_messages.warning(QStringLiteral("Words found >") +
+                                   QString::number(kMaxSearchItems) +
                                    QStringLiteral(" search is not completed"));
                 break;
             }
@@ -535,8 +543,8 @@ int TFrmSearch::StartSearch()
     q.PlainWords = inter ? true : isPlainQueryLine(line);
     m_engine.setQuery(&q);
     m_match.setInterlinear(inter);
-    if (m_match.allBooksBox()->isChecked() || m_match.rangeStart().isEmpty()
-        || m_match.rangeEnd().isEmpty())
+    if (m_match.allBooksBox()->isChecked() || m_match.rangeStart().isEmpty() ||
+        m_match.rangeEnd().isEmpty())
         m_match.setAllBooks();
     m_match.Prepare(inter);
 

@@ -29,7 +29,7 @@ struct THistSrchItem
 {
     quint8 TrnIndex = 0; // index of the translation in the list
     QString Tag = QStringLiteral("trn");
-    QString TrnName;     // at most 50 characters
+    QString TrnName; // at most 50 characters
     QString Text;
 
     bool operator==(const THistSrchItem &o) const = default;

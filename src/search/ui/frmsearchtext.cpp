@@ -162,8 +162,8 @@ TFrmSearchText::TFrmSearchText(TSearch &engine, TintLin &intLin, MessageSink &me
             setAllBooks();
     });
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
-        if (index >= 0 && index < kMaxWordCells && m_grids[size_t(index)]->rowCount() > 0
-            && index < m_engine.FoundLists.CellCount)
+        if (index >= 0 && index < kMaxWordCells && m_grids[size_t(index)]->rowCount() > 0 &&
+            index < m_engine.FoundLists.CellCount)
             Count(index + 1);
     });
     resize(620, 360);
@@ -234,8 +234,9 @@ void TFrmSearchText::setCellCaption(int cell, int count, const QByteArray &patte
 {
     if (cell < 1 || cell > kMaxWordCells)
         return;
-    m_tabs->setTabText(cell - 1, u'[' + QString::number(count) + QStringLiteral("] ") +
-                                     sublinearDisplayText(m_intLin, m_interlinear ? row : -1, pattern));
+    m_tabs->setTabText(cell - 1,
+                       u'[' + QString::number(count) + QStringLiteral("] ") +
+                           sublinearDisplayText(m_intLin, m_interlinear ? row : -1, pattern));
 }
 
 void TFrmSearchText::Fill(int cell)
@@ -264,11 +265,13 @@ void TFrmSearchText::Fill(int cell)
         if (m_interlinear) {
             put(sublinearDisplayText(m_intLin, 0, m_intLin.EntryText(0, item.EntryId, 0)), 0);
             for (int r : subs)
-                put(sublinearDisplayText(m_intLin, r,
-                                         m_intLin.EntryText(r, item.EntryId, item.AltOrdinal[size_t(r)])),
+                put(sublinearDisplayText(
+                        m_intLin, r,
+                        m_intLin.EntryText(r, item.EntryId, item.AltOrdinal[size_t(r)])),
                     r);
         } else {
-            put(src ? QString::fromLatin1(src->wordText(item.EntryId)) : QString::number(item.EntryId));
+            put(src ? QString::fromLatin1(src->wordText(item.EntryId))
+                    : QString::number(item.EntryId));
         }
         put(QString());
         QTableWidgetItem *count = g->item(i - 1, col - 1);
@@ -300,7 +303,8 @@ void TFrmSearchText::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     const int index = m_tabs->currentIndex();
-    if (index >= 0 && index < m_engine.FoundLists.CellCount && m_grids[size_t(index)]->rowCount() > 0)
+    if (index >= 0 && index < m_engine.FoundLists.CellCount &&
+        m_grids[size_t(index)]->rowCount() > 0)
         Count(index + 1);
 }
 
@@ -426,8 +430,8 @@ void TFrmSearchText::Search(quint8 modeByte)
     } else {
         QString error;
         if (!rangeValid() || !m_engine.SetSearchRange(&error)) {
-            m_messages.warning(QStringLiteral("The search range is not valid: ") + rangeStart()
-                               + QStringLiteral(" - ") + rangeEnd());
+            m_messages.warning(QStringLiteral("The search range is not valid: ") + rangeStart() +
+                               QStringLiteral(" - ") + rangeEnd());
             return;
         }
         if (m_results) {
@@ -454,8 +458,8 @@ void TFrmSearchText::CView()
         return;
     }
     if (!rangeValid() || !m_engine.SetSearchRange()) {
-        m_messages.warning(QStringLiteral("The search range is not valid: ") + rangeStart()
-                           + QStringLiteral(" - ") + rangeEnd());
+        m_messages.warning(QStringLiteral("The search range is not valid: ") + rangeStart() +
+                           QStringLiteral(" - ") + rangeEnd());
         return;
     }
     if (Query.Interlinear) {
@@ -469,8 +473,14 @@ void TFrmSearchText::CView()
 
 // --- Range ---------------------------------------------------------------------------------
 
-QString TFrmSearchText::rangeStart() const { return m_rangeStart->text().trimmed(); }
-QString TFrmSearchText::rangeEnd() const { return m_rangeEnd->text().trimmed(); }
+QString TFrmSearchText::rangeStart() const
+{
+    return m_rangeStart->text().trimmed();
+}
+QString TFrmSearchText::rangeEnd() const
+{
+    return m_rangeEnd->text().trimmed();
+}
 
 void TFrmSearchText::setRange(const QString &start, const QString &end)
 {
@@ -481,7 +491,8 @@ void TFrmSearchText::setRange(const QString &start, const QString &end)
 QString TFrmSearchText::passageAt(qint32 position) const
 {
     if (!m_interlinear) {
-        TranslationSearchSource *src = m_engine.Translations ? m_engine.Translations(Query.TrnNr) : nullptr;
+        TranslationSearchSource *src =
+            m_engine.Translations ? m_engine.Translations(Query.TrnNr) : nullptr;
         return src ? src->passageLabel(position) : QString();
     }
     if (m_intLin.Calcpos().lastRecordIndex() < 0)
@@ -495,7 +506,8 @@ QString TFrmSearchText::firstPassage() const
     if (!m_interlinear) {
         // Record 0 of a translation's word codes is its header: the text starts at the first
         // verse marker after it.
-        TranslationSearchSource *src = m_engine.Translations ? m_engine.Translations(Query.TrnNr) : nullptr;
+        TranslationSearchSource *src =
+            m_engine.Translations ? m_engine.Translations(Query.TrnNr) : nullptr;
         return src ? src->passageLabel(src->nextVerse(0)) : QString();
     }
     return passageAt(0);
@@ -504,7 +516,8 @@ QString TFrmSearchText::firstPassage() const
 QString TFrmSearchText::lastPassage() const
 {
     if (!m_interlinear) {
-        TranslationSearchSource *src = m_engine.Translations ? m_engine.Translations(Query.TrnNr) : nullptr;
+        TranslationSearchSource *src =
+            m_engine.Translations ? m_engine.Translations(Query.TrnNr) : nullptr;
         return src ? src->passageLabel(src->lastPosition()) : QString();
     }
     return passageAt(m_intLin.Gs.lastPosition());
@@ -529,7 +542,8 @@ bool TFrmSearchText::rangeValid() const
     const TCalcpos &books = m_intLin.Calcpos();
     auto bookOf = [&books](const TPassageRef &p) {
         for (int i = 1; i <= books.bookCount(); ++i)
-            if (displayBookCode(books.book(i).Code).compare(displayBookCode(p.Bks), Qt::CaseInsensitive) == 0)
+            if (displayBookCode(books.book(i).Code)
+                    .compare(displayBookCode(p.Bks), Qt::CaseInsensitive) == 0)
                 return i;
         return 0;
     };
@@ -537,15 +551,16 @@ bool TFrmSearchText::rangeValid() const
     const int bb = bookOf(*b);
     if (ba == 0 || bb == 0)
         return false;
-    return std::tuple(ba, int(a->Chapter), int(a->Verse)) <= std::tuple(bb, int(b->Chapter), int(b->Verse));
+    return std::tuple(ba, int(a->Chapter), int(a->Verse)) <=
+           std::tuple(bb, int(b->Chapter), int(b->Verse));
 }
 
 void TFrmSearchText::rangeEdited()
 {
     if (!rangeValid())
         return;
-    const bool whole = rangeStart().compare(firstPassage(), Qt::CaseInsensitive) == 0
-                       && rangeEnd().compare(lastPassage(), Qt::CaseInsensitive) == 0;
+    const bool whole = rangeStart().compare(firstPassage(), Qt::CaseInsensitive) == 0 &&
+                       rangeEnd().compare(lastPassage(), Qt::CaseInsensitive) == 0;
     m_allBooks->setChecked(whole);
 }
 
@@ -557,8 +572,8 @@ void TFrmSearchText::closeEvent(QCloseEvent *event)
 
 bool TFrmSearchText::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonDblClick
-        && (watched == m_rangeStart || watched == m_rangeEnd)) {
+    if (event->type() == QEvent::MouseButtonDblClick &&
+        (watched == m_rangeStart || watched == m_rangeEnd)) {
         Q_EMIT passageMenuRequested(static_cast<QLineEdit *>(watched));
         return true;
     }

@@ -72,7 +72,8 @@ void SearchWindows::loadState(const TSettings &settings)
     m_form->loadHistory(settings.searchHistory);
     m_form->logicBox()->setCurrentIndex(std::clamp(int(settings.SrchLogicMode), 0, 2));
     m_match->LogicMode = quint8(m_form->logicBox()->currentIndex());
-    m_match->setRange(FormatPassage(settings.searchRangeStart), FormatPassage(settings.searchRangeEnd));
+    m_match->setRange(FormatPassage(settings.searchRangeStart),
+                      FormatPassage(settings.searchRangeEnd));
 }
 
 void SearchWindows::saveState(TSettings &settings) const

@@ -58,15 +58,18 @@ protected:
     {
         m_panel->drawAreaDoubleClicked(int(e->position().y()));
     }
-    void mouseMoveEvent(QMouseEvent *e) override { m_panel->drawAreaMouseMoved(e->position().toPoint()); }
+    void mouseMoveEvent(QMouseEvent *e) override
+    {
+        m_panel->drawAreaMouseMoved(e->position().toPoint());
+    }
     void leaveEvent(QEvent *) override { m_panel->drawAreaMouseMoved(QPoint(-1, -1)); }
 
 private:
     TSrchResults *m_panel;
 };
 
-QToolButton *toolButton(QWidget *parent, const QString &text, const QString &hint,
-                        const char *name, bool courier)
+QToolButton *toolButton(QWidget *parent, const QString &text, const QString &hint, const char *name,
+                        bool courier)
 {
     auto *b = new QToolButton(parent);
     b->setText(text);
@@ -108,8 +111,10 @@ void TSrchResults::build()
     m_header->setAutoFillBackground(true);
     auto *hl = new QHBoxLayout(m_header);
     hl->setContentsMargins(2, 1, 2, 1);
-    m_add = toolButton(m_header, QStringLiteral("+"), QStringLiteral("Add translation"), "tb_AddTrn", true);
-    m_remove = toolButton(m_header, QStringLiteral("-"), QStringLiteral("Remove translation"), "tb_RemoveTrn", true);
+    m_add = toolButton(m_header, QStringLiteral("+"), QStringLiteral("Add translation"),
+                       "tb_AddTrn", true);
+    m_remove = toolButton(m_header, QStringLiteral("-"), QStringLiteral("Remove translation"),
+                          "tb_RemoveTrn", true);
     m_clear = toolButton(m_header, QStringLiteral("Clear"),
                          QStringLiteral("Clear Search Results and close panel"), "tb_Clear", false);
     m_cv = toolButton(m_header, QStringLiteral("CV"),
@@ -189,9 +194,11 @@ void TSrchResults::build()
     connect(m_hitBar, &QScrollBar::valueChanged, this, &TSrchResults::hitBarMoved);
     connect(m_stepBar, &QScrollBar::actionTriggered, this, [this](int action) {
         int delta = 0;
-        if (action == QAbstractSlider::SliderSingleStepAdd || action == QAbstractSlider::SliderPageStepAdd)
+        if (action == QAbstractSlider::SliderSingleStepAdd ||
+            action == QAbstractSlider::SliderPageStepAdd)
             delta = 1;
-        else if (action == QAbstractSlider::SliderSingleStepSub || action == QAbstractSlider::SliderPageStepSub)
+        else if (action == QAbstractSlider::SliderSingleStepSub ||
+                 action == QAbstractSlider::SliderPageStepSub)
             delta = -1;
         if (delta == 0)
             return;
@@ -221,7 +228,8 @@ QColor TSrchResults::colour(const char *key) const
     const auto &table = colourTable();
     for (size_t i = 0; i < table.size(); ++i)
         if (std::strcmp(table[i].key, key) == 0)
-            return toQColor(WinColour(m_settings ? m_settings->active.colours[i] : table[i].defaultValue));
+            return toQColor(
+                WinColour(m_settings ? m_settings->active.colours[i] : table[i].defaultValue));
     return Qt::white;
 }
 
@@ -299,7 +307,8 @@ void TSrchResults::fillList()
         m_rows.last().text += u'*' + QString::number(hitsInRow);
 
     m_list->clear();
-    const int rowHeight = int(std::lround(std::max(kRowHeight * m_zoom, 1.1 * kBaseFontPixels * m_zoom)));
+    const int rowHeight =
+        int(std::lround(std::max(kRowHeight * m_zoom, 1.1 * kBaseFontPixels * m_zoom)));
     if (m_rows.isEmpty())
         m_list->addItem(QString());
     for (const SrchVerseRow &r : m_rows) {
@@ -383,7 +392,8 @@ void TSrchResults::GoToCurrentHit()
 void TSrchResults::StepHit(int delta)
 {
     const qint32 target = m_current + delta;
-    if (m_current < 0 || target < 0 || target >= m_engine.HitCount || target >= m_engine.Hits.size())
+    if (m_current < 0 || target < 0 || target >= m_engine.HitCount ||
+        target >= m_engine.Hits.size())
         return;
     m_hitBar->setValue(target);
     m_current = target;
@@ -507,7 +517,8 @@ int TSrchResults::drawInterlinear(QPainter &p, const THitRecord &hit, const QRec
     d.Restart();
     int y = body.top();
     try {
-        for (int guard = 0; guard < kMaxLinesPerBlock && !d.endOfRange() && y < body.bottom(); ++guard) {
+        for (int guard = 0; guard < kMaxLinesPerBlock && !d.endOfRange() && y < body.bottom();
+             ++guard) {
             d.LayoutLine(body.left(), body.right(), body.width(), false, false, false, y);
             for (int i = d.lineFirstCell(); i <= d.lineLastCell(); ++i) {
                 const TCell &c = d.cell(i);
@@ -562,7 +573,8 @@ int TSrchResults::drawBlock(QPainter &p, const THitRecord &hit, int top, int wid
             bodyHeight = drawText(p, text, body, hitWords);
         }
     } else {
-        const QString text = translationVerse ? translationVerse(m_saved.TrnNr, passage) : QString();
+        const QString text =
+            translationVerse ? translationVerse(m_saved.TrnNr, passage) : QString();
         bodyHeight = drawText(p, text, body, {});
     }
     int columnsHeight = 0;
@@ -594,7 +606,8 @@ int TSrchResults::drawBlock(QPainter &p, const THitRecord &hit, int top, int wid
         const QStringList lines = {book, QString::number(passage.Chapter) + u':',
                                    QString::number(passage.Verse)};
         for (int i = 0; i < lines.size(); ++i)
-            p.drawText(QRect(2, top + 2 + i * fm.height(), margin - 2, fm.height()), Qt::AlignLeft, lines[i]);
+            p.drawText(QRect(2, top + 2 + i * fm.height(), margin - 2, fm.height()), Qt::AlignLeft,
+                       lines[i]);
     }
     return blockHeight;
 }

@@ -5,8 +5,8 @@
 #include "textdb/passageref.h"
 
 #include <QImage>
-#include <QRect>
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -44,7 +44,7 @@ struct SrchVerseRow
 struct SrchColumnSource
 {
     QString shortName;
-    QString caption;         // the menu caption, shown as the header's hint
+    QString caption;           // the menu caption, shown as the header's hint
     bool isTranslation = true; // notes files are shown in square brackets
 };
 
@@ -177,7 +177,8 @@ private:
     int rowOfHit(qint32 hit) const;
     int drawBlock(QPainter &p, const THitRecord &hit, int top, int width, int height);
     int drawInterlinear(QPainter &p, const THitRecord &hit, const QRect &body);
-    int drawText(QPainter &p, const QString &text, const QRect &body, const QList<qint32> &hitWords);
+    int drawText(QPainter &p, const QString &text, const QRect &body,
+                 const QList<qint32> &hitWords);
     QString mainTextVerse(const THitRecord &hit, QList<qint32> *hitWords) const;
     qint32 verseEnd(const THitRecord &hit) const;
     void placeHeaders();

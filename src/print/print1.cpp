@@ -1,0 +1,703 @@
+#include "print/print1.h"
+
+#include "app/translationslots.h"
+#include "core/atomicfile.h"
+#include "core/version.h"
+#include "display/colours.h"
+#include "display/rendertxt.h"
+#include "display/txtdrw.h"
+#include "display/wtext.h"
+#include "textdb/calcpos.h"
+#include "textdb/conversions.h"
+#include "textdb/intlin.h"
+#include "textdb/wordgp.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zep {
+
+namespace {
+
+constexpr int kVerseMarker = 65000;
+
+// The chapter record holding a place (-1 before the first).
+int recordAt(const TCalcpos &cp, qint32 pos)
+{
+    int lo = 0, hi = cp.recordCount() - 1, found = -1;
+    while (lo <= hi) {
+        const int mid = (lo + hi) / 2;
+        if (cp.record(mid).Start <= pos) {
+            found = mid;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return found;
+}
+
+QString displayName(const Tsubl &s)
+{
+    QString n = s.fileName;
+    const qsizetype dot = n.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0)
+        n.truncate(dot);
+    return n;
+}
+
+QFont arial(int pixels)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(std::max(1, pixels));
+    return f;
+}
+
+} // namespace
+
+int TPageGeometry::px(int units) const { return int(std::lround(units * s)); }
+
+// A translation column of the job: its reader, the verse being placed and where it stopped.
+struct TPrint1::ColumnState
+{
+    TtrnNote reader;
+    bool open = false;
+    bool hasPending = false; // `pending` was read and is not wholly placed yet
+    TCellVsItem pending;
+    int startWord = 0; // first word of `pending` still to place
+    int y = -1;        // below the last box placed on this page; -1 nothing yet
+    int index = 0;     // column 0..9
+};
+
+TPrint1::TPrint1(TintLin &intLin, TTxtDrw &txtDrw, TRenderTxt &render, TSettings &settings,
+                 TranslationSlots *translations)
+    : m_intLin(intLin), m_txtDrw(txtDrw), m_render(render), m_settings(settings),
+      m_translations(translations), m_wtext(std::make_unique<Twtext>(render))
+{
+    for (auto &s : m_state)
+        s = std::make_unique<ColumnState>();
+}
+
+TPrint1::~TPrint1() = default;
+
+TPageGeometry TPrint1::pageGeometry(const LayoutGeometry &g, double separator, int columns,
+                                    bool rightToLeft, int dpiX, QSize pagePixels)
+{
+    TPageGeometry r;
+    r.s = dpiX / double(kLayoutUnitsPerInch);
+    r.pageWidth = pagePixels.width();
+    r.pageHeight = pagePixels.height();
+    r.contentWidth = r.pageWidth - 2 * TPageGeometry::kOffsetX;
+    r.contentHeight = r.pageHeight - 2 * TPageGeometry::kOffsetY;
+    auto x = [&](int i) { return r.px(g.Wxa[size_t(i)]); };
+    auto y = [&](int i) { return r.px(g.Wya[size_t(i)]); };
+    r.leftEdge = x(0);
+    r.topEdge = y(0);
+    r.rightEdge = r.contentWidth - x(6);
+    r.bottomEdge = r.contentHeight - y(3);
+    r.columns = std::clamp(columns, 0, TPageGeometry::kMaxColumns);
+    const int n = r.columns;
+    const int R = r.rightEdge;
+    r.bandStart = n > 0 ? int(std::lround(R * (1.0 - separator))) : R;
+    r.columnWidth =
+        n > 0 ? int(std::lround((R * separator - x(4) - x(5) * (n - 1)) / double(n))) : 0;
+    for (int c = 0; c < n; ++c)
+        r.columnLeft[size_t(c)] = r.bandStart + x(4) + c * (x(5) + r.columnWidth);
+    if (rightToLeft) {
+        r.textLeft = x(0);
+        r.textRight = r.bandStart - r.px(g.Wxa[1] + g.Wxa[2] + g.Wxa[3]);
+    } else {
+        r.textLeft = r.px(g.Wxa[0] + g.Wxa[1] + g.Wxa[2]);
+        r.textRight = r.bandStart - x(3);
+    }
+    r.firstLine = r.topEdge + r.px(g.Wya[1] + g.Wya[2]);
+    return r;
+}
+
+void TPrint1::setColumns(const QList<TPrintColumn> &columns)
+{
+    m_columns = columns.mid(0, TPageGeometry::kMaxColumns);
+}
+
+QString TPrint1::programIdentification() const
+{
+    return QString::fromLatin1(kApplicationFullName) + QLatin1Char(' ') + versionString();
+}
+
+// --- Range ---------------------------------------------------------------------------------
+
+qint32 TPrint1::versePlace(const TPassageRef &p) const
+{
+    const TCalcpos &cp = m_intLin.Calcpos();
+    int bnr = 0;
+    for (int b = 1; b <= cp.bookCount() && bnr == 0; ++b)
+        if (cp.book(b).Code.compare(p.Bks, Qt::CaseInsensitive) == 0)
+            bnr = b;
+    for (int r = 0; bnr > 0 && r < cp.recordCount(); ++r) {
+        const TChapterRec &rec = cp.record(r);
+        if (rec.Book != bnr || rec.Chapter != p.Chapter)
+            continue;
+        const qint32 next =
+            r + 1 < cp.recordCount() ? cp.record(r + 1).Start : m_intLin.Gs.size();
+        const qint32 pos = m_intLin.FindVerse(rec.Start, p.Verse);
+        if (pos >= rec.Start && pos < next && isVerseMarker(m_intLin.Gs.at(pos)) &&
+            int(m_intLin.Gs.at(pos)) - kVerseMarker == p.Verse)
+            return pos;
+        return -1;
+    }
+    return -1;
+}
+
+qint32 TPrint1::verseEnd(qint32 place) const
+{
+    const qint32 last = m_intLin.Gs.lastPosition();
+    for (qint32 i = place + 1; i <= last; ++i)
+        if (isVerseMarker(m_intLin.Gs.at(i)))
+            return i - 1;
+    return last;
+}
+
+bool TPrint1::setRange(const TPassageRef &start, const TPassageRef &end)
+{
+    const qint32 a = versePlace(start);
+    const qint32 b = versePlace(end);
+    if (a < 0 || b < 0 || b < a)
+        return false;
+    setRangePlaces(a, verseEnd(b));
+    return true;
+}
+
+void TPrint1::setRangePlaces(qint32 start, qint32 end)
+{
+    m_rangeStart = std::max<qint32>(0, start);
+    m_rangeEnd = std::min(end, m_intLin.Gs.lastPosition());
+}
+
+qint32 TPrint1::currentPlace() const { return m_txtDrw.rangeBase() + m_txtDrw.nextOffset(); }
+
+bool TPrint1::done() const
+{
+    return m_txtDrw.endOfRange() || currentPlace() > m_rangeEnd;
+}
+
+// --- Job -----------------------------------------------------------------------------------
+
+void TPrint1::beginJob(QSize pagePixels, int dpiX)
+{
+    m_busy = true;
+    const int kind = std::clamp(printKind, 1, 2);
+    const LineOptions &lo = m_settings.active.lineOptions;
+    m_geo = pageGeometry(m_settings.geometry(kind), separator[size_t(kind)], int(m_columns.size()),
+                         lo.right2left, dpiX, pagePixels);
+    m_savedOptions = m_txtDrw.options;
+    m_txtDrw.options = lo;
+    m_txtDrw.flags = TClientFlags{};
+    m_txtDrw.flags.VerseNumberCell = true;
+    m_txtDrw.flags.VerseNumberMargin = false;
+    m_txtDrw.flags.HeadingBreak = true;
+    // "Stop end verse" ends every verse's line, as next-verse-new-line does.
+    m_txtDrw.flags.nvnl = lo.nvnl || lo.lineBreak;
+    m_txtDrw.flags.Justify = lo.Justify;
+    m_txtDrw.flags.KeepVariantState = true;
+    m_txtDrw.clBgInt = 0xFFFFFF;
+    TDrawContext ctx;
+    ctx.outputKind = 1;
+    ctx.clipLeft = 0;
+    ctx.clipRight = m_geo.contentWidth;
+    ctx.deviceScale = m_geo.s;
+    ctx.zoom = 1.0;
+    ctx.bank = 0;
+    m_txtDrw.setContext(ctx);
+    m_txtDrw.ComputeGeometry();
+    m_lineHeight = std::max(1, m_txtDrw.lineHeight());
+    m_txtDrw.setRange(m_rangeStart, m_rangeEnd);
+    m_txtDrw.Restart();
+    m_pageNumber = 1;
+    m_pageFirst = m_rangeStart;
+    m_pages.clear();
+    openColumns();
+}
+
+void TPrint1::endJob()
+{
+    if (!m_busy)
+        return;
+    if (onProgress)
+        onProgress(100);
+    closeColumns();
+    m_txtDrw.flags.NoDraw = false;
+    m_render.setMeasureOnly(false);
+    m_txtDrw.options = m_savedOptions;
+    m_txtDrw.setContext(TDrawContext{}); // the painter is gone; the screen rebuilds its fonts
+    m_render.setCanvas(nullptr);
+    m_busy = false;
+    m_preview = false;
+}
+
+int TPrint1::printTo(QPagedPaintDevice &device)
+{
+    if (m_busy)
+        return -1;
+    device.setPageMargins(QMarginsF(0, 0, 0, 0));
+    const int dpi = device.logicalDpiX();
+    const QSize page = device.pageLayout().fullRectPixels(dpi).size();
+    QPainter p;
+    if (!p.begin(&device))
+        return -1;
+    beginJob(page, dpi);
+    int emitted = 0;
+    bool pending = false; // a drawn page waits for its successor
+    while (!done()) {
+        const int number = m_pageNumber;
+        const bool skip =
+            (number % 2 == 1 && pages == Even) || (number % 2 == 0 && pages == Uneven);
+        if (!skip && pending) {
+            device.newPage();
+            pending = false;
+        }
+        const qint32 before = currentPlace();
+        p.save();
+        p.translate(TPageGeometry::kOffsetX, TPageGeometry::kOffsetY);
+        makePage(p, !skip);
+        p.restore();
+        if (!skip) {
+            ++emitted;
+            pending = true;
+        }
+        ++m_pageNumber;
+        m_pageFirst = currentPlace();
+        if (onIdle)
+            onIdle();
+        if (currentPlace() == before)
+            break; // not even one line fits the page
+    }
+    endJob();
+    p.end();
+    return emitted;
+}
+
+bool TPrint1::beginPreview(QSize pagePixels, int dpiX, double scale)
+{
+    if (m_busy)
+        return false;
+    m_preview = true;
+    m_previewScale = scale > 0 ? scale : 1.0;
+    beginJob(pagePixels, dpiX);
+    return true;
+}
+
+bool TPrint1::previewNextPage()
+{
+    if (!m_busy || !m_preview || done())
+        return false;
+    const qint32 before = currentPlace();
+    const QSize size(std::max(1, int(std::lround(m_geo.contentWidth * m_previewScale))),
+                     std::max(1, int(std::lround(m_geo.contentHeight * m_previewScale))));
+    m_image = QImage(size, QImage::Format_RGB32);
+    m_image.fill(Qt::white);
+    {
+        QPainter p(&m_image);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        p.scale(m_previewScale, m_previewScale);
+        makePage(p, true);
+        // The left and right edges as red markers.
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(toQColor(kMarkerColour), 0));
+        p.drawLine(m_geo.leftEdge, 0, m_geo.leftEdge, m_geo.contentHeight);
+        p.drawLine(m_geo.rightEdge, 0, m_geo.rightEdge, m_geo.contentHeight);
+    }
+    m_txtDrw.setContext([this] {
+        TDrawContext c = m_txtDrw.context();
+        c.canvas = nullptr;
+        return c;
+    }());
+    ++m_pageNumber;
+    m_pageFirst = currentPlace();
+    return currentPlace() != before || m_pages.size() == 1;
+}
+
+// --- One page ------------------------------------------------------------------------------
+
+void TPrint1::makePage(QPainter &p, bool draw)
+{
+    if (onPage)
+        onPage(m_pageNumber);
+    TDrawContext ctx = m_txtDrw.context();
+    ctx.canvas = &p;
+    m_txtDrw.setContext(ctx);
+    m_txtDrw.flags.NoDraw = !draw;
+    m_render.setCanvas(&p);
+    m_render.setMeasureOnly(!draw);
+    for (auto &c : m_state)
+        c->y = -1;
+    m_linesOnPage = 0;
+    continueColumns(p, draw);
+
+    TTxtDrw &d = m_txtDrw;
+    const int lh = m_lineHeight;
+    int y = m_geo.firstLine;
+    const int left = m_geo.textLeft;
+    const int right = std::max(left + 1, m_geo.textRight);
+    try {
+        while (y + lh < m_geo.bottomEdge && !done()) {
+            TLineBreakState &st = d.breakState();
+            if (st.HeadingPending && d.flags.HeadingBreak) {
+                drawHeading(p, y, draw);
+                st.HeadingDone = true;
+                st.HeadingPending = false;
+                st.ChapterPending = false;
+            } else {
+                d.setContext(ctx);
+                d.LayoutLine(left, right, right - left, false, false, false, y);
+                if (d.lineLastCell() < d.lineFirstCell()) {
+                    if (st.HeadingPending)
+                        continue; // the line ended at once for a heading
+                    break;
+                }
+                // The last verse begun on this line.
+                int lastBook = -1, lastChapter = 0, lastVerse = 0;
+                for (int i = d.lineFirstCell(); i <= d.lineLastCell(); ++i) {
+                    const TCell &c = d.cell(i);
+                    if (c.kind != TCell::Verse)
+                        continue;
+                    const int r = recordAt(m_intLin.Calcpos(), c.position);
+                    lastBook = r < 0 ? 0 : m_intLin.Calcpos().record(r).Book;
+                    lastChapter = c.chapter;
+                    lastVerse = c.verseNumber;
+                }
+                if (lastBook >= 0 && !m_columns.isEmpty())
+                    placeColumns(p, y, lastChapter, lastVerse, lastBook, draw);
+                ++m_linesOnPage;
+            }
+            y += lh;
+            reportProgress();
+        }
+    } catch (const LayoutRangeError &) {
+        // A full cell table ends the page; what was laid out stays.
+    }
+    const qint32 last = std::min(currentPlace() - 1, m_rangeEnd);
+    TPrintPage page;
+    page.number = m_pageNumber;
+    page.emitted = draw;
+    page.firstPlace = m_pageFirst;
+    page.lastPlace = std::max(m_pageFirst, last);
+    page.lines = m_linesOnPage;
+    page.label = chapterLabel(page.firstPlace);
+    const QString lastLabel = chapterLabel(page.lastPlace);
+    if (lastLabel != page.label)
+        page.label += QStringLiteral("  -  ") + lastLabel;
+    m_pages.append(page);
+    if (draw) {
+        drawLabel(p, page.firstPlace, page.lastPlace);
+        drawFooter(p);
+    }
+    m_render.setMeasureOnly(false);
+}
+
+QString TPrint1::chapterLabel(qint32 place) const
+{
+    const TCalcpos &cp = m_intLin.Calcpos();
+    const int r = recordAt(cp, place);
+    if (r < 0)
+        return QString();
+    const TChapterRec &rec = cp.record(r);
+    return cp.book(rec.Book).Name + QLatin1Char(' ') + QString::number(rec.Chapter);
+}
+
+void TPrint1::drawHeading(QPainter &p, int y, bool draw)
+{
+    if (!draw)
+        return;
+    const qint32 next = currentPlace();
+    QString name;
+    if (next > m_intLin.Gs.lastPosition()) {
+        name = QStringLiteral("~");
+    } else {
+        const int r = recordAt(m_intLin.Calcpos(), next);
+        name = r < 0 ? QString() : m_intLin.Calcpos().book(m_intLin.Calcpos().record(r).Book).Name;
+    }
+    QFont f(QStringLiteral("Times New Roman"));
+    f.setPixelSize(std::max(1, m_geo.px(kHeadingHeight)));
+    f.setBold(true);
+    p.save();
+    p.setFont(f);
+    p.setPen(Qt::black);
+    p.drawText(QRect(m_geo.textLeft, y, m_geo.textRight - m_geo.textLeft, m_lineHeight),
+               Qt::AlignCenter, name);
+    p.restore();
+}
+
+void TPrint1::drawLabel(QPainter &p, qint32 first, qint32 last)
+{
+    QString label = chapterLabel(first);
+    const QString end = chapterLabel(last);
+    if (end != label)
+        label += QStringLiteral("  -  ") + end;
+    p.save();
+    p.setFont(arial(m_geo.px(kLabelHeight)));
+    p.setPen(Qt::black);
+    const int band = std::max(1, m_geo.px(m_settings.geometry(std::clamp(printKind, 1, 2)).Wya[1]));
+    p.drawText(QRect(0, m_geo.topEdge, m_geo.rightEdge, band), Qt::AlignRight | Qt::AlignVCenter,
+               label);
+    p.restore();
+}
+
+void TPrint1::drawFooter(QPainter &p)
+{
+    const int h = std::max(1, m_geo.px(kFooterHeight));
+    const int ch = m_geo.contentHeight;
+    p.save();
+    p.setPen(QPen(toQColor(kRuleColour), std::max(1, h / 10)));
+    p.drawLine(m_geo.textLeft, ch - 2 * h, m_geo.rightEdge, ch - 2 * h);
+    const QColor grey = toQColor(kFooterColour);
+    p.setPen(grey);
+    const int base = ch - h * 3 / 2 + h / 2; // baseline of the line centered at ch - 1.5h
+    int x = m_geo.textLeft;
+    const QFont big = arial(h);
+    const QFont small = arial(h * 2 / 3);
+    auto put = [&](const QFont &f, const QString &t) {
+        p.setFont(f);
+        p.drawText(x, base, t);
+        x += int(std::lround(QFontMetricsF(f, p.device()).horizontalAdvance(t)));
+    };
+    put(big, m_intLin.MainTextName + QStringLiteral("  :  "));
+    bool firstSub = true;
+    const TWl &wl = m_intLin.WlCommitted;
+    for (int i = 1; i < wl.count && i < kMaxWordLists; ++i) {
+        const Tsubl &s = wl.slot(i);
+        if (!s.visible)
+            continue;
+        if (!firstSub)
+            put(big, QStringLiteral("  /  "));
+        firstSub = false;
+        put(big, displayName(s) + QLatin1Char(' '));
+        const TVersion4 v = s.data().verData;
+        put(small, VersionText(v.nMajor, v.nMinor, v.nRelease, v.nBuild));
+    }
+    if (!m_columns.isEmpty()) {
+        QStringList names;
+        for (const TPrintColumn &c : m_columns)
+            names << (c.kind == TtrnNote::Translation ? c.name
+                                                      : QLatin1Char('[') + c.name + QLatin1Char(']'));
+        put(big, QStringLiteral("  Translation : ") + names.join(QStringLiteral(" / ")));
+    }
+    p.setFont(big);
+    const QString id = programIdentification();
+    const int w = int(std::lround(QFontMetricsF(big, p.device()).horizontalAdvance(id)));
+    p.drawText(m_geo.rightEdge - w, base, id);
+    p.restore();
+}
+
+// --- Translation columns -------------------------------------------------------------------
+
+void TPrint1::openColumns()
+{
+    const TCalcpos &cp = m_intLin.Calcpos();
+    const int r = recordAt(cp, m_rangeStart);
+    TPassageRef start;
+    if (r >= 0) {
+        const TChapterRec &rec = cp.record(r);
+        start.Bks = cp.book(rec.Book).Code;
+        start.Bka = cp.book(rec.Book).Abbr;
+        start.Bnr = rec.Book;
+        start.Chapter = rec.Chapter;
+        start.Verse = qint16(m_intLin.VerseAt(m_rangeStart).verse);
+    }
+    for (int i = 0; i < int(m_columns.size()); ++i) {
+        ColumnState &c = *m_state[size_t(i)];
+        const TPrintColumn &col = m_columns[i];
+        c = ColumnState{};
+        c.index = i;
+        if (col.kind == TtrnNote::Translation && m_translations &&
+            TranslationSlots::valid(col.slot) && m_translations->isOpen(col.slot)) {
+            c.reader.setTranslation(col.slot, col.name, &m_translations->TrnWordGP(col.slot),
+                                    &m_translations->TrnCalcpos(col.slot));
+        } else if (col.kind == TtrnNote::Translation) {
+            c.reader.setTranslation(col.slot, col.name, nullptr, nullptr);
+        } else {
+            c.reader.setNotes(col.kind, col.slot, col.name);
+        }
+        c.reader.startAtPassage(start);
+        c.open = true;
+    }
+}
+
+void TPrint1::closeColumns()
+{
+    for (auto &c : m_state)
+        *c = ColumnState{};
+}
+
+int TPrint1::bookOrder(const QString &code) const
+{
+    const TCalcpos &cp = m_intLin.Calcpos();
+    for (int b = 1; b <= cp.bookCount(); ++b)
+        if (cp.book(b).Code.compare(code, Qt::CaseInsensitive) == 0)
+            return b;
+    return 0;
+}
+
+bool TPrint1::drawColumnVerse(QPainter &p, ColumnState &c, bool draw)
+{
+    const int col = std::clamp(c.index, 0, TPageGeometry::kMaxColumns - 1);
+    const int left = m_geo.columnLeft[size_t(col)];
+    const QRect rect(left, c.y, std::max(1, m_geo.columnWidth),
+                     std::max(0, m_geo.bottomEdge - c.y));
+    m_render.setCanvas(&p);
+    m_render.setMeasureOnly(!draw);
+    m_wtext->setFont(0, TRenderTxt::SlotTranslation);
+    m_wtext->setTextColour(0);
+    m_wtext->setBackground(0xFFFFFF);
+    m_wtext->setClipExtent(left, left + m_geo.columnWidth);
+    // The verse number leads the text; words keep their indexes across pages.
+    const QByteArray text = QByteArray::number(c.pending.verse) + ' ' + c.pending.content;
+    int stop = -1;
+    try {
+        stop = m_wtext->Draw(text, rect, 0, c.startWord);
+    } catch (const std::out_of_range &) {
+        stop = -1; // a verse of too many words is cut
+    }
+    c.y = m_wtext->bottom() + m_geo.px(dyUnder(m_settings.baseGeometry(std::clamp(printKind, 1, 2))));
+    if (stop >= 0 && stop > c.startWord) {
+        c.startWord = stop;
+        return false;
+    }
+    if (stop >= 0 && stop == c.startWord)
+        return false; // nothing fitted; try again on the next page
+    c.hasPending = false;
+    c.startWord = 0;
+    return true;
+}
+
+void TPrint1::continueColumns(QPainter &p, bool draw)
+{
+    for (int i = 0; i < int(m_columns.size()); ++i) {
+        ColumnState &c = *m_state[size_t(i)];
+        if (!c.hasPending)
+            continue;
+        c.y = m_geo.firstLine;
+        drawColumnVerse(p, c, draw);
+    }
+}
+
+void TPrint1::placeColumns(QPainter &p, int y, int lastChapter, int lastVerse, int lastBook,
+                           bool draw)
+{
+    LayoutGeometry &g = m_settings.baseGeometry(std::clamp(printKind, 1, 2));
+    const int top = y + m_geo.px(dySeparator(g));
+    for (int i = 0; i < int(m_columns.size()); ++i) {
+        ColumnState &c = *m_state[size_t(i)];
+        if (!c.open)
+            continue;
+        if (c.hasPending)
+            continue; // still waiting for room on the next page
+        c.y = std::max(c.y, top) + m_geo.px(dyUpper(g));
+        for (int guard = 0; guard < 1000; ++guard) {
+            const TPassageRef next = c.reader.nextPassage();
+            if (!c.reader.hasMore())
+                break;
+            const int nb = bookOrder(next.Bks);
+            const bool later = nb > lastBook || (nb == lastBook && next.Chapter > lastChapter) ||
+                               (nb == lastBook && next.Chapter == lastChapter &&
+                                next.Verse > lastVerse);
+            if (later && nb != 0)
+                break;
+            TCellVsItem item;
+            if (!c.reader.readNext(item))
+                break;
+            c.pending = item;
+            c.hasPending = true;
+            c.startWord = 0;
+            if (c.y >= m_geo.bottomEdge || !drawColumnVerse(p, c, draw))
+                break;
+        }
+    }
+}
+
+void TPrint1::reportProgress()
+{
+    if (!onProgress)
+        return;
+    const qint32 span = std::max<qint32>(1, m_rangeEnd - m_rangeStart);
+    const qint32 done = std::clamp<qint32>(currentPlace() - m_rangeStart, 0, span);
+    onProgress(int(qint64(done) * 100 / span));
+}
+
+// --- PDF batch -----------------------------------------------------------------------------
+
+QString TPrint1::pdfFileName(const QString &bookAbbr, int chapter)
+{
+    return (bookAbbr + QString::number(chapter)).toLower() + QStringLiteral(".pdf");
+}
+
+QString TPrint1::pdfTitle(const QString &bookName, int chapter)
+{
+    return QStringLiteral("Harrowmere Interlinear: ") + bookName + QLatin1Char(' ') +
+           QString::number(chapter);
+}
+
+int TPrint1::pdfBatch(const QString &dir, QSize pagePixels, int dpiX, int stopAt,
+                      QStringList *errors)
+{
+    if (m_busy)
+        return 0;
+    m_pdfBatch = true;
+    const TCalcpos &cp = m_intLin.Calcpos();
+    const int count = std::min(cp.recordCount(), kMaxChapters);
+    const int limit = stopAt < 0 ? count : std::min(count, stopAt);
+    const qint32 last = m_intLin.Gs.lastPosition();
+    int written = 0;
+    for (int r = 0; r < limit; ++r) {
+        const TChapterRec &rec = cp.record(r);
+        const qint32 start = rec.Start;
+        // The chapter ends before the next chapter's first place.
+        const qint32 end = r + 1 < cp.recordCount() ? cp.record(r + 1).Start - 1 : last;
+        if (start > last || end < start)
+            continue;
+        const Tbk_rec &book = cp.book(rec.Book);
+        const QString path = QDir(dir).filePath(pdfFileName(book.Abbr, rec.Chapter));
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        int pagesOut = 0;
+        {
+            QPdfWriter pdf(&buffer);
+            pdf.setResolution(dpiX);
+            pdf.setTitle(pdfTitle(book.Name, rec.Chapter));
+            pdf.setCreator(programIdentification());
+            pdf.setPageSize(QPageSize(QSizeF(pagePixels.width() * 25.4 / dpiX,
+                                             pagePixels.height() * 25.4 / dpiX),
+                                      QPageSize::Millimeter));
+            setRangePlaces(start, end);
+            pagesOut = printTo(pdf);
+        }
+        buffer.close();
+        QString error;
+        if (pagesOut < 0 || buffer.data().isEmpty()) {
+            if (errors)
+                *errors << path;
+            continue;
+        }
+        if (!writeFileAtomically(path, buffer.data(), &error)) {
+            if (errors)
+                *errors << path + QStringLiteral(": ") + error;
+            continue;
+        }
+        ++written;
+        if (onIdle)
+            onIdle();
+    }
+    m_pdfBatch = false;
+    return written;
+}
+
+} // namespace zep

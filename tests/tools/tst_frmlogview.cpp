@@ -1,0 +1,78 @@
+#include "textdb/editlog.h"
+#include "tools/ui/frmlogview.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zep;
+
+class TestFrmLogView : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void parse_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("form edit") << QByteArray("05-03-2024 07:08:09\t000003\tMAT 1:1.2\tEE\tWord\t"
+                                                 "the word\r\n")
+                                   << QStringList{"05-03-2024", "07:08:09", "000003", "MAT 1:1.2",
+                                                  "EE",         "Word",     "the word"};
+        // Quick edits log no passage: the blank in the old text is not taken for one.
+        QTest::newRow("no passage")
+            << QByteArray("05-03-2024 07:08:09\t000012\t\tSC\tin the\tat")
+            << QStringList{"05-03-2024", "07:08:09", "000012", "", "SC", "in the", "at"};
+        QTest::newRow("cut short") << QByteArray("05-03-2024 07:08:09\t000012")
+                                   << QStringList{"05-03-2024", "07:08:09", "000012", "", "", "",
+                                                  ""};
+        QTest::newRow("tab in new text")
+            << QByteArray("d t\t1\tp q\tFE\ta\tb\tc")
+            << QStringList{"d", "t", "1", "p q", "FE", "a", "b\tc"};
+    }
+    void parse()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QStringList, fields);
+        const Tlogitem it = Tlogitem::parse(line);
+        QCOMPARE((QStringList{it.date, it.time, it.place, it.passage, it.editType, it.oldText,
+                              it.newText}),
+                 fields);
+    }
+
+    void showsTheLogAndGoesToAPlace()
+    {
+        QTemporaryDir dir;
+        const QString data = dir.path() + QLatin1Char('/');
+        const QDateTime t(QDate(2024, 3, 5), QTime(7, 8, 9));
+        QVERIFY(EditLog::append(data + "TL_KJV.log",
+                                EditLog::formatLine(t, 3, "MAT 1:1.2", "SE", "Word", "speech")));
+        QVERIFY(EditLog::append(data + "TL_KJV.log",
+                                EditLog::formatLine(t, 12, {}, "SC", "", "word")));
+        TfrmLogView view(data);
+        view.refill({"TL_KJV", "Strong"});
+        QCOMPARE(view.comboBox()->currentText(), QStringLiteral("TL_KJV"));
+        QVERIFY(view.loadLog(view.comboBox()->currentText()));
+        QCOMPARE(view.grid()->rowCount(), 2);
+        QCOMPARE(view.item(0).passage, QStringLiteral("MAT 1:1.2"));
+        QCOMPARE(view.item(1).newText, QStringLiteral("word"));
+        QVERIFY(view.grid()->isColumnHidden(2));
+
+        // No log for this sublinear: the table stays as it was.
+        QVERIFY(!view.loadLog("Strong"));
+        QCOMPARE(view.grid()->rowCount(), 2);
+
+        view.show();
+        QSignalSpy go(&view, &TfrmLogView::goToPlace);
+        QTableWidget *g = view.grid();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(1, 3)).center());
+        QCOMPARE(go.size(), 1);
+        QCOMPARE(go.at(0).at(0).toInt(), 12);
+    }
+};
+
+QTEST_MAIN(TestFrmLogView)
+#include "tst_frmlogview.moc"

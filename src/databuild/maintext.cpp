@@ -447,7 +447,11 @@ QList<KjvPiece> piecesOf(const QList<KjvWord> &words)
 //
 // The KJV tags a phrase such as "the Word" with the numbers of several words (article and
 // noun). Such a phrase goes to a word when one of its other numbers belongs to a neighbour of
-// that word; phrases of the word's number alone go to its occurrences in order.
+// that word; phrases of the word's number alone go to its occurrences in order. The Greek
+// article never takes a phrase shared with its noun ("the Word" belongs under the noun): it
+// shows a phrase of its own number or its gloss.
+constexpr int kGreekArticle = 3588;
+
 void englishForVerse(const SourceVerse &v, const QList<KjvPiece> &kjv,
                      const QHash<int, LexiconEntry> &dict, bool greek, QStringList &out,
                      QStringList &glosses, int &fromKjv, int &fromGloss)
@@ -477,6 +481,9 @@ void englishForVerse(const SourceVerse &v, const QList<KjvPiece> &kjv,
                 else if (neighbour)
                     joint.append(p);
             }
+            const bool article = greek && w.strong == kGreekArticle;
+            if (article)
+                joint.clear();
             int chosen = -1;
             for (int p : joint)
                 if (!used.contains({p, w.strong})) {
@@ -489,7 +496,7 @@ void englishForVerse(const SourceVerse &v, const QList<KjvPiece> &kjv,
             }
             if (chosen < 0 && !joint.isEmpty())
                 chosen = joint.first();
-            if (chosen < 0) {
+            if (chosen < 0 && !article) {
                 // Only phrases shared with words elsewhere in the verse: the first of them.
                 for (int p = 0; p < kjv.size() && chosen < 0; ++p)
                     if (kjv[p].strongs.contains(w.strong) && !used.contains({p, w.strong}))
@@ -505,8 +512,9 @@ void englishForVerse(const SourceVerse &v, const QList<KjvPiece> &kjv,
         }
         if (text.isEmpty() && greek) {
             const QString form = scriptforms::greekFolded(w.text);
+            const bool article = w.strong == kGreekArticle;
             for (const KjvPiece &p : kjv)
-                if (p.forms.contains(form)) {
+                if (p.forms.contains(form) && !(article && p.strongs.size() > 1)) {
                     text = p.text;
                     break;
                 }

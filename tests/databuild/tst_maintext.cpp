@@ -176,7 +176,7 @@ private Q_SLOTS:
             {"εν", "Ἐν", "En", "G1722", "ἐν", "PREP", "In"},
             {"αρχη", "ἀρχῇ", "archē", "G746", "ἀρχή", "N-DSF", "the beginning"},
             {"ην", "ἦν", "ēn", "G1510", "εἰμί", "V-IAI-3S", "was"},
-            {"ο", "ὁ", "ho", "G3588", "ὁ", "T-NSM", "the Word"},
+            {"ο", "ὁ", "ho", "G3588", "ὁ", "T-NSM", "<l>the</l>"},
             {"λογοσ", "λόγος", "logos", "G3056", "λόγος", "N-NSM", "the Word"},
             {"και", "καὶ", "kai", "G2532", "καί", "CONJ", "and"},
         };
@@ -191,16 +191,16 @@ private Q_SLOTS:
                                           << "TL_KJV.wl" << 17 << "<l>this or that</l>";
         QTest::newRow("JHN 1:2.3 Accented") << "SBLGNT"
                                             << "Accented.wl" << 19 << "ἐν";
-        // A phrase tagged with article and noun goes to the article next to that noun, not to
-        // an article elsewhere in the verse.
+        // A phrase tagged with article and noun stands under the noun; the article shows its
+        // gloss.
         QTest::newRow("ACT 15:3.17 TL_KJV") << "SBLGNT"
-                                            << "TL_KJV.wl" << 40 << "of the Gentiles";
+                                            << "TL_KJV.wl" << 40 << "<l>the</l>";
         QTest::newRow("ACT 15:3.18 TL_KJV") << "SBLGNT"
                                             << "TL_KJV.wl" << 41 << "of the Gentiles";
         QTest::newRow("ACT 15:3.24 TL_KJV") << "SBLGNT"
-                                            << "TL_KJV.wl" << 47 << "the brethren";
+                                            << "TL_KJV.wl" << 47 << "<l>the</l>";
         QTest::newRow("ACT 15:3.15 TL_KJV") << "SBLGNT"
-                                            << "TL_KJV.wl" << 38 << "the conversion";
+                                            << "TL_KJV.wl" << 38 << "<l>the</l>";
 
         const QStringList gen[] = {
             // main, Accented, strong, Lemma, P_WHM, TL_KJV

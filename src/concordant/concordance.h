@@ -152,8 +152,10 @@ public:
     // "CV" + the first data cell's plain text + ".html".
     QString proposedExportName() const;
 
-private:
+    // The text of an entry's alternative in a row; the main text's entry text for row 0.
     QByteArray cellTextOf(int row, qint32 entry, quint8 alt) const;
+
+private:
     void merge(qint32 entry, const std::array<quint8, kCVDataSlots> &alt, qint32 pos);
     bool readAlternatives(qint32 pos, std::array<quint8, kCVDataSlots> &alt) const;
     void startCollection();

@@ -97,10 +97,15 @@ QList<qint32> requestPlaces(const TintLin &intLin, const CVEditRequest &request)
 
 int applyEditRequest(TintLin &intLin, SublinearEditor &editor, const CVEditRequest &request)
 {
+    return applyEditRequest(intLin, editor, request, requestPlaces(intLin, request));
+}
+
+int applyEditRequest(TintLin &intLin, SublinearEditor &editor, const CVEditRequest &request,
+                     const QList<qint32> &places)
+{
     const int s = request.sublinear;
     if (s < 1 || s >= kMaxWordLists || s >= intLin.Wl.count)
         return 0;
-    const QList<qint32> places = requestPlaces(intLin, request);
     if (places.isEmpty())
         return 0;
     tWLxData &sel = intLin.Selectors[std::size_t(s)];

@@ -72,5 +72,9 @@ QList<qint32> requestPlaces(const TintLin &intLin, const CVEditRequest &request)
 // Applies one request through the sublinear editor; the number of places changed, -1 when the
 // editor refused the text. Files are saved unless the database is in batch mode.
 int applyEditRequest(TintLin &intLin, SublinearEditor &editor, const CVEditRequest &request);
+// The same on places found beforehand, so that the rows of one pass do not see each other's
+// changes.
+int applyEditRequest(TintLin &intLin, SublinearEditor &editor, const CVEditRequest &request,
+                     const QList<qint32> &places);
 
 } // namespace zep

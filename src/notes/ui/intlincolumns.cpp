@@ -1,0 +1,179 @@
+#include "notes/ui/intlincolumns.h"
+
+#include "app/settings.h"
+#include "app/translationslots.h"
+#include "display/rendertxt.h"
+#include "display/txtdrw.h"
+#include "display/ui/intlinwin.h"
+#include "display/wtext.h"
+
+#include <QPainter>
+
+#include <cmath>
+#include <cstring>
+
+namespace zep {
+
+TIntLinColumns::TIntLinColumns(TranslationSlots &slots, TSettings &settings)
+    : m_slots(slots), m_settings(settings), m_render(std::make_unique<TRenderTxt>()),
+      m_wtext(std::make_unique<Twtext>(*m_render))
+{
+    m_columnSources.fill(0);
+    setSources(TTrnNoteWin::translationSources(slots));
+}
+
+TIntLinColumns::~TIntLinColumns() = default;
+
+WinColour TIntLinColumns::colourOf(const char *key) const
+{
+    const auto &table = colourTable();
+    for (size_t i = 0; i < table.size(); ++i)
+        if (std::strcmp(table[i].key, key) == 0)
+            return WinColour(m_settings.active.colours[i]);
+    return 0xFFFFFF;
+}
+
+void TIntLinColumns::setSources(const QList<TrnSource> &sources)
+{
+    m_sources = sources.mid(0, TTrnNoteWin::kMaxSources);
+}
+
+int TIntLinColumns::columnSource(int column) const
+{
+    if (column < 1 || column > kMaxColumns)
+        return 0;
+    const int s = m_columnSources[std::size_t(column - 1)];
+    return s >= 0 && s < m_sources.size() ? s : 0;
+}
+
+void TIntLinColumns::setColumnSource(int column, int source)
+{
+    if (column >= 1 && column <= kMaxColumns)
+        m_columnSources[std::size_t(column - 1)] = source;
+}
+
+QStringList TIntLinColumns::columnNames() const
+{
+    QStringList out;
+    for (int c = 1; c <= kMaxColumns && !m_sources.isEmpty(); ++c) {
+        const TrnSource &s = m_sources[columnSource(c)];
+        out.append(s.kind == 'T' ? s.name : QStringLiteral("[") + s.name + QStringLiteral("]"));
+    }
+    return out;
+}
+
+void TIntLinColumns::attach(TIntLinWin &window)
+{
+    TIntLinWin *w = &window;
+    window.resetColumns = [this] { reset(); };
+    window.placeColumnBoxes = [this, w](QPainter &p, int lineTop, int, const TTxtDrw &layout) {
+        QList<TPassageRef> passages;
+        for (int i = 0; i < layout.lineVerseCount(); ++i) {
+            const TvsInfo &v = layout.verse(layout.lineVerse(i));
+            if (const auto ref = PassageFromLabels(v.labels))
+                passages.append(*ref);
+        }
+        QList<QRect> boxes;
+        for (int c = 0; c < w->columnCount(); ++c)
+            boxes.append(w->columnRect(c));
+        placeVerses(p, passages, lineTop, boxes, w->boxLimit());
+    };
+}
+
+void TIntLinColumns::reset()
+{
+    m_nextTop.fill(0);
+    m_storeReads = 0;
+    for (TCellVs &vs : m_shown)
+        vs.clear();
+}
+
+void TIntLinColumns::prepareFonts()
+{
+    const PaneFont &pf = m_settings.active.tranFonts[0];
+    const double zoom = m_settings.zoom() > 0 ? m_settings.zoom() : 1.0;
+    const int height = int(std::lround(pf.height * zoom));
+    const QString key = pf.name + QString::number(height);
+    if (key != m_fontKey) {
+        RenderFontSource src = RenderFontSource::defaults(0);
+        src.translation = {pf.name, height == 0 ? -12 : height};
+        src.note = src.translation;
+        m_render->BuildFonts(0, src, 1.0);
+        m_fontKey = key;
+    }
+    m_wtext->setFont(0, TRenderTxt::SlotTranslation);
+    m_wtext->setTextColour(WinColour(pf.colour));
+    m_wtext->setLineSpacing(pf.lineSpace);
+    m_lineHeight =
+        qMax(1, int(std::lround(m_render->metrics(0, TRenderTxt::SlotTranslation, 0).height())) +
+                    pf.lineSpace);
+}
+
+void TIntLinColumns::placeVerses(QPainter &painter, const QList<TPassageRef> &passages, int lineTop,
+                                 const QList<QRect> &boxes, int limit)
+{
+    if (passages.isEmpty() || boxes.isEmpty() || m_sources.isEmpty())
+        return;
+    prepareFonts();
+    const WinColour bg = colourOf("clBgTN");
+    m_render->setCanvas(&painter);
+    m_render->setBackground(bg);
+    m_wtext->setBackground(bg);
+    const int count = int(qMin<qsizetype>(boxes.size(), kMaxColumns));
+    for (const TPassageRef &passage : passages) {
+        // one read per translation slot and verse, shared by its columns
+        QList<QPair<int, TCellVsItem>> readBySlot;
+        for (int c = 0; c < count; ++c) {
+            const QRect box = boxes[c];
+            const TrnSource &s = m_sources[columnSource(c + 1)];
+            if (box.isEmpty() || s.kind != 'T' || !m_slots.isOpen(s.slot))
+                continue;
+            TCellVsItem item;
+            bool have = false;
+            for (const auto &done : readBySlot)
+                if (done.first == s.slot) {
+                    item = done.second;
+                    have = true;
+                }
+            if (!have) {
+                m_reader.setTranslation(s.slot, s.name, &m_slots.TrnWordGP(s.slot),
+                                        &m_slots.TrnCalcpos(s.slot));
+                m_reader.startAtPassage(passage);
+                have = m_reader.readNext(item) && item.passage.Chapter == passage.Chapter &&
+                       item.verse == passage.Verse;
+                if (have)
+                    ++m_storeReads;
+                else
+                    item = TCellVsItem{};
+                readBySlot.append({s.slot, item});
+            }
+            if (item.content.isEmpty())
+                continue;
+            const int top = qMax(lineTop, m_nextTop[std::size_t(c)]);
+            if (top >= limit)
+                continue;
+            const QByteArray text = QByteArray(1, Twtext::kSuper) + QByteArray::number(item.verse) +
+                                    QByteArray(1, Twtext::kSuper) + ' ' + item.content;
+            painter.save();
+            painter.setClipRect(QRect(box.left(), top, box.width(), limit - top));
+            m_wtext->Draw(text, QRect(box.left(), top, box.width(), limit - top));
+            painter.restore();
+            item.top = top;
+            item.bottom = qMax(m_wtext->bottom(), top + m_lineHeight);
+            item.text = QRect(box.left(), top, box.width(), item.bottom - top);
+            m_shown[std::size_t(c)].append(item);
+            m_nextTop[std::size_t(c)] = item.bottom + m_lineHeight / 4;
+        }
+    }
+    m_render->setCanvas(nullptr);
+}
+
+const TCellVs &TIntLinColumns::shownVerses(int column) const
+{
+    static const TCellVs none;
+    if (column < 1 || column > kMaxColumns)
+        return none;
+    return m_shown[std::size_t(column - 1)];
+}
+
+} // namespace zep

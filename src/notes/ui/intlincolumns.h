@@ -1,0 +1,77 @@
+#pragma once
+
+#include "display/colours.h"
+#include "notes/trnnote.h"
+#include "notes/ui/trnnotewin.h"
+
+#include <QList>
+#include <QRect>
+#include <QStringList>
+#include <array>
+#include <memory>
+
+class QPainter;
+
+namespace zep {
+
+class TIntLinWin;
+class TRenderTxt;
+class TSettings;
+class TranslationSlots;
+class Twtext;
+
+// The translation columns of the interlinear window's full layout: beside each line that
+// begins verses, every column draws those verses of its source in its box, each box starting
+// at the line or below the column's previous box, whichever is lower.
+//
+// attach() installs the window's column hooks; the main window keeps the column sources
+// (setSources, setColumnSource) and gives the window columnNames() for its labels.
+class TIntLinColumns
+{
+public:
+    static constexpr int kMaxColumns = 10;
+
+    TIntLinColumns(TranslationSlots &slots, TSettings &settings);
+    ~TIntLinColumns();
+    TIntLinColumns(const TIntLinColumns &) = delete;
+    TIntLinColumns &operator=(const TIntLinColumns &) = delete;
+
+    void setSources(const QList<TrnSource> &sources);
+    const QList<TrnSource> &sources() const { return m_sources; }
+    int columnSource(int column) const;
+    void setColumnSource(int column, int source);
+    // Names for the window's labels, "[" name "]" for notes sources.
+    QStringList columnNames() const;
+
+    // Sets the window's hooks so that its paint drives this object.
+    void attach(TIntLinWin &window);
+
+    // Before the lines of a paint.
+    void reset();
+    // The verses begun on the line at `lineTop`, into `boxes` (one per shown column), down to
+    // `limit` at most.
+    void placeVerses(QPainter &painter, const QList<TPassageRef> &passages, int lineTop,
+                     const QList<QRect> &boxes, int limit);
+
+    const TCellVs &shownVerses(int column) const;
+    int storeReads() const { return m_storeReads; }
+
+private:
+    void prepareFonts();
+    WinColour colourOf(const char *key) const;
+
+    TranslationSlots &m_slots;
+    TSettings &m_settings;
+    std::unique_ptr<TRenderTxt> m_render;
+    std::unique_ptr<Twtext> m_wtext;
+    QList<TrnSource> m_sources;
+    std::array<int, kMaxColumns> m_columnSources{};
+    TtrnNote m_reader;
+    std::array<TCellVs, kMaxColumns> m_shown;
+    std::array<int, kMaxColumns> m_nextTop{};
+    QString m_fontKey;
+    int m_lineHeight = 14;
+    int m_storeReads = 0;
+};
+
+} // namespace zep

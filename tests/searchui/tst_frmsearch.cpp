@@ -437,6 +437,40 @@ private Q_SLOTS:
         QCOMPARE(s2.forms[FormSearch].width, 500);
     }
 
+    void windowsSearchAndDrawATranslation()
+    {
+        Fixture f;
+        QVERIFY(f.loaded);
+        TranslationSpec t{"KJV"};
+        t.book("MAT", "Matthew", "Mat").chapter(1).verse(1, "the son of man").verse(2, "of God");
+        QVERIFY(writeTranslation(f.fx.programDir(), t));
+        SearchWindows sw(f.lin, nullptr, f.sink, nullptr);
+        sw.openTranslations(f.fx.programDir(), {"KJV"});
+        sw.results()->resize(500, 200);
+        sw.results()->show();
+        QCoreApplication::processEvents();
+        sw.searchForm()->setPage(0);
+        sw.searchForm()->queryLine()->setText("man");
+        sw.searchForm()->Search();
+        QVERIFY2(f.sink.messages.isEmpty(), qPrintable(f.sink.texts().join('|')));
+        QCOMPARE(sw.engine().HitCount, 1);
+        QStringList rows;
+        for (const SrchVerseRow &r : sw.results()->verseRows())
+            rows << r.text;
+        QCOMPARE(rows, QStringList{"Mat 1:1 "});
+        QVERIFY(
+            sw.results()->verseListText().startsWith("Search Results 1 verses - 1 found [KJV]"));
+        // The hit word is drawn on the search-tag colour.
+        const QImage &img = sw.results()->bitmap();
+        int tagged = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                tagged += img.pixel(x, y) == qRgb(0xFF, 0xF8, 0x80);
+        QVERIFY(tagged > 20);
+        if (qEnvironmentVariableIsSet("ZEP_SHOTS"))
+            sw.results()->grab().save("/tmp/searchui_results_trn.png");
+    }
+
     void pagesShowTheirButtons()
     {
         Forms w;

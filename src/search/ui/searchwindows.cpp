@@ -6,13 +6,33 @@
 
 #include "app/settings.h"
 #include "search/search.h"
+#include "search/wordgpsource.h"
+#include "textdb/calcpos.h"
 #include "textdb/passageref.h"
+#include "textdb/wordgp.h"
 
 #include <QComboBox>
 
 #include <algorithm>
 
 namespace zep {
+
+// A translation's book table and verse reader of the windows' own.
+struct SearchWindows::TrnReader
+{
+    TCalcpos books;
+    TWordGP text;
+    bool open = false;
+
+    TrnReader(int slot, const QString &dir, const QString &name) : text(slot, books)
+    {
+        books.setDir(dir);
+        books.setName(name);
+        text.setDir(dir);
+        text.setName(name);
+        open = books.Init() == 0 && text.init();
+    }
+};
 
 SearchWindows::SearchWindows(TintLin &intLin, TSettings *settings, MessageSink &messages,
                              QWidget *mainWindow)
@@ -86,6 +106,70 @@ void SearchWindows::saveState(TSettings &settings) const
         settings.searchRangeStart = settingsPassage(a->Bks, a->Chapter, a->Verse);
     if (const std::optional<TPassageRef> b = ParsePassage(m_match->rangeEnd()))
         settings.searchRangeEnd = settingsPassage(b->Bks, b->Chapter, b->Verse);
+}
+
+SearchWindows::TrnReader *SearchWindows::reader(int trnNr) const
+{
+    if (trnNr < 1 || trnNr > int(m_readers.size()))
+        return nullptr;
+    TrnReader *r = m_readers[size_t(trnNr - 1)].get();
+    return r && r->open ? r : nullptr;
+}
+
+void SearchWindows::openTranslations(const QString &programDir, const QStringList &names)
+{
+    m_names = names.mid(0, 10);
+    m_sources.clear();
+    m_readers.clear();
+    QString root = programDir;
+    if (!root.isEmpty() && !root.endsWith(u'/'))
+        root += u'/';
+    QList<SrchColumnSource> columns;
+    for (int i = 0; i < m_names.size(); ++i) {
+        const QString dir = root + m_names[i] + QStringLiteral(".t/");
+        m_sources.push_back(std::make_unique<WordGPSearchSource>(dir, m_names[i]));
+        m_readers.push_back(std::make_unique<TrnReader>(i + 1, dir, m_names[i]));
+        columns.append({m_names[i], m_names[i], true});
+    }
+    m_engine->Translations = [this](int nr) -> TranslationSearchSource * {
+        if (nr < 1 || nr > int(m_sources.size()))
+            return nullptr;
+        WordGPSearchSource *s = m_sources[size_t(nr - 1)].get();
+        return s->isOpen() ? s : nullptr;
+    };
+    m_results->translationBooks = [this](int nr) -> TCalcpos * {
+        TrnReader *r = reader(nr);
+        return r ? &r->books : nullptr;
+    };
+    m_results->translationVerse = [this](int nr, const TPassageRef &p, bool markHits) {
+        SrchVerseText out;
+        TrnReader *r = reader(nr);
+        if (!r)
+            return out;
+        if (markHits)
+            r->text.setHitTest([this](qint32 place) { return m_engine->Map.test(place); });
+        const bool found = r->text.GoToPassage(p);
+        if (found)
+            r->text.ReadVerse();
+        r->text.setHitTest({});
+        if (!found ||
+            r->text.verseWords() == QList<QByteArray>{QByteArrayLiteral("error empty string")})
+            return out;
+        for (QByteArray w : r->text.verseWords()) {
+            // Hits come back wrapped in '@'; control bytes are formatting, not letters.
+            const bool hit = markHits && w.size() >= 2 && w.startsWith('@') && w.endsWith('@');
+            if (hit)
+                w = w.mid(1, w.size() - 2);
+            w.removeIf([](char c) { return quint8(c) < 32; });
+            if (hit)
+                out.hits.append(qint32(out.words.size()));
+            out.words.append(QString::fromLatin1(w));
+        }
+        return out;
+    };
+    m_results->setColumnSources(columns);
+    m_match->translationName = [this](int nr) { return m_names.value(nr - 1); };
+    m_form->setTranslations(m_names);
 }
 
 void SearchWindows::showSearchForm(int page)

@@ -2,7 +2,10 @@
 
 #include <QObject>
 
+#include <QStringList>
+
 #include <memory>
+#include <vector>
 
 class QWidget;
 
@@ -15,6 +18,7 @@ class TintLin;
 class TSearch;
 class TSettings;
 class TSrchResults;
+class WordGPSearchSource;
 
 // The search engine with its three windows, created once at start-up and wired to each
 // other: the results panel (to be docked by the main window), the match form and the search
@@ -38,6 +42,12 @@ public:
     // Exit: the same back into the settings (the settings writer stores them).
     void saveState(TSettings &settings) const;
 
+    // Opens the translations `names` (slots 1..10) of the program directory for the search:
+    // the engine searches them, the results panel labels and draws their verses, the forms
+    // list them. The windows read them through their own readers, so the readers that show
+    // the translations elsewhere never move.
+    void openTranslations(const QString &programDir, const QStringList &names);
+
     // Shows the search form on the given page (0 "Translation", 1 "Interlinear").
     void showSearchForm(int page);
 
@@ -46,7 +56,13 @@ Q_SIGNALS:
     void searchTagsChanged(bool on);
 
 private:
+    struct TrnReader;
+    TrnReader *reader(int trnNr) const;
+
     std::unique_ptr<TSearch> m_engine;
+    std::vector<std::unique_ptr<WordGPSearchSource>> m_sources;
+    std::vector<std::unique_ptr<TrnReader>> m_readers;
+    QStringList m_names;
     TSrchResults *m_results = nullptr;
     TFrmSearchText *m_match = nullptr;
     TFrmSearch *m_form = nullptr;

@@ -443,7 +443,7 @@ qint32 TSrchResults::verseEnd(const THitRecord &hit) const
     return pos - 1;
 }
 
-QString TSrchResults::mainTextVerse(const THitRecord &hit, QList<qint32> *hitWords) const
+QStringList TSrchResults::mainTextVerse(const THitRecord &hit, QList<qint32> *hitWords) const
 {
     QStringList words;
     const qint32 end = verseEnd(hit);
@@ -455,10 +455,10 @@ QString TSrchResults::mainTextVerse(const THitRecord &hit, QList<qint32> *hitWor
             hitWords->append(qint32(words.size()));
         words << sublinearDisplayText(m_intLin, 0, m_intLin.EntryText(0, code, 0));
     }
-    return words.join(u' ');
+    return words;
 }
 
-int TSrchResults::drawText(QPainter &p, const QString &text, const QRect &body,
+int TSrchResults::drawText(QPainter &p, const QStringList &words, const QRect &body,
                            const QList<qint32> &hitWords)
 {
     QFont f(QStringLiteral("Times New Roman"));
@@ -469,7 +469,6 @@ int TSrchResults::drawText(QPainter &p, const QString &text, const QRect &body,
     const int space = fm.horizontalAdvance(u' ');
     int x = body.left();
     int y = body.top();
-    const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
     for (int i = 0; i < words.size(); ++i) {
         const int w = fm.horizontalAdvance(words[i]);
         if (x > body.left() && x + w > body.right()) {
@@ -569,21 +568,23 @@ int TSrchResults::drawBlock(QPainter &p, const THitRecord &hit, int top, int wid
             bodyHeight = drawInterlinear(p, hit, body);
         } else {
             QList<qint32> hitWords;
-            const QString text = mainTextVerse(hit, &hitWords);
-            bodyHeight = drawText(p, text, body, hitWords);
+            const QStringList words = mainTextVerse(hit, &hitWords);
+            bodyHeight = drawText(p, words, body, hitWords);
         }
     } else {
-        const QString text =
-            translationVerse ? translationVerse(m_saved.TrnNr, passage) : QString();
-        bodyHeight = drawText(p, text, body, {});
+        const SrchVerseText v =
+            translationVerse ? translationVerse(m_saved.TrnNr, passage, true) : SrchVerseText();
+        bodyHeight = drawText(p, v.words, body, v.hits);
     }
     int columnsHeight = 0;
     if (m_columns > 0) {
         const int colW = std::max(10, columnsWidth / m_columns);
         for (int c = 0; c < m_columns; ++c) {
             const QRect r(width - columnsWidth + c * colW + 2, top + 2, colW - 4, body.height());
-            const QString text = translationVerse ? translationVerse(c + 1, passage) : QString();
-            columnsHeight = std::max(columnsHeight, drawText(p, text, r, {}));
+            const bool mark = !m_saved.Interlinear && c + 1 == m_saved.TrnNr;
+            const SrchVerseText v =
+                translationVerse ? translationVerse(c + 1, passage, mark) : SrchVerseText();
+            columnsHeight = std::max(columnsHeight, drawText(p, v.words, r, v.hits));
         }
     }
 

@@ -40,6 +40,13 @@ struct SrchVerseRow
     qint32 firstHit = 0;
 };
 
+// A verse of a translation as the panel draws it.
+struct SrchVerseText
+{
+    QStringList words;
+    QList<qint32> hits; // indexes into words
+};
+
 // A translation column beside the hits: the entry of the translations list it shows.
 struct SrchColumnSource
 {
@@ -71,8 +78,10 @@ public:
     void setLayoutEngine(TTxtDrw *txtDrw) { m_txtDrw = txtDrw; }
     // The book table of translation 1..10 (null when none).
     std::function<TCalcpos *(int trnNr)> translationBooks;
-    // The text of a verse of translation 1..10, for translation searches and the columns.
-    std::function<QString(int trnNr, const TPassageRef &passage)> translationVerse;
+    // The words of a verse of translation 1..10, for translation searches and the columns;
+    // with `markHits` the indexes of the words that are search hits.
+    std::function<SrchVerseText(int trnNr, const TPassageRef &passage, bool markHits)>
+        translationVerse;
     // The translations the columns may show, in list order.
     void setColumnSources(const QList<SrchColumnSource> &sources);
 
@@ -177,9 +186,9 @@ private:
     int rowOfHit(qint32 hit) const;
     int drawBlock(QPainter &p, const THitRecord &hit, int top, int width, int height);
     int drawInterlinear(QPainter &p, const THitRecord &hit, const QRect &body);
-    int drawText(QPainter &p, const QString &text, const QRect &body,
+    int drawText(QPainter &p, const QStringList &words, const QRect &body,
                  const QList<qint32> &hitWords);
-    QString mainTextVerse(const THitRecord &hit, QList<qint32> *hitWords) const;
+    QStringList mainTextVerse(const THitRecord &hit, QList<qint32> *hitWords) const;
     qint32 verseEnd(const THitRecord &hit) const;
     void placeHeaders();
     void updateStepButtons();

@@ -441,7 +441,10 @@ QString ConcordantData::wideText(int row, const QByteArray &text) const
 {
     QString out;
     out.reserve(text.size());
-    const TCharMapList *map = row >= 0 && row < kMaxWordLists ? &m_lin.CharMaps[std::size_t(row)] : nullptr;
+    // The character map applies only where the word list asks for it, as on the screen.
+    const TCharMapList *map = row >= 0 && row < kMaxWordLists && m_lin.Wl.slot(row).remap
+                                  ? &m_lin.CharMaps[std::size_t(row)]
+                                  : nullptr;
     for (char c : text)
         out += QChar(map ? map->drawn(uchar(c)) : uchar(c));
     return out;

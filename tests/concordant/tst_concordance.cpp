@@ -250,8 +250,9 @@ private Q_SLOTS:
     {
         View v;
         QVERIFY(v.fromText(English, "son", true));
-        // The main text's characters go out as drawn.
-        QCOMPARE(v.cv.proposedExportName(), QString("CV\u0397\u03a5ios.html"));
+        QCOMPARE(v.cv.proposedExportName(), QString("CVhuios.html"));
+        // With its character map switched on the main text goes out as drawn.
+        v.f.lin.Wl.slot(0).remap = 1;
         const QString path = v.f.dir.filePath("out.html");
         QVERIFY(v.cv.ExportHtml(path));
         QFile file(path);

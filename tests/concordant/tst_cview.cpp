@@ -102,7 +102,7 @@ private Q_SLOTS:
         v.view->strongEdit()->setText("G5206");
         v.view->StepStrong(1);
         QCOMPARE(v.view->strongEdit()->text(), QString("G5207"));
-        QCOMPARE(v.column(1), (QStringList{"\u0397\u03a5ios", "\u0397\u03a5ios"}));
+        QCOMPARE(v.column(1), (QStringList{"huios", "huios"}));
 
         // Removing the English column merges the two renderings into one row.
         v.view->columnMenu(2)->actions().first()->trigger();

@@ -5,6 +5,8 @@
 #include "textdb/intlin.h"
 #include "textdb/selectorfile.h"
 #include "textdb/sublinearedit.h"
+#include "navigation/rangepanel.h"
+#include "tools/ui/frmcountrange.h"
 #include "tools/ui/frmedit.h"
 #include "tools/ui/redit.h"
 
@@ -17,6 +19,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 
 using namespace zep;
 using namespace zep::test;
@@ -391,6 +394,58 @@ private Q_SLOTS:
         // Mark mode 1 gives the place without a rendering the first one.
         QCOMPARE(f.form->EditOccurrences(1, {}, 1, 1, {}), 1);
         QCOMPARE(f.shownOnDisk().at(3), QByteArray("word"));
+    }
+
+    void countRangeSortsEveryRingWithAlternatives()
+    {
+        // Form 2 (place 4, selector 0) has alternatives; sorting starts at entry 2.
+        Fixture f(true, {{"the"}, {"x"}, {"word", "Word", "speech"}, {""}});
+        TFrmCountRange range(f.lin, f.ed, *f.form, f.settings, f.sink);
+        range.setCell(1, 2, 0);
+        QVERIFY(range.sortSubLists());
+        TintLin fresh;
+        f.load(fresh);
+        QCOMPARE(fresh.EntryText(1, 2, 0), QByteArray("word"));
+        QCOMPARE(fresh.EntryText(1, 2, 1), QByteArray("speech"));
+        QCOMPARE(fresh.EntryText(1, 2, 2), QByteArray("Word"));
+        QCOMPARE(fresh.CellText(1, 4), QByteArray("word"));
+        QVERIFY(!QFile::exists(f.wlPath() + "xTmp"));
+        QVERIFY(range.messagesBox()->toPlainText().endsWith("End.\nOK."));
+        QVERIFY(f.sink.texts().isEmpty());
+        QVERIFY(!f.form->silent);
+        QVERIFY(!f.lin.BatchMode);
+    }
+
+    void countRangeWithoutAlternativesOnlyCopiesAndDeletes()
+    {
+        Fixture f(true, {{"the"}, {"x"}, {"in"}, {"y"}});
+        TFrmCountRange range(f.lin, f.ed, *f.form, f.settings, f.sink);
+        range.setCell(1, 2, 0);
+        const QByteArray wlx = f.file(f.wlxPath());
+        QVERIFY(range.sortSubLists());
+        QCOMPARE(f.file(f.wlxPath()), wlx);
+        QVERIFY(!QFile::exists(f.wlPath() + "xTmp"));
+        QCOMPARE(range.messagesBox()->toPlainText(),
+                 QStringLiteral("Do not interrupt Sort sublist.\nBut if it happens anyway the file:\n"
+                                "TL_KJV.wlx\nmust be restored by copying the TL_KJV.wlxTmp\n"
+                                "file to TL_KJV.wlx\nEnd.\nOK."));
+    }
+
+    void countRangeMarksAVerseRange()
+    {
+        Fixture f(false);
+        TFrmCountRange range(f.lin, f.ed, *f.form, f.settings, f.sink);
+        range.setCell(1, 1, 1);
+        TPassageRef v2{"Mat", "MAT", 1, 1, 2, ' '};
+        TPassageRef v1{"Mat", "MAT", 1, 1, 1, ' '};
+        range.rangePanel()->setRange(v2, v1);
+        QVERIFY(!range.rangeValid()); // the end before the start
+        QVERIFY(!range.markRange(true));
+        range.rangePanel()->setRange(v2, v2);
+        QVERIFY(range.markRange(true));
+        QCOMPARE(f.shownOnDisk(), (QList<QByteArray>{"Word", "speech", "", "", ""}));
+        QVERIFY(range.markRange(false));
+        QCOMPARE(f.shownOnDisk(), (QList<QByteArray>{"Word", "speech", "word", "word", "word"}));
     }
 };
 

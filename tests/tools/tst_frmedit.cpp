@@ -8,6 +8,7 @@
 #include "navigation/rangepanel.h"
 #include "tools/ui/frmcountrange.h"
 #include "tools/ui/frmedit.h"
+#include "tools/ui/frmsublist.h"
 #include "tools/ui/redit.h"
 
 #include <QDir>
@@ -18,7 +19,9 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QTextEdit>
 
 using namespace zep;
@@ -446,6 +449,47 @@ private Q_SLOTS:
         QCOMPARE(f.shownOnDisk(), (QList<QByteArray>{"Word", "speech", "", "", ""}));
         QVERIFY(range.markRange(false));
         QCOMPARE(f.shownOnDisk(), (QList<QByteArray>{"Word", "speech", "word", "word", "word"}));
+    }
+
+    void subListPopUpChoosesARendering()
+    {
+        Fixture f(false);
+        TFrmSubList pop(f.lin, f.ed, f.settings);
+        pop.setUp(1, 1, 1);
+        QCOMPARE(pop.windowTitle(), QStringLiteral("SubList of TL_KJV"));
+        pop.placeAt(5000, 5000, 0, QRect(0, 0, 800, 600));
+        QCOMPARE(pop.geometry(), QRect(500, 600 - (3 * 17 + 30), 300, 3 * 17 + 30));
+        QCOMPARE(pop.grid()->rowCount(), 3);
+        QCOMPARE(pop.grid()->item(0, 0)->text(), QStringLiteral("speech"));
+        QCOMPARE(pop.grid()->item(0, 1)->text(), QStringLiteral("2"));
+        QVERIFY(!pop.upperStrip()->isVisible());
+
+        QSignalSpy chosen(&pop, &TFrmSubList::renderingChosen);
+        QTableWidget *g = pop.grid();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
+                          g->visualItemRect(g->item(1, 0)).center());
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen.at(0), (QVariantList{1, 1, 1})); // "Word", stored second
+        QVERIFY(!pop.isVisible());
+    }
+
+    void subListPopUpOfManyRenderingsScrolls()
+    {
+        QStringList many;
+        for (int i = 0; i < 40; ++i)
+            many << QStringLiteral("r%1").arg(i);
+        Fixture f(false, {{"the"}, many, {"in"}, {""}});
+        TFrmSubList pop(f.lin, f.ed, f.settings);
+        pop.setUp(0, 1, 0); // sublinear 0 is taken as 1
+        QCOMPARE(pop.sublinear(), 1);
+        pop.placeAt(10, 10, 0, QRect(0, 0, 800, 300));
+        QCOMPARE(pop.height(), 300);
+        QCOMPARE(pop.y(), 0);
+        QVERIFY(pop.upperStrip()->isVisible());
+        QVERIFY(pop.lowerStrip()->isVisible());
+        pop.stepHighlight(1);
+        pop.stepHighlight(-5);
+        QCOMPARE(pop.highlightedRow(), 0);
     }
 };
 

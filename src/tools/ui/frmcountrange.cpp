@@ -20,7 +20,7 @@ namespace zep {
 
 namespace {
 
-constexpr int kCountRangeFormPlace = 13;
+constexpr int kCountRangeFormPlace = FormCountRange;
 constexpr quint8 kHasAlternatives = 0x20;
 
 bool holdsPassage(const TPassageRef &p)

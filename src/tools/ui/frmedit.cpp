@@ -30,7 +30,7 @@ namespace zep {
 
 namespace {
 
-constexpr int kEditFormPlace = 8;
+constexpr int kEditFormPlace = FormEdit;
 constexpr int kMaxItemRowsForNewRow = 253;
 constexpr int kItemRole = Qt::UserRole + 1; // the row's item index in the working sublist
 constexpr WinColour kSelectedBackground = 0xEFD3C6;

@@ -2,10 +2,9 @@
 
 #include "app/settings.h"
 #include "app/translationslots.h"
-#include "display/rendertxt.h"
 #include "display/txtdrw.h"
 #include "display/ui/intlinwin.h"
-#include "display/wtext.h"
+#include "notes/ui/verseboxpainter.h"
 
 #include <QPainter>
 
@@ -15,23 +14,13 @@
 namespace zep {
 
 TIntLinColumns::TIntLinColumns(TranslationSlots &slots, TSettings &settings)
-    : m_slots(slots), m_settings(settings), m_render(std::make_unique<TRenderTxt>()),
-      m_wtext(std::make_unique<Twtext>(*m_render))
+    : m_slots(slots), m_settings(settings), m_painter(std::make_unique<VerseBoxPainter>(settings))
 {
     m_columnSources.fill(0);
     setSources(TTrnNoteWin::translationSources(slots));
 }
 
 TIntLinColumns::~TIntLinColumns() = default;
-
-WinColour TIntLinColumns::colourOf(const char *key) const
-{
-    const auto &table = colourTable();
-    for (size_t i = 0; i < table.size(); ++i)
-        if (std::strcmp(table[i].key, key) == 0)
-            return WinColour(m_settings.active.colours[i]);
-    return 0xFFFFFF;
-}
 
 void TIntLinColumns::setSources(const QList<TrnSource> &sources)
 {
@@ -88,37 +77,14 @@ void TIntLinColumns::reset()
         vs.clear();
 }
 
-void TIntLinColumns::prepareFonts()
-{
-    const PaneFont &pf = m_settings.active.tranFonts[0];
-    const double zoom = m_settings.zoom() > 0 ? m_settings.zoom() : 1.0;
-    const int height = int(std::lround(pf.height * zoom));
-    const QString key = pf.name + QString::number(height);
-    if (key != m_fontKey) {
-        RenderFontSource src = RenderFontSource::defaults(0);
-        src.translation = {pf.name, height == 0 ? -12 : height};
-        src.note = src.translation;
-        m_render->BuildFonts(0, src, 1.0);
-        m_fontKey = key;
-    }
-    m_wtext->setFont(0, TRenderTxt::SlotTranslation);
-    m_wtext->setTextColour(WinColour(pf.colour));
-    m_wtext->setLineSpacing(pf.lineSpace);
-    m_lineHeight =
-        qMax(1, int(std::lround(m_render->metrics(0, TRenderTxt::SlotTranslation, 0).height())) +
-                    pf.lineSpace);
-}
-
 void TIntLinColumns::placeVerses(QPainter &painter, const QList<TPassageRef> &passages, int lineTop,
                                  const QList<QRect> &boxes, int limit)
 {
     if (passages.isEmpty() || boxes.isEmpty() || m_sources.isEmpty())
         return;
-    prepareFonts();
-    const WinColour bg = colourOf("clBgTN");
-    m_render->setCanvas(&painter);
-    m_render->setBackground(bg);
-    m_wtext->setBackground(bg);
+    m_painter->begin(painter);
+    const int lineHeight = m_painter->lineHeight();
+    const WinColour bg = m_painter->colour("clBgTN");
     const int count = int(qMin<qsizetype>(boxes.size(), kMaxColumns));
     for (const TPassageRef &passage : passages) {
         // one read per translation slot and verse, shared by its columns
@@ -152,20 +118,15 @@ void TIntLinColumns::placeVerses(QPainter &painter, const QList<TPassageRef> &pa
             const int top = qMax(lineTop, m_nextTop[std::size_t(c)]);
             if (top >= limit)
                 continue;
-            const QByteArray text = QByteArray(1, Twtext::kSuper) + QByteArray::number(item.verse) +
-                                    QByteArray(1, Twtext::kSuper) + ' ' + item.content;
-            painter.save();
-            painter.setClipRect(QRect(box.left(), top, box.width(), limit - top));
-            m_wtext->Draw(text, QRect(box.left(), top, box.width(), limit - top));
-            painter.restore();
+            item.bottom =
+                m_painter->draw(item, QRect(box.left(), top, box.width(), limit - top), bg);
             item.top = top;
-            item.bottom = qMax(m_wtext->bottom(), top + m_lineHeight);
             item.text = QRect(box.left(), top, box.width(), item.bottom - top);
             m_shown[std::size_t(c)].append(item);
-            m_nextTop[std::size_t(c)] = item.bottom + m_lineHeight / 4;
+            m_nextTop[std::size_t(c)] = item.bottom + lineHeight / 4;
         }
     }
-    m_render->setCanvas(nullptr);
+    m_painter->end();
 }
 
 const TCellVs &TIntLinColumns::shownVerses(int column) const

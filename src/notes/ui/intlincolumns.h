@@ -15,10 +15,9 @@ class QPainter;
 namespace zep {
 
 class TIntLinWin;
-class TRenderTxt;
 class TSettings;
 class TranslationSlots;
-class Twtext;
+class VerseBoxPainter;
 
 // The translation columns of the interlinear window's full layout: beside each line that
 // begins verses, every column draws those verses of its source in its box, each box starting
@@ -57,20 +56,14 @@ public:
     int storeReads() const { return m_storeReads; }
 
 private:
-    void prepareFonts();
-    WinColour colourOf(const char *key) const;
-
     TranslationSlots &m_slots;
     TSettings &m_settings;
-    std::unique_ptr<TRenderTxt> m_render;
-    std::unique_ptr<Twtext> m_wtext;
+    std::unique_ptr<VerseBoxPainter> m_painter;
     QList<TrnSource> m_sources;
     std::array<int, kMaxColumns> m_columnSources{};
     TtrnNote m_reader;
     std::array<TCellVs, kMaxColumns> m_shown;
     std::array<int, kMaxColumns> m_nextTop{};
-    QString m_fontKey;
-    int m_lineHeight = 14;
     int m_storeReads = 0;
 };
 

@@ -2,8 +2,7 @@
 
 #include "app/settings.h"
 #include "app/translationslots.h"
-#include "display/rendertxt.h"
-#include "display/wtext.h"
+#include "notes/ui/verseboxpainter.h"
 #include "textdb/calcpos.h"
 #include "textdb/wordgp.h"
 
@@ -62,7 +61,7 @@ private:
 
 TTrnNoteWin::TTrnNoteWin(TranslationSlots &slots, TSettings &settings, QWidget *parent)
     : QWidget(parent), m_slots(slots), m_settings(settings),
-      m_render(std::make_unique<TRenderTxt>()), m_wtext(std::make_unique<Twtext>(*m_render))
+      m_painter(std::make_unique<VerseBoxPainter>(settings))
 {
     setObjectName(QStringLiteral("TTrnNoteWin"));
     m_columnSources.fill(0);
@@ -185,11 +184,7 @@ TTrnNoteWin::~TTrnNoteWin()
 
 WinColour TTrnNoteWin::colourOf(const char *key) const
 {
-    const auto &table = colourTable();
-    for (size_t i = 0; i < table.size(); ++i)
-        if (std::strcmp(table[i].key, key) == 0)
-            return WinColour(m_settings.active.colours[i]);
-    return 0xFFFFFF;
+    return m_painter->colour(key);
 }
 
 QList<TrnSource> TTrnNoteWin::translationSources(const TranslationSlots &slots)
@@ -381,28 +376,9 @@ void TTrnNoteWin::render()
     m_bitmap.fill(toQColor(bg));
     QPainter p(&m_bitmap);
 
-    // fonts follow the settings and the zoom
+    m_painter->begin(p);
+    m_lineHeight = m_painter->lineHeight();
     const PaneFont &pf = m_settings.active.tranFonts[0];
-    const double zoom = m_settings.zoom() > 0 ? m_settings.zoom() : 1.0;
-    const int height = int(std::lround(pf.height * zoom));
-    const QString key = pf.name + QString::number(height);
-    if (key != m_fontKey) {
-        RenderFontSource src = RenderFontSource::defaults(0);
-        src.translation = {pf.name, height == 0 ? -12 : height};
-        src.note = src.translation;
-        m_render->BuildFonts(0, src, 1.0);
-        m_fontKey = key;
-    }
-    m_render->setCanvas(&p);
-    m_render->setBackground(bg);
-    m_render->setAlignment(TRenderTxt::Align::Baseline);
-    m_wtext->setFont(0, TRenderTxt::SlotTranslation);
-    m_wtext->setTextColour(WinColour(pf.colour));
-    m_wtext->setBackground(bg);
-    m_wtext->setLineSpacing(pf.lineSpace);
-    m_lineHeight =
-        qMax(1, int(std::lround(m_render->metrics(0, TRenderTxt::SlotTranslation, 0).height())) +
-                    pf.lineSpace);
 
     const int paintWidth = size.width();
     const int count = m_columnCount;
@@ -473,23 +449,17 @@ void TTrnNoteWin::render()
                 continue;
             TtrnNote &r = m_readers[std::size_t(i)];
             TCellVsItem item = row[std::size_t(i)];
-            // verse number raised before the text
-            const QByteArray text = QByteArray(1, Twtext::kSuper) + QByteArray::number(item.verse) +
-                                    QByteArray(1, Twtext::kSuper) + ' ' + item.content;
             const QRect rect(r.box.left(), rowTop, r.box.width(), 1 << 24);
             const bool highlight = i + 1 == m_highlightColumn && sameVerse(item.passage, m_current);
+            WinColour back = bg;
             if (highlight) {
-                m_render->setMeasureOnly(true);
-                m_wtext->Draw(text, rect);
-                m_render->setMeasureOnly(false);
-                p.fillRect(QRect(r.box.left(), rowTop, r.box.width(), m_wtext->bottom() - rowTop),
-                           toQColor(colourOf("clVsSelect")));
-                m_wtext->setBackground(colourOf("clVsSelect"));
+                back = colourOf("clVsSelect");
+                const int bottom = m_painter->measure(item, rect);
+                p.fillRect(QRect(r.box.left(), rowTop, r.box.width(), bottom - rowTop),
+                           toQColor(back));
             }
-            m_wtext->Draw(text, rect);
-            m_wtext->setBackground(bg);
+            item.bottom = m_painter->draw(item, rect, back);
             item.top = rowTop;
-            item.bottom = qMax(m_wtext->bottom(), rowTop + m_lineHeight);
             item.text = QRect(r.box.left(), rowTop, r.box.width(), item.bottom - rowTop);
             r.shownVerses().append(item);
             r.boxFull = item.bottom >= size.height();
@@ -497,7 +467,7 @@ void TTrnNoteWin::render()
         }
         rowTop = rowBottom + m_lineHeight / 4;
     }
-    m_render->setCanvas(nullptr);
+    m_painter->end();
     p.end();
 
     m_passageLabel->setText(m_slots.count() > 0 && m_slots.TrnCalcpos(1).bookCount() > 0

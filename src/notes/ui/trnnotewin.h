@@ -17,10 +17,9 @@ class QAction;
 
 namespace zep {
 
-class TRenderTxt;
 class TSettings;
 class TranslationSlots;
-class Twtext;
+class VerseBoxPainter;
 
 // One entry of the source list a column can show.
 struct TrnSource
@@ -136,8 +135,7 @@ private:
 
     TranslationSlots &m_slots;
     TSettings &m_settings;
-    std::unique_ptr<TRenderTxt> m_render;
-    std::unique_ptr<Twtext> m_wtext;
+    std::unique_ptr<VerseBoxPainter> m_painter;
     std::array<TtrnNote, kMaxColumns> m_readers;
     QList<TrnSource> m_sources;
     std::array<int, kMaxColumns> m_columnSources{};
@@ -150,7 +148,6 @@ private:
     TPassageRef m_start;
     TPassageRef m_current;
     QImage m_bitmap;
-    QString m_fontKey;
 
     QWidget *m_header = nullptr;
     QLabel *m_passageLabel = nullptr;

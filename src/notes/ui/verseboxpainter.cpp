@@ -1,0 +1,88 @@
+#include "notes/ui/verseboxpainter.h"
+
+#include "app/settings.h"
+#include "display/rendertxt.h"
+#include "display/wtext.h"
+
+#include <QPainter>
+
+#include <cmath>
+#include <cstring>
+
+namespace zep {
+
+VerseBoxPainter::VerseBoxPainter(const TSettings &settings)
+    : m_settings(settings), m_render(std::make_unique<TRenderTxt>()),
+      m_wtext(std::make_unique<Twtext>(*m_render))
+{
+}
+
+VerseBoxPainter::~VerseBoxPainter() = default;
+
+WinColour VerseBoxPainter::colour(const char *key) const
+{
+    const auto &table = colourTable();
+    for (size_t i = 0; i < table.size(); ++i)
+        if (std::strcmp(table[i].key, key) == 0)
+            return WinColour(m_settings.active.colours[i]);
+    return 0xFFFFFF;
+}
+
+QByteArray VerseBoxPainter::boxText(const TCellVsItem &item)
+{
+    return QByteArray(1, Twtext::kSuper) + QByteArray::number(item.verse) +
+           QByteArray(1, Twtext::kSuper) + ' ' + item.content;
+}
+
+void VerseBoxPainter::begin(QPainter &painter)
+{
+    const PaneFont &pf = m_settings.active.tranFonts[0];
+    const double zoom = m_settings.zoom() > 0 ? m_settings.zoom() : 1.0;
+    const int height = int(std::lround(pf.height * zoom));
+    const QString key = pf.name + QString::number(height);
+    if (key != m_fontKey) {
+        RenderFontSource src = RenderFontSource::defaults(0);
+        src.translation = {pf.name, height == 0 ? -12 : height};
+        src.note = src.translation;
+        m_render->BuildFonts(0, src, 1.0);
+        m_fontKey = key;
+    }
+    m_render->setCanvas(&painter);
+    m_render->setAlignment(TRenderTxt::Align::Baseline);
+    m_wtext->setFont(0, TRenderTxt::SlotTranslation);
+    m_wtext->setTextColour(WinColour(pf.colour));
+    m_wtext->setLineSpacing(pf.lineSpace);
+    m_lineHeight =
+        qMax(1, int(std::lround(m_render->metrics(0, TRenderTxt::SlotTranslation, 0).height())) +
+                    pf.lineSpace);
+}
+
+void VerseBoxPainter::end()
+{
+    m_render->setCanvas(nullptr);
+}
+
+int VerseBoxPainter::draw(const TCellVsItem &item, const QRect &box, WinColour background)
+{
+    QPainter *p = m_render->canvas();
+    if (!p)
+        return box.top() + m_lineHeight;
+    m_render->setBackground(background);
+    m_wtext->setBackground(background);
+    p->save();
+    p->setClipRect(box);
+    m_wtext->Draw(boxText(item), box);
+    p->restore();
+    return qMax(m_wtext->bottom(), box.top() + m_lineHeight);
+}
+
+int VerseBoxPainter::measure(const TCellVsItem &item, const QRect &box)
+{
+    const bool was = m_render->measureOnly();
+    m_render->setMeasureOnly(true);
+    m_wtext->Draw(boxText(item), box);
+    m_render->setMeasureOnly(was);
+    return qMax(m_wtext->bottom(), box.top() + m_lineHeight);
+}
+
+} // namespace zep

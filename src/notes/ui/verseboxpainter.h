@@ -1,0 +1,53 @@
+#pragma once
+
+#include "display/colours.h"
+#include "notes/trnnote.h"
+
+#include <QByteArray>
+#include <QRect>
+#include <QString>
+#include <memory>
+
+class QPainter;
+
+namespace zep {
+
+class TRenderTxt;
+class TSettings;
+class Twtext;
+
+// Draws verses of a translation or notes column into boxes, in the translation font of the
+// settings at their zoom, the verse number raised before the text. Shared by the translations
+// panel and the interlinear window's columns so that both draw a verse alike.
+class VerseBoxPainter
+{
+public:
+    explicit VerseBoxPainter(const TSettings &settings);
+    ~VerseBoxPainter();
+    VerseBoxPainter(const VerseBoxPainter &) = delete;
+    VerseBoxPainter &operator=(const VerseBoxPainter &) = delete;
+
+    // Takes the font and colours of the settings (fonts are rebuilt only when they changed)
+    // and draws on `painter` until end().
+    void begin(QPainter &painter);
+    void end();
+    // Line height of the translation font, valid after begin().
+    int lineHeight() const { return m_lineHeight; }
+    // Draws the verse in `box` from its top (no deeper than the box), on `background`.
+    // Returns the bottom of the text, at least one line below the top.
+    int draw(const TCellVsItem &item, const QRect &box, WinColour background);
+    // The bottom draw() would give, without drawing.
+    int measure(const TCellVsItem &item, const QRect &box);
+
+    WinColour colour(const char *key) const;
+    static QByteArray boxText(const TCellVsItem &item);
+
+private:
+    const TSettings &m_settings;
+    std::unique_ptr<TRenderTxt> m_render;
+    std::unique_ptr<Twtext> m_wtext;
+    QString m_fontKey;
+    int m_lineHeight = 14;
+};
+
+} // namespace zep

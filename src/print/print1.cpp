@@ -681,15 +681,9 @@ int TPrint1::pdfBatch(const QString &dir, QSize pagePixels, int dpiX, int stopAt
             pagesOut = printTo(pdf);
         }
         buffer.close();
-        QString error;
-        if (pagesOut < 0 || buffer.data().isEmpty()) {
+        if (pagesOut < 0 || buffer.data().isEmpty() || !writeFileAtomically(path, buffer.data())) {
             if (errors)
                 *errors << path;
-            continue;
-        }
-        if (!writeFileAtomically(path, buffer.data(), &error)) {
-            if (errors)
-                *errors << path + QStringLiteral(": ") + error;
             continue;
         }
         ++written;

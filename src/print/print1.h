@@ -137,7 +137,8 @@ public:
 
     // The PDF batch: one file per chapter in `dir`, named by book abbreviation and chapter in
     // lower case, each titled with the book's name and chapter. `stopAt` chapters at most
-    // (all when negative). Returns the number of files written; failures go to `errors`.
+    // (all when negative). Returns the number of files written; the paths that could not be
+    // written go to `errors`.
     int pdfBatch(const QString &dir, QSize pagePixels, int dpiX, int stopAt = -1,
                  QStringList *errors = nullptr);
     static QString pdfFileName(const QString &bookAbbr, int chapter);

@@ -1,0 +1,311 @@
+#include "print/ui/frmprint.h"
+
+#include "app/settings.h"
+#include "core/messages.h"
+#include "navigation/rangepanel.h"
+#include "print/ui/frmpreview.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace zep {
+
+namespace {
+
+constexpr int kPdfResolution = 600;
+
+QRadioButton *radio(QGroupBox *box, QVBoxLayout *l, const QString &caption, const char *name)
+{
+    auto *b = new QRadioButton(caption, box);
+    b->setObjectName(QString::fromLatin1(name));
+    l->addWidget(b);
+    return b;
+}
+
+} // namespace
+
+TFrmPrint::TFrmPrint(TPrint1 &engine, TSettings &settings, QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_engine(engine),
+      m_settings(settings), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    setObjectName(QStringLiteral("FrmPrint"));
+
+    RangePanel1 = new TRangePanel(this);
+    RangePanel1->setObjectName(QStringLiteral("RangePanel1"));
+    RangePanel1->setTitle(QStringLiteral("Range"));
+    for (int b = 0; b < 2; ++b) {
+        QLabel *box = RangePanel1->valueBox(b);
+        box->setAutoFillBackground(true);
+        QPalette pal = box->palette();
+        pal.setColor(QPalette::Window, Qt::white);
+        box->setPalette(pal);
+    }
+    connect(RangePanel1, &TRangePanel::OnTestValid, this, &TFrmPrint::OnTestValid);
+    connect(RangePanel1, &TRangePanel::OnStaticTextMouseDown, this, [this](int, QPoint pos) {
+        if (m_passageMenu)
+            m_passageMenu->popup(pos);
+    });
+
+    RadioGroup1 = new QGroupBox(QStringLiteral("Pages"), this);
+    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    auto *l1 = new QVBoxLayout(RadioGroup1);
+    rbEven = radio(RadioGroup1, l1, QStringLiteral("Even"), "rbEven");
+    rbUneven = radio(RadioGroup1, l1, QStringLiteral("Uneven"), "rbUneven");
+    rbBoth = radio(RadioGroup1, l1, QStringLiteral("Both"), "rbBoth");
+    rbBoth->setChecked(true);
+
+    RadioGroup2 = new QGroupBox(QStringLiteral("Print preset"), this);
+    RadioGroup2->setObjectName(QStringLiteral("RadioGroup2"));
+    auto *l2 = new QVBoxLayout(RadioGroup2);
+    rbA = radio(RadioGroup2, l2, QStringLiteral("A"), "rbA");
+    rbB = radio(RadioGroup2, l2, QStringLiteral("B"), "rbB");
+    rbA->setChecked(true);
+
+    CheckBox1 = new QCheckBox(QStringLiteral("Stop end verse"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1->setChecked(m_settings.active.lineOptions.lineBreak);
+    connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) {
+        m_settings.active.lineOptions.lineBreak = on;
+        m_settings.edited.lineOptions.lineBreak = on;
+    });
+
+    SpeedButton2 = new QToolButton(this);
+    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+    SpeedButton2->setText(QStringLiteral("&Setup"));
+    BBpreview = new QPushButton(QStringLiteral("Pre&view"), this);
+    BBpreview->setObjectName(QStringLiteral("BBpreview"));
+    BBprint = new QPushButton(QStringLiteral("&Print"), this);
+    BBprint->setObjectName(QStringLiteral("BBprint"));
+    BitBtn1 = new QPushButton(QStringLiteral("&Cancel "), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    Button1 = new QPushButton(QStringLiteral("Pdf"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    label4 = new QLabel(this);
+    label4->setObjectName(QStringLiteral("label4"));
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TFrmPrint::SpeedButton2Click);
+    connect(BBpreview, &QPushButton::clicked, this, &TFrmPrint::BBpreviewClick);
+    connect(BBprint, &QPushButton::clicked, this, &TFrmPrint::BBprintClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFrmPrint::BitBtn1Click);
+    connect(Button1, &QPushButton::clicked, this, &TFrmPrint::Button1Click);
+
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(RangePanel1, 0, 0, 1, 3);
+    grid->addWidget(RadioGroup1, 1, 0);
+    grid->addWidget(RadioGroup2, 1, 1);
+    auto *side = new QVBoxLayout;
+    side->addWidget(CheckBox1);
+    side->addWidget(SpeedButton2);
+    side->addStretch(1);
+    grid->addLayout(side, 1, 2);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(BBpreview);
+    buttons->addWidget(BBprint);
+    buttons->addWidget(Button1);
+    buttons->addWidget(BitBtn1);
+    grid->addLayout(buttons, 2, 0, 1, 3);
+    grid->addWidget(label4, 3, 0);
+    grid->addWidget(ProgressBar1, 3, 1, 1, 2);
+
+    m_preview = new TfrmPreview(m_engine, m_settings, this);
+    m_preview->hide();
+    m_preview->onClosed = [this] { finishJob(false); };
+    hookEngine();
+    updateButtons();
+    refreshCaption();
+}
+
+TFrmPrint::~TFrmPrint() { m_engine.onPage = m_engine.onProgress = nullptr; }
+
+void TFrmPrint::hookEngine()
+{
+    m_engine.onPage = [this](int page) { label4->setText(QString::number(page)); };
+    m_engine.onProgress = [this](int percent) {
+        ProgressBar1->setValue(percent);
+        m_preview->ProgressBar1->setValue(percent);
+    };
+    m_engine.onIdle = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+}
+
+void TFrmPrint::showForm(const TPassageRef &start, const TPassageRef &end)
+{
+    if (!start.Bks.isEmpty() && !end.Bks.isEmpty())
+        RangePanel1->setRange(start, end);
+    CheckBox1->setChecked(m_settings.active.lineOptions.lineBreak);
+    show();
+    raise();
+    activateWindow();
+    refreshCaption();
+    OnTestValid();
+}
+
+void TFrmPrint::setPassage(const TPassageRef &p) { RangePanel1->setPassage(p); }
+
+bool TFrmPrint::rangeValid() const
+{
+    const TPassageRef a = RangePanel1->startPassage();
+    const TPassageRef b = RangePanel1->endPassage();
+    if (a.Bks.isEmpty() || b.Bks.isEmpty())
+        return false;
+    const qint32 pa = m_engine.versePlace(a);
+    const qint32 pb = m_engine.versePlace(b);
+    return pa >= 0 && pb >= pa;
+}
+
+void TFrmPrint::OnTestValid()
+{
+    RangePanel1->setRangeValid(rangeValid());
+    updateButtons();
+}
+
+void TFrmPrint::updateButtons()
+{
+    const bool valid = RangePanel1->RangeValid();
+    BBprint->setEnabled(valid && !m_running);
+    BBpreview->setEnabled(valid && !m_running);
+    Button1->setEnabled(!m_running);
+}
+
+void TFrmPrint::refreshCaption()
+{
+    const QString name = m_printer->printerName();
+    setWindowTitle(name.isEmpty() ? QStringLiteral("Print") : name);
+}
+
+void TFrmPrint::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        refreshCaption();
+    QWidget::changeEvent(event);
+}
+
+void TFrmPrint::keyPressEvent(QKeyEvent *event)
+{
+    if (keyDispatch && keyDispatch(this, event->key(), event->modifiers(), true) == 0) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TFrmPrint::takeOptions()
+{
+    m_engine.printKind = rbB->isChecked() ? 2 : 1;
+    m_engine.pages = rbEven->isChecked()     ? TPrint1::Even
+                     : rbUneven->isChecked() ? TPrint1::Uneven
+                                             : TPrint1::Both;
+    m_engine.setColumns(columnSources ? columnSources() : QList<TPrintColumn>{});
+}
+
+bool TFrmPrint::startJob()
+{
+    if (m_running || m_engine.busy() || !rangeValid())
+        return false;
+    const TPassageRef start = RangePanel1->startPassage();
+    if (goToPassage)
+        goToPassage(start);
+    if (!m_engine.setRange(start, RangePanel1->endPassage()))
+        return false;
+    m_running = true;
+    updateButtons();
+    if (hideMainWindow)
+        hideMainWindow(false);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    takeOptions();
+    return true;
+}
+
+void TFrmPrint::finishJob(bool pdfBatch)
+{
+    m_engine.endJob();
+    m_running = false;
+    updateButtons();
+    if (!pdfBatch) {
+        m_preview->hide();
+        hide();
+    }
+    if (restoreMainWindow)
+        restoreMainWindow(pdfBatch);
+}
+
+void TFrmPrint::BBpreviewClick()
+{
+    if (!startJob())
+        return;
+    const int dpi = m_printer->resolution();
+    const QSize page = m_printer->pageLayout().fullRectPixels(dpi).size();
+    m_preview->startPreview(page, dpi);
+    // The job stays open for "&Next Pg" until the preview closes.
+}
+
+void TFrmPrint::BBprintClick()
+{
+    if (!startJob())
+        return;
+    m_printer->setFullPage(true);
+    m_engine.printTo(*m_printer);
+    finishJob(false);
+}
+
+void TFrmPrint::BitBtn1Click()
+{
+    if (m_running) {
+        m_preview->close();
+        return;
+    }
+    hide();
+    if (restoreMainWindow)
+        restoreMainWindow(false);
+}
+
+void TFrmPrint::Button1Click()
+{
+    if (m_running || m_engine.busy())
+        return;
+    QString dir = pdfFolder;
+    if (dir.isEmpty()) {
+        dir = QFileDialog::getExistingDirectory(this, QStringLiteral("Pdf"));
+        if (dir.isEmpty())
+            return;
+        pdfFolder = dir;
+    }
+    m_running = true;
+    updateButtons();
+    if (hideMainWindow)
+        hideMainWindow(true);
+    takeOptions();
+    const QSize page = m_printer->pageLayout().fullRectPixels(kPdfResolution).size();
+    QStringList failed;
+    m_engine.pdfBatch(dir, page, kPdfResolution, -1, &failed);
+    finishJob(true);
+    for (const QString &path : failed)
+        if (messages)
+            messages->error(QStringLiteral("Write Error ") + path);
+}
+
+void TFrmPrint::SpeedButton2Click()
+{
+    QPrintDialog dialog(m_printer.get(), this);
+    dialog.exec();
+    refreshCaption();
+}
+
+} // namespace zep

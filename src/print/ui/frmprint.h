@@ -1,0 +1,118 @@
+#pragma once
+
+#include "print/print1.h"
+#include "textdb/passageref.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QPrinter;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QGroupBox;
+class QToolButton;
+
+namespace zep {
+
+class MessageSink;
+class TRangePanel;
+class TfrmPreview;
+
+// The print form: passage range, pages, print preset, "Stop end verse", printer set-up, and
+// the preview, print and per-chapter PDF jobs of the print engine.
+//
+// The main window creates it once and opens it with showForm() from its Print command. It
+// fills the hooks below; a passage picked with the passage selector for this form (selector
+// purpose 23) goes to setPassage().
+class TFrmPrint : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TFrmPrint(TPrint1 &engine, TSettings &settings, QWidget *parent = nullptr);
+    ~TFrmPrint() override;
+
+    // --- Hooks the main window fills ---
+    // GoToPassage(passage, refresh kind 0, display on, update translations on).
+    std::function<void(const TPassageRef &)> goToPassage;
+    // Hides the main window (and for the PDF batch the interlinear, translations and search
+    // results windows too).
+    std::function<void(bool pdfBatch)> hideMainWindow;
+    // Shows the main window, interlinear and translations windows again; after a print or
+    // preview job also runs DisplayPassage(refresh kind 3, search results, translations).
+    std::function<void(bool pdfBatch)> restoreMainWindow;
+    // The translation and note columns the translations panel shows now.
+    std::function<QList<TPrintColumn>()> columnSources;
+    // The main window's keyboard dispatcher; keys of this form go there.
+    std::function<int(QObject *sender, int key, Qt::KeyboardModifiers shift, bool keyDown)>
+        keyDispatch;
+    // The main window's passage menu, popped up on a press in a range box.
+    void setPassageMenu(QMenu *menu) { m_passageMenu = menu; }
+
+    // Shows the form with the range (empty passages keep the last range).
+    void showForm(const TPassageRef &start = {}, const TPassageRef &end = {});
+    // A passage from the selector fills the active range box.
+    void setPassage(const TPassageRef &p);
+    bool rangeValid() const;
+
+    // Where "Write Error " and the path of a PDF file that could not be written go.
+    MessageSink *messages = nullptr;
+    // The PDF batch writes here; asked for with a folder dialog when empty.
+    QString pdfFolder;
+    QPrinter &printer() { return *m_printer; }
+    TfrmPreview *preview() const { return m_preview; }
+    TPrint1 &engine() { return m_engine; }
+
+    // Controls, named as the form's design names them.
+    TRangePanel *RangePanel1 = nullptr;
+    QGroupBox *RadioGroup1 = nullptr; // "Pages"
+    QRadioButton *rbEven = nullptr;
+    QRadioButton *rbUneven = nullptr;
+    QRadioButton *rbBoth = nullptr;
+    QGroupBox *RadioGroup2 = nullptr; // "Print preset"
+    QRadioButton *rbA = nullptr;
+    QRadioButton *rbB = nullptr;
+    QCheckBox *CheckBox1 = nullptr;
+    QToolButton *SpeedButton2 = nullptr;
+    QPushButton *BBpreview = nullptr;
+    QPushButton *BBprint = nullptr;
+    QPushButton *BitBtn1 = nullptr;
+    QPushButton *Button1 = nullptr;
+    QLabel *label4 = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+
+public Q_SLOTS:
+    void BBpreviewClick();
+    void BBprintClick();
+    void BitBtn1Click();
+    void Button1Click();
+    void SpeedButton2Click();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void OnTestValid();
+    // Steps 1-3 of a job: the main window goes to the start, the range is set, it hides.
+    bool startJob();
+    void finishJob(bool pdfBatch);
+    void takeOptions();
+    void updateButtons();
+    void refreshCaption();
+    void hookEngine();
+
+    TPrint1 &m_engine;
+    TSettings &m_settings;
+    std::unique_ptr<QPrinter> m_printer;
+    TfrmPreview *m_preview = nullptr;
+    QMenu *m_passageMenu = nullptr;
+    bool m_running = false;
+};
+
+} // namespace zep

@@ -1,0 +1,207 @@
+#include "navigation/rangepanel.h"
+#include "print/ui/frmpreview.h"
+#include "print/ui/frmprint.h"
+#include "printfixture.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace zep;
+using namespace zep::test;
+
+namespace {
+
+// The form over a loaded fixture, with hooks that record what the main window is asked.
+struct FormFixture : PrintFixture
+{
+    std::unique_ptr<TFrmPrint> form;
+    QStringList calls;
+
+    bool make()
+    {
+        if (!load())
+            return false;
+        form = std::make_unique<TFrmPrint>(*print, settings);
+        form->messages = &sink;
+        form->goToPassage = [this](const TPassageRef &p) {
+            calls << QStringLiteral("go %1 %2:%3").arg(p.Bks).arg(p.Chapter).arg(p.Verse);
+        };
+        form->hideMainWindow = [this](bool pdf) { calls << (pdf ? "hide pdf" : "hide"); };
+        form->restoreMainWindow = [this](bool pdf) { calls << (pdf ? "show pdf" : "show"); };
+        form->columnSources = [] {
+            return QList<TPrintColumn>{{QStringLiteral("KJV"), TtrnNote::Translation, 1}};
+        };
+        return true;
+    }
+    void range(const TPassageRef &a, const TPassageRef &b)
+    {
+        form->RangePanel1->setRange(a, b);
+    }
+};
+
+} // namespace
+
+class TstFrmPrint : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void captionsAndStartState();
+    void rangeValidity_data();
+    void rangeValidity();
+    void printJobWritesPagesAndRestoresMainWindow();
+    void previewShowsPagesAndStoresEditedValues();
+    void pdfButtonWritesChapterFiles();
+};
+
+void TstFrmPrint::captionsAndStartState()
+{
+    FormFixture f;
+    QVERIFY(f.make());
+    TFrmPrint &w = *f.form;
+    QCOMPARE(w.RangePanel1->title(), QStringLiteral("Range"));
+    QCOMPARE(w.RadioGroup1->title(), QStringLiteral("Pages"));
+    QCOMPARE(w.RadioGroup2->title(), QStringLiteral("Print preset"));
+    const QStringList captions{w.rbEven->text(),      w.rbUneven->text(),  w.rbBoth->text(),
+                               w.rbA->text(),         w.rbB->text(),       w.CheckBox1->text(),
+                               w.SpeedButton2->text(), w.BBpreview->text(), w.BBprint->text(),
+                               w.BitBtn1->text(),     w.Button1->text()};
+    QCOMPARE(captions, (QStringList{"Even", "Uneven", "Both", "A", "B", "Stop end verse",
+                                    "&Setup", "Pre&view", "&Print", "&Cancel ", "Pdf"}));
+    QVERIFY(w.rbBoth->isChecked());
+    QVERIFY(w.rbA->isChecked());
+    QVERIFY(w.windowFlags() & Qt::WindowStaysOnTopHint);
+    // No range yet: nothing to print or preview.
+    QVERIFY(!w.BBprint->isEnabled());
+    QVERIFY(!w.BBpreview->isEnabled());
+    QCOMPARE(w.preview()->windowTitle(), QStringLiteral("Print Preview"));
+}
+
+void TstFrmPrint::rangeValidity_data()
+{
+    QTest::addColumn<int>("endChapter");
+    QTest::addColumn<int>("endVerse");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("end after start") << 2 << 3 << true;
+    QTest::newRow("end equals start") << 1 << 4 << true;
+    QTest::newRow("end before start") << 1 << 3 << false;
+    QTest::newRow("end not in the text") << 9 << 1 << false;
+}
+
+void TstFrmPrint::rangeValidity()
+{
+    QFETCH(int, endChapter);
+    QFETCH(int, endVerse);
+    QFETCH(bool, valid);
+    FormFixture f;
+    QVERIFY(f.make());
+    f.form->showForm();
+    f.form->setPassage(f.passage("MAT", 1, 4)); // start box, then the end box is active
+    QVERIFY(!f.form->BBprint->isEnabled());
+    f.form->setPassage(f.passage("MAT", endChapter, endVerse));
+    QCOMPARE(f.form->rangeValid(), valid);
+    QCOMPARE(f.form->BBprint->isEnabled(), valid);
+    QCOMPARE(f.form->BBpreview->isEnabled(), valid);
+}
+
+void TstFrmPrint::printJobWritesPagesAndRestoresMainWindow()
+{
+    FormFixture f;
+    QVERIFY(f.make());
+    QTemporaryDir out;
+    const QString file = out.filePath(QStringLiteral("job.pdf"));
+    f.form->printer().setOutputFormat(QPrinter::PdfFormat);
+    f.form->printer().setOutputFileName(file);
+    f.form->showForm(f.passage("MAT", 1, 1), f.passage("MAT", 2, 10));
+    f.form->rbEven->setChecked(true);
+    f.form->rbB->setChecked(true);
+    QVERIFY(f.form->BBprint->isEnabled());
+    QTest::mouseClick(f.form->BBprint, Qt::LeftButton);
+
+    QCOMPARE(f.calls, (QStringList{"go MAT 1:1", "hide", "show"}));
+    QVERIFY(!f.form->isVisible());
+    QVERIFY(!f.print->busy());
+    QCOMPARE(f.print->printKind, 2);
+    QCOMPARE(f.print->pages, int(TPrint1::Even));
+    QCOMPARE(f.print->columns().size(), 1);
+    QCOMPARE(f.form->ProgressBar1->value(), 100);
+    QVERIFY(QFileInfo(file).size() > 0);
+    const QList<TPrintPage> &pages = f.print->madePages();
+    QVERIFY(!pages.isEmpty());
+    QCOMPARE(f.form->label4->text(), QString::number(pages.last().number));
+    QCOMPARE(pages.last().lastPlace, f.print->rangeEnd());
+}
+
+void TstFrmPrint::previewShowsPagesAndStoresEditedValues()
+{
+    FormFixture f;
+    QVERIFY(f.make());
+    // A small page, so that the range takes several.
+    f.form->printer().setPageSize(QPageSize(QSizeF(63.5, 76.2), QPageSize::Millimeter));
+    f.form->showForm(f.passage("MAT", 1, 1), f.passage("MAT", 2, 10));
+    QTest::mouseClick(f.form->BBpreview, Qt::LeftButton);
+    TfrmPreview *pv = f.form->preview();
+    QVERIFY(pv->isVisible());
+    QVERIFY(f.print->busy());
+    QVERIFY(f.print->preview());
+    QVERIFY(!pv->Image1->pixmap().isNull());
+    QCOMPARE(f.print->madePages().size(), 1);
+    QVERIFY(!f.form->BBprint->isEnabled()); // one job at a time
+
+    QCOMPARE(pv->StringGrid1->rowCount(), 15);
+    QCOMPARE(pv->StringGrid1->item(0, 0)->text(), QStringLiteral("X0"));
+    QCOMPARE(pv->StringGrid1->item(14, 0)->text(), QStringLiteral("X separator in promile"));
+    QCOMPARE(pv->StringGrid1->item(14, 1)->text(), QStringLiteral("300"));
+
+    QTest::mouseClick(pv->tbNext, Qt::LeftButton);
+    QCOMPARE(f.print->madePages().size(), 2);
+
+    // Edited values become the print kind's layout values; "&Start" begins again.
+    pv->StringGrid1->item(0, 1)->setText(QStringLiteral("400"));
+    pv->StringGrid1->item(11, 1)->setText(QStringLiteral("25"));
+    pv->StringGrid1->item(14, 1)->setText(QStringLiteral("450"));
+    QTest::mouseClick(pv->tbStart, Qt::LeftButton);
+    QCOMPARE(f.settings.baseGeometry(1).Wxa[0], 400);
+    QCOMPARE(f.settings.geometry(1).Wxa[0], 400);
+    QCOMPARE(TPrint1::dySeparator(f.settings.baseGeometry(1)), 25);
+    QCOMPARE(f.print->separator[1], 0.45);
+    QCOMPARE(f.print->madePages().size(), 1);
+    QCOMPARE(f.print->geometry().leftEdge, qRound(400 * f.print->geometry().s));
+
+    pv->close();
+    QVERIFY(!f.print->busy());
+    QCOMPARE(f.calls, (QStringList{"go MAT 1:1", "hide", "show"}));
+    QVERIFY(f.form->BBprint->isEnabled());
+}
+
+void TstFrmPrint::pdfButtonWritesChapterFiles()
+{
+    FormFixture f;
+    QVERIFY(f.make());
+    QTemporaryDir out;
+    f.form->pdfFolder = out.path();
+    f.form->showForm();
+    QTest::mouseClick(f.form->Button1, Qt::LeftButton);
+    QCOMPARE(f.calls, (QStringList{"hide pdf", "show pdf"}));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name),
+             (QStringList{"mat1.pdf", "mat2.pdf", "mrk1.pdf"}));
+    QVERIFY(f.sink.messages.isEmpty());
+
+    // A folder that cannot be written is reported per file.
+    f.form->pdfFolder = out.filePath(QStringLiteral("missing/deeper"));
+    QTest::mouseClick(f.form->Button1, Qt::LeftButton);
+    QCOMPARE(f.sink.messages.size(), 3);
+    QVERIFY(f.sink.messages.first().text.startsWith(QStringLiteral("Write Error ")));
+}
+
+QTEST_MAIN(TstFrmPrint)
+#include "tst_frmprint.moc"

@@ -447,10 +447,14 @@ QList<KjvPiece> piecesOf(const QList<KjvWord> &words)
 //
 // The KJV tags a phrase such as "the Word" with the numbers of several words (article and
 // noun). Such a phrase goes to a word when one of its other numbers belongs to a neighbour of
-// that word; phrases of the word's number alone go to its occurrences in order. The Greek
-// article never takes a phrase shared with its noun ("the Word" belongs under the noun): it
-// shows a phrase of its own number or its gloss.
-constexpr int kGreekArticle = 3588;
+// that word; phrases of the word's number alone go to its occurrences in order. A shared
+// phrase stands under one word only, the one of its last number: the KJV lists the article or
+// the object marker first ("the Word" is article + noun, "created" is object marker + verb),
+// and those words show a phrase of their own number or their gloss.
+bool endsWith(const KjvPiece &piece, int strong)
+{
+    return !piece.strongs.isEmpty() && piece.strongs.last() == strong;
+}
 
 void englishForVerse(const SourceVerse &v, const QList<KjvPiece> &kjv,
                      const QHash<int, LexiconEntry> &dict, bool greek, QStringList &out,
@@ -463,7 +467,7 @@ void englishForVerse(const SourceVerse &v, const QList<KjvPiece> &kjv,
         const SourceWord &w = v.words[i];
         QString text;
         if (w.strong > 0) {
-            QList<int> joint, single;
+            QList<int> joint, single, leading;
             for (int p = 0; p < kjv.size(); ++p) {
                 if (!kjv[p].strongs.contains(w.strong))
                     continue;
@@ -478,31 +482,41 @@ void englishForVerse(const SourceVerse &v, const QList<KjvPiece> &kjv,
                 }
                 if (!others)
                     single.append(p);
-                else if (neighbour)
+                else if (neighbour && endsWith(kjv[p], w.strong))
                     joint.append(p);
+                else if (neighbour)
+                    leading.append(p);
             }
-            const bool article = greek && w.strong == kGreekArticle;
-            if (article)
-                joint.clear();
+            // A word that leads a shared phrase beside it belongs to that phrase: it takes no
+            // other phrase of its number (they are for its other occurrences) and shows its gloss.
+            bool leads = false;
+            for (int p : leading)
+                if (!used.contains({p, w.strong})) {
+                    used.insert({p, w.strong});
+                    leads = true;
+                    break;
+                }
             int chosen = -1;
             for (int p : joint)
-                if (!used.contains({p, w.strong})) {
+                if (!leads && !used.contains({p, w.strong})) {
                     chosen = p;
                     break;
                 }
-            if (chosen < 0 && !single.isEmpty()) {
+            if (leads) {
+                // nothing: the gloss below
+            } else if (chosen < 0 && !single.isEmpty()) {
                 const int nth = singleSeen[w.strong]++;
                 chosen = single[qMin(nth, int(single.size()) - 1)];
             }
-            if (chosen < 0 && !joint.isEmpty())
+            if (!leads && chosen < 0 && !joint.isEmpty())
                 chosen = joint.first();
-            if (chosen < 0 && !article) {
+            if (!leads && chosen < 0) {
                 // Only phrases shared with words elsewhere in the verse: the first of them.
                 for (int p = 0; p < kjv.size() && chosen < 0; ++p)
-                    if (kjv[p].strongs.contains(w.strong) && !used.contains({p, w.strong}))
+                    if (endsWith(kjv[p], w.strong) && !used.contains({p, w.strong}))
                         chosen = p;
                 for (int p = 0; p < kjv.size() && chosen < 0; ++p)
-                    if (kjv[p].strongs.contains(w.strong))
+                    if (endsWith(kjv[p], w.strong))
                         chosen = p;
             }
             if (chosen >= 0) {
@@ -512,9 +526,9 @@ void englishForVerse(const SourceVerse &v, const QList<KjvPiece> &kjv,
         }
         if (text.isEmpty() && greek) {
             const QString form = scriptforms::greekFolded(w.text);
-            const bool article = w.strong == kGreekArticle;
             for (const KjvPiece &p : kjv)
-                if (p.forms.contains(form) && !(article && p.strongs.size() > 1)) {
+                if (p.forms.contains(form) &&
+                    (p.strongs.size() < 2 || endsWith(p, w.strong))) {
                     text = p.text;
                     break;
                 }

@@ -3,6 +3,7 @@
 #include "app/settings.h"
 #include "concordant/ui/cview.h"
 #include "concordant/ui/frmcvfindreplace.h"
+#include "display/ui/frminfo2.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -111,6 +112,22 @@ private Q_SLOTS:
         v.view->saveSettings();
         QCOMPARE(v.options.colWL[2], QString("strong"));
         QCOMPARE(v.options.colWL[3], QString());
+    }
+
+    void parsingColumnWord()
+    {
+        ViewFixture v;
+        v.view->FromText(English, "son");
+        const QRect strongCell = v.view->grid()->visualRect(v.view->model()->index(1, 3));
+        TInfo2Request req;
+        QVERIFY(v.view->wordAt(strongCell.center(), req, Strong));
+        QCOMPARE(req.mainCode, quint16(Huios));
+        QCOMPARE(req.slot, int(Strong));
+        QCOMPARE(req.left, strongCell.left());
+        // Another column, or no parsing sublinear: no word.
+        const QRect english = v.view->grid()->visualRect(v.view->model()->index(1, 2));
+        QVERIFY(!v.view->wordAt(english.center(), req, Strong));
+        QVERIFY(!v.view->wordAt(strongCell.center(), req, 0));
     }
 
     void findAndReplace()

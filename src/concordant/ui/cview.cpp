@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "display/colours.h"
 #include "display/rendertxt.h"
+#include "display/ui/frminfo2.h"
 #include "search/search.h"
 #include "textdb/colours.h"
 #include "textdb/intlin.h"
@@ -1015,6 +1016,30 @@ void TCView::Run(const QByteArray &find, const QByteArray &replace, bool wholeWo
     FromBuffer();
     if (changed > 0)
         Q_EMIT editsApplied();
+}
+
+bool TCView::wordAt(const QPoint &pos, TInfo2Request &request, int parsingSlot) const
+{
+    if (parsingSlot <= 0)
+        return false;
+    const QModelIndex i = m_grid->indexAt(pos);
+    const QList<TCVRow> &rows = m_data.displayRows();
+    if (!i.isValid() || i.column() < 1 || i.row() >= rows.size()
+        || i.column() >= rows[i.row()].cells.size())
+        return false;
+    const TCVCell &cell = rows[i.row()].cells[i.column()];
+    if (!cell.inf || cell.inf->row != parsingSlot)
+        return false;
+    const QRect r = m_grid->visualRect(i);
+    request.slot = parsingSlot;
+    request.mainCode = quint16(cell.inf->EntryId);
+    request.entry = quint8(cell.inf->alt);
+    request.left = r.left();
+    request.top = r.top();
+    request.right = r.right();
+    request.bottom = r.bottom();
+    request.origin = m_grid->viewport()->mapToGlobal(QPoint(0, 0));
+    return true;
 }
 
 // --- Events ---

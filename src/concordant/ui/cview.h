@@ -29,6 +29,7 @@ class TSearch;
 class TfrmCVfindReplace;
 class TintLin;
 struct ConcordantOptions;
+struct TInfo2Request;
 
 // The small stop window of a long collection: shown once the armed delay has passed.
 class TAbortCView : public QWidget
@@ -139,6 +140,10 @@ public:
     // --- Settings ---
     void applySettings();
     void saveSettings();
+
+    // The word of the parsing column under `pos` of the grid's viewport, for the parsing
+    // pop-up; false outside a cell of the column showing `parsingSlot`.
+    bool wordAt(const QPoint &pos, TInfo2Request &request, int parsingSlot) const;
 
     QString caption() const { return m_caption; }
     ConcordantData &data() { return m_data; }

@@ -2,6 +2,7 @@
 
 #include "core/atomicfile.h"
 #include "core/messages.h"
+#include "notes/notes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,6 +19,15 @@ bool isDigit(QChar c)
 }
 
 } // namespace
+
+QList<StrongNoteDb> strongNoteDatabases(const QList<NotesSource> &found, const QStringList &checked)
+{
+    QList<StrongNoteDb> dbs;
+    for (const NotesSource &s : found)
+        dbs.append({s.name, s.kind.toUpper(),
+                    checked.isEmpty() || checked.contains(s.name, Qt::CaseInsensitive)});
+    return dbs;
+}
 
 QList<StrongNoteLine> renderStrongNote(const QStringList &lines)
 {
@@ -82,7 +92,7 @@ TmemoNote::TmemoNote(MessageSink &messages, const QString &programDir, const QSt
 
 bool TmemoNote::serves(const StrongNoteDb &db, QChar language)
 {
-    return db.isUser() || db.kind.toUpper() == language.toUpper();
+    return db.isUser() || db.isBuiltIn() || db.kind.toUpper() == language.toUpper();
 }
 
 StrongNoteLayout TmemoNote::layout(const StrongNoteDb &db, QChar language) const
@@ -94,6 +104,12 @@ StrongNoteLayout TmemoNote::layout(const StrongNoteDb &db, QChar language) const
         if (!QFileInfo(l.dir).isDir() && QFileInfo(upper).isDir())
             l.dir = upper;
         return l;
+    }
+    if (db.isBuiltIn()) {
+        const QChar letter = language.toUpper();
+        return StrongNoteLayout::dictionary(
+            m_notesDir, letter == QLatin1Char('H') ? QStringLiteral("HEBREW") : QStringLiteral("GREEK"),
+            letter);
     }
     return StrongNoteLayout::dictionary(m_notesDir, db.name, db.kind.toUpper());
 }

@@ -12,6 +12,7 @@
 namespace zep {
 
 class MessageSink;
+struct NotesSource;
 
 // One entry of the Strong-note database list. Kind 'S' is a user database (ProgramDir + name +
 // ".s", serving Hebrew and Greek numbers); 'G' and 'H' are dictionaries in the notes directory
@@ -22,9 +23,15 @@ struct StrongNoteDb
     QChar kind;
     bool checked = true;
 
-    bool isUser() const { return kind == QLatin1Char('S'); }
+    // "Strongs" names the built-in entry, served by the Greek and Hebrew dictionaries.
+    bool isBuiltIn() const { return name == QLatin1String("Strongs"); }
+    bool isUser() const { return kind == QLatin1Char('S') && !isBuiltIn(); }
     bool operator==(const StrongNoteDb &o) const = default;
 };
+
+// The database list: every Strong-note source found, checked when its name is in `checked`
+// (the names kept in the settings) or when that list is empty.
+QList<StrongNoteDb> strongNoteDatabases(const QList<NotesSource> &found, const QStringList &checked);
 
 // A run of a rendered Strong-note line in one format.
 struct StrongNoteSpan

@@ -26,7 +26,11 @@ qint32 WordGPSearchSource::nextVerse(qint32 position)
 
 QString WordGPSearchSource::passageLabel(qint32 position)
 {
-    m_reader.VerseAt(position);
+    // Before the first verse (the header record) the label is the first verse's.
+    if (!m_reader.VerseAt(position)) {
+        position = m_reader.MoveVerses(position, 1, true).position;
+        m_reader.VerseAt(position);
+    }
     m_books.setPosition(position);
     return FormatPassage(m_books.currentPassage(qint16(m_reader.Lastverse())));
 }

@@ -304,7 +304,7 @@ void TWordGP::buildDisplayText()
     }
 }
 
-void TWordGP::VerseAt(qint32 position)
+bool TWordGP::VerseAt(qint32 position)
 {
     const qint32 from = qMax(0, position - 99);
     const QList<quint16> recs = readRecords(from, position - from + 1);
@@ -313,9 +313,10 @@ void TWordGP::VerseAt(qint32 position)
             m_lastVerse = quint16(recs[i] - kVerseMarker);
             m_current.Verse = qint16(m_lastVerse);
             m_position = from + i;
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 TWordGP::MoveResult TWordGP::MoveVerses(qint32 position, int n, bool clampToEnd)

@@ -69,8 +69,9 @@ public:
     // name it), 1 otherwise.
     int ReadVerse();
     // The verse holding `position`: scans back at most 100 records for its marker, which becomes
-    // Position; its number becomes Lastverse and the current passage's verse.
-    void VerseAt(qint32 position);
+    // Position; its number becomes Lastverse and the current passage's verse. False (nothing
+    // changed) when no marker lies there, as before the first verse.
+    bool VerseAt(qint32 position);
 
     struct MoveResult
     {

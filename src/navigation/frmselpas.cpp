@@ -162,9 +162,25 @@ TFrmSelPas::TFrmSelPas(TCalcpos &books, const TbookRef &names, QWidget *parent)
         QWidget *w = m_bar ? m_bar->window() : parentWidget();
         return w ? w->mapToGlobal(QPoint(30, m_bar ? m_bar->height() : 0)) : QPoint(30, 0);
     };
-    connect(act_OT, &QAction::triggered, this, [this, barPos] { openTestament('A', barPos()); });
-    connect(act_NT, &QAction::triggered, this, [this, barPos] { openTestament('B', barPos()); });
-    connect(act_BookMarks, &QAction::triggered, this, [this, barPos] { openBookmarks(barPos()); });
+    // the release after a press that opened the selector triggers the item again: skip that
+    auto pressed = [this](QAction *a) {
+        if (m_openedByPress != a)
+            return false;
+        m_openedByPress = nullptr;
+        return true;
+    };
+    connect(act_OT, &QAction::triggered, this, [this, barPos, pressed] {
+        if (!pressed(act_OT))
+            openTestament('A', barPos());
+    });
+    connect(act_NT, &QAction::triggered, this, [this, barPos, pressed] {
+        if (!pressed(act_NT))
+            openTestament('B', barPos());
+    });
+    connect(act_BookMarks, &QAction::triggered, this, [this, barPos, pressed] {
+        if (!pressed(act_BookMarks))
+            openBookmarks(barPos());
+    });
 
     pmPassage = new QMenu(this);
     pmPassage->setObjectName(QStringLiteral("pmPassage"));
@@ -614,6 +630,7 @@ void TFrmSelPas::pollMenu()
     if (QGuiApplication::mouseButtons() & Qt::LeftButton) {
         TimerMenu.stop();
         a->trigger();
+        m_openedByPress = a;
     }
 }
 
@@ -678,6 +695,9 @@ bool TFrmSelPas::eventFilter(QObject *watched, QEvent *event)
             event->type() == QEvent::Enter) {
             if (!TimerMenu.isActive())
                 TimerMenu.start();
+        } else if (event->type() == QEvent::MouseButtonRelease && m_openedByPress) {
+            // the menu bar triggers on this release, or not at all when the pointer moved off
+            QTimer::singleShot(0, this, [this] { m_openedByPress = nullptr; });
         }
         return false;
     }

@@ -157,6 +157,7 @@ private:
     QLabel *m_verseCaption = nullptr;
     QLabel *m_bookmarkCaption = nullptr;
     QMenuBar *m_bar = nullptr;
+    QAction *m_openedByPress = nullptr;
     QPoint m_menuPos;
 };
 

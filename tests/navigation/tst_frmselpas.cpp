@@ -5,6 +5,7 @@
 #include "textdb/calcpos.h"
 #include "textdb/wordgp.h"
 
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -293,6 +294,31 @@ private Q_SLOTS:
         sel->pmPassage->actions()[0]->trigger();
         QCOMPARE(sel->selectorPurpose, int(PurposeCountRange));
         QCOMPARE(sel->shownTestament(), 1);
+    }
+
+    // A press on " &NT " opens the selector before the button is released, and the release
+    // does not open it a second time.
+    void menuBarPressOpensAtOnce()
+    {
+        QMainWindow main;
+        TFrmSelPas *sel = new TFrmSelPas(m_books, m_names, &main);
+        sel->installMenuBar(main.menuBar());
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QMenuBar *bar = main.menuBar();
+        const QPoint at = bar->actionGeometry(sel->act_NT).center();
+        QSignalSpy triggered(sel->act_NT, &QAction::triggered);
+        QCursor::setPos(bar->mapToGlobal(at));
+        QTest::mouseMove(bar, at);
+        QTRY_VERIFY(sel->TimerMenu.isActive());
+        QTest::mousePress(bar, Qt::LeftButton, {}, at);
+        QTRY_VERIFY(sel->isVisible());
+        QCOMPARE(sel->shownTestament(), 2);
+        sel->hide();
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, at);
+        QTest::qWait(20);
+        QVERIFY(!sel->isVisible());
+        QVERIFY(triggered.size() >= 1);
     }
 
     void escapeClosesOtherKeysGoToTheMainWindow()

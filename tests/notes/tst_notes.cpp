@@ -1,5 +1,7 @@
 #include "core/messages.h"
 #include "notes/notes.h"
+#include "notes/notesslots.h"
+#include "notes/trnnote.h"
 #include "textdb/calcpos.h"
 
 #include <QDir>
@@ -336,6 +338,27 @@ private Q_SLOTS:
         QVERIFY(!n.SaveNote(2, QStringLiteral("b")));
         QCOMPARE(m_sink.texts(), QStringList({"Cannot create Directory " + root + "/MAT"}));
         QVERIFY(!QFile::exists(root + "/log.txt"));
+    }
+
+    void slotsServeColumns()
+    {
+        QTemporaryDir tmp;
+        QVERIFY(writeBytes(tmp.filePath("mine.n/MAT/00001.vs"), "00002\r\nline one\r\nline two\r\n"));
+        QVERIFY(writeBytes(tmp.filePath("olb/VDB00/V00000"), "00003\r\n\\#b\\#\r\n"));
+        NotesSlots slots(m_sink, tmp.path(), tmp.filePath("olb"));
+        slots.setBookTable(&m_books);
+        QVERIFY(slots.setSource(1, 'N', QStringLiteral("mine")));
+        QVERIFY(slots.setSource(10, 'V', QStringLiteral("VDB")));
+        QVERIFY(!slots.setSource(11, 'N', QStringLiteral("mine")));
+        QVERIFY(!slots.setSource(2, 'T', QStringLiteral("mine")));
+        TCellVsItem item;
+        QVERIFY(slots.readVerse(1, at("MAT", 1, 2), item));
+        QCOMPARE(item.content, QByteArray("line one\rline two"));
+        QCOMPARE(item.verse, 2);
+        QVERIFY(!slots.readVerse(1, at("MAT", 1, 3), item));
+        QVERIFY(slots.readVerse(10, at("MAT", 1, 3), item));
+        QCOMPARE(item.content, QByteArray("\x02" "b" "\x02"));
+        QVERIFY(!slots.readVerse(0, at("MAT", 1, 2), item));
     }
 
     void scanFindsSources()

@@ -96,6 +96,27 @@ private Q_SLOTS:
         QCOMPARE(c.storeReads(), 3);
     }
 
+    // Translation on top: each box fills with verses from the first one, a shared translation
+    // read once.
+    void topBoxesFillWithConsecutiveVerses()
+    {
+        TIntLinColumns c(m_slots, m_settings);
+        c.setColumnSource(1, 0);
+        c.setColumnSource(2, 1);
+        c.setColumnSource(3, 0);
+        m_image.fill(Qt::white);
+        QPainter p(&m_image);
+        const QList<QRect> boxes{QRect(0, 0, 260, 300), QRect(270, 0, 260, 60),
+                                 QRect(540, 0, 250, 300)};
+        c.drawTopBoxes(p, at("MAT", 1, 3), boxes);
+        QCOMPARE(verses(c.shownVerses(1)), QList<int>({3, 1, 2, 4, 1}));
+        QCOMPARE(verses(c.shownVerses(3)), verses(c.shownVerses(1)));
+        QCOMPARE(verses(c.shownVerses(2)), QList<int>({3}));
+        QCOMPARE(c.shownVerses(1)[1].passage.Chapter, quint8(2));
+        for (const TCellVsItem &i : c.shownVerses(2))
+            QVERIFY(i.top < 60);
+    }
+
     void resetEmptiesTheColumns()
     {
         TIntLinColumns c(m_slots, m_settings);

@@ -129,6 +129,61 @@ void TIntLinColumns::placeVerses(QPainter &painter, const QList<TPassageRef> &pa
     m_painter->end();
 }
 
+void TIntLinColumns::drawTopBoxes(QPainter &painter, const TPassageRef &first,
+                                  const QList<QRect> &boxes)
+{
+    reset();
+    if (boxes.isEmpty() || m_sources.isEmpty())
+        return;
+    m_painter->begin(painter);
+    const int lineHeight = m_painter->lineHeight();
+    const WinColour bg = m_painter->colour("clBgTN");
+    const int count = int(qMin<qsizetype>(boxes.size(), kMaxColumns));
+    for (int c = 0; c < count; ++c) {
+        const QRect box = boxes[c];
+        const TrnSource &s = m_sources[columnSource(c + 1)];
+        if (box.isEmpty() || s.kind != 'T' || !m_slots.isOpen(s.slot))
+            continue;
+        // a column showing the same translation as an earlier one shows the same verses
+        int same = -1;
+        for (int e = 0; e < c && same < 0; ++e)
+            if (m_sources[columnSource(e + 1)].kind == 'T' &&
+                m_sources[columnSource(e + 1)].slot == s.slot)
+                same = e;
+        QList<TCellVsItem> items;
+        if (same >= 0) {
+            items = m_shown[std::size_t(same)];
+        } else {
+            m_reader.setTranslation(s.slot, s.name, &m_slots.TrnWordGP(s.slot),
+                                    &m_slots.TrnCalcpos(s.slot));
+            m_reader.startAtPassage(first);
+            TCellVsItem item;
+            int top = box.top();
+            // at most one read per line the box can hold
+            for (int guard = 0; top < box.bottom() && guard <= box.height() / lineHeight &&
+                                m_reader.readNext(item);
+                 ++guard) {
+                ++m_storeReads;
+                item.top = top;
+                items.append(item);
+                top += lineHeight; // refined when drawn
+            }
+        }
+        int top = box.top();
+        for (TCellVsItem item : items) {
+            if (top >= box.bottom())
+                break;
+            item.top = top;
+            item.bottom =
+                m_painter->draw(item, QRect(box.left(), top, box.width(), box.bottom() - top), bg);
+            item.text = QRect(box.left(), top, box.width(), item.bottom - top);
+            m_shown[std::size_t(c)].append(item);
+            top = item.bottom;
+        }
+    }
+    m_painter->end();
+}
+
 const TCellVs &TIntLinColumns::shownVerses(int column) const
 {
     static const TCellVs none;

@@ -52,6 +52,10 @@ public:
     void placeVerses(QPainter &painter, const QList<TPassageRef> &passages, int lineTop,
                      const QList<QRect> &boxes, int limit);
 
+    // The translation-on-top layout: each box shows consecutive verses of its source from
+    // `first` until it is full (a verse that does not fit is cut at the box's bottom).
+    void drawTopBoxes(QPainter &painter, const TPassageRef &first, const QList<QRect> &boxes);
+
     const TCellVs &shownVerses(int column) const;
     int storeReads() const { return m_storeReads; }
 

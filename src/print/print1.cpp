@@ -64,7 +64,10 @@ QFont arial(int pixels)
 
 } // namespace
 
-int TPageGeometry::px(int units) const { return int(std::lround(units * s)); }
+int TPageGeometry::px(int units) const
+{
+    return int(std::lround(units * s));
+}
 
 // A translation column of the job: its reader, the verse being placed and where it stopped.
 struct TPrint1::ColumnState
@@ -146,8 +149,7 @@ qint32 TPrint1::versePlace(const TPassageRef &p) const
         const TChapterRec &rec = cp.record(r);
         if (rec.Book != bnr || rec.Chapter != p.Chapter)
             continue;
-        const qint32 next =
-            r + 1 < cp.recordCount() ? cp.record(r + 1).Start : m_intLin.Gs.size();
+        const qint32 next = r + 1 < cp.recordCount() ? cp.record(r + 1).Start : m_intLin.Gs.size();
         const qint32 pos = m_intLin.FindVerse(rec.Start, p.Verse);
         if (pos >= rec.Start && pos < next && isVerseMarker(m_intLin.Gs.at(pos)) &&
             int(m_intLin.Gs.at(pos)) - kVerseMarker == p.Verse)
@@ -182,7 +184,10 @@ void TPrint1::setRangePlaces(qint32 start, qint32 end)
     m_rangeEnd = std::min(end, m_intLin.Gs.lastPosition());
 }
 
-qint32 TPrint1::currentPlace() const { return m_txtDrw.rangeBase() + m_txtDrw.nextOffset(); }
+qint32 TPrint1::currentPlace() const
+{
+    return m_txtDrw.rangeBase() + m_txtDrw.nextOffset();
+}
 
 bool TPrint1::done() const
 {
@@ -487,8 +492,9 @@ void TPrint1::drawFooter(QPainter &p)
     if (!m_columns.isEmpty()) {
         QStringList names;
         for (const TPrintColumn &c : m_columns)
-            names << (c.kind == TtrnNote::Translation ? c.name
-                                                      : QLatin1Char('[') + c.name + QLatin1Char(']'));
+            names << (c.kind == TtrnNote::Translation
+                          ? c.name
+                          : QLatin1Char('[') + c.name + QLatin1Char(']'));
         put(big, QStringLiteral("  Translation : ") + names.join(QStringLiteral(" / ")));
     }
     p.setFont(big);
@@ -567,7 +573,8 @@ bool TPrint1::drawColumnVerse(QPainter &p, ColumnState &c, bool draw)
     } catch (const std::out_of_range &) {
         stop = -1; // a verse of too many words is cut
     }
-    c.y = m_wtext->bottom() + m_geo.px(dyUnder(m_settings.baseGeometry(std::clamp(printKind, 1, 2))));
+    c.y =
+        m_wtext->bottom() + m_geo.px(dyUnder(m_settings.baseGeometry(std::clamp(printKind, 1, 2))));
     if (stop >= 0 && stop > c.startWord) {
         c.startWord = stop;
         return false;
@@ -607,9 +614,9 @@ void TPrint1::placeColumns(QPainter &p, int y, int lastChapter, int lastVerse, i
             if (!c.reader.hasMore())
                 break;
             const int nb = bookOrder(next.Bks);
-            const bool later = nb > lastBook || (nb == lastBook && next.Chapter > lastChapter) ||
-                               (nb == lastBook && next.Chapter == lastChapter &&
-                                next.Verse > lastVerse);
+            const bool later =
+                nb > lastBook || (nb == lastBook && next.Chapter > lastChapter) ||
+                (nb == lastBook && next.Chapter == lastChapter && next.Verse > lastVerse);
             if (later && nb != 0)
                 break;
             TCellVsItem item;
@@ -674,9 +681,9 @@ int TPrint1::pdfBatch(const QString &dir, QSize pagePixels, int dpiX, int stopAt
             pdf.setResolution(dpiX);
             pdf.setTitle(pdfTitle(book.Name, rec.Chapter));
             pdf.setCreator(programIdentification());
-            pdf.setPageSize(QPageSize(QSizeF(pagePixels.width() * 25.4 / dpiX,
-                                             pagePixels.height() * 25.4 / dpiX),
-                                      QPageSize::Millimeter));
+            pdf.setPageSize(QPageSize(
+                QSizeF(pagePixels.width() * 25.4 / dpiX, pagePixels.height() * 25.4 / dpiX),
+                QPageSize::Millimeter));
             setRangePlaces(start, end);
             pagesOut = printTo(pdf);
         }

@@ -168,8 +168,7 @@ private:
     void drawHeading(QPainter &p, int y, bool draw);
     void drawLabel(QPainter &p, qint32 first, qint32 last);
     void drawFooter(QPainter &p);
-    void placeColumns(QPainter &p, int y, int lastChapter, int lastVerse, int lastBook,
-                      bool draw);
+    void placeColumns(QPainter &p, int y, int lastChapter, int lastVerse, int lastBook, bool draw);
     void continueColumns(QPainter &p, bool draw);
     bool drawColumnVerse(QPainter &p, ColumnState &c, bool draw);
     QString chapterLabel(qint32 place) const;

@@ -42,10 +42,7 @@ struct FormFixture : PrintFixture
         };
         return true;
     }
-    void range(const TPassageRef &a, const TPassageRef &b)
-    {
-        form->RangePanel1->setRange(a, b);
-    }
+    void range(const TPassageRef &a, const TPassageRef &b) { form->RangePanel1->setRange(a, b); }
 };
 
 } // namespace
@@ -71,12 +68,12 @@ void TstFrmPrint::captionsAndStartState()
     QCOMPARE(w.RangePanel1->title(), QStringLiteral("Range"));
     QCOMPARE(w.RadioGroup1->title(), QStringLiteral("Pages"));
     QCOMPARE(w.RadioGroup2->title(), QStringLiteral("Print preset"));
-    const QStringList captions{w.rbEven->text(),      w.rbUneven->text(),  w.rbBoth->text(),
-                               w.rbA->text(),         w.rbB->text(),       w.CheckBox1->text(),
+    const QStringList captions{w.rbEven->text(),       w.rbUneven->text(),  w.rbBoth->text(),
+                               w.rbA->text(),          w.rbB->text(),       w.CheckBox1->text(),
                                w.SpeedButton2->text(), w.BBpreview->text(), w.BBprint->text(),
-                               w.BitBtn1->text(),     w.Button1->text()};
-    QCOMPARE(captions, (QStringList{"Even", "Uneven", "Both", "A", "B", "Stop end verse",
-                                    "&Setup", "Pre&view", "&Print", "&Cancel ", "Pdf"}));
+                               w.BitBtn1->text(),      w.Button1->text()};
+    QCOMPARE(captions, (QStringList{"Even", "Uneven", "Both", "A", "B", "Stop end verse", "&Setup",
+                                    "Pre&view", "&Print", "&Cancel ", "Pdf"}));
     QVERIFY(w.rbBoth->isChecked());
     QVERIFY(w.rbA->isChecked());
     QVERIFY(w.windowFlags() & Qt::WindowStaysOnTopHint);

@@ -108,10 +108,10 @@ void TstPrint1::geometry()
     QFETCH(bool, rtl);
     QFETCH(QSize, page);
     QFETCH(QList<int>, expected);
-    const TPageGeometry g = TPrint1::pageGeometry(defaultLayoutGeometry(1), separator, columns,
-                                                  rtl, dpi, page);
-    const QList<int> got{g.leftEdge,   g.topEdge,     g.rightEdge, g.bottomEdge, g.bandStart,
-                         g.columnWidth, g.textLeft,   g.textRight, g.firstLine};
+    const TPageGeometry g =
+        TPrint1::pageGeometry(defaultLayoutGeometry(1), separator, columns, rtl, dpi, page);
+    const QList<int> got{g.leftEdge,    g.topEdge,  g.rightEdge, g.bottomEdge, g.bandStart,
+                         g.columnWidth, g.textLeft, g.textRight, g.firstLine};
     QCOMPARE(got, expected);
     QCOMPARE(g.contentWidth, page.width() - 300);
     QCOMPARE(g.contentHeight, page.height() - 150);
@@ -200,8 +200,7 @@ void TstPrint1::passageLabel_data()
     QTest::newRow("one verse") << "MAT" << 1 << 5 << "MAT" << 1 << 5 << "Matthew 1";
     QTest::newRow("across a chapter")
         << "MAT" << 1 << 9 << "MAT" << 2 << 2 << "Matthew 1  -  Matthew 2";
-    QTest::newRow("across a book") << "MAT" << 2 << 10 << "MRK" << 1 << 1
-                                   << "Matthew 2  -  Mark 1";
+    QTest::newRow("across a book") << "MAT" << 2 << 10 << "MRK" << 1 << 1 << "Matthew 2  -  Mark 1";
 }
 
 void TstPrint1::passageLabel()
@@ -268,10 +267,9 @@ void TstPrint1::pdfBatchWritesOneTitledFilePerChapter()
              (QStringList{"mat1.pdf", "mat2.pdf", "mrk1.pdf"}));
     if (!havePoppler())
         QSKIP("poppler-utils not installed");
-    const QList<QPair<QString, QString>> expected{
-        {"mat1.pdf", "Harrowmere Interlinear: Matthew 1"},
-        {"mat2.pdf", "Harrowmere Interlinear: Matthew 2"},
-        {"mrk1.pdf", "Harrowmere Interlinear: Mark 1"}};
+    const QList<QPair<QString, QString>> expected{{"mat1.pdf", "Harrowmere Interlinear: Matthew 1"},
+                                                  {"mat2.pdf", "Harrowmere Interlinear: Matthew 2"},
+                                                  {"mrk1.pdf", "Harrowmere Interlinear: Mark 1"}};
     for (const auto &[name, title] : expected) {
         const QString path = out.filePath(name);
         QCOMPARE(popplerField(QStringLiteral("pdfinfo"), path, QStringLiteral("Title")), title);
@@ -295,7 +293,8 @@ void TstPrint1::previewPaintsPagesWithMarkers()
     const TPageGeometry &g = f.print->geometry();
     QCOMPARE(img.size(), QSize(qRound(g.contentWidth * scale), qRound(g.contentHeight * scale)));
     auto scaled = [&](int l, int t, int r, int b) {
-        return QRect(QPoint(int(l * scale), int(t * scale)), QPoint(int(r * scale), int(b * scale)));
+        return QRect(QPoint(int(l * scale), int(t * scale)),
+                     QPoint(int(r * scale), int(b * scale)));
     };
     // Words in the text area and verses in the band.
     QVERIFY(inkIn(img, scaled(g.textLeft, g.firstLine, g.bandStart, g.firstLine + 600)) > 50);

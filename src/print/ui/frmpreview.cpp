@@ -26,9 +26,21 @@ namespace {
 
 constexpr int kGridWidth = 110 + 70 + 4;
 
-const char *const kRowNames[TfrmPreview::kParameterRows] = {
-    "X0", "X1", "X2", "X3", "X4", "X5", "X6", "Y0", "Y1", "Y2", "Y3",
-    "dY separator line", "dY upper space", "dY under space", "X separator in promile"};
+const char *const kRowNames[TfrmPreview::kParameterRows] = {"X0",
+                                                            "X1",
+                                                            "X2",
+                                                            "X3",
+                                                            "X4",
+                                                            "X5",
+                                                            "X6",
+                                                            "Y0",
+                                                            "Y1",
+                                                            "Y2",
+                                                            "Y3",
+                                                            "dY separator line",
+                                                            "dY upper space",
+                                                            "dY under space",
+                                                            "X separator in promile"};
 
 } // namespace
 
@@ -131,8 +143,7 @@ void TfrmPreview::storeParameters()
     TPrint1::dySeparator(g) = value(11, TPrint1::dySeparator(g));
     TPrint1::dyUpper(g) = value(12, TPrint1::dyUpper(g));
     TPrint1::dyUnder(g) = value(13, TPrint1::dyUnder(g));
-    const int promille =
-        value(14, int(std::lround(m_engine.separator[size_t(kind)] * 1000)));
+    const int promille = value(14, int(std::lround(m_engine.separator[size_t(kind)] * 1000)));
     // A band of nothing or of everything leaves no room for one side.
     m_engine.separator[size_t(kind)] = std::clamp(promille, 0, 1000) / 1000.0;
     m_settings.Rescale(kind, 1.0);

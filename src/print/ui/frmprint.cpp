@@ -40,8 +40,8 @@ QRadioButton *radio(QGroupBox *box, QVBoxLayout *l, const QString &caption, cons
 } // namespace
 
 TFrmPrint::TFrmPrint(TPrint1 &engine, TSettings &settings, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_engine(engine),
-      m_settings(settings), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_engine(engine), m_settings(settings),
+      m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     setObjectName(QStringLiteral("FrmPrint"));
 
@@ -133,7 +133,10 @@ TFrmPrint::TFrmPrint(TPrint1 &engine, TSettings &settings, QWidget *parent)
     refreshCaption();
 }
 
-TFrmPrint::~TFrmPrint() { m_engine.onPage = m_engine.onProgress = nullptr; }
+TFrmPrint::~TFrmPrint()
+{
+    m_engine.onPage = m_engine.onProgress = nullptr;
+}
 
 void TFrmPrint::hookEngine()
 {
@@ -150,6 +153,9 @@ void TFrmPrint::showForm(const TPassageRef &start, const TPassageRef &end)
     if (!start.Bks.isEmpty() && !end.Bks.isEmpty())
         RangePanel1->setRange(start, end);
     CheckBox1->setChecked(m_settings.active.lineOptions.lineBreak);
+    const FormPlace &place = m_settings.forms[size_t(FormPrint)];
+    if (place.width > 0 && place.height > 0)
+        setGeometry(place.left, place.top, place.width, place.height);
     show();
     raise();
     activateWindow();
@@ -157,7 +163,10 @@ void TFrmPrint::showForm(const TPassageRef &start, const TPassageRef &end)
     OnTestValid();
 }
 
-void TFrmPrint::setPassage(const TPassageRef &p) { RangePanel1->setPassage(p); }
+void TFrmPrint::setPassage(const TPassageRef &p)
+{
+    RangePanel1->setPassage(p);
+}
 
 bool TFrmPrint::rangeValid() const
 {
@@ -195,6 +204,16 @@ void TFrmPrint::changeEvent(QEvent *event)
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         refreshCaption();
     QWidget::changeEvent(event);
+}
+
+void TFrmPrint::hideEvent(QHideEvent *event)
+{
+    FormPlace &place = m_settings.forms[size_t(FormPrint)];
+    place.left = x();
+    place.top = y();
+    place.width = width();
+    place.height = height();
+    QWidget::hideEvent(event);
 }
 
 void TFrmPrint::keyPressEvent(QKeyEvent *event)

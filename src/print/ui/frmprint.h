@@ -96,6 +96,8 @@ public Q_SLOTS:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
+    // The form's rectangle is its entry of the form coordinates.
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void OnTestValid();

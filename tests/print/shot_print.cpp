@@ -1,0 +1,62 @@
+// Prints a passage of a program directory's data with two translation columns to a PDF file,
+// for looking at the pages (pdftoppm turns them into pictures).
+// usage: print_shot_print <program dir> <settings dir> <pdf> [START] [END]
+// Run it under a virtual X server (xvfb-run) so that the real platform draws the fonts.
+
+#include "app/appcontext.h"
+#include "app/startup.h"
+#include "app/translationslots.h"
+#include "core/messages.h"
+#include "display/rendertxt.h"
+#include "display/txtdrw.h"
+#include "mainwin/frmzepmain.h"
+#include "mainwin/guistartup.h"
+#include "print/print1.h"
+#include "textdb/intlin.h"
+
+#include <QApplication>
+#include <QPdfWriter>
+
+#include <cstdio>
+
+using namespace zep;
+
+int main(int argc, char **argv)
+{
+    QApplication qapp(argc, argv);
+    const QStringList args = qapp.arguments();
+    if (args.size() < 4) {
+        std::fprintf(stderr, "usage: %s <program dir> <settings dir> <pdf> [START] [END]\n",
+                     argv[0]);
+        return 2;
+    }
+    RecordingMessageSink messages;
+    AppContext app(messages, AppDirs::fromProgramDir(args[1]), args[2]);
+    GuiStartupHooks hooks;
+    if (runStartup(app, hooks, 1) != StartupResult::Ready || !hooks.mainWindow()) {
+        std::fprintf(stderr, "start-up failed: %s\n", qPrintable(messages.texts().join('\n')));
+        return 1;
+    }
+    TFrmZEPMain &main = *hooks.mainWindow();
+    TRenderTxt render;
+    TTxtDrw drw(*app.IntLin, render);
+    TranslationSlots &slots = main.translationSlots();
+    TPrint1 print(*app.IntLin, drw, render, *app.Settings, &slots);
+    QList<TPrintColumn> columns;
+    for (int s = 1; s <= std::min(2, slots.count()); ++s)
+        columns.append({slots.names().value(s - 1), TtrnNote::Translation, s});
+    print.setColumns(columns);
+    const auto a = ParsePassage(args.size() > 4 ? args[4] : QStringLiteral("MAT 5:1"));
+    const auto b = ParsePassage(args.size() > 5 ? args[5] : QStringLiteral("MAT 5:20"));
+    if (!a || !b || !print.setRange(*a, *b)) {
+        std::fprintf(stderr, "range not in the main text\n");
+        return 1;
+    }
+    QPdfWriter pdf(args[3]);
+    pdf.setResolution(600);
+    pdf.setPageSize(QPageSize(QPageSize::Letter));
+    pdf.setTitle(QStringLiteral("shot"));
+    const int pages = print.printTo(pdf);
+    std::printf("%d pages to %s\n", pages, qPrintable(args[3]));
+    return pages > 0 ? 0 : 1;
+}

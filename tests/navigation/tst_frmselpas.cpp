@@ -1,3 +1,5 @@
+#include "app/settings.h"
+#include "core/inifile.h"
 #include "navigation/frmselpas.h"
 #include "navigation/rangepanel.h"
 #include "support/translationfixture.h"
@@ -215,25 +217,39 @@ private Q_SLOTS:
         QCOMPARE(chosen.size(), 1);
     }
 
-    // Twelve bookmarks: the first ten are saved, and come back with their books looked up.
+    // Twelve bookmarks: the first ten go through the settings file and come back in order,
+    // their books looked up again in the book table.
     void bookmarksRoundTrip()
     {
         for (int v = 1; v <= 12; ++v)
-            s->AddBookmark(at("MAT", 1, v));
-        const QList<TPassageRef> saved = s->savedBookmarks();
-        QCOMPARE(saved.size(), 10);
-        QCOMPARE(saved.first().Verse, qint16(12));
-        QList<TPassageRef> stored;
-        for (const TPassageRef &p : saved)
-            stored.append(at(p.Bks.toLatin1().constData(), p.Chapter, p.Verse));
-        stored.insert(3, TPassageRef{}); // an entry without a book ends the list
+            s->AddBookmark(at(v % 2 ? "MAT" : "MAR", 1, v));
+        QCOMPARE(s->savedBookmarks().size(), 10);
+        QTemporaryDir dir;
+        TSettings written;
+        written.bookmarks = s->savedBookmarks();
+        IniFile out(dir.filePath("ZEP.ini.ini"));
+        written.WriteMain(out);
+        QVERIFY(out.save());
+
+        IniFile in(dir.filePath("ZEP.ini.ini"));
+        QVERIFY(in.load());
+        TSettings read;
+        read.ReadRangesAndFonts(in);
         TFrmSelPas again(m_books, m_names);
-        again.loadBookmarks(stored);
-        QCOMPARE(again.bookmarks().size(), 3);
-        QCOMPARE(again.bookmarks()[0].bcv.passage.Bka, QStringLiteral("Mat"));
-        QCOMPARE(int(again.bookmarks()[0].bcv.passage.Bnr), 2);
-        QCOMPARE(again.bookmarks()[2].bcv.passage.Verse, qint16(10));
-        QCOMPARE(again.ListBox4->count(), 3);
+        again.loadBookmarks(read.bookmarks);
+        QCOMPARE(again.bookmarks().size(), 10);
+        QCOMPARE(again.bookmarks()[0].bcv.passage.Verse, qint16(12));
+        QCOMPARE(again.bookmarks()[9].bcv.passage.Verse, qint16(3));
+        QCOMPARE(again.bookmarks()[0].bcv.passage.Bka, QStringLiteral("Mar"));
+        QCOMPARE(int(again.bookmarks()[1].bcv.passage.Bnr), 2);
+        QCOMPARE(again.ListBox4->count(), 10);
+    }
+
+    // An entry without a book code ends the saved list.
+    void emptyBookmarkEndsTheList()
+    {
+        s->loadBookmarks({at("MAT", 1, 1), at("MAT", 1, 2), TPassageRef{}, at("MAT", 1, 4)});
+        QCOMPARE(s->bookmarks().size(), 2);
     }
 
     void bookmarkTextComesFromTheFirstTranslation()

@@ -29,6 +29,15 @@ QList<StrongNoteDb> strongNoteDatabases(const QList<NotesSource> &found, const Q
     return dbs;
 }
 
+QStringList checkedStrongNoteNames(const QList<StrongNoteDb> &dbs)
+{
+    QStringList names;
+    for (const StrongNoteDb &db : dbs)
+        if (db.checked)
+            names << db.name;
+    return names;
+}
+
 QList<StrongNoteLine> renderStrongNote(const QStringList &lines)
 {
     QList<StrongNoteLine> out;

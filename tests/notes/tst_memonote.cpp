@@ -1,5 +1,6 @@
 #include "core/messages.h"
 #include "notes/memonote.h"
+#include "notes/notes.h"
 #include "notes/strongnotefiles.h"
 
 #include <QDir>
@@ -77,6 +78,10 @@ private Q_SLOTS:
         QCOMPARE(memo.difVs(), -1);
         QCOMPARE(memo.readNote(kGreek, 'G', 3000), std::optional(QStringList{"G3000 word"}));
         QCOMPARE(memo.readNote(kGreek, 'G', 4000), std::nullopt); // no file
+        // the built-in entry reads the dictionary of the number's language
+        const StrongNoteDb builtIn{QStringLiteral("Strongs"), QLatin1Char('S'), true};
+        QVERIFY(!builtIn.isUser());
+        QCOMPARE(memo.readNote(builtIn, 'G', 1), std::optional(QStringList{"alpha", "12345 "}));
         QVERIFY(!memo.IsOpen());
         QCOMPARE(memo.DBDir(), olb);
         QCOMPARE(m_sink.messages.size(), 0);
@@ -125,6 +130,16 @@ private Q_SLOTS:
         QVERIFY(!TmemoNote::serves(kGreek, 'H'));
         QCOMPARE(TmemoNote::header(kUser), QStringLiteral("____ [ Mine ] ____"));
         QCOMPARE(TmemoNote::header(kGreek), QStringLiteral("_____GREEK_____"));
+    }
+
+    void databaseListFromScanAndSettings()
+    {
+        const QList<NotesSource> found{{"Mine", 'S', "", 50}, {"GREEK", 'G', "", 50}, {"HEBREW", 'H', "", 50}};
+        QList<StrongNoteDb> all = strongNoteDatabases(found, {});
+        QCOMPARE(checkedStrongNoteNames(all), QStringList({"Mine", "GREEK", "HEBREW"}));
+        QList<StrongNoteDb> some = strongNoteDatabases(found, {"greek"});
+        QCOMPARE(checkedStrongNoteNames(some), QStringList({"GREEK"}));
+        QCOMPARE(some.at(0), (StrongNoteDb{"Mine", 'S', false}));
     }
 
     void unreadableFileIsTold()

@@ -83,6 +83,7 @@ TFrmSNote::TFrmSNote(TmemoNote &memo, QWidget *parent) : QWidget(parent, Qt::Too
     m_view->setReadOnly(true);
     m_view->setAcceptRichText(false);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_basePointSize = m_view->font().pointSizeF();
 
     m_popup = new QMenu(this);
     m_popup->setObjectName(QStringLiteral("SNotePopup"));
@@ -134,6 +135,15 @@ void TFrmSNote::setDatabases(const QList<StrongNoteDb> &dbs)
     m_dbs = dbs;
     BuildNotesMenu();
     render();
+}
+
+void TFrmSNote::setZoom(double factor)
+{
+    if (m_basePointSize <= 0 || factor <= 0)
+        return;
+    QFont f = m_view->font();
+    f.setPointSizeF(m_basePointSize * factor);
+    m_view->setFont(f);
 }
 
 void TFrmSNote::BuildNotesMenu()

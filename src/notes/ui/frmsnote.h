@@ -48,6 +48,8 @@ public:
     // Words of the main text matching a typed text (already in the search form); empty when
     // none match. Unset: nothing matches.
     std::function<QList<SNoteWord>(const QString &text)> wordLookup;
+    // Zoom factor of the main window (1 + level / 16): scales the view's font.
+    void setZoom(double factor);
     // The letter of Strong labels ("H" for a Hebrew main text).
     void setHebrewMainText(bool hebrew) { m_hebrew = hebrew; }
 
@@ -123,6 +125,7 @@ private:
     int m_popupSection = -1;
     int m_kept = 0;
     bool m_hebrew = false;
+    qreal m_basePointSize = 0;
 
     QLineEdit *m_input = nullptr;
     QListWidget *m_list = nullptr;

@@ -350,7 +350,9 @@ qint32 ConcordantData::FillGrid()
             d.row = rows[c];
             d.alt = item.Alt[std::size_t(c)];
             d.firstPos = 0;
-            const QByteArray text = cellTextOf(rows[c], item.EntryId, item.Alt[std::size_t(c)]);
+            QByteArray text = cellTextOf(rows[c], item.EntryId, item.Alt[std::size_t(c)]);
+            if (rows[c] == 0 && MainTextForm)
+                text = MainTextForm(text);
             r.cells.append({text, d});
             if (current && strongRow > 0 && rows[c] == strongRow)
                 m_currentStrong = text;

@@ -109,6 +109,8 @@ public:
     qint32 RangeStart = 0;
     qint32 RangeEnd = -1;         // below RangeStart: the whole text
     CVCurrentWord CurrentWord;
+    // The main text's display form (transliteration, final letters); none keeps the stored form.
+    std::function<QByteArray(const QByteArray &)> MainTextForm;
     // Polled after every word; true stops the collection.
     std::function<bool()> Poll;
 

@@ -92,6 +92,11 @@ private Q_SLOTS:
         QCOMPARE(v.cv.dataRows()[1].cells[2].inf->alt, 2);
         QCOMPARE(v.cv.dataRows()[1].cells[0].inf->firstPos, v.f.at.child);
         QCOMPARE(v.cv.dataRows()[0].cells[0].text, QByteArray("<c1><ms>   6</ms></c1>"));
+        // The main-text column shows the display form.
+        v.cv.MainTextForm = [](const QByteArray &t) { return t.toUpper(); };
+        v.cv.FillGrid();
+        QCOMPARE(v.cv.dataRows()[0].cells[1].text, QByteArray("HUIOS"));
+        v.cv.MainTextForm = nullptr;
 
         // Sorted by the English column the two renderings are two groups.
         v.cv.SortColumn = 2;

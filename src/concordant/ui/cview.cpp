@@ -283,6 +283,8 @@ void TCView::build()
     m_items = new QLabel(kDash, this);
     m_groups = new QLabel(kDash, this);
     m_checkLabel = new QLabel(this);
+    for (QLabel *l : {m_hits, m_items, m_groups, m_checkLabel})
+        l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
     for (auto [title, label] : {std::pair{"hits", m_hits}, {"items", m_items}, {"groups", m_groups}}) {
         bar->addWidget(new QLabel(QString::fromLatin1(title), this));
         bar->addWidget(label);

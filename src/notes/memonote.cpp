@@ -51,8 +51,9 @@ QList<StrongNoteLine> renderStrongNote(const QStringList &lines)
             if (run.isEmpty())
                 return;
             StrongNoteSpan s{run, green || ref, bold, italic, ref};
-            if (!ref && !spans.isEmpty() && !spans.last().strongRef && spans.last().green == s.green &&
-                spans.last().bold == s.bold && spans.last().italic == s.italic)
+            if (!ref && !spans.isEmpty() && !spans.last().strongRef &&
+                spans.last().green == s.green && spans.last().bold == s.bold &&
+                spans.last().italic == s.italic)
                 spans.last().text += run;
             else
                 spans << s;
@@ -116,9 +117,10 @@ StrongNoteLayout TmemoNote::layout(const StrongNoteDb &db, QChar language) const
     }
     if (db.isBuiltIn()) {
         const QChar letter = language.toUpper();
-        return StrongNoteLayout::dictionary(
-            m_notesDir, letter == QLatin1Char('H') ? QStringLiteral("HEBREW") : QStringLiteral("GREEK"),
-            letter);
+        return StrongNoteLayout::dictionary(m_notesDir,
+                                            letter == QLatin1Char('H') ? QStringLiteral("HEBREW")
+                                                                       : QStringLiteral("GREEK"),
+                                            letter);
     }
     return StrongNoteLayout::dictionary(m_notesDir, db.name, db.kind.toUpper());
 }

@@ -31,7 +31,8 @@ struct StrongNoteDb
 
 // The database list: every Strong-note source found, checked when its name is in `checked`
 // (the names kept in the settings) or when that list is empty.
-QList<StrongNoteDb> strongNoteDatabases(const QList<NotesSource> &found, const QStringList &checked);
+QList<StrongNoteDb> strongNoteDatabases(const QList<NotesSource> &found,
+                                        const QStringList &checked);
 // The names of the checked entries, for the settings.
 QStringList checkedStrongNoteNames(const QList<StrongNoteDb> &dbs);
 

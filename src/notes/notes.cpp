@@ -136,7 +136,7 @@ QString Tnotes::fiveDigits(int n)
 QString Tnotes::bookDirName(const QString &code)
 {
     return code.compare(QLatin1String("LUK"), Qt::CaseInsensitive) == 0 ? QStringLiteral("LUC")
-                                                                          : code;
+                                                                        : code;
 }
 
 int Tnotes::verseIndex(const TCalcpos &table, const TPassageRef &p)
@@ -190,7 +190,8 @@ QString Tnotes::filePath() const
     const int k = key();
     if (k < 0)
         return QString();
-    const QString group = QString::number(k / 3000 * 3).rightJustified(2, QLatin1Char('0')).right(2);
+    const QString group =
+        QString::number(k / 3000 * 3).rightJustified(2, QLatin1Char('0')).right(2);
     QString dir = m_dir;
     while (dir.endsWith(QLatin1Char('/')))
         dir.chop(1);
@@ -288,8 +289,7 @@ QString Tnotes::noteAt(const TPassageRef &p)
     return ReadNote();
 }
 
-QString Tnotes::logLine(const TPassageRef &p, int verse, const QDateTime &when,
-                        const QString &text)
+QString Tnotes::logLine(const TPassageRef &p, int verse, const QDateTime &when, const QString &text)
 {
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
     // one line per save: the note's own line breaks become blanks here

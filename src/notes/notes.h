@@ -114,8 +114,8 @@ private:
 struct NotesSource
 {
     QString name;
-    QChar kind;             // 'N', 'V' (or another letter) for verse notes; 'S', 'G', 'H' for Strong notes
-    QString dir;            // the directory that holds it
+    QChar kind;  // 'N', 'V' (or another letter) for verse notes; 'S', 'G', 'H' for Strong notes
+    QString dir; // the directory that holds it
     int versesPerFile = 50; // of a verse-notes database
 };
 

@@ -69,8 +69,10 @@ private Q_SLOTS:
     void typedReferenceShowsEveryCheckedDatabase()
     {
         m_form->setInputText(QStringLiteral("h1234"));
-        QCOMPARE(m_form->noteView()->toPlainText(),
-                 QStringLiteral("____ [ Mine ] ____\nmine\nsecond\n\n_____HEBREW_____\nhebrew see G3056 here"));
+        QCOMPARE(
+            m_form->noteView()->toPlainText(),
+            QStringLiteral(
+                "____ [ Mine ] ____\nmine\nsecond\n\n_____HEBREW_____\nhebrew see G3056 here"));
         QCOMPARE(colourOf(m_form->noteView(), "G3056"), QColor(0, 0x80, 0));
         QCOMPARE(colourOf(m_form->noteView(), "_____HEBREW_____"), QColor(0, 0, 0xFF));
         QCOMPARE(colourOf(m_form->noteView(), "____ [ Mine ] ____"), QColor(0, 0x99, 0));
@@ -103,7 +105,8 @@ private Q_SLOTS:
                                 "____ [ Mine ] ____\n\n_____HEBREW_____\nfive"));
         action("SNotePrev")->trigger();
         QCOMPARE(m_form->wordList()->currentRow(), 0);
-        QCOMPARE(m_form->noteView()->toPlainText(), QStringLiteral("____ [ Mine ] ____\n\n_____GREEK_____\nword"));
+        QCOMPARE(m_form->noteView()->toPlainText(),
+                 QStringLiteral("____ [ Mine ] ____\n\n_____GREEK_____\nword"));
         QCOMPARE(m_form->inputBox()->palette().color(QPalette::Text),
                  m_form->palette().color(QPalette::Text));
 
@@ -162,7 +165,8 @@ private Q_SLOTS:
         action("SNoteEndEdit")->trigger();
         QVERIFY(!m_form->isEditing());
         QCOMPARE(view->toPlainText(),
-                 QStringLiteral("____ [ Mine ] ____\nchanged it\n\n_____HEBREW_____\nhebrew see G3056 here"));
+                 QStringLiteral(
+                     "____ [ Mine ] ____\nchanged it\n\n_____HEBREW_____\nhebrew see G3056 here"));
         QFile f(m_tmp.filePath("Mine.s/H00/H01200.txt"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("0001234\r\nchanged (\\it\\)\r\n"));
@@ -192,14 +196,17 @@ private Q_SLOTS:
 
     void showForWordClearsAHiddenForm()
     {
-        m_form->wordLookup = [](const QString &) { return QList<SNoteWord>{{"a", "G1"}, {"b", "G2"}}; };
+        m_form->wordLookup = [](const QString &) {
+            return QList<SNoteWord>{{"a", "G1"}, {"b", "G2"}};
+        };
         m_form->setInputText(QStringLiteral("x"));
         m_form->hide();
         m_form->ShowForWord(QStringLiteral("G3056"));
         QVERIFY(m_form->isVisible());
         QCOMPARE(m_form->wordList()->count(), 0);
         QCOMPARE(m_form->inputBox()->text(), QStringLiteral("G3056"));
-        QCOMPARE(m_form->noteView()->toPlainText(), QStringLiteral("____ [ Mine ] ____\n\n_____GREEK_____\nword"));
+        QCOMPARE(m_form->noteView()->toPlainText(),
+                 QStringLiteral("____ [ Mine ] ____\n\n_____GREEK_____\nword"));
     }
 };
 

@@ -43,9 +43,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("key");
-        QTest::newRow("1234") << 1234 << "Mine.s/H00/H01200.txt" << "0001234";
-        QTest::newRow("5624 in the second group") << 5624 << "Mine.s/H03/H05600.txt" << "0005624";
-        QTest::newRow("first of a file") << 50 << "Mine.s/H00/H00050.txt" << "0000050";
+        QTest::newRow("1234") << 1234 << "Mine.s/H00/H01200.txt"
+                              << "0001234";
+        QTest::newRow("5624 in the second group") << 5624 << "Mine.s/H03/H05600.txt"
+                                                  << "0005624";
+        QTest::newRow("first of a file") << 50 << "Mine.s/H00/H00050.txt"
+                                         << "0000050";
     }
     void userDatabasePlaces()
     {
@@ -96,11 +99,11 @@ private Q_SLOTS:
         QTest::newRow("replaces all lines")
             << 105 << QStringList{"new"}
             << QByteArray("0000101\r\na\r\n0000105\r\nnew\r\n0000110\r\nz\r\n");
-        QTest::newRow("inserts between")
-            << 107 << QStringList{"x", "y"}
-            << QByteArray("0000101\r\na\r\n0000105\r\nold1\r\nold2\r\n0000107\r\nx\r\ny\r\n0000110\r\nz\r\n");
-        QTest::newRow("appends")
-            << 120 << QStringList{"e"} << QByteArray(before + "0000120\r\ne\r\n");
+        QTest::newRow("inserts between") << 107 << QStringList{"x", "y"}
+                                         << QByteArray("0000101\r\na\r\n0000105\r\nold1\r\nold2\r\n"
+                                                       "0000107\r\nx\r\ny\r\n0000110\r\nz\r\n");
+        QTest::newRow("appends") << 120 << QStringList{"e"}
+                                 << QByteArray(before + "0000120\r\ne\r\n");
         QTest::newRow("key-like line gets a blank")
             << 100 << QStringList{"1234567"} << QByteArray("0000100\r\n1234567 \r\n" + before);
     }
@@ -134,7 +137,8 @@ private Q_SLOTS:
 
     void databaseListFromScanAndSettings()
     {
-        const QList<NotesSource> found{{"Mine", 'S', "", 50}, {"GREEK", 'G', "", 50}, {"HEBREW", 'H', "", 50}};
+        const QList<NotesSource> found{
+            {"Mine", 'S', "", 50}, {"GREEK", 'G', "", 50}, {"HEBREW", 'H', "", 50}};
         QList<StrongNoteDb> all = strongNoteDatabases(found, {});
         QCOMPARE(checkedStrongNoteNames(all), QStringList({"Mine", "GREEK", "HEBREW"}));
         QList<StrongNoteDb> some = strongNoteDatabases(found, {"greek"});
@@ -148,7 +152,8 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(tmp.filePath("Mine.s/G00/G00000.txt"))); // a directory, not a file
         TmemoNote memo(m_sink, tmp.path(), QString());
         QVERIFY(!memo.saveNote(kUser, 'G', 7, {"x"}));
-        QCOMPARE(m_sink.texts(), QStringList({"Open Error " + tmp.filePath("Mine.s/G00/G00000.txt")}));
+        QCOMPARE(m_sink.texts(),
+                 QStringList({"Open Error " + tmp.filePath("Mine.s/G00/G00000.txt")}));
         QVERIFY(!memo.saveNote(kUser, 'G', 0, {"x"}));
         QCOMPARE(memo.Error(), 3);
     }
@@ -159,20 +164,24 @@ private Q_SLOTS:
         QTest::addColumn<QList<StrongNoteLine>>("shown");
         QTest::newRow("reference up to its last digit")
             << QStringList{"see G3056a"}
-            << QList<StrongNoteLine>{{span("see "), span("G3056", false, false, false, true), span("a")}};
+            << QList<StrongNoteLine>{
+                   {span("see "), span("G3056", false, false, false, true), span("a")}};
         QTest::newRow("letter without digit is text")
             << QStringList{"GH x"} << QList<StrongNoteLine>{{span("GH x")}};
-        QTest::newRow("green toggle") << QStringList{"a\\\\b\\\\c"}
-                                      << QList<StrongNoteLine>{{span("a"), span("b", true), span("c")}};
-        QTest::newRow("bold toggle") << QStringList{"\\@b\\@"}
-                                     << QList<StrongNoteLine>{{span("b", false, true)}};
+        QTest::newRow("green toggle")
+            << QStringList{"a\\\\b\\\\c"}
+            << QList<StrongNoteLine>{{span("a"), span("b", true), span("c")}};
+        QTest::newRow("bold toggle")
+            << QStringList{"\\@b\\@"} << QList<StrongNoteLine>{{span("b", false, true)}};
         QTest::newRow("italic") << QStringList{"x(\\it\\)y"}
-                                << QList<StrongNoteLine>{{span("x"), span("it", false, false, true), span("y")}};
+                                << QList<StrongNoteLine>{
+                                       {span("x"), span("it", false, false, true), span("y")}};
         QTest::newRow("format carries to the next line")
             << QStringList{"\\@one", "two\\@", "three"}
-            << QList<StrongNoteLine>{{span("one", false, true)}, {span("two", false, true)}, {span("three")}};
-        QTest::newRow("empty line stays a line") << QStringList{"", "x"}
-                                                 << QList<StrongNoteLine>{{}, {span("x")}};
+            << QList<StrongNoteLine>{
+                   {span("one", false, true)}, {span("two", false, true)}, {span("three")}};
+        QTest::newRow("empty line stays a line")
+            << QStringList{"", "x"} << QList<StrongNoteLine>{{}, {span("x")}};
     }
     void markup()
     {

@@ -32,7 +32,8 @@ void fillTable(TCalcpos &t, bool withMatthew = true)
                 {QStringLiteral("Matthew"), QStringLiteral("Mat"),
                  withMatthew ? QStringLiteral("MAT") : QStringLiteral("MRK"), 2, 'B'},
                 {QStringLiteral("Luke"), QStringLiteral("Luk"), QStringLiteral("LUK"), 1, 'B'}});
-    t.setChapterRecords({{1, 1, 31, 0}, {1, 2, 25, 31}, {2, 1, 25, 56}, {2, 2, 23, 81}, {3, 1, 80, 104}});
+    t.setChapterRecords(
+        {{1, 1, 31, 0}, {1, 2, 25, 31}, {2, 1, 25, 56}, {2, 2, 23, 81}, {3, 1, 80, 104}});
 }
 
 QByteArray fileBytes(const QString &path)
@@ -106,12 +107,17 @@ private Q_SLOTS:
         QTest::addColumn<TPassageRef>("passage");
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("key");
-        QTest::newRow("N: Luke under LUC") << 'N' << 50 << at("LUK", 3, 4) << "src/LUC/00003.vs" << 4;
-        QTest::newRow("N: chapter in five digits") << 'N' << 50 << at("MAT", 12, 1) << "src/MAT/00012.vs" << 1;
+        QTest::newRow("N: Luke under LUC")
+            << 'N' << 50 << at("LUK", 3, 4) << "src/LUC/00003.vs" << 4;
+        QTest::newRow("N: chapter in five digits")
+            << 'N' << 50 << at("MAT", 12, 1) << "src/MAT/00012.vs" << 1;
         QTest::newRow("V: first file") << 'V' << 50 << at("MAT", 1, 1) << "src00/V00000" << 1;
-        QTest::newRow("V: rounded to the file") << 'V' << 50 << at("MAT", 2, 23) << "src00/V00000" << 48;
-        QTest::newRow("V: Old Testament group") << 'V' << 50 << at("GEN", 1, 1) << "src06/V07950" << 7958;
-        QTest::newRow("V: other verses per file") << 'V' << 100 << at("LUK", 1, 60) << "src00/V00100" << 108;
+        QTest::newRow("V: rounded to the file")
+            << 'V' << 50 << at("MAT", 2, 23) << "src00/V00000" << 48;
+        QTest::newRow("V: Old Testament group")
+            << 'V' << 50 << at("GEN", 1, 1) << "src06/V07950" << 7958;
+        QTest::newRow("V: other verses per file")
+            << 'V' << 100 << at("LUK", 1, 60) << "src00/V00100" << 108;
         QTest::newRow("V: no place") << 'V' << 50 << at("REV", 1, 1) << "" << -1;
     }
     void filePaths()
@@ -198,10 +204,10 @@ private Q_SLOTS:
         QTest::newRow("replaces the last note")
             << QByteArray("00002\r\na\r\n00005\r\nold\r\n") << 5 << "x"
             << QByteArray("00002\r\na\r\n00005\r\nx\r\n");
-        QTest::newRow("after the last")
-            << QByteArray("00002\r\na\r\n") << 8 << "z" << QByteArray("00002\r\na\r\n00008\r\nz\r\n");
-        QTest::newRow("before the first")
-            << QByteArray("00002\r\na\r\n") << 1 << "z" << QByteArray("00001\r\nz\r\n00002\r\na\r\n");
+        QTest::newRow("after the last") << QByteArray("00002\r\na\r\n") << 8 << "z"
+                                        << QByteArray("00002\r\na\r\n00008\r\nz\r\n");
+        QTest::newRow("before the first") << QByteArray("00002\r\na\r\n") << 1 << "z"
+                                          << QByteArray("00001\r\nz\r\n00002\r\na\r\n");
         QTest::newRow("several lines and a key-like line")
             << QByteArray() << 3 << "one\r00042 people\rthree"
             << QByteArray("00003\r\none\r\n 00042 people\r\nthree\r\n");
@@ -231,8 +237,9 @@ private Q_SLOTS:
         Tnotes again(m_sink);
         again.setDBDir(root);
         QCOMPARE(again.noteAt(at("LUK", 2, verse)),
-                 text.contains(QStringLiteral("00042")) ? QStringLiteral("one\r 00042 people\rthree")
-                                                        : text);
+                 text.contains(QStringLiteral("00042"))
+                     ? QStringLiteral("one\r 00042 people\rthree")
+                     : text);
     }
 
     void eachSaveLogsOneLine()
@@ -263,8 +270,8 @@ private Q_SLOTS:
         QVERIFY(n.SaveNote(4, QStringLiteral("\\#Bold\\# and {italic}")));
         QCOMPARE(fileBytes(tmp.filePath("KJVN06/V07950")),
                  QByteArray("07992\r\n\\#Bold\\# and {italic}\r\n"));
-        QCOMPARE(n.noteAt(at("GEN", 2, 4)),
-                 QString(QChar(2)) + "Bold" + QChar(2) + " and " + QChar(25) + "italic" + QChar(25));
+        QCOMPARE(n.noteAt(at("GEN", 2, 4)), QString(QChar(2)) + "Bold" + QChar(2) + " and " +
+                                                QChar(25) + "italic" + QChar(25));
         QCOMPARE(lineCount(root + "/log.txt"), 1);
     }
 
@@ -274,11 +281,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         const QString b(QChar(2));
         const QString i(QChar(25));
-        QTest::newRow("backslash hash") << "a\\#b\\#c" << "a" + b + "b" + b + "c";
+        QTest::newRow("backslash hash") << "a\\#b\\#c"
+                                        << "a" + b + "b" + b + "c";
         QTest::newRow("two backslashes") << "\\\\b\\\\" << b + "b" + b;
         QTest::newRow("braces") << "{x}" << i + "x" + i;
         QTest::newRow("line end closes bold") << "\\#open\rnext" << b + "open" + b + "\rnext";
-        QTest::newRow("lone backslash stays") << "a\\b" << "a\\b";
+        QTest::newRow("lone backslash stays") << "a\\b"
+                                              << "a\\b";
     }
     void kindVMarkup()
     {
@@ -291,8 +300,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
-        QTest::newRow("out of order") << QByteArray("00009\r\nb\r\n00002\r\na\r\n")
-                                      << "out of order";
+        QTest::newRow("out of order")
+            << QByteArray("00009\r\nb\r\n00002\r\na\r\n") << "out of order";
         QTest::newRow("not text") << QByteArray("00002\r\na\0b\r\n", 12) << "not a text file";
     }
     void damagedFileIsToldAndLeftAlone()
@@ -312,7 +321,8 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(root + "/log.txt"));
         QCOMPARE(m_sink.messages.size(), 1);
         QCOMPARE(m_sink.messages.first().kind, MessageKind::Error);
-        QVERIFY2(m_sink.messages.first().text.contains(message), qPrintable(m_sink.texts().join('|')));
+        QVERIFY2(m_sink.messages.first().text.contains(message),
+                 qPrintable(m_sink.texts().join('|')));
     }
 
     void unreadableFileIsToldOncePerVisit()
@@ -343,7 +353,8 @@ private Q_SLOTS:
     void slotsServeColumns()
     {
         QTemporaryDir tmp;
-        QVERIFY(writeBytes(tmp.filePath("mine.n/MAT/00001.vs"), "00002\r\nline one\r\nline two\r\n"));
+        QVERIFY(
+            writeBytes(tmp.filePath("mine.n/MAT/00001.vs"), "00002\r\nline one\r\nline two\r\n"));
         QVERIFY(writeBytes(tmp.filePath("olb/VDB00/V00000"), "00003\r\n\\#b\\#\r\n"));
         NotesSlots slots(m_sink, tmp.path(), tmp.filePath("olb"));
         slots.setBookTable(&m_books);
@@ -357,7 +368,9 @@ private Q_SLOTS:
         QCOMPARE(item.verse, 2);
         QVERIFY(!slots.readVerse(1, at("MAT", 1, 3), item));
         QVERIFY(slots.readVerse(10, at("MAT", 1, 3), item));
-        QCOMPARE(item.content, QByteArray("\x02" "b" "\x02"));
+        QCOMPARE(item.content, QByteArray("\x02"
+                                          "b"
+                                          "\x02"));
         QVERIFY(!slots.readVerse(0, at("MAT", 1, 2), item));
     }
 
@@ -365,12 +378,12 @@ private Q_SLOTS:
     {
         QTemporaryDir tmp;
         QDir d(tmp.path());
-        for (const char *p : {"Mine.N", "lower.n", "MyStrong.s", "KJV.t", "olb/GREEK00", "olb/VNOTES00",
-                              "olb/ONE00", "olb/TXT00", "olb/A100", "olb/GREEK03"})
+        for (const char *p : {"Mine.N", "lower.n", "MyStrong.s", "KJV.t", "olb/GREEK00",
+                              "olb/VNOTES00", "olb/ONE00", "olb/TXT00", "olb/A100", "olb/GREEK03"})
             QVERIFY(d.mkpath(QLatin1String(p)));
         for (const char *f : {"olb/GREEK00/G00000", "olb/GREEK00/G00050", "olb/VNOTES00/V00000",
-                              "olb/VNOTES00/V00030", "olb/VNOTES00/V00100", "olb/ONE00/W00000.dat", "olb/TXT00/T00000",
-                              "olb/A100/G00000", "olb/GREEK00/readme.txt"})
+                              "olb/VNOTES00/V00030", "olb/VNOTES00/V00100", "olb/ONE00/W00000.dat",
+                              "olb/TXT00/T00000", "olb/A100/G00000", "olb/GREEK00/readme.txt"})
             QVERIFY(writeBytes(d.filePath(QLatin1String(f)), "x"));
         const NotesSources s = scanNotesSources(tmp.path(), d.filePath("olb") + '/');
         QStringList verse, strong;

@@ -240,7 +240,8 @@ void TFrmSNote::wordChosen(int row)
 void TFrmSNote::setLookupFailed(bool failed)
 {
     QPalette p = m_input->palette();
-    p.setColor(QPalette::Text, failed ? toQColor(kLookupFailedColour) : palette().color(QPalette::Text));
+    p.setColor(QPalette::Text,
+               failed ? toQColor(kLookupFailedColour) : palette().color(QPalette::Text));
     m_input->setPalette(p);
 }
 
@@ -350,7 +351,9 @@ bool TFrmSNote::EditSection(int section)
         return false;
     const std::optional<QStringList> note = m_memo.readNote(db, s.ref.language, s.ref.number);
     const QStringList lines =
-        note && !note->isEmpty() ? *note : QStringList{QString(s.ref.language) + QString::number(s.ref.number)};
+        note && !note->isEmpty()
+            ? *note
+            : QStringList{QString(s.ref.language) + QString::number(s.ref.number)};
     m_editSection = section;
     m_view->setReadOnly(false);
     m_view->setPlainText(lines.join(QLatin1Char('\n')));
@@ -409,7 +412,8 @@ void TFrmSNote::showInConcordantView()
 {
     const int row = m_list->currentRow();
     const bool selected = row >= 0 && row < m_words.size() && !m_list->selectedItems().isEmpty();
-    Q_EMIT concordantViewRequested(selected ? m_words.at(row).strong : StrongLabel(m_kept, m_hebrew));
+    Q_EMIT concordantViewRequested(selected ? m_words.at(row).strong
+                                            : StrongLabel(m_kept, m_hebrew));
 }
 
 void TFrmSNote::keyPressEvent(QKeyEvent *event)

@@ -276,6 +276,8 @@ private Q_SLOTS:
         const QPoint p(w->columnBox(1).left() + 10, (v.top + v.bottom) / 2);
         QCOMPARE(w->hitTest(p), qMakePair(1, 2));
         QCOMPARE(w->hitTest(QPoint(p.x(), w->paintArea()->height() - 1)).second, -1);
+        QTest::mouseMove(w->paintArea(), p);
+        QCOMPARE(w->paintArea()->toolTip(), QStringLiteral("KJV: Matthew   1:  3"));
         QTest::mouseClick(w->paintArea(), Qt::LeftButton, {}, p);
         QCOMPARE(clicked.size(), 1);
         QCOMPARE(label(clicked.first().first().value<TPassageRef>()), QStringLiteral("MAT 1:3"));

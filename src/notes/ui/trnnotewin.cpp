@@ -537,6 +537,22 @@ bool TTrnNoteWin::areaEvent(QEvent *event)
     case QEvent::MouseMove: {
         const auto hit = hitTest(static_cast<QMouseEvent *>(event)->position().toPoint());
         m_area->setCursor(hit.second >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        // the hovered verse's reference as context help
+        QString help;
+        if (hit.second >= 0 && !m_sources.isEmpty()) {
+            const TPassageRef p = shownVerses(hit.first)[hit.second].passage;
+            const TrnSource &s = m_sources[columnSource(hit.first)];
+            QString name = p.Bks;
+            if (s.kind == 'T' && m_slots.isOpen(s.slot)) {
+                TCalcpos &books = m_slots.TrnCalcpos(s.slot);
+                books.setBks(p.Bks);
+                if (books.found())
+                    name = books.book(books.Bnr()).Name;
+            }
+            help = s.name + QStringLiteral(": ") +
+                   TtrnNote::verseReferenceText(name, p.Chapter, p.Verse);
+        }
+        m_area->setToolTip(help);
         return false;
     }
     case QEvent::MouseButtonPress: {

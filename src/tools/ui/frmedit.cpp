@@ -459,9 +459,12 @@ void TfrmEdit::FillGrid(bool sorted)
         m_editor->setActive(true);
     }
 
-    QString main = QString::fromLatin1(m_lin.EntryText(0, m_working.code, 0));
+    // Through the main text's character map when it has one, then its display form.
+    const QByteArray entry = m_lin.EntryText(0, m_working.code, 0);
+    QString main = m_lin.Wl.slot(0).remap > 0 ? TRenderTxt::ToWide(entry, &m_lin.CharMaps[0])
+                                               : QString::fromLatin1(entry);
     if (mainTextConversion)
-        main = mainTextConversion(m_lin.EntryText(0, m_working.code, 0));
+        main = mainTextConversion(main);
     if (flipWords && flipWords() && m_lin.Wl.slot(0).rtl && !main.isEmpty() && !main[0].isDigit())
         main = ReverseText(main);
     m_mainLabel->setText(main);

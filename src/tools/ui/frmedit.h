@@ -101,8 +101,9 @@ public:
     int popupRow() const { return m_popupRow; }
     void openPopup(int row, const QPoint &globalPos);
 
-    // The main-text label's text before drawing (display conversions, "Flip words").
-    std::function<QString(const QByteArray &)> mainTextConversion;
+    // The display conversions of main-text words, for the label over the grid; and whether
+    // "Flip words" is on (right-to-left main texts are then shown reversed).
+    std::function<QString(const QString &)> mainTextConversion;
     std::function<bool()> flipWords;
 
 Q_SIGNALS:

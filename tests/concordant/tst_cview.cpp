@@ -114,6 +114,48 @@ private Q_SLOTS:
         QCOMPARE(v.options.colWL[3], QString());
     }
 
+    void positionsAllRenderingsAndCurrentWord()
+    {
+        ViewFixture v;
+        // The results panel's hits.
+        v.view->showPositions(v.f.at.of);
+        QCOMPARE(v.view->hitsLabel()->text(), QString::number(v.f.at.of.size()));
+        QCOMPARE(v.column(2), (QStringList{"of"}));
+
+        // Switching "All renderings" off reruns the text's search: "son" alone.
+        v.view->FromText(English, "son");
+        QCOMPARE(v.view->model()->rowCount(), 2);
+        v.view->allRenderingsBox()->click();
+        QCOMPARE(v.column(2), QStringList{"son"});
+        v.view->allRenderingsBox()->click();
+
+        // The word action's word: its row is marked and the stepper shows its Strong number.
+        CVCurrentWord w;
+        w.slot = English;
+        w.code = Huios;
+        w.alt = 2;
+        w.selectors[English] = 2;
+        v.view->strongEdit()->clear();
+        v.view->setCurrentWord(w);
+        QCOMPARE(v.column(2), (QStringList{"son", "child"}));
+        QCOMPARE(v.view->data().displayRows()[1].cells[0].inf->current, quint8(1));
+        QCOMPARE(v.view->strongEdit()->text(), QString("G5207"));
+    }
+
+    void zoomStaysInItsRange()
+    {
+        ViewFixture v;
+        v.view->Zoom(2);
+        QCOMPARE(v.view->zoomFactor(), 1.125);
+        v.view->Zoom(100);
+        v.view->saveSettings();
+        QCOMPARE(v.options.Zoom, 32);
+        v.view->Zoom(-100);
+        QCOMPARE(v.view->zoomFactor(), 0.5);
+        v.view->ZoomDefault();
+        QCOMPARE(v.view->zoomFactor(), 1.0);
+    }
+
     void parsingColumnWord()
     {
         ViewFixture v;

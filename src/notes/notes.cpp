@@ -251,6 +251,12 @@ QString Tnotes::convertMarkup(const QString &text)
 
 QString Tnotes::ReadNote()
 {
+    const QString text = storedNote();
+    return m_kind == VerseNotes && text != QLatin1String("\r") ? convertMarkup(text) : text;
+}
+
+QString Tnotes::storedNote()
+{
     const int wanted = key();
     if (wanted < 0)
         return QString();
@@ -280,7 +286,7 @@ QString Tnotes::ReadNote()
     QString text = note.join(QLatin1Char('\r'));
     if (text.isEmpty())
         return QStringLiteral("\r");
-    return m_kind == VerseNotes ? convertMarkup(text) : text;
+    return text;
 }
 
 QString Tnotes::noteAt(const TPassageRef &p)

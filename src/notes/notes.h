@@ -58,6 +58,8 @@ public:
     // The note of the current passage: its lines joined with CR; an existing note without
     // text reads as a single CR; no note reads as an empty text. Kind V markup is converted.
     QString ReadNote();
+    // The same as stored, markup unconverted: the text an editor starts from.
+    QString storedNote();
     // Shortcut for the columns: the note of `p`.
     QString noteAt(const TPassageRef &p);
 

@@ -272,6 +272,7 @@ private Q_SLOTS:
                  QByteArray("07992\r\n\\#Bold\\# and {italic}\r\n"));
         QCOMPARE(n.noteAt(at("GEN", 2, 4)), QString(QChar(2)) + "Bold" + QChar(2) + " and " +
                                                 QChar(25) + "italic" + QChar(25));
+        QCOMPARE(n.storedNote(), QStringLiteral("\\#Bold\\# and {italic}"));
         QCOMPARE(lineCount(root + "/log.txt"), 1);
     }
 

@@ -22,7 +22,16 @@
 #include "notes/ui/trnnotewin.h"
 #endif
 
+#ifdef ZEP_HAVE_SEARCHUI
+#include "search/ui/searchwindows.h"
+#endif
+
+#include <QAbstractSpinBox>
 #include <QActionGroup>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
@@ -50,12 +59,21 @@ const QString kNoInterlinear =
     QStringLiteral("No interlinear for this passage. Press spacebar for only translations/notes");
 const QString kStrongMissing = QStringLiteral("Strong.wl could not be found.");
 
+bool isTextInput(QObject *o)
+{
+    return qobject_cast<QLineEdit *>(o) || qobject_cast<QTextEdit *>(o) ||
+           qobject_cast<QPlainTextEdit *>(o) || qobject_cast<QAbstractSpinBox *>(o) ||
+           (qobject_cast<QComboBox *>(o) && static_cast<QComboBox *>(o)->isEditable());
+}
+
 QDockWidget *makePanel(QMainWindow *owner, const char *name, const QString &caption, int tag)
 {
     auto *dock = new QDockWidget(caption, owner);
     dock->setObjectName(QLatin1String(name));
     dock->setProperty("tag", tag);
-    dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    // Only the concordant view may float in a window of its own.
+    dock->setFeatures(tag == 2 ? QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable
+                               : QDockWidget::DockWidgetMovable);
     return dock;
 }
 
@@ -184,6 +202,8 @@ void TFrmZEPMain::buildPanels()
     for (QDockWidget *d : {DPanel_CV, DPanel_SR, DPanel_TN})
         d->setWidget(new QWidget(d));
     createTranslationsWindow();
+    createSearchWindows();
+    buildPanelTitleBars();
 
     // No central widget: the client area is the interlinear panel's dock.
     setCentralWidget(nullptr);
@@ -191,7 +211,7 @@ void TFrmZEPMain::buildPanels()
     addDockWidget(Qt::RightDockWidgetArea, DPanel_TN);
     addDockWidget(Qt::BottomDockWidgetArea, DPanel_SR);
     addDockWidget(Qt::BottomDockWidgetArea, DPanel_CV);
-    // The panels whose views are not part of this program yet stay out of sight.
+    // The layout shows what it arranges once the window is first shown.
     DPanel_TN->hide();
     DPanel_SR->hide();
     DPanel_CV->hide();
@@ -249,6 +269,8 @@ void TFrmZEPMain::buildMenus()
     act_Exit->setShortcutContext(Qt::ApplicationShortcut);
     connect(act_Exit, &QAction::triggered, this, &QWidget::close);
 
+    buildSearchCommands(bar);
+
     menuPreset = bar->addMenu(QStringLiteral("&Preset"));
     menuPreset->setObjectName(QStringLiteral("menuPreset"));
     m_presetGroup = new QActionGroup(this);
@@ -273,6 +295,7 @@ void TFrmZEPMain::buildMenus()
     }
 
     QMenu *view = bar->addMenu(QStringLiteral("&View"));
+    buildLayoutCommands(view);
     QMenu *zoom = view->addMenu(QStringLiteral("Zoom"));
     Act_FontZoomPlus1 = makeAction("Act_FontZoomPlus1", QStringLiteral("Zoom In     Ctrl +"), zoom);
     Act_FontZoomMin1 = makeAction("Act_FontZoomMin1", QStringLiteral("Zoom Out   Ctrl -"), zoom);
@@ -394,6 +417,20 @@ void TFrmZEPMain::buildMenus()
     f.setBold(true);
     m_passageLabel->setFont(f);
     m_toolBar->addWidget(m_passageLabel);
+    m_toolBar->addSeparator();
+    if (tb_Search)
+        m_toolBar->addAction(tb_Search);
+    if (tb_SR_Back) {
+        m_toolBar->addAction(tb_SR_Back);
+        m_toolBar->addAction(tb_SR_Forward);
+    }
+    m_toolBar->addSeparator();
+    for (int n : {1, 2, 5, 3, 4})
+        m_toolBar->addAction(m_layoutButtons[size_t(n - 1)]);
+    m_toolBar->addAction(TBXItem83);
+    m_toolBar->addAction(TBXItem82);
+    m_toolBar->widgetForAction(TBXItem83)->setObjectName(QStringLiteral("tbSaveLayout"));
+    m_toolBar->widgetForAction(TBXItem82)->setObjectName(QStringLiteral("tbResetLayout"));
 }
 
 void TFrmZEPMain::buildThemeMenu(QMenu *menu)
@@ -1012,6 +1049,16 @@ int TFrmZEPMain::KeyDispatch(QObject *sender, int key, Qt::KeyboardModifiers shi
     (void)sender;
     if (!keyDown || m_app.StartingUp)
         return key;
+    if (key == Qt::Key_F3 && !(shift & (Qt::ControlModifier | Qt::AltModifier)) && m_search) {
+        showSearchAsF3(-1);
+        return 0;
+    }
+    // Space re-applies the layout, unless it is typed into a text field.
+    if (key == Qt::Key_Space && !(shift & (Qt::ControlModifier | Qt::AltModifier)) &&
+        !isTextInput(sender)) {
+        ApplyLayout(currentLayout(), true);
+        return 0;
+    }
     if (shift & Qt::ControlModifier) {
         switch (key) {
         case Qt::Key_0:
@@ -1138,6 +1185,11 @@ void TFrmZEPMain::restoreFromSettings()
     m_actions.setMainTextAction(m_app.Settings->Gndmode);
     m_actions.setSublinearAction(m_app.Settings->Intmode);
     m_actions.setSelectorPurpose(ActNavigate);
+    loadLayouts();
+#ifdef ZEP_HAVE_SEARCHUI
+    if (m_search)
+        m_search->loadState(*m_app.Settings);
+#endif
 }
 
 void TFrmZEPMain::showAtStart(bool firstStart)
@@ -1157,8 +1209,13 @@ void TFrmZEPMain::showAtStart(bool firstStart)
         m_trnWin->loadState(*m_app.Settings);
 #endif
     DisplayPassage(3, true, true);
-    if (DPanel_TN->isVisible())
-        resizeDocks({DPanel_Int, DPanel_TN}, {width() * 2 / 3, width() / 3}, Qt::Horizontal);
+    if (firstStart) {
+        // The search results must not start below the window's last text line.
+        const int limit = height() - fontMetrics().height();
+        for (TLayoutSlot &slot : m_layouts)
+            slot.panel(PanelSR).restoreTop = std::min(slot.panel(PanelSR).restoreTop, limit);
+    }
+    selectLayout(currentLayout());
     const int status = m_app.Settings ? m_app.Settings->forms[FormMain].status : 2;
     if (status == 3)
         showMaximized();
@@ -1210,6 +1267,11 @@ void TFrmZEPMain::gatherWindowState()
 #ifdef ZEP_HAVE_TRNNOTEWIN
     if (m_trnWin)
         m_trnWin->saveState(s);
+#endif
+    storeLayouts();
+#ifdef ZEP_HAVE_SEARCHUI
+    if (m_search)
+        m_search->saveState(s);
 #endif
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/lineoptions.h"
+#include "mainwin/panellayouts.h"
 #include "mainwin/wordactions.h"
 #include "textdb/passageref.h"
 
@@ -9,6 +10,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -17,8 +19,10 @@ class QActionGroup;
 class QDockWidget;
 class QLabel;
 class QMenu;
+class QMenuBar;
 class QScrollBar;
 class QStackedWidget;
+class QToolButton;
 class QToolBar;
 
 namespace zep {
@@ -30,6 +34,7 @@ class TRenderTxt;
 class TTxtDrw;
 class TTrnNoteWin;
 class TranslationSlots;
+class SearchWindows;
 
 // The main window: the four dock panels, the menus and tool bar, the current passage, the
 // zoom, the presets, the word-click actions and the keyboard dispatcher.
@@ -114,6 +119,30 @@ public:
     void gatherWindowState();
     QString captionText() const;
 
+    // --- Layouts and panel stacks ---
+    // Arranges the four panels as layout n (1..5) says; `lock` freezes drawing meanwhile.
+    void ApplyLayout(int n, bool lock);
+    // Copies the present arrangement into the current layout's slot.
+    void SaveLayout();
+    // The current layout's built-in defaults, overlaid with the default settings file's keys.
+    void ResetLayout();
+    void StackPanels(int tag, int op, int value, bool lock);
+    // The panel buttons (also used by the search results panel and the concordant view).
+    void panelMinimizeOrRestore(int tag);
+    void panelMaximizeOrRestore(int tag);
+    void panelRestore(int tag, int op);
+    int idealInterlinearHeight() const;
+    int currentLayout() const;
+    TLayoutSlot &layoutSlot(int n) { return m_layouts[size_t(std::clamp(n, 1, kLayoutCount) - 1)]; }
+    const TStackEntry &panelState(int tag) const { return m_live[size_t(tag - 1)]; }
+    QDockWidget *panel(int tag) const;
+    // Loads the slots from the settings' panel sections, and stores them back.
+    void loadLayouts();
+    void storeLayouts();
+
+    // The search engine and its windows (null in a build without them).
+    SearchWindows *searchWindows() const { return m_search; }
+
     // The docks.
     QDockWidget *DPanel_Int = nullptr;
     QDockWidget *DPanel_CV = nullptr;
@@ -132,6 +161,7 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -139,6 +169,16 @@ private:
 
     void buildPanels();
     void buildMenus();
+    void buildLayoutCommands(QMenu *view);
+    void buildPanelTitleBars();
+    void createSearchWindows();
+    void buildSearchCommands(QMenuBar *bar);
+    void showSearchAsF3(int page);
+    void selectLayout(int n);
+    bool panelHasContent(int tag) const;
+    void setPanelCollapsed(int tag, bool collapsed);
+    void updatePanelButtons(int tag);
+    QList<TStackEntry> stackOf(QDockWidget *dock) const;
     QAction *makeAction(const char *name, const QString &caption, QMenu *menu,
                         bool checkable = false);
     void addToggle(QMenu *menu, const char *name, const QString &caption, const char *key,
@@ -197,6 +237,13 @@ private:
         bool LineOptions::*member;
     };
     QList<BoundToggle> m_toggles;
+    std::array<TLayoutSlot, kLayoutCount> m_layouts;
+    std::array<TStackEntry, kPanelCount> m_live;
+    std::array<QAction *, kLayoutCount> m_layoutActions{};  // menu items by layout number
+    std::array<QAction *, kLayoutCount> m_layoutButtons{};  // tool-bar buttons by layout number
+    std::array<std::array<QToolButton *, 2>, kPanelCount> m_panelButtons{};
+    bool m_applyingLayout = false;
+    SearchWindows *m_search = nullptr;
 
 public:
     QAction *act_Exit = nullptr;
@@ -229,6 +276,13 @@ public:
     QAction *act_STagYellowBG = nullptr;
     QAction *act_ShowAllCellView = nullptr;
     QActionGroup *SpTBXThemeGroupItem2 = nullptr;
+    QAction *TBXItem83 = nullptr; // save layout
+    QAction *TBXItem82 = nullptr; // reset layout
+    QAction *act_TrnSearch = nullptr;
+    QAction *act_IntSearch = nullptr;
+    QAction *tb_Search = nullptr;
+    QAction *tb_SR_Back = nullptr;
+    QAction *tb_SR_Forward = nullptr;
 };
 
 } // namespace zep

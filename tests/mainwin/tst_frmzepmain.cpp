@@ -457,6 +457,7 @@ void TstFrmZEPMain::pagesAndVerseMoves()
     QCOMPARE(FormatPassage(w.interlinearPassage()), QStringLiteral("MAT 1:1"));
 #ifdef ZEP_HAVE_INTLINWIN
     // Page down: the last verse shown comes first; page up goes back half the verses shown.
+    w.ApplyLayout(5, false); // the interlinear takes the window
     w.resize(900, 700);
     QTest::qWait(50);
     Q_EMIT w.intLinWin()->commandRequested(34);

@@ -1,0 +1,135 @@
+// The main window's side of the search: the results panel in DPanel_SR, the search commands
+// and the passage moves the results ask for.
+
+#include "mainwin/frmzepmain.h"
+
+#include "app/appcontext.h"
+#include "app/settings.h"
+#include "textdb/intlin.h"
+
+#ifdef ZEP_HAVE_SEARCHUI
+#include "search/ui/frmsearch.h"
+#include "search/ui/frmsearchtext.h"
+#include "search/ui/searchwindows.h"
+#include "search/ui/srchresults.h"
+#endif
+
+#include <QDockWidget>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace zep {
+
+void TFrmZEPMain::createSearchWindows()
+{
+#ifdef ZEP_HAVE_SEARCHUI
+    if (!m_app.IntLin)
+        return;
+    m_search = new SearchWindows(*m_app.IntLin, m_app.Settings.get(), m_app.messages(), this);
+    TSrchResults *results = m_search->results();
+    results->setObjectName(QStringLiteral("SrchResults"));
+    if (m_txtDrw)
+        results->setLayoutEngine(m_txtDrw.get());
+    delete DPanel_SR->widget();
+    DPanel_SR->setWidget(results);
+    connect(results, &TSrchResults::passageRequested, this,
+            [this](const TPassageRef &p) { GoToPassage(p, 2, true, true); });
+    connect(results, &TSrchResults::minimizeRequested, this,
+            [this] { panelMinimizeOrRestore(PanelSR); });
+    connect(results, &TSrchResults::restoreRequested, this, [this] {
+        panelRestore(PanelSR, StackRestoreMinimized);
+        panelRestore(PanelSR, StackRestoreMaximized);
+    });
+    connect(results, &TSrchResults::mainWindowToFront, this, [this] {
+        raise();
+        activateWindow();
+    });
+    connect(results, &TSrchResults::keyForwarded, this,
+            [this](int key, Qt::KeyboardModifiers m) { KeyDispatch(m_search, key, m, true); });
+    connect(results, &TSrchResults::browseModeChanged, this, [this](bool on) {
+        if (tb_SR_Back) {
+            tb_SR_Back->setVisible(on);
+            tb_SR_Forward->setVisible(on);
+        }
+    });
+    connect(results, &TSrchResults::stepButtonsChanged, this, [this](bool back, bool forward) {
+        if (tb_SR_Back) {
+            tb_SR_Back->setEnabled(back);
+            tb_SR_Forward->setEnabled(forward);
+        }
+    });
+    TFrmSearchText *match = m_search->matchForm();
+    auto showResults = [this] {
+        if (DPanel_SR->isHidden())
+            DPanel_SR->show();
+        panelRestore(PanelSR, StackRestoreMinimized);
+    };
+    connect(match, &TFrmSearchText::resultsRestoreRequested, this, showResults);
+    connect(match, &TFrmSearchText::resultsMinimizeRequested, this, [this] {
+        if (!panelState(PanelSR).minimized)
+            panelMinimizeOrRestore(PanelSR);
+    });
+    connect(m_search, &SearchWindows::searchTagsChanged, this,
+            [this](bool) { refresh(Refresh::Redraw); });
+    TFrmSearch *form = m_search->searchForm();
+    connect(form, &TFrmSearch::resultsMinimizeRequested, this, [this] {
+        if (!panelState(PanelSR).minimized)
+            panelMinimizeOrRestore(PanelSR);
+    });
+    connect(form, &TFrmSearch::keyForwarded, this,
+            [this, form](int key, Qt::KeyboardModifiers m) { KeyDispatch(form, key, m, true); });
+    // A finished search shows its hits.
+    connect(results, &TSrchResults::exportEnabled, this, [showResults](bool on) {
+        if (on)
+            showResults();
+    });
+#endif
+}
+
+void TFrmZEPMain::buildSearchCommands(QMenuBar *bar)
+{
+#ifdef ZEP_HAVE_SEARCHUI
+    if (!m_search)
+        return;
+    QMenu *menu = bar->addMenu(QStringLiteral("&Search"));
+    menu->setObjectName(QStringLiteral("menuSearch"));
+    act_TrnSearch = makeAction("act_TrnSearch", QStringLiteral("Translation"), menu);
+    act_IntSearch = makeAction("act_IntSearch", QStringLiteral("Interlinear"), menu);
+    connect(act_TrnSearch, &QAction::triggered, this, [this] { showSearchAsF3(0); });
+    connect(act_IntSearch, &QAction::triggered, this, [this] { showSearchAsF3(1); });
+    tb_Search = makeAction("tb_Search", QStringLiteral("Search"), nullptr);
+    tb_Search->setToolTip(QStringLiteral("Search"));
+    connect(tb_Search, &QAction::triggered, this, [this] { showSearchAsF3(-1); });
+    tb_SR_Back = makeAction("tb_SR_Back", QStringLiteral("<<"), nullptr);
+    tb_SR_Back->setToolTip(QStringLiteral("Back Search Results List"));
+    tb_SR_Forward = makeAction("tb_SR_Forward", QStringLiteral(">>"), nullptr);
+    tb_SR_Forward->setToolTip(QStringLiteral("Forward Search Results List"));
+    connect(tb_SR_Back, &QAction::triggered, this, [this] { m_search->results()->StepHit(-1); });
+    connect(tb_SR_Forward, &QAction::triggered, this,
+            [this] { m_search->results()->StepHit(1); });
+    tb_SR_Back->setVisible(false);
+    tb_SR_Forward->setVisible(false);
+#else
+    (void)bar;
+#endif
+}
+
+void TFrmZEPMain::showSearchAsF3(int page)
+{
+#ifdef ZEP_HAVE_SEARCHUI
+    if (!m_search)
+        return;
+    TFrmSearch *form = m_search->searchForm();
+    if (page >= 0)
+        form->setPage(page);
+    if (form->isVisible())
+        m_search->matchForm()->hide();
+    else
+        form->setTranslations(m_app.translationNames);
+    m_search->showSearchForm(form->page());
+#else
+    (void)page;
+#endif
+}
+
+} // namespace zep

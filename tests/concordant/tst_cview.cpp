@@ -104,6 +104,14 @@ private Q_SLOTS:
         v.view->StepStrong(1);
         QCOMPARE(v.view->strongEdit()->text(), QString("G5207"));
         QCOMPARE(v.column(1), (QStringList{"huios", "huios"}));
+        // A Hebrew main text steps with 'H'.
+        v.f.lin.Wl.slot(0).lng = "hebrew";
+        v.view->StepStrong(0);
+        QCOMPARE(v.view->strongEdit()->text(), QString("H5207"));
+        QCOMPARE(v.view->model()->rowCount(), 0);
+        v.view->strongEdit()->setText("G5207");
+        v.f.lin.Wl.slot(0).lng.clear();
+        v.view->StepStrong(0);
 
         // Removing the English column merges the two renderings into one row.
         v.view->columnMenu(2)->actions().first()->trigger();

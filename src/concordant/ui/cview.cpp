@@ -452,8 +452,7 @@ void TCView::applySettings()
     m_allRenderings->setChecked(m_options.AllRenderings);
     m_shrink->setChecked(m_options.ColWMode == 1);
     m_zoom = qBound(-8, int(m_options.Zoom), 32);
-    m_strongEdit->setText(IsOldTestament && IsOldTestament() ? QStringLiteral("H1")
-                                                             : QStringLiteral("G1"));
+    m_strongEdit->setText(oldTestament() ? QStringLiteral("H1") : QStringLiteral("G1"));
     rebuildFonts();
     m_model->reload();
     for (int c = 0; c < m_model->columnCount(); ++c)
@@ -831,10 +830,16 @@ void TCView::setAllRenderingsBox(bool shown, int checked)
 
 // --- Strong stepper and zoom ---
 
+bool TCView::oldTestament() const
+{
+    if (IsOldTestament)
+        return IsOldTestament();
+    return m_lin.Wl.slot(0).lng.compare(QStringLiteral("hebrew"), Qt::CaseInsensitive) == 0;
+}
+
 void TCView::StepStrong(int delta)
 {
-    const bool ot = IsOldTestament ? IsOldTestament() : m_lin.Ont.startsWith(u'O');
-    const std::optional<QString> next = stepStrongNumber(m_strongEdit->text(), delta, ot);
+    const std::optional<QString> next = stepStrongNumber(m_strongEdit->text(), delta, oldTestament());
     if (!next)
         return;
     m_strongEdit->setText(*next);

@@ -172,7 +172,7 @@ public:
     int AbortDelay = 3000;
     // The range the search form's range panel gives, for "Use search range".
     std::function<bool(tSrchQuery &)> RangeFromSearchForm;
-    // The loaded main text is the Old Testament.
+    // The loaded main text is the Old Testament (default: the main text's language is Hebrew).
     std::function<bool()> IsOldTestament;
 
 Q_SIGNALS:
@@ -206,6 +206,7 @@ private:
     void setRange(tSrchQuery *query);
     QList<int> takenRows(int column) const;
     void updateCheckLabel();
+    bool oldTestament() const;
     void setLabels(const QString &hits, const QString &items, const QString &groups);
 
     TSearch &m_engine;

@@ -1,6 +1,7 @@
 // Lays out and draws one full screen of the default data (1400 x 900 pixels, six visible rows)
-// into an image. Goal: under 2 ms per screen. Pass --png=FILE to save the screen drawn and
-// --text=NAME to lay out another main text (a right-to-left one runs right to left).
+// into an image. Goal: under 2 ms per screen. Pass --png=FILE to save the screen drawn,
+// --text=NAME to lay out another main text (a right-to-left one runs right to left) and
+// --check to count the pixels in which a draw from kept shapes differs from a fresh one.
 #include "cli/tooldatabase.h"
 #include "core/messages.h"
 #include "display/fontsubstitutions.h"
@@ -120,7 +121,10 @@ int main(int argc, char **argv)
 {
     QString png;
     QString text = QStringLiteral("SBLGNT");
+    bool check = false;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--check") == 0)
+            check = true;
         if (std::strncmp(argv[i], "--png=", 6) == 0)
             png = QString::fromLocal8Bit(argv[i] + 6);
         else if (std::strncmp(argv[i], "--text=", 7) == 0)
@@ -137,6 +141,24 @@ int main(int argc, char **argv)
     else if (!png.isEmpty()) {
         screen.draw();
         screen.img.save(png);
+    }
+    if (screen.ok && check) {
+        // Second draws on both sides: the first paint of a text may lay out differently.
+        screen.render.setShapeCacheEnabled(false);
+        screen.draw();
+        screen.draw();
+        const QImage fresh = screen.img.copy();
+        screen.render.setShapeCacheEnabled(true);
+        screen.draw();
+        screen.draw(); // the second draw comes from kept shapes only
+        qint64 differ = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                differ += fresh.pixel(x, y) != screen.img.pixel(x, y) ? 1 : 0;
+        std::printf("bench_layout: %lld pixels differ between kept and fresh shapes\n",
+                    static_cast<long long>(differ));
+        if (differ != 0)
+            return 1;
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

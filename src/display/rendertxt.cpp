@@ -4,6 +4,8 @@
 #include "textdb/wordlist.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -11,8 +13,89 @@
 #include <cmath>
 #include <memory>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace zep {
+
+// A run as measured and, once drawn, as glyphs placed from the top left of its line.
+struct TRenderTxt::Shape
+{
+    int width = 0;
+    bool hasGlyphs = false;
+    qreal ascent = 0;
+    QList<QGlyphRun> glyphs;
+};
+
+// Shapes by (text, font id, direction) in two generations: when the newer one is full the
+// older one is dropped, and a hit in the older one moves the entry to the newer, so texts
+// of the current screens stay while the cache stays bounded.
+class TRenderTxt::ShapeCache
+{
+public:
+    struct Key
+    {
+        QString text;
+        quint32 font;
+        bool rtl;
+    };
+    struct View
+    {
+        QStringView text;
+        quint32 font;
+        bool rtl;
+    };
+    struct Hash
+    {
+        using is_transparent = void;
+        size_t operator()(const View &k) const { return qHashMulti(0, k.text, k.font, k.rtl); }
+        size_t operator()(const Key &k) const { return (*this)(View{k.text, k.font, k.rtl}); }
+    };
+    struct Equal
+    {
+        using is_transparent = void;
+        static View view(const Key &k) { return {k.text, k.font, k.rtl}; }
+        static View view(const View &k) { return k; }
+        template <typename A, typename B> bool operator()(const A &a, const B &b) const
+        {
+            const View x = view(a), y = view(b);
+            return x.font == y.font && x.rtl == y.rtl && x.text == y.text;
+        }
+    };
+    using Map = std::unordered_map<Key, Shape, Hash, Equal>;
+
+    Shape *find(const View &k)
+    {
+        if (auto it = m_new.find(k); it != m_new.end())
+            return &it->second;
+        auto old = m_old.find(k);
+        if (old == m_old.end())
+            return nullptr;
+        Shape moved = std::move(old->second);
+        m_old.erase(old);
+        return insert(k, std::move(moved));
+    }
+    Shape *insert(const View &k, Shape s)
+    {
+        if (int(m_new.size()) >= kShapeCacheGeneration) {
+            m_old = std::move(m_new);
+            m_new = Map();
+            m_new.reserve(kShapeCacheGeneration);
+        }
+        auto [it, added] = m_new.emplace(Key{k.text.toString(), k.font, k.rtl}, std::move(s));
+        (void)added;
+        return &it->second;
+    }
+    void clear()
+    {
+        m_new.clear();
+        m_old.clear();
+    }
+    int size() const { return int(m_new.size() + m_old.size()); }
+
+private:
+    Map m_new;
+    Map m_old;
+};
 
 RenderFontSource RenderFontSource::defaults(int outputKind)
 {
@@ -45,7 +128,7 @@ RenderFontSource RenderFontSource::fromWordLists(const TWl &wl, int outputKind)
     return s;
 }
 
-TRenderTxt::TRenderTxt()
+TRenderTxt::TRenderTxt() : m_shapes(std::make_unique<ShapeCache>())
 {
     installFontSubstitutions();
     setTextClr(0);
@@ -140,7 +223,10 @@ void TRenderTxt::makeSlot(int table, int slot, const RenderFont &f, double scale
         ft.setItalic(made & Italic);
         ft.setUnderline(made & Underline);
         FontEntry &e = entry(table, slot, style);
+        if (e.id != 0 && e.font == ft && e.font.family() == ft.family())
+            continue; // unchanged: its kept shapes stay valid
         e.font = ft;
+        e.id = m_nextFontId++;
         e.metrics.emplace(ft);
         const QFontMetricsF &fm = *e.metrics;
         e.ascent = fm.ascent();
@@ -153,6 +239,18 @@ void TRenderTxt::BuildFonts(int table, const RenderFontSource &source, double sc
 {
     if (table < 0 || table > 1)
         throw std::out_of_range("laid-out font table out of range");
+    // A new zoom or output kind makes new fonts: the shapes of the old ones go at once.
+    const quint32 before = m_nextFontId;
+    struct Sweep
+    {
+        TRenderTxt &r;
+        quint32 before;
+        ~Sweep()
+        {
+            if (r.m_nextFontId != before)
+                r.clearShapeCache();
+        }
+    } sweep{*this, before};
     for (int slot = 0; slot < 20; ++slot)
         makeSlot(table, slot, source.sublinears[std::size_t(slot)], scale, kStyles);
     makeSlot(table, SlotTranslation, source.translation, 1.0, kStyles);
@@ -176,8 +274,6 @@ void TRenderTxt::SetFreeFont(const QString &name, int height, int slot)
 void TRenderTxt::SelectFont(int table, int slot, int style)
 {
     const FontEntry &e = entry(table, slot, style);
-    if (m_canvas && !m_measureOnly)
-        m_canvas->setFont(e.font);
     m_ascent = e.ascent;
     m_descent = e.descent;
     m_height = e.height;
@@ -238,13 +334,16 @@ WinColour TRenderTxt::drawnColour() const
     return m_lightOn ? mixColour(m_background, m_colour, 0.5) : m_colour;
 }
 
-void TRenderTxt::selectCurrent()
+const TRenderTxt::FontEntry &TRenderTxt::runEntry() const
 {
     // Free-font tables have no monospace slot of their own.
     const int table = (m_runSlot == SlotMono && m_table == 2) ? 0 : m_table;
-    const FontEntry &e = entry(table, m_runSlot, m_style);
-    if (m_canvas && !m_measureOnly)
-        m_canvas->setFont(e.font);
+    return entry(table, m_runSlot, m_style);
+}
+
+void TRenderTxt::selectCurrent()
+{
+    const FontEntry &e = runEntry();
     m_ascent = e.ascent;
     m_descent = e.descent;
     m_height = e.height;
@@ -304,26 +403,18 @@ void TRenderTxt::applyTag(const QString &name)
         m_runSlot = on ? int(SlotMono) : m_slot;
 }
 
-QString TRenderTxt::mapRun(const QString &run) const
+QChar TRenderTxt::mapChar(QChar ch) const
 {
-    if (!m_charMap)
-        return run;
-    QString out(run.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < run.size(); ++i) {
-        const int c = run.at(i).unicode();
-        if (c > 255) {
-            out[i] = QLatin1Char('#');
-            continue;
-        }
-        const quint16 d = m_charMap->drawn(c);
-        out[i] = QChar(d != 0 ? d : quint16(c));
-    }
-    return out;
+    const int c = ch.unicode();
+    if (c > 255)
+        return QLatin1Char('#');
+    const quint16 d = m_charMap->drawn(c);
+    return QChar(d != 0 ? d : quint16(c));
 }
 
 namespace {
 
-// One shaped right-to-left run: shaped once and used for measuring, hit testing and drawing.
+// One shaped run: left to right in stored order, no wrapping, its line at the origin.
 struct Shaped
 {
     std::unique_ptr<QTextLayout> layout;
@@ -348,43 +439,113 @@ struct Shaped
     int width() const { return line.isValid() ? int(std::lround(line.naturalTextWidth())) : 0; }
 };
 
-int plainWidth(const QFontMetricsF &fm, const QString &s)
+int plainWidth(const QFontMetricsF &fm, QStringView s)
 {
-    return int(std::lround(fm.horizontalAdvance(s)));
+    return int(std::lround(fm.horizontalAdvance(s.toString())));
+}
+
+// Surfaces where kept glyph runs draw exactly what text output would; printers and
+// recordings resolve fonts for their own resolution, so they get text output.
+bool rasterSurface(const QPainter *p)
+{
+    const QPaintDevice *d = p->device();
+    if (!d)
+        return false;
+    const int t = d->devType();
+    return t == QInternal::Image || t == QInternal::Pixmap || t == QInternal::Widget;
 }
 
 } // namespace
 
-void TRenderTxt::drawRun(QString run, int startIndex, int &advance, int x, int y)
+void TRenderTxt::setShapeCacheEnabled(bool on)
 {
-    if (run.isEmpty() || m_stop)
+    m_cacheEnabled = on;
+    if (!on)
+        clearShapeCache();
+}
+
+void TRenderTxt::clearShapeCache()
+{
+    m_shapes->clear();
+}
+
+int TRenderTxt::shapeCacheSize() const
+{
+    return m_shapes->size();
+}
+
+// The kept shape of a run, made on first use; with glyphs it also holds what to draw.
+// Widths are measured as without the cache: right-to-left rows by their shaped line, other
+// rows by the font's advance.
+TRenderTxt::Shape *TRenderTxt::shapeOf(QStringView run, const FontEntry &fe, bool glyphs)
+{
+    if (!m_cacheEnabled)
+        return nullptr;
+    const ShapeCache::View key{run, fe.id, m_rtl};
+    Shape *s = m_shapes->find(key);
+    if (!s) {
+        Shape made;
+        if (m_rtl) {
+            Shaped shaped;
+            shaped.shape(run.toString(), fe.font);
+            made.width = shaped.width();
+            made.ascent = shaped.line.isValid() ? shaped.line.ascent() : 0;
+            made.glyphs = shaped.layout->glyphRuns();
+            made.hasGlyphs = true;
+        } else {
+            made.width = plainWidth(*fe.metrics, run);
+        }
+        s = m_shapes->insert(key, std::move(made));
+    }
+    if (glyphs && !s->hasGlyphs) {
+        Shaped shaped;
+        shaped.shape(run.toString(), fe.font);
+        s->ascent = shaped.line.isValid() ? shaped.line.ascent() : 0;
+        s->glyphs = shaped.layout->glyphRuns();
+        s->hasGlyphs = true;
+    }
+    return s;
+}
+
+void TRenderTxt::drawRun(QStringView src, int startIndex, int &advance, int x, int y)
+{
+    if (src.isEmpty() || m_stop)
         return;
     const bool mono = m_runSlot == SlotMono;
-    run = mapRun(run);
-    const char16_t first = run.at(0).unicode();
-    if (m_flipWord && m_rtl && !mono && !(first >= u'0' && first <= u'9'))
-        std::reverse(run.begin(), run.end());
+    const char16_t first = (m_charMap ? mapChar(src.at(0)) : src.at(0)).unicode();
+    const bool flip = m_flipWord && m_rtl && !mono && !(first >= u'0' && first <= u'9');
+    QStringView run = src;
+    if (m_charMap || flip) {
+        m_runBuf.resize(src.size());
+        for (qsizetype i = 0; i < src.size(); ++i)
+            m_runBuf[i] = m_charMap ? mapChar(src.at(i)) : src.at(i);
+        if (flip)
+            std::reverse(m_runBuf.begin(), m_runBuf.end());
+        run = m_runBuf;
+    }
 
     selectCurrent();
-    const int table = (mono && m_table == 2) ? 0 : m_table;
-    const FontEntry &fe = entry(table, m_runSlot, m_style);
+    const FontEntry &fe = runEntry();
     const QFontMetricsF &fm = *fe.metrics;
-    Shaped shaped;
-    auto measure = [&](const QString &s) {
+    QPainter *p = (m_canvas && !m_measureOnly) ? m_canvas : nullptr;
+    const bool glyphs = p && rasterSurface(p);
+    Shape *shape = shapeOf(run, fe, glyphs);
+    auto measure = [&](QStringView s) {
         if (m_rtl) {
-            shaped.shape(s, fe.font);
+            Shaped shaped;
+            shaped.shape(s.toString(), fe.font);
             return shaped.width();
         }
         return plainWidth(fm, s);
     };
-    int w = measure(run);
+    int w = shape ? shape->width : measure(run);
 
     const int limit = m_unclipped ? 20000 : scaled(250);
     if (advance + w > limit) {
         qsizetype keep;
         if (m_rtl) {
             // The longest start of the run that still fits together with "...".
-            const int room = limit - advance - plainWidth(fm, QStringLiteral("..."));
+            const int room = limit - advance - plainWidth(fm, u"...");
             qsizetype lo = 0, hi = run.size();
             while (lo < hi) {
                 const qsizetype mid = (lo + hi + 1) / 2;
@@ -397,10 +558,13 @@ void TRenderTxt::drawRun(QString run, int startIndex, int &advance, int x, int y
         } else {
             keep = std::min<qsizetype>(run.size(), 100);
         }
-        run.truncate(keep);
-        run.chop(std::min<qsizetype>(3, run.size()));
-        run += QStringLiteral("...");
-        w = measure(run);
+        QString cut = run.left(keep).toString();
+        cut.chop(std::min<qsizetype>(3, cut.size()));
+        cut += QStringLiteral("...");
+        m_runBuf = cut;
+        run = m_runBuf;
+        shape = shapeOf(run, fe, glyphs);
+        w = shape ? shape->width : measure(run);
         m_stop = true;
         m_cut = true;
     }
@@ -412,7 +576,6 @@ void TRenderTxt::drawRun(QString run, int startIndex, int &advance, int x, int y
     if (m_highlight && m_highlightXs.size() < kMaxHighlights)
         m_highlightXs.append(runX);
 
-    QPainter *p = (m_canvas && !m_measureOnly) ? m_canvas : nullptr;
     if (p) {
         const int bandTop = runBase - int(std::lround(m_height / 2.0)) - 2;
         const QRect band(runX, bandTop, w, runBase - bandTop);
@@ -439,13 +602,23 @@ void TRenderTxt::drawRun(QString run, int startIndex, int &advance, int x, int y
         m_barRun = anyBar;
         m_barEnd = m_rtl ? runX : runX + w;
 
-        p->setPen(toQColor(drawnColour()));
-        p->setFont(fe.font);
-        if (m_rtl) {
-            if (shaped.line.isValid())
-                shaped.layout->draw(p, QPointF(runX, runBase - shaped.line.ascent()));
+        const QColor pen = toQColor(drawnColour());
+        if (p->pen().color() != pen || p->pen().style() != Qt::SolidLine)
+            p->setPen(pen);
+        if (shape && shape->hasGlyphs) {
+            const QPointF at(runX, runBase - shape->ascent);
+            for (const QGlyphRun &g : std::as_const(shape->glyphs))
+                p->drawGlyphRun(at, g);
         } else {
-            p->drawText(QPointF(runX, runBase), run);
+            p->setFont(fe.font);
+            if (m_rtl) {
+                Shaped shaped;
+                shaped.shape(run.toString(), fe.font);
+                if (shaped.line.isValid())
+                    shaped.layout->draw(p, QPointF(runX, runBase - shaped.line.ascent()));
+            } else {
+                p->drawText(QPointF(runX, runBase), run.toString());
+            }
         }
     }
 
@@ -455,6 +628,9 @@ void TRenderTxt::drawRun(QString run, int startIndex, int &advance, int x, int y
         if (box.contains(hp)) {
             const qreal dx = hp.x() - runX;
             int idx = 0;
+            Shaped shaped;
+            if (m_rtl)
+                shaped.shape(run.toString(), fe.font);
             if (m_rtl && shaped.line.isValid()) {
                 idx = shaped.line.xToCursor(dx, QTextLine::CursorBetweenCharacters);
             } else {
@@ -462,7 +638,7 @@ void TRenderTxt::drawRun(QString run, int startIndex, int &advance, int x, int y
                 qreal prev = 0;
                 idx = int(run.size());
                 for (qsizetype i = 1; i <= run.size(); ++i) {
-                    const qreal cur = fm.horizontalAdvance(run.left(i));
+                    const qreal cur = fm.horizontalAdvance(run.left(i).toString());
                     if (dx < cur) {
                         idx = int(i - 1) + (dx >= (prev + cur) / 2 ? 1 : 0);
                         break;
@@ -488,32 +664,33 @@ int TRenderTxt::DrawMarkup(int x, int y, const QString &text, const QRect *clip)
         m_canvas->setClipRect(*clip, Qt::IntersectClip);
     }
     int advance = 0;
-    QString run;
+    const QStringView all(t);
     qsizetype runStart = 0;
     const qsizetype n = t.size();
     qsizetype i = 0;
+    bool ended = false;
     while (i < n && !m_stop) {
-        const QChar c = t.at(i);
-        if (c != QLatin1Char('<')) {
-            run += c;
-            ++i;
-            continue;
-        }
-        const qsizetype close = t.indexOf(QLatin1Char('>'), i + 1);
-        drawRun(run, int(runStart), advance, x, y);
-        run.clear();
-        if (close < 0) // an unclosed tag ends the text
+        const qsizetype open = t.indexOf(QLatin1Char('<'), i);
+        if (open < 0) {
+            i = n;
             break;
-        applyTag(t.mid(i + 1, std::min<qsizetype>(close - i - 1, kMaxTagName)));
+        }
+        const qsizetype close = t.indexOf(QLatin1Char('>'), open + 1);
+        drawRun(all.mid(runStart, open - runStart), int(runStart), advance, x, y);
+        if (close < 0) { // an unclosed tag ends the text
+            ended = true;
+            break;
+        }
+        applyTag(t.mid(open + 1, std::min<qsizetype>(close - open - 1, kMaxTagName)));
         i = close + 1;
         runStart = i;
     }
-    drawRun(run, int(runStart), advance, x, y);
+    if (!ended)
+        drawRun(all.mid(runStart, i - runStart), int(runStart), advance, x, y);
     if (clipping)
         m_canvas->restore();
     return advance;
 }
-
 int TRenderTxt::DrawMarkup(int x, int y, const QByteArray &text, const QRect *clip)
 {
     return DrawMarkup(x, y, QString::fromLatin1(text), clip);
@@ -521,9 +698,7 @@ int TRenderTxt::DrawMarkup(int x, int y, const QByteArray &text, const QRect *cl
 
 int TRenderTxt::TextWidth(const QByteArray &text) const
 {
-    const FontEntry &e =
-        entry(m_table == 2 && m_runSlot == SlotMono ? 0 : m_table, m_runSlot, m_style);
-    return plainWidth(*e.metrics, ToWide(text, m_charMap));
+    return plainWidth(*runEntry().metrics, ToWide(text, m_charMap));
 }
 
 int TRenderTxt::TextHeight(const QByteArray &) const
@@ -536,6 +711,7 @@ void TRenderTxt::DrawPlain(int x, int y, const QByteArray &text)
     if (!m_canvas || m_measureOnly)
         return;
     const int baseline = m_align == Align::Top ? y + int(std::lround(m_ascent)) : y;
+    m_canvas->setFont(runEntry().font);
     m_canvas->setPen(toQColor(m_colour));
     m_canvas->drawText(QPointF(x, baseline), ToWide(text, m_charMap));
 }

@@ -8,8 +8,10 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QStringView>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QPainter;
@@ -48,10 +50,29 @@ struct RenderFontSource
 // superscript, colours, bands, bars and a monospaced font. Right-to-left rows are shaped with
 // QTextLayout (one shaping per run, reused for measuring, hit testing and drawing); other
 // rows use plain text output. All fonts of a table are made in BuildFonts, so drawing never
-// creates a font.
+// creates a font. Shaped runs are kept between paints (keyed by text, font and direction) and
+// drawn as glyph runs on raster surfaces, so a repaint of the same texts shapes nothing.
 class TRenderTxt
 {
 public:
+    // Sets the canvas for the lifetime of the scope and puts the previous one back, so no
+    // painter is kept beyond the paint that owns it.
+    class CanvasScope
+    {
+    public:
+        CanvasScope(TRenderTxt &r, QPainter *canvas) : m_r(r), m_previous(r.canvas())
+        {
+            r.setCanvas(canvas);
+        }
+        ~CanvasScope() { m_r.setCanvas(m_previous); }
+        CanvasScope(const CanvasScope &) = delete;
+        CanvasScope &operator=(const CanvasScope &) = delete;
+
+    private:
+        TRenderTxt &m_r;
+        QPainter *m_previous;
+    };
+
     static constexpr int kTables = 3;
     static constexpr int kSlots = 27;
     static constexpr int kStyles = 16;
@@ -83,7 +104,8 @@ public:
     TRenderTxt(const TRenderTxt &) = delete;
     TRenderTxt &operator=(const TRenderTxt &) = delete;
 
-    // The surface drawn on; may be null while only measuring.
+    // The surface drawn on; may be null while only measuring. Only the drawing operations
+    // touch it (selecting a font or measuring never does); prefer CanvasScope.
     void setCanvas(QPainter *canvas) { m_canvas = canvas; }
     QPainter *canvas() const { return m_canvas; }
 
@@ -128,6 +150,13 @@ public:
         m_mainConv = std::move(f);
     }
 
+    // Kept shapes. Disabling measures and draws every run afresh (the reference output).
+    void setShapeCacheEnabled(bool on);
+    bool shapeCacheEnabled() const { return m_cacheEnabled; }
+    void clearShapeCache();
+    int shapeCacheSize() const;
+    static constexpr int kShapeCacheGeneration = 4096;
+
     // Results of the last texts since ResetRunState.
     int hitIndex() const { return m_hitIndex; } // index into the drawn text, -1 when none
     const QList<int> &highlightXs() const { return m_highlightXs; }
@@ -157,19 +186,28 @@ private:
         qreal descent = 0;
         qreal height = 0;
         std::optional<QFontMetricsF> metrics;
+        quint32 id = 0; // changes whenever the font does; part of the shape key
     };
+    struct Shape;
+    class ShapeCache;
 
     FontEntry &entry(int table, int slot, int style);
     const FontEntry &entry(int table, int slot, int style) const;
     void makeSlot(int table, int slot, const RenderFont &f, double scale, int styles);
     void selectCurrent();
-    QString mapRun(const QString &run) const;
-    void drawRun(QString run, int startIndex, int &advance, int x, int y);
+    QChar mapChar(QChar c) const;
+    const FontEntry &runEntry() const;
+    Shape *shapeOf(QStringView run, const FontEntry &fe, bool glyphs);
+    void drawRun(QStringView run, int startIndex, int &advance, int x, int y);
     void applyTag(const QString &name);
     WinColour drawnColour() const;
     int scaled(double units) const;
 
     std::array<FontEntry, kTables * kSlots * kStyles> m_fonts;
+    quint32 m_nextFontId = 1;
+    std::unique_ptr<ShapeCache> m_shapes;
+    bool m_cacheEnabled = true;
+    QString m_runBuf; // mapped, flipped or cut run; keeps its capacity between runs
     QPainter *m_canvas = nullptr;
     std::array<WinColour, 4> m_colours{0, kColour1, kColour2, kColour3};
     std::array<WinColour, 4> m_light{};

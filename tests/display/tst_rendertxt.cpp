@@ -154,6 +154,10 @@ private Q_SLOTS:
     void clipAndMeasureOnly();
     void stripTags_data();
     void stripTags();
+    void keptShapesDrawAsFresh_data();
+    void keptShapesDrawAsFresh();
+    void keptShapesFollowFontChanges();
+    void canvasOnlyTouchedWhileDrawing();
 };
 
 void tst_RenderTxt::initTestCase()
@@ -591,3 +595,105 @@ void tst_RenderTxt::stripTags()
 
 QTEST_MAIN(tst_RenderTxt)
 #include "tst_rendertxt.moc"
+
+void tst_RenderTxt::keptShapesDrawAsFresh_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("rtl");
+    QTest::addColumn<bool>("flip");
+
+    const QString hebrew =
+        QStringLiteral(u"\u05D1\u05B0\u05BC\u05E8\u05B5\u05D0\u05E9\u05B4\u05C1\u05D9\u05EA");
+    QTest::newRow("ltr-styled") << QStringLiteral("plain <b>bold</b> <u>under</u> x<s>2</s> "
+                                                  "<c1>red</c1> <l>light</l> <g>tint</g>")
+                                << false << false;
+    QTest::newRow("ltr-cut") << QString(150, QLatin1Char('m')) << false << false;
+    QTest::newRow("rtl-styled") << hebrew + "<b>" + hebrew + "</b> <h1>" + hebrew + "</h1>" << true
+                                << false;
+    QTest::newRow("rtl-flipped") << QStringLiteral("abc <i>def</i> 12") << true << true;
+    QTest::newRow("rtl-cut") << QString(40, QLatin1Char(' ')).replace(QLatin1Char(' '), hebrew)
+                             << true << false;
+}
+
+// A repaint from kept shapes puts exactly the pixels of a fresh shaping on the canvas.
+void tst_RenderTxt::keptShapesDrawAsFresh()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, rtl);
+    QFETCH(bool, flip);
+    auto draw = [&] {
+        QImage img(600, 80, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img); // antialiased text, as the windows draw it
+        TRenderTxt::CanvasScope scope(*r, &p);
+        r->SelectFont(0, 1, 0);
+        r->ResetRunState();
+        r->setRightToLeft(rtl);
+        r->setFlipWord(flip);
+        const int x = rtl ? 590 : 10;
+        const int wdt = r->DrawMarkup(x, kBaseline, text);
+        p.end();
+        return std::make_pair(img, wdt);
+    };
+    r->setShapeCacheEnabled(false);
+    const auto fresh = draw();
+    QCOMPARE(r->shapeCacheSize(), 0);
+    r->setShapeCacheEnabled(true);
+    const auto first = draw();
+    const int kept = r->shapeCacheSize();
+    QVERIFY(kept > 0);
+    const auto again = draw();
+    QCOMPARE(r->shapeCacheSize(), kept); // nothing shaped the second time
+    QCOMPARE(first.second, fresh.second);
+    QCOMPARE(again.second, fresh.second);
+    QCOMPARE(first.first, fresh.first);
+    QCOMPARE(again.first, fresh.first);
+}
+
+void tst_RenderTxt::keptShapesFollowFontChanges()
+{
+    row(nullptr);
+    r->setMeasureOnly(true);
+    const QString text = QStringLiteral("word");
+    const int before = r->DrawMarkup(0, 0, text);
+    QVERIFY(r->shapeCacheSize() > 0);
+    // The same fonts again keep the shapes; a zoom makes new fonts and drops them.
+    RenderFontSource src = RenderFontSource::defaults(0);
+    src.sublinears[kMono] = {QStringLiteral("DejaVu Sans Mono"), -14};
+    r->BuildFonts(0, src, 1.0);
+    QVERIFY(r->shapeCacheSize() > 0);
+    r->BuildFonts(0, src, 2.0);
+    QCOMPARE(r->shapeCacheSize(), 0);
+    r->SelectFont(0, kMono, 0);
+    r->ResetRunState();
+    QVERIFY(r->DrawMarkup(0, 0, text) > before);
+    // A free font that changes under the same slot is never matched with its old shapes.
+    r->SetFreeFont(QStringLiteral("DejaVu Sans Mono"), -10, 1);
+    r->SelectFont(2, 1, 0);
+    r->ResetRunState();
+    const int small = r->DrawMarkup(0, 0, text);
+    r->SetFreeFont(QStringLiteral("DejaVu Sans Mono"), -20, 1);
+    r->SelectFont(2, 1, 0);
+    r->ResetRunState();
+    QVERIFY(r->DrawMarkup(0, 0, text) > small);
+}
+
+// Selecting fonts and measuring never touch the canvas, and a scope puts the previous one back.
+void tst_RenderTxt::canvasOnlyTouchedWhileDrawing()
+{
+    QImage img(100, 40, QImage::Format_RGB32);
+    QPainter p(&img);
+    const QFont mine(QStringLiteral("DejaVu Serif"), 7);
+    p.setFont(mine);
+    {
+        TRenderTxt::CanvasScope scope(*r, &p);
+        QCOMPARE(r->canvas(), &p);
+        r->SelectFont(0, kMono, TRenderTxt::Bold);
+        r->ResetRunState();
+        r->setMeasureOnly(true);
+        QVERIFY(r->DrawMarkup(0, 20, QStringLiteral("<i>abc</i>")) > 0);
+        r->setMeasureOnly(false);
+        QCOMPARE(p.font(), mine);
+    }
+    QCOMPARE(r->canvas(), nullptr);
+}

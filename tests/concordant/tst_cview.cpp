@@ -85,9 +85,25 @@ private Q_SLOTS:
                  QColor(Qt::red));
         // Auto width leaves room for the header's least width.
         QVERIFY(v.view->grid()->columnWidth(2) >= 40);
-        const QImage shot = v.view->grab().toImage();
-        QVERIFY(!shot.isNull());
-        shot.save("/tmp/concordant-view.png");
+        // Cells are drawn: text in a cell, and a cell without an entry on grey.
+        const auto cellImage = [&](int row, int col) {
+            const QRect r = v.view->grid()->visualRect(v.view->model()->index(row, col));
+            return v.view->grid()->viewport()->grab(r).toImage();
+        };
+        const QImage son = cellImage(0, 2);
+        const QRgb base = son.pixel(son.width() - 4, 1);
+        int ink = 0;
+        for (int y = 0; y < son.height(); ++y)
+            for (int x = 0; x < son.width(); ++x)
+                ink += son.pixel(x, y) != base;
+        QVERIFY(ink > 10);
+        v.f.lin.Selectors[English].set(v.f.at.child, kNonEntry);
+        v.view->FromText(English, "son");
+        const int empty = v.rowOf(2, "son") == 0 ? 1 : 0;
+        QCOMPARE(v.view->model()->index(empty, 2).data(CVModel::AltRole).toInt(), 255);
+        const QImage grey = cellImage(empty, 2);
+        QVERIFY(qGray(grey.pixel(grey.width() - 4, 1)) < qGray(base));
+        v.f.lin.Selectors[English].set(v.f.at.child, 2);
 
         // Nothing found: empty grid, the labels stay " - ".
         v.view->FromText(English, "nothing");

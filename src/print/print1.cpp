@@ -189,9 +189,22 @@ qint32 TPrint1::currentPlace() const
     return m_txtDrw.rangeBase() + m_txtDrw.nextOffset();
 }
 
-bool TPrint1::done() const
+bool TPrint1::textDone() const
 {
     return m_txtDrw.endOfRange() || currentPlace() > m_rangeEnd;
+}
+
+bool TPrint1::columnsPending() const
+{
+    for (int i = 0; i < int(m_columns.size()); ++i)
+        if (m_state[size_t(i)]->open && m_state[size_t(i)]->hasPending)
+            return true;
+    return false;
+}
+
+bool TPrint1::done() const
+{
+    return textDone() && !columnsPending();
 }
 
 // --- Job -----------------------------------------------------------------------------------
@@ -269,10 +282,9 @@ int TPrint1::printTo(QPagedPaintDevice &device)
             device.newPage();
             pending = false;
         }
-        const qint32 before = currentPlace();
         p.save();
         p.translate(TPageGeometry::kOffsetX, TPageGeometry::kOffsetY);
-        makePage(p, !skip);
+        const bool progressed = makePage(p, !skip);
         p.restore();
         if (!skip) {
             ++emitted;
@@ -282,7 +294,7 @@ int TPrint1::printTo(QPagedPaintDevice &device)
         m_pageFirst = currentPlace();
         if (onIdle)
             onIdle();
-        if (currentPlace() == before)
+        if (!progressed)
             break; // not even one line fits the page
     }
     endJob();
@@ -304,17 +316,17 @@ bool TPrint1::previewNextPage()
 {
     if (!m_busy || !m_preview || done())
         return false;
-    const qint32 before = currentPlace();
     const QSize size(std::max(1, int(std::lround(m_geo.contentWidth * m_previewScale))),
                      std::max(1, int(std::lround(m_geo.contentHeight * m_previewScale))));
     m_image = QImage(size, QImage::Format_RGB32);
     m_image.fill(Qt::white);
+    bool progressed = false;
     {
         QPainter p(&m_image);
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setRenderHint(QPainter::TextAntialiasing, true);
         p.scale(m_previewScale, m_previewScale);
-        makePage(p, true);
+        progressed = makePage(p, true);
         // The left and right edges as red markers.
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(QPen(toQColor(kMarkerColour), 0));
@@ -328,13 +340,15 @@ bool TPrint1::previewNextPage()
     }());
     ++m_pageNumber;
     m_pageFirst = currentPlace();
-    return currentPlace() != before || m_pages.size() == 1;
+    return progressed;
 }
 
 // --- One page ------------------------------------------------------------------------------
 
-void TPrint1::makePage(QPainter &p, bool draw)
+bool TPrint1::makePage(QPainter &p, bool draw)
 {
+    const qint32 before = currentPlace();
+    m_columnProgress = false;
     if (onPage)
         onPage(m_pageNumber);
     TDrawContext ctx = m_txtDrw.context();
@@ -354,7 +368,7 @@ void TPrint1::makePage(QPainter &p, bool draw)
     const int left = m_geo.textLeft;
     const int right = std::max(left + 1, m_geo.textRight);
     try {
-        while (y + lh < m_geo.bottomEdge && !done()) {
+        while (y + lh < m_geo.bottomEdge && !textDone()) {
             TLineBreakState &st = d.breakState();
             if (st.HeadingPending && d.flags.HeadingBreak) {
                 drawHeading(p, y, draw);
@@ -390,6 +404,15 @@ void TPrint1::makePage(QPainter &p, bool draw)
     } catch (const LayoutRangeError &) {
         // A full cell table ends the page; what was laid out stays.
     }
+    if (textDone() && !m_columns.isEmpty()) {
+        // Verses a column could not take while it was finishing a long one come now.
+        const int r = recordAt(m_intLin.Calcpos(), m_rangeEnd);
+        if (r >= 0) {
+            const TChapterRec &rec = m_intLin.Calcpos().record(r);
+            placeColumns(p, std::min(y, m_geo.bottomEdge), rec.Chapter,
+                         m_intLin.VerseAt(m_rangeEnd).verse, rec.Book, draw);
+        }
+    }
     const qint32 last = std::min(currentPlace() - 1, m_rangeEnd);
     TPrintPage page;
     page.number = m_pageNumber;
@@ -397,6 +420,8 @@ void TPrint1::makePage(QPainter &p, bool draw)
     page.firstPlace = m_pageFirst;
     page.lastPlace = std::max(m_pageFirst, last);
     page.lines = m_linesOnPage;
+    if (m_linesOnPage == 0 && !m_pages.isEmpty()) // only the rest of a column's verse
+        page.firstPlace = page.lastPlace = m_pages.last().lastPlace;
     page.label = chapterLabel(page.firstPlace);
     const QString lastLabel = chapterLabel(page.lastPlace);
     if (lastLabel != page.label)
@@ -407,6 +432,7 @@ void TPrint1::makePage(QPainter &p, bool draw)
         drawFooter(p);
     }
     m_render.setMeasureOnly(false);
+    return currentPlace() != before || m_columnProgress;
 }
 
 QString TPrint1::chapterLabel(qint32 place) const
@@ -577,10 +603,12 @@ bool TPrint1::drawColumnVerse(QPainter &p, ColumnState &c, bool draw)
         m_wtext->bottom() + m_geo.px(dyUnder(m_settings.baseGeometry(std::clamp(printKind, 1, 2))));
     if (stop >= 0 && stop > c.startWord) {
         c.startWord = stop;
+        m_columnProgress = true;
         return false;
     }
     if (stop >= 0 && stop == c.startWord)
         return false; // nothing fitted; try again on the next page
+    m_columnProgress = true;
     c.hasPending = false;
     c.startWord = 0;
     return true;

@@ -152,6 +152,7 @@ public:
     qint32 currentPlace() const;
     const TPageGeometry &geometry() const { return m_geo; }
     const QList<TPrintPage> &madePages() const { return m_pages; }
+    // The range is laid out and no column has the rest of a verse left for the next page.
     bool done() const;
 
     // Reports: the page number being made, and progress 0..100.
@@ -164,7 +165,10 @@ private:
     struct ColumnState;
 
     void beginJob(QSize pagePixels, int dpiX);
-    void makePage(QPainter &p, bool draw);
+    // False when the page placed nothing (it has no room for one line).
+    bool makePage(QPainter &p, bool draw);
+    bool textDone() const;
+    bool columnsPending() const;
     void drawHeading(QPainter &p, int y, bool draw);
     void drawLabel(QPainter &p, qint32 first, qint32 last);
     void drawFooter(QPainter &p);
@@ -200,6 +204,7 @@ private:
     QList<TPrintPage> m_pages;
     LineOptions m_savedOptions;
     int m_linesOnPage = 0;
+    bool m_columnProgress = false;
 };
 
 } // namespace zep

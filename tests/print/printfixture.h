@@ -30,6 +30,9 @@ struct PrintFixture
     TranslationSlots slots;
     std::unique_ptr<TTxtDrw> drw;
     std::unique_ptr<TPrint1> print;
+    // The KJV verses of Matthew 1, 1..10.
+    QList<QByteArray> kjvVerses =
+        QList<QByteArray>(10, "In the beginning was the Word and the Word was with God.");
 
     static StreamBuilder stream()
     {
@@ -60,8 +63,8 @@ struct PrintFixture
         TranslationSpec kjv(QStringLiteral("KJV"));
         kjv.book(QStringLiteral("MAT"), QStringLiteral("Matthew"), QStringLiteral("Mat"))
             .chapter(1);
-        for (int v = 1; v <= 10; ++v)
-            kjv.verse(v, "In the beginning was the Word and the Word was with God.");
+        for (int v = 1; v <= int(kjvVerses.size()); ++v)
+            kjv.verse(v, kjvVerses[v - 1]);
         if (!writeTranslation(fx.programDir(), kjv))
             return false;
         if (slots.init(fx.programDir(), {QStringLiteral("KJV")}) != 1)

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -69,6 +70,8 @@ private Q_SLOTS:
     void passageLabel_data();
     void passageLabel();
     void printedPdfHasTextsFooterAndColumns();
+    void longColumnVerseGoesOnNextPages();
+    void headingLineNamesTheNextBook();
     void pdfBatchWritesOneTitledFilePerChapter();
     void previewPaintsPagesWithMarkers();
     void invalidRangeIsRefused();
@@ -251,6 +254,66 @@ void TstPrint1::printedPdfHasTextsFooterAndColumns()
     // The translation column: verses 1..3, each led by its number; verse 4 is not in range.
     QCOMPARE(text.count(QStringLiteral("with God")), 3);
     QVERIFY(text.contains(QStringLiteral("2 In the")));
+}
+
+void TstPrint1::longColumnVerseGoesOnNextPages()
+{
+    if (!havePoppler())
+        QSKIP("poppler-utils not installed");
+    PrintFixture f;
+    QByteArray longVerse;
+    for (int i = 1; i <= 100; ++i)
+        longVerse += "w" + QByteArray::number(i) + ' ';
+    f.kjvVerses = {longVerse.trimmed(), "second verse", "third verse"};
+    QVERIFY(f.load());
+    f.print->setColumns({{QStringLiteral("KJV"), TtrnNote::Translation, 1}});
+    QVERIFY(f.print->setRange(f.passage("MAT", 1, 1), f.passage("MAT", 1, 3)));
+    QTemporaryDir out;
+    const QString file = out.filePath(QStringLiteral("long.pdf"));
+    int printed = 0;
+    {
+        QPdfWriter pdf(file);
+        pdf.setResolution(PrintFixture::kDpi);
+        pdf.setPageSize(QPageSize(QSizeF(63.5, 76.2), QPageSize::Millimeter));
+        printed = f.print->printTo(pdf);
+    }
+    // The interlinear of three verses takes fewer pages than the column's text.
+    int interlinearPages = 0;
+    for (const TPrintPage &p : f.print->madePages())
+        interlinearPages += p.lines > 0 ? 1 : 0;
+    QVERIFY2(printed > interlinearPages, qPrintable(QString::number(printed)));
+    const QStringList words = pdfText(file).split(QRegularExpression(QStringLiteral("\\s+")));
+    QStringList numbered;
+    for (const QString &w : words)
+        if (QRegularExpression(QStringLiteral("^w\\d+$")).match(w).hasMatch())
+            numbered << w;
+    QCOMPARE(numbered.size(), 100); // every word once, none lost at a page end
+    QCOMPARE(numbered.first(), QStringLiteral("w1"));
+    QCOMPARE(numbered.last(), QStringLiteral("w100"));
+    QVERIFY(words.contains(QStringLiteral("second")));
+    QVERIFY(words.contains(QStringLiteral("third")));
+}
+
+void TstPrint1::headingLineNamesTheNextBook()
+{
+    if (!havePoppler())
+        QSKIP("poppler-utils not installed");
+    PrintFixture f;
+    QVERIFY(f.load());
+    QVERIFY(f.print->setRange(f.passage("MAT", 2, 10), f.passage("MRK", 1, 1)));
+    QTemporaryDir out;
+    const QString file = out.filePath(QStringLiteral("h.pdf"));
+    {
+        QPdfWriter pdf(file);
+        pdf.setResolution(PrintFixture::kDpi);
+        pdf.setPageSize(QPageSize(QPageSize::Letter));
+        QCOMPARE(f.print->printTo(pdf), 1);
+    }
+    QStringList lines;
+    for (const QString &l : pdfText(file).split('\n'))
+        lines << l.trimmed();
+    QVERIFY2(lines.contains(QStringLiteral("Mark")), qPrintable(lines.join('|')));
+    QVERIFY(!lines.contains(QStringLiteral("Matthew"))); // the range starts inside the book
 }
 
 void TstPrint1::pdfBatchWritesOneTitledFilePerChapter()

@@ -128,6 +128,11 @@ void TTxtDrw::setContext(const TDrawContext &ctx)
 {
     m_bank = std::clamp(ctx.bank, 0, kBanks - 1);
     Bank &b = bank();
+    // A client drops its painter from the context when its paint ends: the renderer lets go
+    // of it as well, whoever handed it over, so nothing can draw on a finished painter.
+    const QPainter *previous = b.ctx.canvas;
+    if (previous && ctx.canvas != previous && m_render.canvas() == previous)
+        m_render.setCanvas(nullptr);
     b.ctx = ctx;
     b.ctx.bank = m_bank;
     const double s = ctx.deviceScale * ctx.zoom;

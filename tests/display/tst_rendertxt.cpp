@@ -1,5 +1,7 @@
 #include "display/fontsubstitutions.h"
 #include "display/rendertxt.h"
+#include "display/txtdrw.h"
+#include "textdb/intlin.h"
 #include "textdb/wordlist.h"
 
 #include <QFontMetricsF>
@@ -158,6 +160,7 @@ private Q_SLOTS:
     void keptShapesDrawAsFresh();
     void keptShapesFollowFontChanges();
     void canvasOnlyTouchedWhileDrawing();
+    void layoutDropsFinishedPainter();
 };
 
 void tst_RenderTxt::initTestCase()
@@ -696,4 +699,29 @@ void tst_RenderTxt::canvasOnlyTouchedWhileDrawing()
         QCOMPARE(p.font(), mine);
     }
     QCOMPARE(r->canvas(), nullptr);
+}
+
+// When a client takes its painter out of the layout's context at the end of a paint, the
+// renderer no longer holds it, even when the client handed it to the renderer directly.
+void tst_RenderTxt::layoutDropsFinishedPainter()
+{
+    TintLin il;
+    TTxtDrw drw(il, *r);
+    QImage img(100, 40, QImage::Format_RGB32);
+    QImage other(100, 40, QImage::Format_RGB32);
+    QPainter p(&img);
+    QPainter q(&other);
+    TDrawContext ctx;
+    ctx.canvas = &p;
+    drw.setContext(ctx);
+    r->setCanvas(&p);
+    TDrawContext done = ctx;
+    done.canvas = nullptr;
+    drw.setContext(done);
+    QCOMPARE(r->canvas(), nullptr);
+    // A painter the layout never had stays with the renderer.
+    drw.setContext(ctx);
+    r->setCanvas(&q);
+    drw.setContext(done);
+    QCOMPARE(r->canvas(), &q);
 }

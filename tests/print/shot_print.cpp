@@ -1,6 +1,7 @@
 // Prints a passage of a program directory's data with two translation columns to a PDF file,
 // for looking at the pages (pdftoppm turns them into pictures).
-// usage: print_shot_print <program dir> <settings dir> <pdf> [START] [END]
+// usage: print_shot_print <program dir> <settings dir> <pdf or png> [START] [END]
+// A png file gets the first page as the preview draws it.
 // Run it under a virtual X server (xvfb-run) so that the real platform draws the fonts.
 
 #include "app/appcontext.h"
@@ -26,7 +27,7 @@ int main(int argc, char **argv)
     QApplication qapp(argc, argv);
     const QStringList args = qapp.arguments();
     if (args.size() < 4) {
-        std::fprintf(stderr, "usage: %s <program dir> <settings dir> <pdf> [START] [END]\n",
+        std::fprintf(stderr, "usage: %s <program dir> <settings dir> <pdf or png> [START] [END]\n",
                      argv[0]);
         return 2;
     }
@@ -51,6 +52,15 @@ int main(int argc, char **argv)
     if (!a || !b || !print.setRange(*a, *b)) {
         std::fprintf(stderr, "range not in the main text\n");
         return 1;
+    }
+    if (args[3].endsWith(QStringLiteral(".png"))) {
+        // The first page as the preview draws it, at a quarter of the printer's pixels.
+        print.beginPreview(QSize(5100, 6600), 600, 0.25);
+        const bool made = print.previewNextPage();
+        const bool saved = made && print.previewImage().save(args[3]);
+        print.endJob();
+        std::printf("%s\n", saved ? qPrintable(args[3]) : "no page");
+        return saved ? 0 : 1;
     }
     QPdfWriter pdf(args[3]);
     pdf.setResolution(600);

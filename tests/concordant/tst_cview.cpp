@@ -213,8 +213,15 @@ private Q_SLOTS:
                  QByteArray("<hl>son</hl>"));
         QCOMPARE(v.f.lin.Selectors[English].at(v.f.at.son.first()), quint8(0));
 
+        // "copy" takes the cell's text.
+        TfrmCVfindReplace *form = v.view->findReplaceForm();
+        form->copyButton()->click();
+        QCOMPARE(form->replaceEdit()->text(), QString("son"));
+
         // The rendering of every occurrence of the row becomes "child": one row of seven.
-        v.view->Run("son", "child", false, CVOperation::FindReplace);
+        form->findEdit()->setText("son");
+        form->replaceEdit()->setText("child");
+        form->button(CVOperation::FindReplace)->click();
         QCOMPARE(v.column(2), QStringList{"child"});
         QCOMPARE(v.column(0), QStringList{"7"});
 

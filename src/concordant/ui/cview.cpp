@@ -411,15 +411,24 @@ void TCView::build()
 
     m_abort = new TAbortCView(this);
     m_form = new TfrmCVfindReplace(this);
-    connect(m_form, &TfrmCVfindReplace::runRequested, this, [this](CVOperation op) {
-        Run(m_form->findText(), m_form->replaceText(), m_form->wholeWordBox()->isChecked(), op,
-            m_form->caseBox()->isChecked());
+    // The editors hold wide text; cells are in their row's 8-bit encoding.
+    auto columnMap = [this]() -> const TCharMapList * {
+        const int row = m_data.column(currentColumn());
+        return row >= 0 && row < kMaxWordLists && m_lin.Wl.slot(row).remap
+                   ? &m_lin.CharMaps[std::size_t(row)]
+                   : nullptr;
+    };
+    connect(m_form, &TfrmCVfindReplace::runRequested, this, [this, columnMap](CVOperation op) {
+        const TCharMapList *map = columnMap();
+        Run(TRenderTxt::ToSingleByte(m_form->findEdit()->text(), map),
+            TRenderTxt::ToSingleByte(m_form->replaceEdit()->text(), map),
+            m_form->wholeWordBox()->isChecked(), op, m_form->caseBox()->isChecked());
     });
-    connect(m_form, &TfrmCVfindReplace::copyRequested, this, [this] {
+    connect(m_form, &TfrmCVfindReplace::copyRequested, this, [this, columnMap] {
         const QModelIndex i = m_grid->currentIndex();
         const QList<TCVRow> &rows = m_data.displayRows();
         if (i.isValid() && i.row() < rows.size() && i.column() < rows[i.row()].full.size())
-            m_form->setReplaceText(rows[i.row()].full[i.column()]);
+            m_form->replaceEdit()->setText(TRenderTxt::ToWide(rows[i.row()].full[i.column()], columnMap()));
     });
     connect(m_form, &TfrmCVfindReplace::closed, this, [this] {
         if (m_frMode)

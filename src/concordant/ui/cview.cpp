@@ -464,6 +464,7 @@ void TCView::applySettings()
     m_strongEdit->setText(oldTestament() ? QStringLiteral("H1") : QStringLiteral("G1"));
     rebuildFonts();
     m_model->reload();
+    m_grid->setColumnHidden(0, !m_options.ShowCount);
     for (int c = 0; c < m_model->columnCount(); ++c)
         m_grid->setColumnWidth(c, qMax(10, int(m_options.colWidth[std::size_t(c)])));
 }
@@ -658,6 +659,7 @@ void TCView::fill()
     m_groups->setText(QString::number(m_data.groups()));
     m_delegate->strongText = m_strongEdit->text().trimmed();
     m_model->reload();
+    m_grid->setColumnHidden(0, !m_options.ShowCount);
     rebuildFonts();
     setCaption(viewName() + QStringLiteral("  (5/5)  AutoSizing..."));
     autoSize();

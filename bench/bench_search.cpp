@@ -139,15 +139,11 @@ void BM_Floor(benchmark::State &state)
         benchmark::DoNotOptimize(floorPass(set, g->lin.Gs));
 }
 
-// Word-list stage and verse search of the query's cells over the whole text.
-void runSearch(benchmark::State &state, const std::function<void(tSrchQuery &)> &fill)
+// Times the word-list stage and the verse search of the query set up in the engine, and
+// reports them against the floor of the stream searched.
+void timeSearch(benchmark::State &state, double floorNs)
 {
     Data &d = *g;
-    d.query = tSrchQuery();
-    fill(d.query);
-    d.query.SearchRangeStart = 0;
-    d.query.SearchRangeEnd = d.lin.Gs.lastPosition();
-    d.engine->setQuery(&d.query);
     double total = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -159,8 +155,20 @@ void runSearch(benchmark::State &state, const std::function<void(tSrchQuery &)> 
     const double each = total / double(state.iterations());
     state.counters["hits"] = d.engine->HitCount;
     state.counters["ms"] = each / 1e6;
-    state.counters["x_floor"] = d.floorNs > 0 ? each / d.floorNs : 0;
+    state.counters["x_floor"] = floorNs > 0 ? each / floorNs : 0;
     state.SetLabel(d.engine->StatusText().toStdString());
+}
+
+// Word-list stage and verse search of the query's cells over the whole text.
+void runSearch(benchmark::State &state, const std::function<void(tSrchQuery &)> &fill)
+{
+    Data &d = *g;
+    d.query = tSrchQuery();
+    fill(d.query);
+    d.query.SearchRangeStart = 0;
+    d.query.SearchRangeEnd = d.lin.Gs.lastPosition();
+    d.engine->setQuery(&d.query);
+    timeSearch(state, d.floorNs);
 }
 
 void BM_StrongWildcard(benchmark::State &state)
@@ -225,19 +233,7 @@ void runTranslationSearch(benchmark::State &state, int logicMode)
     WordGPSearchSource *source = d.kjv.get();
     d.engine->Translations = [source](int) { return source; };
     d.engine->setQuery(&d.query);
-    double total = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        d.engine->WordListSearchAll();
-        d.engine->KeepAllFound();
-        d.engine->VerseSearch(true);
-        total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
-    }
-    const double each = total / double(state.iterations());
-    state.counters["hits"] = d.engine->HitCount;
-    state.counters["ms"] = each / 1e6;
-    state.counters["x_floor"] = d.kjvFloorNs > 0 ? each / d.kjvFloorNs : 0;
-    state.SetLabel(d.engine->StatusText().toStdString());
+    timeSearch(state, d.kjvFloorNs);
 }
 
 void BM_KjvPhrase(benchmark::State &state) { runTranslationSearch(state, 2); }

@@ -354,6 +354,13 @@ bool TPrint1::makePage(QPainter &p, bool draw)
     TDrawContext ctx = m_txtDrw.context();
     ctx.canvas = &p;
     m_txtDrw.setContext(ctx);
+    if (!textDone()) {
+        // The layout tables hold a bounded number of cells and verses between two restarts:
+        // every page starts afresh where the last one stopped (open variants are kept).
+        const qint32 place = currentPlace();
+        m_txtDrw.setRange(place, m_rangeEnd);
+        m_txtDrw.Restart();
+    }
     m_txtDrw.flags.NoDraw = !draw;
     m_render.setCanvas(&p);
     m_render.setMeasureOnly(!draw);

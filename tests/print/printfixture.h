@@ -30,6 +30,7 @@ struct PrintFixture
     TranslationSlots slots;
     std::unique_ptr<TTxtDrw> drw;
     std::unique_ptr<TPrint1> print;
+    StreamBuilder mainStream = stream();
     // The KJV verses of Matthew 1, 1..10.
     QList<QByteArray> kjvVerses =
         QList<QByteArray>(10, "In the beginning was the Word and the Word was with God.");
@@ -58,7 +59,7 @@ struct PrintFixture
         sub.wordList.fileName = QStringLiteral("TL_KJV.wl");
         sub.wordList.entries =
             rings({{""}, {"the"}, {"word"}, {"in"}, {"beginning"}, {"and"}, {"God"}});
-        if (!fx.writeMainText(QStringLiteral("TST"), stream(), m, {sub}))
+        if (!fx.writeMainText(QStringLiteral("TST"), mainStream, m, {sub}))
             return false;
         TranslationSpec kjv(QStringLiteral("KJV"));
         kjv.book(QStringLiteral("MAT"), QStringLiteral("Matthew"), QStringLiteral("Mat"))

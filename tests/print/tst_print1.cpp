@@ -75,6 +75,7 @@ private Q_SLOTS:
     void pdfBatchWritesOneTitledFilePerChapter();
     void previewPaintsPagesWithMarkers();
     void invalidRangeIsRefused();
+    void longRangeOutlastsTheLayoutTables();
 };
 
 void TstPrint1::geometry_data()
@@ -377,6 +378,32 @@ void TstPrint1::invalidRangeIsRefused()
     QVERIFY(!f.print->setRange(f.passage("MAT", 2, 1), f.passage("MAT", 1, 5)));
     QVERIFY(!f.print->setRange(f.passage("MAT", 1, 1), f.passage("JHN", 1, 1)));
     QVERIFY(!f.print->setRange(f.passage("MAT", 1, 11), f.passage("MAT", 2, 1)));
+}
+
+void TstPrint1::longRangeOutlastsTheLayoutTables()
+{
+    // More verse cells and word cells than the layout engine keeps between two restarts.
+    PrintFixture f;
+    f.mainStream = StreamBuilder();
+    f.mainStream.book("MAT", "Matthew", "Mat");
+    for (int c = 1; c <= 6; ++c) {
+        f.mainStream.chapter(c);
+        for (int v = 1; v <= 250; ++v)
+            f.mainStream.verse(v).words({1, 2, 3});
+    }
+    QVERIFY(f.load());
+    QVERIFY(f.print->setRange(f.passage("MAT", 1, 1), f.passage("MAT", 6, 250)));
+    f.print->pages = TPrint1::Uneven; // half the pages measured only
+    QTemporaryDir out;
+    QPdfWriter pdf(out.filePath(QStringLiteral("long.pdf")));
+    pdf.setResolution(PrintFixture::kDpi);
+    pdf.setPageSize(QPageSize(QPageSize::Letter));
+    QVERIFY(f.print->printTo(pdf) > 0);
+    const QList<TPrintPage> &pages = f.print->madePages();
+    QCOMPARE(pages.last().lastPlace, f.print->rangeEnd());
+    QCOMPARE(pages.last().label, QStringLiteral("Matthew 6"));
+    for (int i = 1; i < pages.size(); ++i)
+        QCOMPARE(pages[i].firstPlace, pages[i - 1].lastPlace + 1);
 }
 
 QTEST_MAIN(TstPrint1)

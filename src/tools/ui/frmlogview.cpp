@@ -97,6 +97,12 @@ TfrmLogView::TfrmLogView(const QString &dataDir, QWidget *parent)
     });
 }
 
+TfrmLogView::~TfrmLogView()
+{
+    // The combo box closes its drop-down while it is destroyed; nothing is to be read then.
+    m_combo->disconnect(this);
+}
+
 void TfrmLogView::refill(const QStringList &sublinearNames)
 {
     m_combo->clear();

@@ -45,6 +45,7 @@ class TfrmLogView : public QWidget
 public:
     // `dataDir` is the main text's data directory (ends in "/").
     explicit TfrmLogView(const QString &dataDir, QWidget *parent = nullptr);
+    ~TfrmLogView() override;
 
     void setDataDir(const QString &dataDir) { m_dataDir = dataDir; }
     // The combo box gets the selected sublinears' names; the first is chosen.

@@ -1,0 +1,182 @@
+#include "tools/backup.h"
+
+#include "core/atomicfile.h"
+#include "textdb/intlin.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <zip.h>
+
+#include <memory>
+
+namespace zep {
+
+QString baseNameUpToDot(const QString &fileName)
+{
+    const qsizetype dot = fileName.indexOf(QLatin1Char('.'));
+    return dot < 0 ? fileName : fileName.left(dot);
+}
+
+QString BackupArchiveName(const QString &mainTextFile, const QString &sublinearFile,
+                          const QDateTime &lastChange, bool addDate)
+{
+    const QString date = addDate && lastChange.isValid()
+                             ? lastChange.toLocalTime().toString(QStringLiteral("yyMMdd"))
+                             : QString();
+    return QLatin1Char('(') + baseNameUpToDot(mainTextFile) + QStringLiteral(")_")
+           + baseNameUpToDot(sublinearFile) + QLatin1Char('_') + date + QStringLiteral(".zip");
+}
+
+QStringList SublinearFiles(const QString &dataDir, const QString &sublinear)
+{
+    if (sublinear.isEmpty())
+        return {};
+    QStringList names;
+    const QFileInfoList found = QDir(dataDir).entryInfoList(QDir::Files, QDir::Name);
+    const QString prefix = sublinear + QLatin1Char('.');
+    for (const QFileInfo &fi : found) {
+        const QString name = fi.fileName();
+        // Compared exactly: "TL_KJV.*" must not take the files of "TL_KJV2".
+        if (!name.startsWith(QLatin1Char('.')) && name.startsWith(prefix))
+            names << name;
+    }
+    return names;
+}
+
+bool BackupDue(const TintLin &lin)
+{
+    for (int s = 1; s < lin.Wl.count && s < kMaxWordLists; ++s)
+        if (lin.Wl.slot(s).editCount > 0)
+            return true;
+    return false;
+}
+
+QDateTime lastChange(const TintLin &lin, int slot)
+{
+    if (slot < 0 || slot >= kMaxWordLists)
+        return {};
+    const double days = lin.Wl.slot(slot).data().dateModify;
+    return days == 0 ? QDateTime() : fromStoredDateTime(days);
+}
+
+void RecordBackup(TintLin &lin, int slot, BackupKind kind, const QDateTime &when)
+{
+    if (slot < 1 || slot >= lin.Wl.count || slot >= kMaxWordLists)
+        return;
+    const double stamp = toStoredDateTime(when);
+    auto apply = [&](Tsubl &s) {
+        s.editCount = 0;
+        (kind == BackupKind::Upload ? s.lastUB : s.lastLB) = stamp;
+    };
+    Tsubl &working = lin.Wl.slot(slot);
+    apply(working);
+    if (slot < lin.WlCommitted.count && lin.WlCommitted.slot(slot).fileName == working.fileName)
+        apply(lin.WlCommitted.slot(slot));
+}
+
+namespace {
+
+struct ZipCloser
+{
+    void operator()(zip_t *z) const { zip_discard(z); }
+};
+struct SourceFreer
+{
+    void operator()(zip_source_t *s) const { zip_source_free(s); }
+};
+
+QString zipMessage(zip_error_t *err)
+{
+    return QString::fromLocal8Bit(zip_error_strerror(err));
+}
+
+void reportProgress(zip_t *, double done, void *state)
+{
+    const auto *progress = static_cast<const ZipProgress *>(state);
+    if (progress && *progress)
+        (*progress)(qBound(0, int(done * 100.0), 100));
+}
+
+bool fail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+} // namespace
+
+bool WriteZipArchive(const QString &target, const QStringList &files, QString *error,
+                     const ZipProgress &progress)
+{
+    // The contents stay alive until the archive is closed: libzip reads them only then.
+    QList<QByteArray> contents;
+    contents.reserve(files.size());
+    for (const QString &path : files) {
+        QByteArray data;
+        QString why;
+        if (!readWholeFile(path, data, &why))
+            return fail(error, path + QStringLiteral(": ") + why);
+        contents << data;
+    }
+
+    zip_error_t err;
+    zip_error_init(&err);
+    std::unique_ptr<zip_source_t, SourceFreer> buffer(zip_source_buffer_create(nullptr, 0, 0, &err));
+    if (!buffer) {
+        const QString text = zipMessage(&err);
+        zip_error_fini(&err);
+        return fail(error, text);
+    }
+    zip_source_keep(buffer.get()); // the archive's close must not free the bytes we read back
+    std::unique_ptr<zip_t, ZipCloser> archive(zip_open_from_source(buffer.get(), ZIP_TRUNCATE, &err));
+    if (!archive) {
+        zip_source_free(buffer.get()); // drop the reference kept for the archive
+        const QString text = zipMessage(&err);
+        zip_error_fini(&err);
+        return fail(error, text);
+    }
+    zip_error_fini(&err);
+
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QByteArray &data = contents[i];
+        zip_source_t *src = zip_source_buffer(archive.get(), data.constData(), zip_uint64_t(data.size()), 0);
+        const QByteArray name = QFileInfo(files[i]).fileName().toUtf8();
+        const zip_int64_t index = src ? zip_file_add(archive.get(), name.constData(), src,
+                                                     ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE)
+                                      : -1;
+        if (index < 0) {
+            if (src)
+                zip_source_free(src);
+            return fail(error, QString::fromLocal8Bit(zip_strerror(archive.get())));
+        }
+        zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 9);
+    }
+
+    ZipProgress callback = progress;
+    if (callback)
+        zip_register_progress_callback_with_state(archive.get(), 0.01, reportProgress, nullptr, &callback);
+    if (zip_close(archive.get()) != 0)
+        return fail(error, QString::fromLocal8Bit(zip_strerror(archive.get())));
+    (void)archive.release(); // closed: nothing left to discard
+
+    QByteArray bytes;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_source_stat(buffer.get(), &st) != 0 || !(st.valid & ZIP_STAT_SIZE)
+        || zip_source_open(buffer.get()) != 0)
+        return fail(error, QString::fromLocal8Bit(zip_error_strerror(zip_source_error(buffer.get()))));
+    bytes.resize(qsizetype(st.size));
+    const zip_int64_t got = zip_source_read(buffer.get(), bytes.data(), st.size);
+    zip_source_close(buffer.get());
+    if (got != zip_int64_t(st.size))
+        return fail(error, QStringLiteral("the archive could not be read back"));
+    if (bytes.isEmpty() && files.isEmpty())
+        bytes = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'); // a valid empty archive
+    if (callback)
+        callback(100);
+    return writeFileAtomically(target, bytes, error);
+}
+
+} // namespace zep

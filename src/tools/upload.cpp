@@ -1,0 +1,181 @@
+#include "tools/upload.h"
+
+#include "core/settingsstore.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+namespace zep {
+
+QString uploadSettingsKey()
+{
+    return productKey() + QStringLiteral("\\Upload");
+}
+
+UploadSettings ReadUploadSettings(const SettingsStore &store)
+{
+    const IniFile ini = store.open(uploadSettingsKey());
+    const QString sec = QStringLiteral("FTP");
+    UploadSettings s;
+    s.host = ini.readString(sec, QStringLiteral("Host")).trimmed();
+    s.port = ini.readInteger(sec, QStringLiteral("Port"), 21);
+    s.user = ini.readString(sec, QStringLiteral("User"));
+    s.requireTls = ini.readBool(sec, QStringLiteral("RequireTLS"), true);
+    return s;
+}
+
+bool WriteUploadSettings(SettingsStore &store, const UploadSettings &settings, QString *error)
+{
+    IniFile ini = store.open(uploadSettingsKey());
+    const QString sec = QStringLiteral("FTP");
+    ini.writeString(sec, QStringLiteral("Host"), settings.host);
+    ini.writeInteger(sec, QStringLiteral("Port"), settings.port);
+    ini.writeString(sec, QStringLiteral("User"), settings.user);
+    ini.writeInteger(sec, QStringLiteral("RequireTLS"), settings.requireTls ? 1 : 0);
+    return ini.save(error);
+}
+
+bool validUploadHost(const QString &host)
+{
+    if (host.isEmpty() || host.size() > 253)
+        return false;
+    QHostAddress address;
+    if (address.setAddress(host))
+        return true;
+    static const QRegularExpression name(
+        QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]{0,62})(\\.[A-Za-z0-9]([A-Za-z0-9-]{0,62}))*\\.?$"));
+    return name.match(host).hasMatch();
+}
+
+namespace {
+
+struct EasyFree
+{
+    void operator()(CURL *c) const { curl_easy_cleanup(c); }
+};
+
+struct Transfer
+{
+    QFile *file = nullptr;
+    UploadObserver *observer = nullptr;
+};
+
+size_t readChunk(char *buffer, size_t size, size_t items, void *state)
+{
+    auto *t = static_cast<Transfer *>(state);
+    const qint64 got = t->file->read(buffer, qint64(size * items));
+    return got < 0 ? CURL_READFUNC_ABORT : size_t(got);
+}
+
+int progressCallback(void *state, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t ulnow)
+{
+    auto *t = static_cast<Transfer *>(state);
+    if (t->observer && ultotal > 0)
+        t->observer->transferProgress(qint64(ulnow), qint64(ultotal));
+    return 0;
+}
+
+QString hostForUrl(const QString &host)
+{
+    QHostAddress address;
+    if (address.setAddress(host) && address.protocol() == QAbstractSocket::IPv6Protocol)
+        return QLatin1Char('[') + host + QLatin1Char(']');
+    return host;
+}
+
+} // namespace
+
+UploadResult UploadFiles(const UploadSettings &settings, const QString &password,
+                         const QStringList &paths, UploadObserver *observer)
+{
+    UploadResult result;
+    if (!validUploadHost(settings.host)) {
+        result.error = settings.host.isEmpty()
+                           ? QStringLiteral("No upload server is set.")
+                           : QStringLiteral("The upload server name is not valid: ") + settings.host;
+        return result;
+    }
+    if (settings.port < 1 || settings.port > 65535) {
+        result.error = QStringLiteral("The upload server port is not valid.");
+        return result;
+    }
+    static std::once_flag curlInit;
+    std::call_once(curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+
+    std::unique_ptr<CURL, EasyFree> curl(curl_easy_init());
+    if (!curl) {
+        result.error = QStringLiteral("The upload could not be prepared.");
+        return result;
+    }
+    CURL *c = curl.get();
+    char errorText[CURL_ERROR_SIZE] = {};
+    const QByteArray user = settings.user.toUtf8();
+    const QByteArray pass = password.toUtf8();
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(c, CURLOPT_USE_SSL, long(settings.requireTls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(settings.connectTimeoutMs));
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, 30L);
+    // A stalled transfer must not block the program for ever.
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(c, CURLOPT_APPEND, 0L);
+    curl_easy_setopt(c, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_NONE));
+    if (!user.isEmpty()) {
+        curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(c, CURLOPT_PASSWORD, pass.constData());
+    }
+    curl_easy_setopt(c, CURLOPT_READFUNCTION, readChunk);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progressCallback);
+
+    const QString base = QStringLiteral("ftp://") + hostForUrl(settings.host) + QLatin1Char(':')
+                         + QString::number(settings.port) + QLatin1Char('/');
+    if (observer)
+        observer->status(QStringLiteral("Connecting to ") + settings.host + QLatin1Char('.'));
+    for (const QString &path : paths) {
+        const QString name = QFileInfo(path).fileName();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            result.error = QStringLiteral("Open Error ") + path;
+            break;
+        }
+        Transfer transfer{&file, observer};
+        // The remote name is encoded, so no character of it can reach the server as a command
+        // or a path of its own.
+        const QByteArray url = (base + QString::fromLatin1(QUrl::toPercentEncoding(name))).toUtf8();
+        curl_easy_setopt(c, CURLOPT_URL, url.constData());
+        curl_easy_setopt(c, CURLOPT_READDATA, &transfer);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+        curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
+        if (observer)
+            observer->transferStarted(name);
+        errorText[0] = '\0';
+        const CURLcode rc = curl_easy_perform(c);
+        if (rc != CURLE_OK) {
+            result.error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(rc));
+            break;
+        }
+        result.sent << name;
+    }
+    curl.reset();
+    if (observer)
+        observer->status(QStringLiteral("Disconnected."));
+    result.ok = result.error.isEmpty();
+    return result;
+}
+
+} // namespace zep

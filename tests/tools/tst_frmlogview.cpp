@@ -1,7 +1,9 @@
 #include "textdb/editlog.h"
+#include "tools/ui/frmcorrectionedit.h"
 #include "tools/ui/frmlogview.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -71,6 +73,30 @@ private Q_SLOTS:
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(1, 3)).center());
         QCOMPARE(go.size(), 1);
         QCOMPARE(go.at(0).at(0).toInt(), 12);
+    }
+
+    void correctionFileRowsGoToTheirPassage()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/report.txt";
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x\t40\t5\t3\tnote\r\nheading only\nx\tMRK\t2\t7\n");
+        f.close();
+        TFrmCorrectionEdit view(dir.path());
+        QVERIFY(!view.loadFile(dir.path() + "/missing.txt"));
+        QVERIFY(view.loadFile(path));
+        QCOMPARE(view.grid()->rowCount(), 4); // row 0 stays empty
+        QCOMPARE(view.grid()->item(1, 4)->text(), QStringLiteral("note"));
+
+        QSignalSpy go(&view, &TFrmCorrectionEdit::goToPassage);
+        view.rowClicked(2); // no passage in it
+        QCOMPARE(view.label1()->text(), QStringLiteral("2"));
+        view.rowClicked(1);
+        view.rowClicked(3);
+        QCOMPARE(go.size(), 2);
+        QCOMPARE(go.at(0), (QVariantList{"40", 5, 3}));
+        QCOMPARE(go.at(1), (QVariantList{"MRK", 2, 7}));
     }
 };
 

@@ -1,11 +1,11 @@
 #include "app/settings.h"
 #include "core/messages.h"
+#include "navigation/rangepanel.h"
 #include "support/fixturebuilder.h"
 #include "textdb/editlog.h"
 #include "textdb/intlin.h"
 #include "textdb/selectorfile.h"
 #include "textdb/sublinearedit.h"
-#include "navigation/rangepanel.h"
 #include "tools/ui/frmcountrange.h"
 #include "tools/ui/frmedit.h"
 #include "tools/ui/frmsublist.h"
@@ -17,12 +17,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QSignalSpy>
 #include <QTest>
-#include <QToolButton>
 #include <QTextEdit>
+#include <QToolButton>
 
 using namespace zep;
 using namespace zep::test;
@@ -56,10 +56,8 @@ struct Fixture
     TSettings settings;
     std::unique_ptr<TfrmEdit> form;
 
-    explicit Fixture(bool sort, QList<QStringList> forms = {{"the"},
-                                                           {"word", "Word", "speech"},
-                                                           {"in"},
-                                                           {""}})
+    explicit Fixture(bool sort,
+                     QList<QStringList> forms = {{"the"}, {"word", "Word", "speech"}, {"in"}, {""}})
     {
         ed.now = [] { return QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)); };
         WordListSpec main;
@@ -176,8 +174,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("shown");
         QTest::newRow("another rendering")
             << qint32(3) << QList<QStringList>{{"SE", "Word", "speech"}} << QByteArray("speech");
-        QTest::newRow("the current one") << qint32(5) << QList<QStringList>{}
-                                         << QByteArray("speech");
+        QTest::newRow("the current one")
+            << qint32(5) << QList<QStringList>{} << QByteArray("speech");
     }
     void choosingAnExistingRendering()
     {
@@ -222,8 +220,8 @@ private Q_SLOTS:
             f.form->editor()->sourceBox()->setText(QStringLiteral("<i>talk</i>"));
             f.clickRow(0);
             f.form->okButton()->click();
-            QCOMPARE(f.log(), (QList<QStringList>{{"FE", "speech", "<i>talk</i>"},
-                                                  {"SE", "Word", "word"}}));
+            QCOMPARE(f.log(),
+                     (QList<QStringList>{{"FE", "speech", "<i>talk</i>"}, {"SE", "Word", "word"}}));
             QCOMPARE(f.shownOnDisk(),
                      (QList<QByteArray>{"word", "<i>talk</i>", "<i>talk</i>", "", "word"}));
         }
@@ -234,7 +232,8 @@ private Q_SLOTS:
             f.type(QStringLiteral("saying"));
             f.form->okButton()->click();
             QCOMPARE(f.log(), (QList<QStringList>{{"AE", "Word", "saying"}}));
-            QCOMPARE(f.shownOnDisk(), (QList<QByteArray>{"saying", "speech", "speech", "", "word"}));
+            QCOMPARE(f.shownOnDisk(),
+                     (QList<QByteArray>{"saying", "speech", "speech", "", "word"}));
         }
     }
 
@@ -428,10 +427,11 @@ private Q_SLOTS:
         QVERIFY(range.sortSubLists());
         QCOMPARE(f.file(f.wlxPath()), wlx);
         QVERIFY(!QFile::exists(f.wlPath() + "xTmp"));
-        QCOMPARE(range.messagesBox()->toPlainText(),
-                 QStringLiteral("Do not interrupt Sort sublist.\nBut if it happens anyway the file:\n"
-                                "TL_KJV.wlx\nmust be restored by copying the TL_KJV.wlxTmp\n"
-                                "file to TL_KJV.wlx\nEnd.\nOK."));
+        QCOMPARE(
+            range.messagesBox()->toPlainText(),
+            QStringLiteral("Do not interrupt Sort sublist.\nBut if it happens anyway the file:\n"
+                           "TL_KJV.wlx\nmust be restored by copying the TL_KJV.wlxTmp\n"
+                           "file to TL_KJV.wlx\nEnd.\nOK."));
     }
 
     void countRangeMarksAVerseRange()

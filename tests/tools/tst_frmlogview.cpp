@@ -3,8 +3,8 @@
 #include "tools/ui/frmlogview.h"
 
 #include <QComboBox>
-#include <QLabel>
 #include <QFile>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -20,20 +20,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("line");
         QTest::addColumn<QStringList>("fields");
-        QTest::newRow("form edit") << QByteArray("05-03-2024 07:08:09\t000003\tMAT 1:1.2\tEE\tWord\t"
-                                                 "the word\r\n")
-                                   << QStringList{"05-03-2024", "07:08:09", "000003", "MAT 1:1.2",
-                                                  "EE",         "Word",     "the word"};
+        QTest::newRow("form edit")
+            << QByteArray("05-03-2024 07:08:09\t000003\tMAT 1:1.2\tEE\tWord\t"
+                          "the word\r\n")
+            << QStringList{"05-03-2024", "07:08:09", "000003",  "MAT 1:1.2",
+                           "EE",         "Word",     "the word"};
         // Quick edits log no passage: the blank in the old text is not taken for one.
         QTest::newRow("no passage")
             << QByteArray("05-03-2024 07:08:09\t000012\t\tSC\tin the\tat")
             << QStringList{"05-03-2024", "07:08:09", "000012", "", "SC", "in the", "at"};
-        QTest::newRow("cut short") << QByteArray("05-03-2024 07:08:09\t000012")
-                                   << QStringList{"05-03-2024", "07:08:09", "000012", "", "", "",
-                                                  ""};
-        QTest::newRow("tab in new text")
-            << QByteArray("d t\t1\tp q\tFE\ta\tb\tc")
-            << QStringList{"d", "t", "1", "p q", "FE", "a", "b\tc"};
+        QTest::newRow("cut short")
+            << QByteArray("05-03-2024 07:08:09\t000012")
+            << QStringList{"05-03-2024", "07:08:09", "000012", "", "", "", ""};
+        QTest::newRow("tab in new text") << QByteArray("d t\t1\tp q\tFE\ta\tb\tc")
+                                         << QStringList{"d", "t", "1", "p q", "FE", "a", "b\tc"};
     }
     void parse()
     {
@@ -52,8 +52,8 @@ private Q_SLOTS:
         const QDateTime t(QDate(2024, 3, 5), QTime(7, 8, 9));
         QVERIFY(EditLog::append(data + "TL_KJV.log",
                                 EditLog::formatLine(t, 3, "MAT 1:1.2", "SE", "Word", "speech")));
-        QVERIFY(EditLog::append(data + "TL_KJV.log",
-                                EditLog::formatLine(t, 12, {}, "SC", "", "word")));
+        QVERIFY(
+            EditLog::append(data + "TL_KJV.log", EditLog::formatLine(t, 12, {}, "SC", "", "word")));
         TfrmLogView view(data);
         view.refill({"TL_KJV", "Strong"});
         QCOMPARE(view.comboBox()->currentText(), QStringLiteral("TL_KJV"));
@@ -70,7 +70,8 @@ private Q_SLOTS:
         view.show();
         QSignalSpy go(&view, &TfrmLogView::goToPlace);
         QTableWidget *g = view.grid();
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(1, 3)).center());
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
+                          g->visualItemRect(g->item(1, 3)).center());
         QCOMPARE(go.size(), 1);
         QCOMPARE(go.at(0).at(0).toInt(), 12);
     }

@@ -70,9 +70,9 @@ private Q_SLOTS:
                                    << "x" << QList<int>{0} << "x";
         QTest::newRow("case sensitive") << "<B>x</B>"
                                         << "x" << QList<int>{0} << "x";
-        QTest::newRow("marker tags kept") << "<hl>a</hl><A>b</A>"
-                                          << "ab" << QList<int>{0x400, 0x4000}
-                                          << "<hl>a</hl><A>b</A>";
+        QTest::newRow("marker tags kept")
+            << "<hl>a</hl><A>b</A>"
+            << "ab" << QList<int>{0x400, 0x4000} << "<hl>a</hl><A>b</A>";
     }
     void markupRoundTrip()
     {

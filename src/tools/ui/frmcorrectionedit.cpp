@@ -11,8 +11,7 @@
 namespace zep {
 
 TFrmCorrectionEdit::TFrmCorrectionEdit(const QString &programDir, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
-    , m_programDir(programDir)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_programDir(programDir)
 {
     setObjectName(QStringLiteral("FrmCorrectionEdit"));
     m_read = new QPushButton(QStringLiteral("read cor. file"), this);

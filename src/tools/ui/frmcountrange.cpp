@@ -32,11 +32,8 @@ bool holdsPassage(const TPassageRef &p)
 
 TFrmCountRange::TFrmCountRange(TintLin &lin, SublinearEditor &editor, TfrmEdit &editForm,
                                TSettings &settings, MessageSink &messages, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
-    , m_lin(lin)
-    , m_ed(editor)
-    , m_editForm(editForm)
-    , m_messages(messages)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_lin(lin), m_ed(editor),
+      m_editForm(editForm), m_messages(messages)
 {
     setObjectName(QStringLiteral("FrmCountRange"));
     setWindowTitle(QStringLiteral("Count-Range"));

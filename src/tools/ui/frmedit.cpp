@@ -66,11 +66,7 @@ QString sublinearName(const QString &fileName)
 class EditGridDelegate : public QStyledItemDelegate
 {
 public:
-    EditGridDelegate(TfrmEdit &form)
-        : QStyledItemDelegate(&form)
-        , m_form(form)
-    {
-    }
+    EditGridDelegate(TfrmEdit &form) : QStyledItemDelegate(&form), m_form(form) {}
 
     void paint(QPainter *p, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override
@@ -118,9 +114,9 @@ public:
         }
         p->setClipRect(r);
         const int w = render->DrawMarkup(x, baseline, text);
-        const bool current = index.column() == 0 && m_form.editMode == TfrmEdit::ModeAddEdit
-                             && index.data(kItemRole).toInt() == m_form.m_working.current
-                             && m_form.m_working.current != kNonEntry;
+        const bool current = index.column() == 0 && m_form.editMode == TfrmEdit::ModeAddEdit &&
+                             index.data(kItemRole).toInt() == m_form.m_working.current &&
+                             m_form.m_working.current != kNonEntry;
         if (current) {
             p->setPen(toQColor(kCurrentUnderline));
             const int y = qMin(r.bottom() - 1, baseline + 2);
@@ -137,13 +133,10 @@ private:
 
 TfrmEdit::TfrmEdit(TintLin &lin, SublinearEditor &editor, TSettings &settings,
                    MessageSink &messages, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
-                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_lin(lin)
-    , m_ed(editor)
-    , m_settings(settings)
-    , m_messages(messages)
-    , m_render(std::make_unique<TRenderTxt>())
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_lin(lin), m_ed(editor), m_settings(settings), m_messages(messages),
+      m_render(std::make_unique<TRenderTxt>())
 {
     setObjectName(QStringLiteral("frmEdit"));
     m_bar = new tREstyleBar(this);
@@ -219,10 +212,10 @@ TfrmEdit::TfrmEdit(TintLin &lin, SublinearEditor &editor, TSettings &settings,
         if (m_popupRow < 0 || m_popupRow >= m_grid->rowCount())
             return;
         QTableWidgetItem *it = m_grid->item(m_popupRow, 0);
-        const int alternative = m_sorted && it && it->data(kItemRole).isValid()
-                                    ? m_working.items[size_t(it->data(kItemRole).toInt())]
-                                          .firstNumber
-                                    : m_popupRow;
+        const int alternative =
+            m_sorted && it && it->data(kItemRole).isValid()
+                ? m_working.items[size_t(it->data(kItemRole).toInt())].firstNumber
+                : m_popupRow;
         Q_EMIT renderingSearch(m_working.sublinear, m_working.code, alternative);
     });
 
@@ -266,8 +259,8 @@ int TfrmEdit::sublinearFontHeight() const
 
 bool TfrmEdit::openAt(int slot, qint32 place, int cellIndexIn, Mode mode)
 {
-    if (slot < 1 || slot >= kMaxWordLists || slot >= m_lin.Wl.count
-        || !isWordCode(m_lin.Gs.at(place)) || place < 0 || place > m_lin.Gs.lastPosition())
+    if (slot < 1 || slot >= kMaxWordLists || slot >= m_lin.Wl.count ||
+        !isWordCode(m_lin.Gs.at(place)) || place < 0 || place > m_lin.Gs.lastPosition())
         return false;
     cell.sublinear = slot;
     cell.place = place;
@@ -369,8 +362,8 @@ void TfrmEdit::layOut()
     m_label5->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     const int mainHeight = std::abs(m_lin.Wl.slot(0).fonts[0].height);
-    const int panelHeight = qMax(rnd(2 * z * (mainHeight > 0 ? mainHeight : 13)),
-                                 m_label4->geometry().bottom() + gap);
+    const int panelHeight =
+        qMax(rnd(2 * z * (mainHeight > 0 ? mainHeight : 13)), m_label4->geometry().bottom() + gap);
     m_panel->setGeometry(0, y, w, panelHeight);
     const int row1 = qMax(0, (panelHeight / 2 - fm.height()) / 2);
     m_label1->setGeometry(kLeftMargin, row1, 30, fm.height());
@@ -401,8 +394,8 @@ void TfrmEdit::FillGrid(bool sorted)
 {
     m_sorted = sorted;
     const QString name = sublinearName(m_lin.Wl.slot(m_working.sublinear).fileName);
-    setWindowTitle((editMode == ModeView ? QStringLiteral("View") : QStringLiteral("Add/Edit"))
-                   + QStringLiteral("   ") + name);
+    setWindowTitle((editMode == ModeView ? QStringLiteral("View") : QStringLiteral("Add/Edit")) +
+                   QStringLiteral("   ") + name);
     m_editor->Clear();
     m_editor->setVisible(editMode != ModeView);
     m_bar->setVisible(editMode != ModeView);
@@ -462,7 +455,7 @@ void TfrmEdit::FillGrid(bool sorted)
     // Through the main text's character map when it has one, then its display form.
     const QByteArray entry = m_lin.EntryText(0, m_working.code, 0);
     QString main = m_lin.Wl.slot(0).remap > 0 ? TRenderTxt::ToWide(entry, &m_lin.CharMaps[0])
-                                               : QString::fromLatin1(entry);
+                                              : QString::fromLatin1(entry);
     if (mainTextConversion)
         main = mainTextConversion(main);
     if (flipWords && flipWords() && m_lin.Wl.slot(0).rtl && !main.isEmpty() && !main[0].isDigit())
@@ -475,15 +468,15 @@ void TfrmEdit::FillGrid(bool sorted)
 
 QString TfrmEdit::rowText(int row) const
 {
-    const QTableWidgetItem *it = row >= 0 && row < m_grid->rowCount() ? m_grid->item(row, 0)
-                                                                        : nullptr;
+    const QTableWidgetItem *it =
+        row >= 0 && row < m_grid->rowCount() ? m_grid->item(row, 0) : nullptr;
     return it ? it->text() : QString();
 }
 
 void TfrmEdit::setRowText(int row, const QString &text)
 {
-    if (QTableWidgetItem *it = row >= 0 && row < m_grid->rowCount() ? m_grid->item(row, 0)
-                                                                     : nullptr)
+    if (QTableWidgetItem *it =
+            row >= 0 && row < m_grid->rowCount() ? m_grid->item(row, 0) : nullptr)
         it->setText(text);
 }
 
@@ -602,6 +595,7 @@ void TfrmEdit::keyPressEvent(QKeyEvent *event)
         Q_EMIT helpRequested(QStringLiteral("InterlinearEdit.html"));
         return;
     default:
+        Q_EMIT keyForwarded(event->key(), event->modifiers());
         QWidget::keyPressEvent(event);
     }
 }
@@ -707,8 +701,8 @@ bool TfrmEdit::saveOrRestore(int slot, const QList<Twlistrec> &entries, const Ts
     // Back to what the files hold, so memory and disk agree.
     m_lin.Entries[size_t(slot)] = entries;
     m_lin.Wl.slot(slot) = slotBefore;
-    if (slot < m_lin.WlCommitted.count
-        && m_lin.WlCommitted.slot(slot).fileName == slotBefore.fileName)
+    if (slot < m_lin.WlCommitted.count &&
+        m_lin.WlCommitted.slot(slot).fileName == slotBefore.fileName)
         m_lin.WlCommitted.slot(slot).editCount = slotBefore.editCount;
     m_lin.Selectors[size_t(slot)].bytes = selectors;
     if (wordListSaved)
@@ -804,19 +798,18 @@ void TfrmEdit::LogGridChanges()
                      m_working.items[size_t(w)].text);
     }
     const bool hadCurrent = m_opening.current >= 0 && m_opening.current < m_opening.itemCount;
-    const QByteArray oldText = hadCurrent ? m_opening.items[size_t(m_opening.current)].text
-                                          : QByteArray();
-    const QByteArray newText = cur >= 0 && cur < m_working.itemCount
-                                   ? m_working.items[size_t(cur)].text
-                                   : QByteArray();
+    const QByteArray oldText =
+        hadCurrent ? m_opening.items[size_t(m_opening.current)].text : QByteArray();
+    const QByteArray newText =
+        cur >= 0 && cur < m_working.itemCount ? m_working.items[size_t(cur)].text : QByteArray();
     if (oldText == newText)
         return;
     QByteArray action = EditLog::FormSelected;
     if (m_working.itemCount > m_opening.itemCount)
         action = EditLog::FormAdded;
-    if (hadCurrent && cur >= 0 && cur < m_keptItems
-        && m_working.items[size_t(cur)].firstNumber
-               == m_opening.items[size_t(m_opening.current)].firstNumber)
+    if (hadCurrent && cur >= 0 && cur < m_keptItems &&
+        m_working.items[size_t(cur)].firstNumber ==
+            m_opening.items[size_t(m_opening.current)].firstNumber)
         action = EditLog::FormEditedCurrent;
     m_ed.Log(s, cell.place, label, action, oldText, newText);
 }
@@ -832,8 +825,8 @@ bool TfrmEdit::SortEntrySublist(int sublinear, qint32 code)
     return CommitGrid(v, true);
 }
 
-int TfrmEdit::EditOccurrences(qint32 entryId, const QList<TSublinearAlternative> &pairs,
-                              int target, int markMode, const QByteArray &newText)
+int TfrmEdit::EditOccurrences(qint32 entryId, const QList<TSublinearAlternative> &pairs, int target,
+                              int markMode, const QByteArray &newText)
 {
     if (target < 1 || target >= kMaxWordLists || target >= m_lin.Wl.count)
         return 0;
@@ -851,8 +844,8 @@ int TfrmEdit::EditOccurrences(qint32 entryId, const QList<TSublinearAlternative>
         const qint32 p = walk.WordPos;
         bool match = true;
         for (const TSublinearAlternative &a : pairs)
-            if (a.sublinear < 1 || a.sublinear >= kMaxWordLists
-                || m_lin.Selectors[size_t(a.sublinear)].at(p) != a.alternative)
+            if (a.sublinear < 1 || a.sublinear >= kMaxWordLists ||
+                m_lin.Selectors[size_t(a.sublinear)].at(p) != a.alternative)
                 match = false;
         if (!match)
             continue;

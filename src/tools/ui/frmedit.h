@@ -117,6 +117,9 @@ Q_SIGNALS:
     // "=": the count-range form is to be shown for this cell.
     void countRangeRequested(int sublinear, qint32 code, quint8 selector);
     void helpRequested(const QString &page);
+    // A key the form does not use, for the main window's keyboard dispatcher, so navigation
+    // keys work here too.
+    void keyForwarded(int key, Qt::KeyboardModifiers modifiers);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -57,8 +57,7 @@ void LogComboBox::hidePopup()
 }
 
 TfrmLogView::TfrmLogView(const QString &dataDir, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
-    , m_dataDir(dataDir)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_dataDir(dataDir)
 {
     setObjectName(QStringLiteral("frmLogView"));
     m_combo = new LogComboBox(this);
@@ -87,8 +86,7 @@ TfrmLogView::TfrmLogView(const QString &dataDir, QWidget *parent)
     lay->addWidget(m_grid, 1);
     resize(800, 400);
 
-    connect(m_combo, &LogComboBox::popupClosed, this,
-            [this] { loadLog(m_combo->currentText()); });
+    connect(m_combo, &LogComboBox::popupClosed, this, [this] { loadLog(m_combo->currentText()); });
     connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int) {
         bool ok = false;
         const qint32 place = item(row).place.toInt(&ok);

@@ -36,10 +36,8 @@ QString sublinearName(const QString &fileName)
 
 TFrmSubList::TFrmSubList(TintLin &lin, SublinearEditor &editor, TSettings &settings,
                          QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
-    , m_lin(lin)
-    , m_ed(editor)
-    , m_settings(settings)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_lin(lin),
+      m_ed(editor), m_settings(settings)
 {
     setObjectName(QStringLiteral("FrmSubList"));
     setMouseTracking(true);
@@ -82,12 +80,11 @@ void TFrmSubList::setUp(int sublinear, qint32 code, int currentAlternative)
 {
     m_sublinear = qMax(1, sublinear);
     m_code = code;
-    setWindowTitle(QStringLiteral("SubList of ")
-                   + sublinearName(m_lin.Wl.slot(qMin(m_sublinear, kLastSlot)).fileName));
+    setWindowTitle(QStringLiteral("SubList of ") +
+                   sublinearName(m_lin.Wl.slot(qMin(m_sublinear, kLastSlot)).fileName));
     m_grid->hide();
-    const int h = m_sublinear < kMaxWordLists
-                      ? std::abs(m_lin.Wl.slot(m_sublinear).fonts[0].height)
-                      : 0;
+    const int h =
+        m_sublinear < kMaxWordLists ? std::abs(m_lin.Wl.slot(m_sublinear).fonts[0].height) : 0;
     m_baseRowHeight = qMax(17, int(std::lround(1.4 * h)));
     m_list = TSubList();
     m_list.sublinear = m_sublinear;
@@ -101,8 +98,8 @@ void TFrmSubList::setUp(int sublinear, qint32 code, int currentAlternative)
 
 int TFrmSubList::alternativeOf(int row) const
 {
-    const QTableWidgetItem *it = row >= 0 && row < m_grid->rowCount() ? m_grid->item(row, 0)
-                                                                        : nullptr;
+    const QTableWidgetItem *it =
+        row >= 0 && row < m_grid->rowCount() ? m_grid->item(row, 0) : nullptr;
     return it ? it->data(kItemRole).toInt() : -1;
 }
 

@@ -43,8 +43,8 @@ QList<REChar> parseREMarkup(const QString &text)
                     const QLatin1StringView tag(kREtags[size_t(bit)]);
                     if (name == tag)
                         set |= REStyleSet(1u << bit);
-                    else if (name.size() == tag.size() + 1 && name.startsWith(QLatin1Char('/'))
-                             && QStringView(name).mid(1) == tag)
+                    else if (name.size() == tag.size() + 1 && name.startsWith(QLatin1Char('/')) &&
+                             QStringView(name).mid(1) == tag)
                         set &= REStyleSet(~(1u << bit));
                 }
             } else {
@@ -84,8 +84,7 @@ QString buildREMarkup(const QList<REChar> &chars)
 
 // --- tRicheditX ---
 
-tRicheditX::tRicheditX(QWidget *parent)
-    : QTextEdit(parent)
+tRicheditX::tRicheditX(QWidget *parent) : QTextEdit(parent)
 {
     setLineWrapMode(QTextEdit::NoWrap);
     setAcceptRichText(false);
@@ -129,8 +128,7 @@ void tRicheditX::insertFromMimeData(const QMimeData *source)
 
 // --- tREstyleBar ---
 
-tREstyleBar::tREstyleBar(QWidget *parent)
-    : QToolBar(parent)
+tREstyleBar::tREstyleBar(QWidget *parent) : QToolBar(parent)
 {
     setObjectName(QStringLiteral("REstyleBar"));
     setIconSize(QSize(12, 12));
@@ -147,14 +145,14 @@ tREstyleBar::tREstyleBar(QWidget *parent)
     addSeparator();
     // Shown as b i u s | L bg | c1 c2 c3; indexed by bit.
     const std::array<std::pair<const char *, int>, kStyleButtons> order{{{"b", 0},
-                                                                          {"i", 1},
-                                                                          {"u", 2},
-                                                                          {"s", 4},
-                                                                          {"L", 3},
-                                                                          {"bg", 5},
-                                                                          {"c1", 6},
-                                                                          {"c2", 7},
-                                                                          {"c3", 8}}};
+                                                                         {"i", 1},
+                                                                         {"u", 2},
+                                                                         {"s", 4},
+                                                                         {"L", 3},
+                                                                         {"bg", 5},
+                                                                         {"c1", 6},
+                                                                         {"c2", 7},
+                                                                         {"c3", 8}}};
     for (const auto &[caption, bit] : order) {
         if (bit == 3 || bit == 6)
             addSeparator();
@@ -194,9 +192,7 @@ tREstyleBar::tREstyleBar(QWidget *parent)
 
 // --- TREStyleBarShare ---
 
-TREStyleBarShare::TREStyleBarShare(tREstyleBar &bar, QObject *parent)
-    : QObject(parent)
-    , m_bar(bar)
+TREStyleBarShare::TREStyleBarShare(tREstyleBar &bar, QObject *parent) : QObject(parent), m_bar(bar)
 {
     connect(&m_bar, &tREstyleBar::clearClicked, this, [this] {
         if (m_editor)
@@ -229,8 +225,7 @@ void TREStyleBarShare::bind(TREdit *editor)
 
 // --- TREdit ---
 
-TREdit::TREdit(QWidget *parent)
-    : QFrame(parent)
+TREdit::TREdit(QWidget *parent) : QFrame(parent)
 {
     setFrameShape(QFrame::NoFrame);
     m_rich = new tRicheditX(this);
@@ -348,8 +343,8 @@ REStyleSet TREdit::styleOf(const QTextCharFormat &f) const
         s |= 1u << REUnderline;
     if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
         s |= 1u << RESuper;
-    if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush
-        && fromQColor(f.background().color()) != kWhite)
+    if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush &&
+        fromQColor(f.background().color()) != kWhite)
         s |= 1u << REBackground;
     const WinColour fg = f.hasProperty(QTextFormat::ForegroundBrush)
                              ? fromQColor(f.foreground().color())
@@ -459,8 +454,8 @@ void TREdit::applyBits(REStyleSet bits, bool on)
     const int from = qBound(0, c.selectionStart(), int(m_chars.size()));
     const int to = qBound(0, c.selectionEnd(), int(m_chars.size()));
     for (int i = from; i < to; ++i)
-        m_chars[i].style = on ? REStyleSet(m_chars[i].style | bits)
-                              : REStyleSet(m_chars[i].style & ~bits);
+        m_chars[i].style =
+            on ? REStyleSet(m_chars[i].style | bits) : REStyleSet(m_chars[i].style & ~bits);
     rebuildRich();
     showMarkup();
     selectionChanged();

@@ -679,7 +679,12 @@ void TPrint1::reportProgress()
 
 QString TPrint1::pdfFileName(const QString &bookAbbr, int chapter)
 {
-    return (bookAbbr + QString::number(chapter)).toLower() + QStringLiteral(".pdf");
+    // The abbreviation comes from a data file: nothing in it may lead out of the folder.
+    QString name = (bookAbbr + QString::number(chapter)).toLower();
+    for (QChar &c : name)
+        if (!c.isLetterOrNumber() && c != QLatin1Char(' ') && c != QLatin1Char('-'))
+            c = QLatin1Char('_');
+    return name + QStringLiteral(".pdf");
 }
 
 QString TPrint1::pdfTitle(const QString &bookName, int chapter)

@@ -72,6 +72,8 @@ private Q_SLOTS:
     void printedPdfHasTextsFooterAndColumns();
     void longColumnVerseGoesOnNextPages();
     void headingLineNamesTheNextBook();
+    void pdfFileName_data();
+    void pdfFileName();
     void pdfBatchWritesOneTitledFilePerChapter();
     void previewPaintsPagesWithMarkers();
     void invalidRangeIsRefused();
@@ -315,6 +317,25 @@ void TstPrint1::headingLineNamesTheNextBook()
         lines << l.trimmed();
     QVERIFY2(lines.contains(QStringLiteral("Mark")), qPrintable(lines.join('|')));
     QVERIFY(!lines.contains(QStringLiteral("Matthew"))); // the range starts inside the book
+}
+
+void TstPrint1::pdfFileName_data()
+{
+    QTest::addColumn<QString>("abbr");
+    QTest::addColumn<int>("chapter");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("lower case") << "Mat" << 5 << "mat5.pdf";
+    QTest::newRow("leading digit") << "1Co" << 13 << "1co13.pdf";
+    QTest::newRow("path separators stay out") << "../Gen" << 1 << "___gen1.pdf";
+    QTest::newRow("backslash and colon") << "C:\\x" << 2 << "c__x2.pdf";
+}
+
+void TstPrint1::pdfFileName()
+{
+    QFETCH(QString, abbr);
+    QFETCH(int, chapter);
+    QFETCH(QString, file);
+    QCOMPARE(TPrint1::pdfFileName(abbr, chapter), file);
 }
 
 void TstPrint1::pdfBatchWritesOneTitledFilePerChapter()

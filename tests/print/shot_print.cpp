@@ -1,7 +1,8 @@
 // Prints a passage of a program directory's data with two translation columns to a PDF file,
 // for looking at the pages (pdftoppm turns them into pictures).
 // usage: print_shot_print <program dir> <settings dir> <pdf or png> [START] [END]
-// A png file gets the first page as the preview draws it.
+// A png file gets the first page as the preview draws it; a name ending in "form.png" the
+// print form.
 // Run it under a virtual X server (xvfb-run) so that the real platform draws the fonts.
 
 #include "app/appcontext.h"
@@ -13,6 +14,7 @@
 #include "mainwin/frmzepmain.h"
 #include "mainwin/guistartup.h"
 #include "print/print1.h"
+#include "print/ui/frmprint.h"
 #include "textdb/intlin.h"
 
 #include <QApplication>
@@ -52,6 +54,15 @@ int main(int argc, char **argv)
     if (!a || !b || !print.setRange(*a, *b)) {
         std::fprintf(stderr, "range not in the main text\n");
         return 1;
+    }
+    if (args[3].endsWith(QStringLiteral("form.png"))) {
+        // The print form itself.
+        TFrmPrint form(print, *app.Settings);
+        form.showForm(*a, *b);
+        qapp.processEvents();
+        const bool saved = form.grab().save(args[3]);
+        std::printf("%s\n", saved ? qPrintable(args[3]) : "not saved");
+        return saved ? 0 : 1;
     }
     if (args[3].endsWith(QStringLiteral(".png"))) {
         // The first page as the preview draws it, at a quarter of the printer's pixels.

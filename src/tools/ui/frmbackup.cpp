@@ -1,0 +1,379 @@
+#include "tools/ui/frmbackup.h"
+
+#include "app/settings.h"
+#include "core/messages.h"
+#include "core/settingsstore.h"
+#include "textdb/fileutil.h"
+#include "textdb/intlin.h"
+#include "tools/backup.h"
+#include "tools/keyring.h"
+#include "tools/upload.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+namespace zep {
+
+namespace {
+
+constexpr int kColumns = 5;
+
+QString gridDate(double stored)
+{
+    if (stored == 0)
+        return {}; // never
+    return fromStoredDateTime(stored).toLocalTime().toString(QStringLiteral("dd-MM-yy  hh:mm"));
+}
+
+// The client's reports go to the progress log.
+class MemoObserver : public UploadObserver
+{
+public:
+    explicit MemoObserver(std::function<void(const QString &)> add,
+                          std::function<void(const QString &)> rewrite)
+        : m_add(std::move(add)), m_rewrite(std::move(rewrite))
+    {
+    }
+    void status(const QString &text) override { m_add(text); }
+    void transferStarted(const QString &name) override
+    {
+        m_add(QStringLiteral("Upload ") + name);
+        m_add(QString());
+        m_percent = -1;
+    }
+    void transferProgress(qint64 sent, qint64 total) override
+    {
+        const int percent = total > 0 ? int(sent * 100 / total) : 0;
+        if (percent == m_percent)
+            return;
+        m_percent = percent;
+        m_rewrite(QString::number(percent) + QLatin1Char('%'));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+private:
+    std::function<void(const QString &)> m_add;
+    std::function<void(const QString &)> m_rewrite;
+    int m_percent = -1;
+};
+
+} // namespace
+
+TfrmBackup::TfrmBackup(TintLin &intLin, TSettings &settings, SettingsStore &store,
+                       MessageSink &messages, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), m_lin(intLin), m_settings(settings),
+      m_store(store), m_messages(messages)
+{
+    setObjectName(QStringLiteral("frmBackup"));
+    setWindowTitle(QStringLiteral("Backup Manager"));
+
+    AdvStringGrid1 = new QTableWidget(0, kColumns, this);
+    AdvStringGrid1->setObjectName(QStringLiteral("AdvStringGrid1"));
+    AdvStringGrid1->setHorizontalHeaderLabels({QStringLiteral("edited sublinear"),
+                                               QStringLiteral("edit count"),
+                                               QStringLiteral("last Local"),
+                                               QStringLiteral("last upload"),
+                                               QStringLiteral("last edit")});
+    const int widths[kColumns] = {165, 64, 90, 90, 86};
+    for (int c = 0; c < kColumns; ++c)
+        AdvStringGrid1->setColumnWidth(c, widths[c]);
+    AdvStringGrid1->verticalHeader()->hide();
+    AdvStringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    AdvStringGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    AdvStringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    CheckBox2 = new QCheckBox(QStringLiteral("show all"), this);
+    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+    CheckBox1 = new QCheckBox(QStringLiteral("add date to Zip name"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1->setChecked(true);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Button4 = new QPushButton(QStringLiteral("browse..."), this);
+    Button4->setObjectName(QStringLiteral("Button4"));
+    Button3 = new QPushButton(QStringLiteral("Local backup"), this);
+    Button3->setObjectName(QStringLiteral("Button3"));
+    Button1 = new QPushButton(QStringLiteral("Upload to Harrowmere"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+
+    auto *checks = new QHBoxLayout;
+    checks->addWidget(CheckBox2);
+    checks->addWidget(CheckBox1);
+    checks->addStretch();
+    auto *folder = new QHBoxLayout;
+    folder->addWidget(Edit1, 1);
+    folder->addWidget(Button4);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(Button3);
+    buttons->addWidget(Button1);
+    buttons->addStretch();
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(AdvStringGrid1, 3);
+    main->addLayout(checks);
+    main->addLayout(folder);
+    main->addLayout(buttons);
+    main->addWidget(Memo1, 2);
+    resize(560, 420);
+
+    connect(CheckBox2, &QCheckBox::toggled, this, [this](bool on) {
+        if (on) // unchecking leaves the grid as it is
+            ListAllSublinears();
+    });
+    connect(Button4, &QPushButton::clicked, this, &TfrmBackup::Browse);
+    connect(Button3, &QPushButton::clicked, this, &TfrmBackup::LocalBackup);
+    connect(Button1, &QPushButton::clicked, this, [this] { Upload(); });
+}
+
+TfrmBackup::~TfrmBackup() = default;
+
+void TfrmBackup::showEvent(QShowEvent *event)
+{
+    Edit1->setText(m_settings.LocalBackupDir);
+    QDialog::showEvent(event);
+}
+
+void TfrmBackup::fillRow(int row, int slot)
+{
+    const Tsubl &s = m_lin.Wl.slot(slot);
+    const QDateTime changed = lastChange(m_lin, slot);
+    const QString texts[kColumns] = {
+        baseNameUpToDot(s.fileName),
+        QString::number(s.editCount),
+        gridDate(s.lastLB),
+        gridDate(s.lastUB),
+        changed.isValid() ? changed.toLocalTime().toString(QStringLiteral("dd-MM-yy  hh:mm"))
+                          : QString(),
+    };
+    for (int c = 0; c < kColumns; ++c) {
+        QTableWidgetItem *item = AdvStringGrid1->item(row, c);
+        if (!item) {
+            item = new QTableWidgetItem;
+            AdvStringGrid1->setItem(row, c, item);
+        }
+        item->setText(texts[c]);
+        item->setData(Qt::UserRole, slot);
+    }
+}
+
+void TfrmBackup::fillGrid(bool editedOnly)
+{
+    AdvStringGrid1->clearSelection();
+    AdvStringGrid1->setRowCount(0);
+    const int loaded = qMin<int>(m_lin.Wl.count, kMaxWordLists);
+    for (int s = 1; s < loaded; ++s) {
+        if (editedOnly && m_lin.Wl.slot(s).editCount <= 0)
+            continue;
+        const int row = AdvStringGrid1->rowCount();
+        AdvStringGrid1->insertRow(row);
+        fillRow(row, s);
+    }
+}
+
+bool TfrmBackup::ListEditedSublinears()
+{
+    fillGrid(true);
+    AdvStringGrid1->selectAll();
+    return AdvStringGrid1->rowCount() > 0;
+}
+
+void TfrmBackup::ListAllSublinears()
+{
+    fillGrid(false);
+}
+
+void TfrmBackup::log(const QString &line)
+{
+    Memo1->appendPlainText(line);
+}
+
+void TfrmBackup::rewriteLastLine(const QString &line)
+{
+    QTextCursor cursor(Memo1->document()->lastBlock());
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.insertText(line);
+}
+
+void TfrmBackup::setBusy(bool busy)
+{
+    Button1->setEnabled(!busy);
+    Button3->setEnabled(!busy);
+    Button4->setEnabled(!busy);
+}
+
+QString TfrmBackup::stagingFolder() const
+{
+    return m_lin.DataDir + QStringLiteral("zipped");
+}
+
+QList<int> TfrmBackup::ZipSelected(const QString &folder, bool forUpload)
+{
+    QList<int> written;
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        m_messages.error(QStringLiteral("Cannot create Directory ") + folder);
+        return written;
+    }
+    const QDir target(folder);
+    const QString mainText = m_lin.Wl.slot(0).fileName;
+    const int rows = AdvStringGrid1->rowCount();
+    for (int row = 0; row < rows; ++row) {
+        QTableWidgetItem *first = AdvStringGrid1->item(row, 0);
+        if (!first || !first->isSelected())
+            continue;
+        bool ok = false;
+        const int slot = first->data(Qt::UserRole).toInt(&ok);
+        if (!ok || slot < 1 || slot >= m_lin.Wl.count || slot >= kMaxWordLists)
+            continue;
+        const QString name = baseNameUpToDot(m_lin.Wl.slot(slot).fileName);
+        log(QStringLiteral("zipping: ") + name + QStringLiteral(".*"));
+        const QString archive = target.filePath(
+            BackupArchiveName(mainText, name, lastChange(m_lin, slot), CheckBox1->isChecked()));
+        QStringList files;
+        for (const QString &f : SublinearFiles(m_lin.DataDir, name))
+            files << m_lin.DataDir + f;
+        log(QString());
+        QString error;
+        const bool saved = WriteZipArchive(archive, files, &error, [this](int percent) {
+            rewriteLastLine(QString::number(percent) + QLatin1Char('%'));
+        });
+        if (!saved) {
+            // The sublinear keeps its bookkeeping: nothing was backed up.
+            rewriteLastLine(error);
+            m_messages.error(QStringLiteral("Write Error ") + archive);
+            continue;
+        }
+        rewriteLastLine(QStringLiteral("100%"));
+        if (!forUpload)
+            RecordBackup(m_lin, slot, BackupKind::Local, QDateTime::currentDateTime());
+        fillRow(row, slot);
+        written << slot;
+    }
+    return written;
+}
+
+void TfrmBackup::LocalBackup()
+{
+    setBusy(true);
+    m_settings.LocalBackupDir = Edit1->text();
+    ZipSelected(m_settings.LocalBackupDir, false);
+    log(QStringLiteral("Ready."));
+    setBusy(false);
+}
+
+void TfrmBackup::Browse()
+{
+    const QString chosen =
+        QFileDialog::getExistingDirectory(this, QStringLiteral("Backup location"), Edit1->text());
+    if (chosen.size() > 2)
+        Edit1->setText(chosen);
+    m_settings.LocalBackupDir = Edit1->text();
+}
+
+std::optional<QString> TfrmBackup::askPassword(const UploadSettings &settings)
+{
+    if (m_password)
+        return m_password(settings);
+    const QString key = uploadPasswordKey(settings);
+    if (std::optional<QString> stored = readKeyringPassword(key))
+        return stored;
+    bool ok = false;
+    const QString typed = QInputDialog::getText(
+        this, QStringLiteral("Upload"),
+        QStringLiteral("Password for ") + settings.user + QStringLiteral(" at ") + settings.host
+            + QLatin1Char(':'),
+        QLineEdit::Password, QString(), &ok);
+    if (!ok)
+        return std::nullopt;
+    storeKeyringPassword(key, typed); // without a keyring it is asked for again next time
+    return typed;
+}
+
+bool TfrmBackup::Upload()
+{
+    setBusy(true);
+    const QString staging = stagingFolder();
+    const QDir dir(staging);
+    const QStringList zipFilter{QStringLiteral("*.zip")};
+    if (dir.exists())
+        for (const QString &old : dir.entryList(zipFilter, QDir::Files))
+            DeleteFileOrReport(dir.filePath(old), m_messages); // the upload goes on regardless
+
+    // Archive name -> slot, so only what reached the server is recorded as uploaded.
+    QMap<QString, int> slotOf;
+    const QString mainText = m_lin.Wl.slot(0).fileName;
+    const QList<int> zipped = ZipSelected(staging, true);
+    for (int slot : zipped)
+        slotOf.insert(BackupArchiveName(mainText, m_lin.Wl.slot(slot).fileName,
+                                        lastChange(m_lin, slot), CheckBox1->isChecked()),
+                      slot);
+    QCoreApplication::processEvents();
+
+    QStringList paths;
+    for (const QString &f : QDir(staging).entryList(zipFilter, QDir::Files, QDir::Name))
+        paths << QDir(staging).filePath(f);
+    if (paths.isEmpty()) {
+        log(QStringLiteral("Ready."));
+        setBusy(false);
+        return true;
+    }
+
+    const UploadSettings settings = ReadUploadSettings(m_store);
+    QString password;
+    if (!settings.user.isEmpty()) {
+        const std::optional<QString> given = askPassword(settings);
+        if (!given) {
+            log(QStringLiteral("Upload cancelled."));
+            setBusy(false);
+            return false;
+        }
+        password = *given;
+    }
+    MemoObserver observer([this](const QString &l) { log(l); },
+                          [this](const QString &l) { rewriteLastLine(l); });
+    const UploadResult result = UploadFiles(settings, password, paths, &observer);
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const QString &name : result.sent) {
+        const auto it = slotOf.constFind(name);
+        if (it != slotOf.constEnd())
+            RecordBackup(m_lin, it.value(), BackupKind::Upload, now);
+    }
+    // Refresh the rows the upload recorded.
+    for (int row = 0; row < AdvStringGrid1->rowCount(); ++row)
+        if (QTableWidgetItem *first = AdvStringGrid1->item(row, 0))
+            fillRow(row, first->data(Qt::UserRole).toInt());
+    if (!result.ok) {
+        log(QStringLiteral("Upload failed: ") + result.error);
+        m_messages.error(QStringLiteral("Upload failed: ") + result.error);
+    }
+    log(QStringLiteral("Ready."));
+    setBusy(false);
+    return result.ok;
+}
+
+bool TfrmBackup::offerAtExit(const QRect &mainWindowFrame)
+{
+    if (!ListEditedSublinears())
+        return false;
+    // A window's position is that of its frame.
+    move(mainWindowFrame.right() - frameGeometry().width() + 1, mainWindowFrame.top());
+    exec();
+    QCoreApplication::processEvents();
+    return true;
+}
+
+} // namespace zep

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace zep {
+
+class MessageSink;
+class SettingsStore;
+class TSettings;
+class TintLin;
+struct UploadSettings;
+
+// "Backup Manager": packs the files of chosen sublinears into one zip archive each, into the
+// local backup folder or into the data directory's "zipped" folder for the upload, and keeps
+// the per-sublinear edit bookkeeping.
+class TfrmBackup : public QDialog
+{
+    Q_OBJECT
+public:
+    // The password for an upload; nothing when the user declined.
+    using PasswordProvider = std::function<std::optional<QString>(const UploadSettings &)>;
+
+    TfrmBackup(TintLin &intLin, TSettings &settings, SettingsStore &store, MessageSink &messages,
+               QWidget *parent = nullptr);
+    ~TfrmBackup() override;
+
+    // Fills the grid with the sublinears that have edits since their last backup and selects
+    // them all; true when there was one.
+    bool ListEditedSublinears();
+    // Fills the grid with every loaded sublinear, none selected.
+    void ListAllSublinears();
+    // Writes the archive of every selected row into `folder` (created when missing). A local
+    // backup records itself at once; for an upload the slots written are returned and are
+    // recorded only once the upload has succeeded. Empty when the folder cannot be made.
+    QList<int> ZipSelected(const QString &folder, bool forUpload);
+
+    // The buttons' actions.
+    void LocalBackup();
+    // True when every archive reached the server.
+    bool Upload();
+    void Browse();
+
+    // The exit sequence's offer: when a backup is due the form is placed with its top at the
+    // main window's top and its right edge at the main window's right edge and shown modally.
+    // True when it was shown.
+    bool offerAtExit(const QRect &mainWindowFrame);
+
+    // The staging folder of uploads: DataDir + "zipped".
+    QString stagingFolder() const;
+
+    // Defaults to the desktop keyring, then a password dialog (stored in the keyring after).
+    void setPasswordProvider(PasswordProvider provider) { m_password = std::move(provider); }
+
+    QTableWidget *AdvStringGrid1 = nullptr;
+    QCheckBox *CheckBox2 = nullptr; // "show all"
+    QCheckBox *CheckBox1 = nullptr; // "add date to Zip name"
+    QLineEdit *Edit1 = nullptr;
+    QPushButton *Button4 = nullptr; // "browse..."
+    QPushButton *Button3 = nullptr; // "Local backup"
+    QPushButton *Button1 = nullptr; // "Upload to Harrowmere"
+    QPlainTextEdit *Memo1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void fillGrid(bool editedOnly);
+    void fillRow(int row, int slot);
+    void log(const QString &line);
+    void rewriteLastLine(const QString &line);
+    void setBusy(bool busy);
+    std::optional<QString> askPassword(const UploadSettings &settings);
+
+    TintLin &m_lin;
+    TSettings &m_settings;
+    SettingsStore &m_store;
+    MessageSink &m_messages;
+    PasswordProvider m_password;
+};
+
+} // namespace zep

@@ -1,13 +1,15 @@
 // Lays out and draws one full screen of the default data (1400 x 900 pixels, six visible rows)
 // into an image. Goal: under 2 ms per screen. Pass --png=FILE to save the screen drawn,
 // --text=NAME to lay out another main text (a right-to-left one runs right to left) and
-// --check to count the pixels in which a draw from kept shapes differs from a fresh one.
+// --check to count the pixels in which a draw from kept shapes differs from a fresh one;
+// --translit shows the main text transliterated.
 #include "cli/tooldatabase.h"
 #include "core/messages.h"
 #include "display/fontsubstitutions.h"
 #include "display/rendertxt.h"
 #include "display/txtdrw.h"
 #include "textdb/intlin.h"
+#include "textdb/transliteration.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -37,7 +39,7 @@ struct Screen
     qint32 start = 0;
     bool ok = false;
 
-    explicit Screen(const QString &text)
+    explicit Screen(const QString &text, bool translit)
     {
         db.openProgramDir(QString(), QCoreApplication::applicationDirPath());
         if (db.mainTexts().isEmpty() || !db.mainTexts().contains(text) || !db.loadText(text))
@@ -48,6 +50,14 @@ struct Screen
         drw = std::make_unique<TTxtDrw>(il, render);
         drw->options = db.app().Settings->active.lineOptions;
         drw->options.right2left = il.WlCommitted.slot(0).rtl;
+        drw->options.translit = translit;
+        // The main-text row in its display form, as the main window shows it.
+        const ScriptOptions script{
+            translit, drw->options.ModernGreek,
+            il.Wl.slot(0).lng.compare(QStringLiteral("hebrew"), Qt::CaseInsensitive) == 0};
+        render.setMainTextConversion(
+            [script](const QString &t) { return ToDisplayForm(t, script); },
+            [translit] { return translit; });
         drw->flags.Justify = true;
         // John 1:1: a screen of ordinary text, no book start.
         for (int r = 0; r < il.Calcpos().recordCount(); ++r) {
@@ -122,9 +132,12 @@ int main(int argc, char **argv)
     QString png;
     QString text = QStringLiteral("SBLGNT");
     bool check = false;
+    bool translit = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--check") == 0)
             check = true;
+        else if (std::strcmp(argv[i], "--translit") == 0)
+            translit = true;
         if (std::strncmp(argv[i], "--png=", 6) == 0)
             png = QString::fromLocal8Bit(argv[i] + 6);
         else if (std::strncmp(argv[i], "--text=", 7) == 0)
@@ -134,7 +147,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     installFontSubstitutions();
-    Screen screen(text);
+    Screen screen(text, translit);
     g_screen = &screen;
     if (!screen.ok)
         std::fprintf(stderr, "bench_layout: default data not found; skipping\n");

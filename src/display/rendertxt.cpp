@@ -1,6 +1,9 @@
 #include "display/rendertxt.h"
 
+#include "app/appcontext.h"
+#include "app/settings.h"
 #include "display/fontsubstitutions.h"
+#include "textdb/transliteration.h"
 #include "textdb/wordlist.h"
 
 #include <QFontMetricsF>
@@ -654,8 +657,11 @@ void TRenderTxt::drawRun(QStringView src, int startIndex, int &advance, int x, i
 
 int TRenderTxt::DrawMarkup(int x, int y, const QString &text, const QRect *clip)
 {
-    const QString t =
-        (m_slot == SlotMainText && m_table != 2 && m_mainConv) ? m_mainConv(text) : text;
+    const bool mainRow = m_slot == SlotMainText && m_table != 2 && m_mainConv;
+    const QString t = mainRow ? m_mainConv(text) : text;
+    const TCharMapList *const rowMap = m_charMap;
+    if (mainRow && m_mainLatin && m_mainLatin())
+        m_charMap = nullptr;
     m_stop = false;
     m_cut = false;
     const bool clipping = clip && m_canvas && !m_measureOnly;
@@ -689,6 +695,7 @@ int TRenderTxt::DrawMarkup(int x, int y, const QString &text, const QRect *clip)
         drawRun(all.mid(runStart, i - runStart), int(runStart), advance, x, y);
     if (clipping)
         m_canvas->restore();
+    m_charMap = rowMap;
     return advance;
 }
 int TRenderTxt::DrawMarkup(int x, int y, const QByteArray &text, const QRect *clip)
@@ -767,6 +774,19 @@ QByteArray TRenderTxt::ToSingleByte(const QString &text, const TCharMapList *map
         out += b;
     }
     return out;
+}
+
+void useMainTextDisplayForm(TRenderTxt &render, const AppContext &app)
+{
+    const AppContext *a = &app;
+    render.setMainTextConversion(
+        [a](const QString &text) {
+            if (!a->Settings)
+                return text;
+            const LineOptions &o = a->Settings->active.lineOptions;
+            return ToDisplayForm(text, ScriptOptions{o.translit, o.ModernGreek, a->HebrewMainText});
+        },
+        [a] { return a->Settings && a->Settings->active.lineOptions.translit; });
 }
 
 } // namespace zep

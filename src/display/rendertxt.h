@@ -19,6 +19,7 @@ class QTextLayout;
 
 namespace zep {
 
+class AppContext;
 class TCharMapList;
 class TWl;
 
@@ -145,9 +146,13 @@ public:
     void setFlipWord(bool on) { m_flipWord = on; }
     void setHitTestPoint(std::optional<QPoint> p);
     // Script conversion applied to the main-text row (slot 0, not table 2) before drawing.
-    void setMainTextConversion(std::function<QString(const QString &)> f)
+    // While `latin` answers true (a transliteration), the converted text is drawn in its own
+    // letters: the row's character map would turn them back into the original script.
+    void setMainTextConversion(std::function<QString(const QString &)> f,
+                               std::function<bool()> latin = {})
     {
         m_mainConv = std::move(f);
+        m_mainLatin = std::move(latin);
     }
 
     // Kept shapes. Disabling measures and draws every run afresh (the reference output).
@@ -228,6 +233,7 @@ private:
     bool m_flipWord = false;
     std::optional<QPoint> m_hitPoint;
     std::function<QString(const QString &)> m_mainConv;
+    std::function<bool()> m_mainLatin;
 
     // Run state.
     int m_style = 0;
@@ -252,5 +258,10 @@ private:
     qreal m_descent = 0;
     qreal m_height = 0;
 };
+
+// Shows the main-text row in its display form: the script options of the active line options
+// (`translit`, `ModernGreek`) and the Hebrew-main-text flag are read at every text, so a change
+// of either shows at the next paint. A transliterated row is drawn without its character map.
+void useMainTextDisplayForm(TRenderTxt &render, const AppContext &app);
 
 } // namespace zep

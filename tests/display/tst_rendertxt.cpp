@@ -553,6 +553,25 @@ void tst_RenderTxt::mainTextConversionOnlyForMainRow()
     QCOMPARE(measure(0, 0), adv("W") + adv("WW"));
     QCOMPARE(measure(0, 1), adv("w") + adv("ww"));
     QCOMPARE(measure(2, 0), adv("w") + adv("ww"));
+
+    // A transliterated main row keeps its Latin letters; other rows keep their map.
+    TCharMapList map;
+    map['a'].draw = 0x05D0;
+    bool latin = true;
+    r->setMainTextConversion([](const QString &s) { return s; }, [&latin] { return latin; });
+    r->setCharMap(&map);
+    auto mapped = [&](int slot) {
+        r->SelectFont(0, slot, 0);
+        r->ResetRunState();
+        return r->DrawMarkup(0, 0, QStringLiteral("aa"));
+    };
+    const QFontMetricsF fm1(r->font(0, 1, 0));
+    const int hebrew = int(std::lround(fm1.horizontalAdvance(QStringLiteral(u"\u05D0\u05D0"))));
+    QVERIFY(hebrew != adv("aa"));
+    QCOMPARE(mapped(0), adv("aa"));
+    QCOMPARE(mapped(1), hebrew);
+    latin = false;
+    QCOMPARE(mapped(0), hebrew);
 }
 
 void tst_RenderTxt::clipAndMeasureOnly()

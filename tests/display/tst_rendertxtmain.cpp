@@ -1,0 +1,120 @@
+// The main-text row of the interlinear window in its display form.
+#include "app/appcontext.h"
+#include "app/settings.h"
+#include "core/appdirs.h"
+#include "core/messages.h"
+#include "display/fontsubstitutions.h"
+#include "display/rendertxt.h"
+#include "display/txtdrw.h"
+#include "display/ui/intlinwin.h"
+#include "support/fixturebuilder.h"
+#include "textdb/intlin.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace zep;
+using namespace zep::test;
+
+namespace {
+
+const QString kMain = QStringLiteral("TST");
+
+// A Greek main text with a sublinear under it, shown in an interlinear window whose renderer
+// takes the display form from the application context.
+struct Fixture
+{
+    QTemporaryDir dir;
+    FixtureBuilder fx{dir.path()};
+    RecordingMessageSink sink;
+    AppContext app{sink, AppDirs{}, dir.path() + QStringLiteral("/settings")};
+    TintLin lin;
+    TRenderTxt render;
+    std::unique_ptr<TTxtDrw> drw;
+    std::unique_ptr<TIntLinWin> win;
+
+    bool load()
+    {
+        StreamBuilder s;
+        s.book("MAT", "Matthew", "Mat").chapter(1).verse(1).words({1, 2, 3, 4});
+        WordListSpec m;
+        // The transliteration writes eta (stored h) as E: same widths in the fixed-pitch font,
+        // so the cells keep their places.
+        m.entries = rings({{""}, {"ho"}, {"logos"}, {"hn"}, {"pros"}});
+        m.id = kMain;
+        SublinearSpec sub;
+        sub.wordList.fileName = QStringLiteral("TL_KJV.wl");
+        sub.wordList.entries = rings({{""}, {"the"}, {"word"}, {"was"}, {"with"}});
+        if (!fx.writeMainText(kMain, s, m, {sub}))
+            return false;
+        lin.InterlinearDir = fx.interlinearDir();
+        lin.setMainText(kMain);
+        lin.Wl.count = 2;
+        lin.Wl.slot(1).fileName = sub.wordList.fileName;
+        for (int i = 0; i < 2; ++i) {
+            lin.Wl.slot(i).visible = true;
+            lin.Wl.slot(i).fonts[0] = {QStringLiteral("DejaVu Sans Mono"), -14, 0, 0, 0};
+        }
+        lin.Wl.spacing[0] = {4, 2, 2, 10};
+        if (!lin.ReadGroundStream() || !lin.LoadAtStartUp(sink))
+            return false;
+        lin.WlCommitted = lin.Wl;
+        app.Settings = std::make_unique<TSettings>();
+        useMainTextDisplayForm(render, app);
+        drw = std::make_unique<TTxtDrw>(lin, render);
+        win = std::make_unique<TIntLinWin>(lin, *app.Settings, *drw, render);
+        win->resize(600, 200);
+        win->show();
+        if (!QTest::qWaitForWindowExposed(win.get()))
+            return false;
+        win->setPosition(0);
+        return true;
+    }
+
+    // The band of one row of the first line, as drawn.
+    QImage rowBand(int row)
+    {
+        win->Repaint(2);
+        const TGeometry &g = drw->geometry();
+        const int line = drw->cell(drw->lastDrawnCell()).lineTop; // one line of words
+        const int top = line + g.rows[size_t(row)].top;
+        const int bottom = line + g.rows[size_t(row) + 1].top;
+        return win->bitmap().copy(0, top, win->bitmap().width(), bottom - top);
+    }
+};
+
+} // namespace
+
+class tst_RenderTxtMain : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { installFontSubstitutions(); }
+    void translitSwitchesTheMainRow();
+};
+
+void tst_RenderTxtMain::translitSwitchesTheMainRow()
+{
+    Fixture f;
+    QVERIFY(f.load());
+    LineOptions &o = f.app.Settings->active.lineOptions;
+    o.translit = false;
+    const QImage stored = f.rowBand(0);
+    const QImage under = f.rowBand(1);
+
+    o.translit = true;
+    const QImage translit = f.rowBand(0);
+    QVERIFY(translit != stored);
+    QCOMPARE(f.rowBand(1), under); // only the main text changes form
+
+    // Back again, the row is what it was: nothing of the other form was kept.
+    o.translit = false;
+    QCOMPARE(f.rowBand(0), stored);
+}
+
+QTEST_MAIN(tst_RenderTxtMain)
+#include "tst_rendertxtmain.moc"

@@ -11,6 +11,7 @@
 #include "tools/ui/frmsublist.h"
 #include "tools/ui/redit.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -336,8 +337,14 @@ private Q_SLOTS:
         QCOMPARE(f.form->selectedRow(), 3);
         QTest::keyClick(f.form->grid(), Qt::Key_Up);
         QCOMPARE(f.form->selectedRow(), 2);
+        // The Sort box is stored when the form closes, and used at the next filling.
+        f.form->sortBox()->setChecked(true);
+        QCOMPARE(f.rows(), (QStringList{"word", "Word", "speech", ""}));
         QTest::keyClick(f.form.get(), Qt::Key_Escape);
         QVERIFY(!f.form->isVisible());
+        QVERIFY(f.settings.cntwrdOn);
+        QVERIFY(f.form->openAt(1, 3));
+        QCOMPARE(f.rows(), (QStringList{"speech", "Word", "word", ""}));
     }
 
     void viewModeChangesNothing()
@@ -373,6 +380,9 @@ private Q_SLOTS:
     void batchSortRenumbersEveryPlace()
     {
         Fixture f(true);
+        // A selector past the ring's end shows the last rendering, before and after.
+        QVERIFY(f.lin.Selectors[1].set(12, 5));
+        QCOMPARE(f.lin.CellText(1, 12), QByteArray("speech"));
         f.form->silent = true;
         f.lin.BatchMode = true;
         QVERIFY(f.form->SortEntrySublist(1, 1));
@@ -381,7 +391,7 @@ private Q_SLOTS:
         QCOMPARE(f.lin.EntryText(1, 1, 0), QByteArray("speech"));
         QCOMPARE(f.lin.EntryText(1, 1, 1), QByteArray("Word"));
         QCOMPARE(f.lin.EntryText(1, 1, 2), QByteArray("word"));
-        QCOMPARE(f.shownOnDisk(), kShownBefore);
+        QCOMPARE(f.shownOnDisk(), (QList<QByteArray>{"Word", "speech", "speech", "", "speech"}));
         QVERIFY(f.sink.texts().isEmpty());
         QVERIFY(f.log().isEmpty());
     }

@@ -750,8 +750,14 @@ bool TfrmEdit::CommitGrid(int code, bool remap)
     ordered.itemCount = quint8(n);
     m_keptItems = n;
     ordered.items[size_t(n)] = {};
-    if (!remap)
+    if (!remap) {
         ordered.resetRemap();
+    } else if (m_working.itemCount > 0) {
+        // A selector past the ring's end showed its last member, and keeps showing it.
+        const quint8 last = ordered.remap[size_t(m_working.itemCount - 1)];
+        for (size_t v = m_working.itemCount; v < ordered.remap.size(); ++v)
+            ordered.remap[v] = last;
+    }
 
     const QList<Twlistrec> entriesBefore = m_lin.Entries[size_t(s)];
     const Tsubl slotBefore = m_lin.Wl.slot(s);

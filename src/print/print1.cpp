@@ -191,6 +191,11 @@ qint32 TPrint1::currentPlace() const
 
 bool TPrint1::textDone() const
 {
+    return m_textEnded || m_next > m_rangeEnd;
+}
+
+bool TPrint1::layoutDone() const
+{
     return m_txtDrw.endOfRange() || currentPlace() > m_rangeEnd;
 }
 
@@ -217,32 +222,42 @@ void TPrint1::beginJob(QSize pagePixels, int dpiX)
     m_geo = pageGeometry(m_settings.geometry(kind), separator[size_t(kind)], int(m_columns.size()),
                          lo.right2left, dpiX, pagePixels);
     m_savedOptions = m_txtDrw.options;
-    m_txtDrw.options = lo;
-    m_txtDrw.flags = TClientFlags{};
-    m_txtDrw.flags.VerseNumberCell = true;
-    m_txtDrw.flags.VerseNumberMargin = false;
-    m_txtDrw.flags.HeadingBreak = true;
+    m_options = lo;
+    m_flags = TClientFlags{};
+    m_flags.VerseNumberCell = true;
+    m_flags.VerseNumberMargin = false;
+    m_flags.HeadingBreak = true;
     // "Stop end verse" ends every verse's line, as next-verse-new-line does.
-    m_txtDrw.flags.nvnl = lo.nvnl || lo.lineBreak;
-    m_txtDrw.flags.Justify = lo.Justify;
-    m_txtDrw.flags.KeepVariantState = true;
-    m_txtDrw.clBgInt = 0xFFFFFF;
-    TDrawContext ctx;
-    ctx.outputKind = 1;
-    ctx.clipLeft = 0;
-    ctx.clipRight = m_geo.contentWidth;
-    ctx.deviceScale = m_geo.s;
-    ctx.zoom = 1.0;
-    ctx.bank = 0;
-    m_txtDrw.setContext(ctx);
+    m_flags.nvnl = lo.nvnl || lo.lineBreak;
+    m_flags.Justify = lo.Justify;
+    m_flags.KeepVariantState = true;
+    m_ctx = TDrawContext{};
+    m_ctx.outputKind = 1;
+    m_ctx.clipLeft = 0;
+    m_ctx.clipRight = m_geo.contentWidth;
+    m_ctx.deviceScale = m_geo.s;
+    m_ctx.zoom = 1.0;
+    m_ctx.bank = 0;
+    applyJobState(nullptr, true);
     m_txtDrw.ComputeGeometry();
     m_lineHeight = std::max(1, m_txtDrw.lineHeight());
-    m_txtDrw.setRange(m_rangeStart, m_rangeEnd);
-    m_txtDrw.Restart();
+    m_next = m_rangeStart;
+    m_textEnded = m_rangeEnd < m_rangeStart;
     m_pageNumber = 1;
     m_pageFirst = m_rangeStart;
     m_pages.clear();
     openColumns();
+}
+
+void TPrint1::applyJobState(QPainter *canvas, bool draw)
+{
+    m_txtDrw.options = m_options;
+    m_txtDrw.flags = m_flags;
+    m_txtDrw.flags.NoDraw = !draw;
+    m_txtDrw.clBgInt = 0xFFFFFF;
+    TDrawContext ctx = m_ctx;
+    ctx.canvas = canvas;
+    m_txtDrw.setContext(ctx);
 }
 
 void TPrint1::endJob()
@@ -291,7 +306,7 @@ int TPrint1::printTo(QPagedPaintDevice &device)
             pending = true;
         }
         ++m_pageNumber;
-        m_pageFirst = currentPlace();
+        m_pageFirst = m_next;
         if (onIdle)
             onIdle();
         if (!progressed)
@@ -333,13 +348,9 @@ bool TPrint1::previewNextPage()
         p.drawLine(m_geo.leftEdge, 0, m_geo.leftEdge, m_geo.contentHeight);
         p.drawLine(m_geo.rightEdge, 0, m_geo.rightEdge, m_geo.contentHeight);
     }
-    m_txtDrw.setContext([this] {
-        TDrawContext c = m_txtDrw.context();
-        c.canvas = nullptr;
-        return c;
-    }());
+    m_txtDrw.setContext(m_ctx); // the image's painter is gone
     ++m_pageNumber;
-    m_pageFirst = currentPlace();
+    m_pageFirst = m_next;
     return progressed;
 }
 
@@ -347,21 +358,19 @@ bool TPrint1::previewNextPage()
 
 bool TPrint1::makePage(QPainter &p, bool draw)
 {
-    const qint32 before = currentPlace();
+    const qint32 before = m_next;
     m_columnProgress = false;
     if (onPage)
         onPage(m_pageNumber);
-    TDrawContext ctx = m_txtDrw.context();
-    ctx.canvas = &p;
-    m_txtDrw.setContext(ctx);
-    if (!textDone()) {
+    // Others may have drawn with the engine between two pages: the job's state comes back.
+    applyJobState(&p, draw);
+    const bool layOut = !textDone();
+    if (layOut) {
         // The layout tables hold a bounded number of cells and verses between two restarts:
         // every page starts afresh where the last one stopped (open variants are kept).
-        const qint32 place = currentPlace();
-        m_txtDrw.setRange(place, m_rangeEnd);
+        m_txtDrw.setRange(m_next, m_rangeEnd);
         m_txtDrw.Restart();
     }
-    m_txtDrw.flags.NoDraw = !draw;
     m_render.setCanvas(&p);
     m_render.setMeasureOnly(!draw);
     for (auto &c : m_state)
@@ -375,7 +384,7 @@ bool TPrint1::makePage(QPainter &p, bool draw)
     const int left = m_geo.textLeft;
     const int right = std::max(left + 1, m_geo.textRight);
     try {
-        while (y + lh < m_geo.bottomEdge && !textDone()) {
+        while (layOut && y + lh < m_geo.bottomEdge && !layoutDone()) {
             TLineBreakState &st = d.breakState();
             if (st.HeadingPending && d.flags.HeadingBreak) {
                 drawHeading(p, y, draw);
@@ -383,7 +392,6 @@ bool TPrint1::makePage(QPainter &p, bool draw)
                 st.HeadingPending = false;
                 st.ChapterPending = false;
             } else {
-                d.setContext(ctx);
                 d.LayoutLine(left, right, right - left, false, false, false, y);
                 if (d.lineLastCell() < d.lineFirstCell()) {
                     if (st.HeadingPending)
@@ -411,6 +419,10 @@ bool TPrint1::makePage(QPainter &p, bool draw)
     } catch (const LayoutRangeError &) {
         // A full cell table ends the page; what was laid out stays.
     }
+    if (layOut) {
+        m_next = currentPlace();
+        m_textEnded = m_txtDrw.endOfRange();
+    }
     if (textDone() && !m_columns.isEmpty()) {
         // Verses a column could not take while it was finishing a long one come now.
         const int r = recordAt(m_intLin.Calcpos(), m_rangeEnd);
@@ -420,7 +432,7 @@ bool TPrint1::makePage(QPainter &p, bool draw)
                          m_intLin.VerseAt(m_rangeEnd).verse, rec.Book, draw);
         }
     }
-    const qint32 last = std::min(currentPlace() - 1, m_rangeEnd);
+    const qint32 last = std::min(m_next - 1, m_rangeEnd);
     TPrintPage page;
     page.number = m_pageNumber;
     page.emitted = draw;
@@ -439,7 +451,7 @@ bool TPrint1::makePage(QPainter &p, bool draw)
         drawFooter(p);
     }
     m_render.setMeasureOnly(false);
-    return currentPlace() != before || m_columnProgress;
+    return m_next != before || m_columnProgress;
 }
 
 QString TPrint1::chapterLabel(qint32 place) const

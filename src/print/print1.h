@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "display/colours.h"
+#include "display/txtdrw.h"
 #include "notes/trnnote.h"
 #include "textdb/passageref.h"
 
@@ -149,6 +150,7 @@ public:
     bool preview() const { return m_preview; }
     bool pdfBatchRunning() const { return m_pdfBatch; }
     int pageNumber() const { return m_pageNumber; }
+    // Where the layout engine stands (within a page).
     qint32 currentPlace() const;
     const TPageGeometry &geometry() const { return m_geo; }
     const QList<TPrintPage> &madePages() const { return m_pages; }
@@ -167,7 +169,9 @@ private:
     void beginJob(QSize pagePixels, int dpiX);
     // False when the page placed nothing (it has no room for one line).
     bool makePage(QPainter &p, bool draw);
-    bool textDone() const;
+    bool textDone() const;   // between pages: the range is laid out
+    bool layoutDone() const; // within a page: the engine passed the range end
+    void applyJobState(QPainter *canvas, bool draw);
     bool columnsPending() const;
     void drawHeading(QPainter &p, int y, bool draw);
     void drawLabel(QPainter &p, qint32 first, qint32 last);
@@ -203,6 +207,11 @@ private:
     QImage m_image;
     QList<TPrintPage> m_pages;
     LineOptions m_savedOptions;
+    LineOptions m_options;
+    TClientFlags m_flags;
+    TDrawContext m_ctx;
+    qint32 m_next = 0; // first place of the next page
+    bool m_textEnded = false;
     int m_linesOnPage = 0;
     bool m_columnProgress = false;
 };

@@ -1,6 +1,7 @@
 #include "printfixture.h"
 
 #include <QDir>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -78,6 +79,7 @@ private Q_SLOTS:
     void previewPaintsPagesWithMarkers();
     void invalidRangeIsRefused();
     void longRangeOutlastsTheLayoutTables();
+    void screenDrawingBetweenPagesChangesNothing();
 };
 
 void TstPrint1::geometry_data()
@@ -425,6 +427,50 @@ void TstPrint1::longRangeOutlastsTheLayoutTables()
     QCOMPARE(pages.last().label, QStringLiteral("Matthew 6"));
     for (int i = 1; i < pages.size(); ++i)
         QCOMPARE(pages[i].firstPlace, pages[i - 1].lastPlace + 1);
+}
+
+void TstPrint1::screenDrawingBetweenPagesChangesNothing()
+{
+    PrintFixture f;
+    QVERIFY(f.load());
+    QVERIFY(f.print->setRange(f.passage("MAT", 1, 3), f.passage("MAT", 2, 8)));
+    auto run = [&] {
+        f.print->beginPreview(kSmallPage, PrintFixture::kDpi, 0.2);
+        for (int guard = 0; guard < 100 && f.print->previewNextPage(); ++guard) {
+            // The interlinear window paints with the same engine between two pages.
+            QImage screen(400, 300, QImage::Format_RGB32);
+            QPainter sp(&screen);
+            TDrawContext ctx;
+            ctx.canvas = &sp;
+            ctx.clipRight = 400;
+            f.drw->setContext(ctx);
+            f.drw->flags = TClientFlags{};
+            f.drw->options.right2left = true;
+            f.drw->setRange(0, f.lin.Gs.lastPosition());
+            f.drw->Restart();
+            f.drw->LayoutLine(0, 400, 400, false, false, false, 0);
+            f.drw->setContext(TDrawContext{});
+        }
+        f.print->endJob();
+        return f.print->madePages();
+    };
+    f.print->onIdle = nullptr;
+    const QList<TPrintPage> disturbed = run();
+    // The same job alone.
+    PrintFixture g;
+    QVERIFY(g.load());
+    QVERIFY(g.print->setRange(g.passage("MAT", 1, 3), g.passage("MAT", 2, 8)));
+    g.print->beginPreview(kSmallPage, PrintFixture::kDpi, 0.2);
+    for (int guard = 0; guard < 100 && g.print->previewNextPage(); ++guard) {
+    }
+    g.print->endJob();
+    const QList<TPrintPage> alone = g.print->madePages();
+    QCOMPARE(disturbed.size(), alone.size());
+    for (int i = 0; i < alone.size(); ++i) {
+        QCOMPARE(disturbed[i].firstPlace, alone[i].firstPlace);
+        QCOMPARE(disturbed[i].lastPlace, alone[i].lastPlace);
+        QCOMPARE(disturbed[i].lines, alone[i].lines);
+    }
 }
 
 QTEST_MAIN(TstPrint1)

@@ -454,7 +454,6 @@ void TstPrint1::screenDrawingBetweenPagesChangesNothing()
         f.print->endJob();
         return f.print->madePages();
     };
-    f.print->onIdle = nullptr;
     const QList<TPrintPage> disturbed = run();
     // The same job alone.
     PrintFixture g;

@@ -110,6 +110,14 @@ bool fail(QString *error, const QString &text)
 bool WriteZipArchive(const QString &target, const QStringList &files, QString *error,
                      const ZipProgress &progress)
 {
+    if (files.isEmpty()) {
+        // libzip writes nothing for an archive without entries; the end record alone is a
+        // valid empty archive.
+        if (progress)
+            progress(100);
+        return writeFileAtomically(target, QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'),
+                                   error);
+    }
     // The contents stay alive until the archive is closed: libzip reads them only then.
     QList<QByteArray> contents;
     contents.reserve(files.size());
@@ -172,8 +180,6 @@ bool WriteZipArchive(const QString &target, const QStringList &files, QString *e
     zip_source_close(buffer.get());
     if (got != zip_int64_t(st.size))
         return fail(error, QStringLiteral("the archive could not be read back"));
-    if (bytes.isEmpty() && files.isEmpty())
-        bytes = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'); // a valid empty archive
     if (callback)
         callback(100);
     return writeFileAtomically(target, bytes, error);

@@ -148,6 +148,8 @@ void TFrmZEPMain::createInterlinearWindow()
     if (!m_app.IntLin || !m_app.Settings)
         return;
     m_render = std::make_unique<TRenderTxt>();
+    // The main-text row follows the script options and the main text as they change.
+    useMainTextDisplayForm(*m_render, m_app);
     m_txtDrw = std::make_unique<TTxtDrw>(*m_app.IntLin, *m_render);
     auto *win = new TIntLinWin(*m_app.IntLin, *m_app.Settings, *m_txtDrw, *m_render, m_intStack);
     win->setObjectName(QStringLiteral("IntLinWin"));
@@ -702,7 +704,6 @@ void TFrmZEPMain::refresh(Refresh scope)
     updatePassageLabel();
 #ifdef ZEP_HAVE_INTLINWIN
     if (m_intLinWin && !noInterlinearShown()) {
-        m_render->setCanvas(nullptr);
         m_intLinWin->Repaint(scope == Refresh::Redraw ? 2 : 4);
         return;
     }
@@ -813,10 +814,8 @@ void TFrmZEPMain::DisplayPassage(int refreshKind, bool refreshSearchResults,
         DPanel_Int->setWindowTitle(QStringLiteral("interlinear"));
 #ifdef ZEP_HAVE_INTLINWIN
         if (m_intLinWin) {
-            m_render->setCanvas(nullptr);
             m_intLinWin->setPassage(m_intPassage);
             if (refreshKind >= 3) {
-                m_render->setCanvas(nullptr);
                 m_intLinWin->Repaint(4);
             }
         }
@@ -1085,10 +1084,6 @@ void TFrmZEPMain::addWheelTarget(QScrollBar *bar)
 
 bool TFrmZEPMain::eventFilter(QObject *watched, QEvent *event)
 {
-    // The renderer keeps the painter of the last page it drew; no page is being drawn
-    // between events, so it is cleared before anything can draw again.
-    if (m_render)
-        m_render->setCanvas(nullptr);
     auto *w = qobject_cast<QWidget *>(watched);
     if (!w || w->window() != this)
         return QMainWindow::eventFilter(watched, event);
@@ -1143,7 +1138,6 @@ QImage TFrmZEPMain::interlinearImage() const
 #ifdef ZEP_HAVE_INTLINWIN
     if (m_intLinWin && !noInterlinearShown()) {
         // The current page as the window drew it, one pixel wider and higher.
-        m_render->setCanvas(nullptr);
         m_intLinWin->Repaint(2);
         const QImage &page = m_intLinWin->bitmap();
         QImage image(page.width() + 1, page.height() + 1, QImage::Format_RGB32);

@@ -24,8 +24,8 @@ QString BackupArchiveName(const QString &mainTextFile, const QString &sublinearF
     const QString date = addDate && lastChange.isValid()
                              ? lastChange.toLocalTime().toString(QStringLiteral("yyMMdd"))
                              : QString();
-    return QLatin1Char('(') + baseNameUpToDot(mainTextFile) + QStringLiteral(")_")
-           + baseNameUpToDot(sublinearFile) + QLatin1Char('_') + date + QStringLiteral(".zip");
+    return QLatin1Char('(') + baseNameUpToDot(mainTextFile) + QStringLiteral(")_") +
+           baseNameUpToDot(sublinearFile) + QLatin1Char('_') + date + QStringLiteral(".zip");
 }
 
 QStringList SublinearFiles(const QString &dataDir, const QString &sublinear)
@@ -129,16 +129,20 @@ bool WriteZipArchive(const QString &target, const QStringList &files, QString *e
         contents << data;
     }
 
+    // Outlives the archive, which reports through it while it is closed.
+    ZipProgress callback = progress;
     zip_error_t err;
     zip_error_init(&err);
-    std::unique_ptr<zip_source_t, SourceFreer> buffer(zip_source_buffer_create(nullptr, 0, 0, &err));
+    std::unique_ptr<zip_source_t, SourceFreer> buffer(
+        zip_source_buffer_create(nullptr, 0, 0, &err));
     if (!buffer) {
         const QString text = zipMessage(&err);
         zip_error_fini(&err);
         return fail(error, text);
     }
     zip_source_keep(buffer.get()); // the archive's close must not free the bytes we read back
-    std::unique_ptr<zip_t, ZipCloser> archive(zip_open_from_source(buffer.get(), ZIP_TRUNCATE, &err));
+    std::unique_ptr<zip_t, ZipCloser> archive(
+        zip_open_from_source(buffer.get(), ZIP_TRUNCATE, &err));
     if (!archive) {
         zip_source_free(buffer.get()); // drop the reference kept for the archive
         const QString text = zipMessage(&err);
@@ -149,7 +153,8 @@ bool WriteZipArchive(const QString &target, const QStringList &files, QString *e
 
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QByteArray &data = contents[i];
-        zip_source_t *src = zip_source_buffer(archive.get(), data.constData(), zip_uint64_t(data.size()), 0);
+        zip_source_t *src =
+            zip_source_buffer(archive.get(), data.constData(), zip_uint64_t(data.size()), 0);
         const QByteArray name = QFileInfo(files[i]).fileName().toUtf8();
         const zip_int64_t index = src ? zip_file_add(archive.get(), name.constData(), src,
                                                      ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE)
@@ -162,9 +167,9 @@ bool WriteZipArchive(const QString &target, const QStringList &files, QString *e
         zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 9);
     }
 
-    ZipProgress callback = progress;
     if (callback)
-        zip_register_progress_callback_with_state(archive.get(), 0.01, reportProgress, nullptr, &callback);
+        zip_register_progress_callback_with_state(archive.get(), 0.01, reportProgress, nullptr,
+                                                  &callback);
     if (zip_close(archive.get()) != 0)
         return fail(error, QString::fromLocal8Bit(zip_strerror(archive.get())));
     (void)archive.release(); // closed: nothing left to discard
@@ -172,9 +177,10 @@ bool WriteZipArchive(const QString &target, const QStringList &files, QString *e
     QByteArray bytes;
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_source_stat(buffer.get(), &st) != 0 || !(st.valid & ZIP_STAT_SIZE)
-        || zip_source_open(buffer.get()) != 0)
-        return fail(error, QString::fromLocal8Bit(zip_error_strerror(zip_source_error(buffer.get()))));
+    if (zip_source_stat(buffer.get(), &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+        zip_source_open(buffer.get()) != 0)
+        return fail(error,
+                    QString::fromLocal8Bit(zip_error_strerror(zip_source_error(buffer.get()))));
     bytes.resize(qsizetype(st.size));
     const zip_int64_t got = zip_source_read(buffer.get(), bytes.data(), st.size);
     zip_source_close(buffer.get());

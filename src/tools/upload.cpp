@@ -50,8 +50,8 @@ bool validUploadHost(const QString &host)
     QHostAddress address;
     if (address.setAddress(host))
         return true;
-    static const QRegularExpression name(
-        QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]{0,62})(\\.[A-Za-z0-9]([A-Za-z0-9-]{0,62}))*\\.?$"));
+    static const QRegularExpression name(QStringLiteral(
+        "^[A-Za-z0-9]([A-Za-z0-9-]{0,62})(\\.[A-Za-z0-9]([A-Za-z0-9-]{0,62}))*\\.?$"));
     return name.match(host).hasMatch();
 }
 
@@ -98,9 +98,10 @@ UploadResult UploadFiles(const UploadSettings &settings, const QString &password
 {
     UploadResult result;
     if (!validUploadHost(settings.host)) {
-        result.error = settings.host.isEmpty()
-                           ? QStringLiteral("No upload server is set.")
-                           : QStringLiteral("The upload server name is not valid: ") + settings.host;
+        result.error =
+            settings.host.isEmpty()
+                ? QStringLiteral("No upload server is set.")
+                : QStringLiteral("The upload server name is not valid: ") + settings.host;
         return result;
     }
     if (settings.port < 1 || settings.port > 65535) {
@@ -122,7 +123,8 @@ UploadResult UploadFiles(const UploadSettings &settings, const QString &password
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
     curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "ftp");
-    curl_easy_setopt(c, CURLOPT_USE_SSL, long(settings.requireTls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
+    curl_easy_setopt(c, CURLOPT_USE_SSL,
+                     long(settings.requireTls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(settings.connectTimeoutMs));
@@ -142,8 +144,8 @@ UploadResult UploadFiles(const UploadSettings &settings, const QString &password
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progressCallback);
 
-    const QString base = QStringLiteral("ftp://") + hostForUrl(settings.host) + QLatin1Char(':')
-                         + QString::number(settings.port) + QLatin1Char('/');
+    const QString base = QStringLiteral("ftp://") + hostForUrl(settings.host) + QLatin1Char(':') +
+                         QString::number(settings.port) + QLatin1Char('/');
     if (observer)
         observer->status(QStringLiteral("Connecting to ") + settings.host + QLatin1Char('.'));
     for (const QString &path : paths) {

@@ -42,8 +42,8 @@ public:
 struct UploadResult
 {
     bool ok = false;
-    QString error;       // why it failed, for the user
-    QStringList sent;    // file names that reached the server whole
+    QString error;    // why it failed, for the user
+    QStringList sent; // file names that reached the server whole
 };
 
 // Puts every file of `paths` into the login directory of the server under its own file name,

@@ -79,10 +79,12 @@ void TestBackup::archiveName_data()
     QTest::addColumn<QString>("sublinear");
     QTest::addColumn<bool>("addDate");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("without date") << "OT_WLC.WL0" << "TL_KJV.wl" << false << "(OT_WLC)_TL_KJV_.zip";
-    QTest::newRow("with date") << "OT_WLC.WL0" << "TL_KJV.wl" << true << "(OT_WLC)_TL_KJV_110305.zip";
-    QTest::newRow("names up to the first dot")
-        << "NT.x.WL0" << "TL.a.b.wl" << true << "(NT)_TL_110305.zip";
+    QTest::newRow("without date") << "OT_WLC.WL0"
+                                  << "TL_KJV.wl" << false << "(OT_WLC)_TL_KJV_.zip";
+    QTest::newRow("with date") << "OT_WLC.WL0"
+                               << "TL_KJV.wl" << true << "(OT_WLC)_TL_KJV_110305.zip";
+    QTest::newRow("names up to the first dot") << "NT.x.WL0"
+                                               << "TL.a.b.wl" << true << "(NT)_TL_110305.zip";
 }
 
 void TestBackup::archiveName()
@@ -112,10 +114,10 @@ void TestBackup::archiveUnpacksToIdenticalBytes()
     QTemporaryDir tmp;
     const QString dir = tmp.path() + '/';
     const QMap<QString, QByteArray> files{
-        {"TL_KJV.wl", randomBytes(300000)},                    // does not compress
-        {"TL_KJV.wlx", QByteArray(200000, '\0')},              // compresses well
+        {"TL_KJV.wl", randomBytes(300000)},       // does not compress
+        {"TL_KJV.wlx", QByteArray(200000, '\0')}, // compresses well
         {"TL_KJV.log", QByteArray("01-02-2011 10:00:00\t000042\t\tSC\ta\tb\r\n")},
-        {"TL_KJV.notes", QByteArray()},                        // empty file
+        {"TL_KJV.notes", QByteArray()}, // empty file
     };
     QStringList paths;
     for (auto it = files.begin(); it != files.end(); ++it) {

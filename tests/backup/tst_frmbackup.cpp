@@ -16,10 +16,10 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTcpServer>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <zip.h>
@@ -75,9 +75,10 @@ struct Fixture
     std::unique_ptr<SettingsStore> store;
     RecordingMessageSink messages;
     std::unique_ptr<TfrmBackup> form;
-    QMap<QString, QByteArray> kjvFiles{{"TL_KJV.wl", QByteArray("word list\0\1\2", 12)},
-                                       {"TL_KJV.wlx", QByteArray(500, '\0')},
-                                       {"TL_KJV.log", "05-03-2011 10:00:00\t000042\t\tSC\ta\tb\r\n"}};
+    QMap<QString, QByteArray> kjvFiles{
+        {"TL_KJV.wl", QByteArray("word list\0\1\2", 12)},
+        {"TL_KJV.wlx", QByteArray(500, '\0')},
+        {"TL_KJV.log", "05-03-2011 10:00:00\t000042\t\tSC\ta\tb\r\n"}};
 
     Fixture()
     {
@@ -105,10 +106,7 @@ struct Fixture
     {
         return QDir(dir).entryList({"*.zip"}, QDir::Files, QDir::Name);
     }
-    QString lastMemoLine() const
-    {
-        return form->Memo1->document()->lastBlock().text();
-    }
+    QString lastMemoLine() const { return form->Memo1->document()->lastBlock().text(); }
 };
 
 // A vsftpd of our own on a free loopback port, anonymous uploads into `root`.
@@ -124,22 +122,22 @@ public:
         }
         root = dir + "/ftproot";
         QDir().mkpath(root);
-        QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                        | QFile::ReadGroup | QFile::ExeGroup
-                                        | QFile::ReadOther | QFile::ExeOther);
+        QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                        QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                        QFile::ExeOther);
         port = freeLoopbackPort();
         const QString conf = dir + "/vsftpd.conf";
-        const QByteArray text = "listen=YES\nlisten_address=127.0.0.1\nlisten_port="
-                                + QByteArray::number(port)
-                                + "\nbackground=NO\nrun_as_launching_user=YES\n"
-                                  "anonymous_enable=YES\nlocal_enable=NO\nwrite_enable=YES\n"
-                                  "anon_upload_enable=YES\nanon_other_write_enable=YES\n"
-                                  "no_anon_password=YES\nanon_umask=022\nanon_root="
-                                + QFile::encodeName(root)
-                                + "\npasv_enable=YES\npasv_address=127.0.0.1\n"
-                                  "seccomp_sandbox=NO\ncheck_shell=NO\nxferlog_enable=NO\n"
-                                  "secure_chroot_dir="
-                                + QFile::encodeName(dir) + "\n";
+        const QByteArray text =
+            "listen=YES\nlisten_address=127.0.0.1\nlisten_port=" + QByteArray::number(port) +
+            "\nbackground=NO\nrun_as_launching_user=YES\n"
+            "anonymous_enable=YES\nlocal_enable=NO\nwrite_enable=YES\n"
+            "anon_upload_enable=YES\nanon_other_write_enable=YES\n"
+            "no_anon_password=YES\nanon_umask=022\nanon_root=" +
+            QFile::encodeName(root) +
+            "\npasv_enable=YES\npasv_address=127.0.0.1\n"
+            "seccomp_sandbox=NO\ncheck_shell=NO\nxferlog_enable=NO\n"
+            "secure_chroot_dir=" +
+            QFile::encodeName(dir) + "\n";
         if (port == 0 || !writeFile(conf, text)) {
             *why = "no free loopback port or config";
             return false;
@@ -254,7 +252,8 @@ void TestFrmBackup::localBackupWritesArchiveAndResetsCount()
     QCOMPARE(f.settings.LocalBackupDir, folder);
     for (const TWl *wl : {&f.lin.Wl, &f.lin.WlCommitted}) {
         QCOMPARE(wl->slot(1).editCount, 0);
-        QVERIFY(qAbs(fromStoredDateTime(wl->slot(1).lastLB).secsTo(QDateTime::currentDateTime())) < 60);
+        QVERIFY(qAbs(fromStoredDateTime(wl->slot(1).lastLB).secsTo(QDateTime::currentDateTime())) <
+                60);
         QCOMPARE(wl->slot(1).lastUB, 0.0);
     }
     QCOMPARE(f.form->AdvStringGrid1->item(0, 1)->text(), QString("0"));
@@ -287,7 +286,8 @@ void TestFrmBackup::undatedNameAndMissingFolderReported()
     f.lin.Wl.slot(1).editCount = 1;
     writeFile(f.tmp.path() + "/file", "x");
     QVERIFY(f.form->ZipSelected(f.tmp.path() + "/file/sub", false).isEmpty());
-    QCOMPARE(f.messages.texts(), QStringList({"Cannot create Directory " + f.tmp.path() + "/file/sub"}));
+    QCOMPARE(f.messages.texts(),
+             QStringList({"Cannot create Directory " + f.tmp.path() + "/file/sub"}));
     QCOMPARE(f.lin.Wl.slot(1).editCount, 1);
 }
 

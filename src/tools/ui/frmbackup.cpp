@@ -82,11 +82,9 @@ TfrmBackup::TfrmBackup(TintLin &intLin, TSettings &settings, SettingsStore &stor
 
     AdvStringGrid1 = new QTableWidget(0, kColumns, this);
     AdvStringGrid1->setObjectName(QStringLiteral("AdvStringGrid1"));
-    AdvStringGrid1->setHorizontalHeaderLabels({QStringLiteral("edited sublinear"),
-                                               QStringLiteral("edit count"),
-                                               QStringLiteral("last Local"),
-                                               QStringLiteral("last upload"),
-                                               QStringLiteral("last edit")});
+    AdvStringGrid1->setHorizontalHeaderLabels(
+        {QStringLiteral("edited sublinear"), QStringLiteral("edit count"),
+         QStringLiteral("last Local"), QStringLiteral("last upload"), QStringLiteral("last edit")});
     const int widths[kColumns] = {165, 64, 90, 90, 86};
     for (int c = 0; c < kColumns; ++c)
         AdvStringGrid1->setColumnWidth(c, widths[c]);
@@ -292,11 +290,11 @@ std::optional<QString> TfrmBackup::askPassword(const UploadSettings &settings)
     if (std::optional<QString> stored = readKeyringPassword(key))
         return stored;
     bool ok = false;
-    const QString typed = QInputDialog::getText(
-        this, QStringLiteral("Upload"),
-        QStringLiteral("Password for ") + settings.user + QStringLiteral(" at ") + settings.host
-            + QLatin1Char(':'),
-        QLineEdit::Password, QString(), &ok);
+    const QString typed =
+        QInputDialog::getText(this, QStringLiteral("Upload"),
+                              QStringLiteral("Password for ") + settings.user +
+                                  QStringLiteral(" at ") + settings.host + QLatin1Char(':'),
+                              QLineEdit::Password, QString(), &ok);
     if (!ok)
         return std::nullopt;
     storeKeyringPassword(key, typed); // without a keyring it is asked for again next time

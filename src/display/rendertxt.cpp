@@ -352,7 +352,7 @@ void TRenderTxt::selectCurrent()
     m_height = e.height;
 }
 
-void TRenderTxt::applyTag(const QString &name)
+void TRenderTxt::applyTag(QStringView name)
 {
     auto bar = [this](int i, std::optional<WinColour> textColour, bool on) {
         if (on && !m_bar[i]) {
@@ -371,7 +371,7 @@ void TRenderTxt::applyTag(const QString &name)
         m_colour = m_colours[std::size_t(index)];
     };
     const bool close = name.startsWith(QLatin1Char('/'));
-    const QStringView n = close ? QStringView(name).mid(1) : QStringView(name);
+    const QStringView n = close ? name.mid(1) : name;
     const bool on = !close;
     if (n == u"b")
         m_style = on ? (m_style | Bold) : (m_style & ~Bold);
@@ -687,7 +687,7 @@ int TRenderTxt::DrawMarkup(int x, int y, const QString &text, const QRect *clip)
             ended = true;
             break;
         }
-        applyTag(t.mid(open + 1, std::min<qsizetype>(close - open - 1, kMaxTagName)));
+        applyTag(all.mid(open + 1, std::min<qsizetype>(close - open - 1, kMaxTagName)));
         i = close + 1;
         runStart = i;
     }

@@ -204,7 +204,7 @@ private:
     const FontEntry &runEntry() const;
     Shape *shapeOf(QStringView run, const FontEntry &fe, bool glyphs);
     void drawRun(QStringView run, int startIndex, int &advance, int x, int y);
-    void applyTag(const QString &name);
+    void applyTag(QStringView name);
     WinColour drawnColour() const;
     int scaled(double units) const;
 

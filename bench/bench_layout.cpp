@@ -156,9 +156,8 @@ int main(int argc, char **argv)
         screen.img.save(png);
     }
     if (screen.ok && check) {
-        // Second draws on both sides: the first paint of a text may lay out differently.
+        // The first paint, shaping everything, against a paint from kept shapes and widths.
         screen.render.setShapeCacheEnabled(false);
-        screen.draw();
         screen.draw();
         const QImage fresh = screen.img.copy();
         screen.render.setShapeCacheEnabled(true);

@@ -440,6 +440,8 @@ void TTxtDrw::makeVerseCell(Bank &b, TCell &c, qint32 pos, quint16 code)
     int w = 0;
     if (flags.VerseNumberCell) {
         m_render.SelectFont(m_bank, TRenderTxt::SlotVerseNumber, 0);
+        // Measured as drawn: plain digits, not through the map a row left behind.
+        m_render.setCharMap(nullptr);
         const QByteArray label =
             QByteArray::number(c.chapter) + ':' + QByteArray::number(c.verseNumber);
         w = m_render.TextWidth(label);
@@ -1142,6 +1144,7 @@ void TTxtDrw::drawVerseCell(Bank &b, TCell &c, int extraLogical, int textLogical
         const QByteArray label =
             QByteArray::number(c.chapter) + ':' + QByteArray::number(c.verseNumber);
         m_render.SelectFont(m_bank, TRenderTxt::SlotVerseNumber, 0);
+        m_render.setCharMap(nullptr);
         const int w = m_render.TextWidth(label);
         const int x = mapX(extraLogical, w);
         const int baseline = topY + (b.geo.rowCount > 0 ? b.geo.rows[0].baseline : 0);

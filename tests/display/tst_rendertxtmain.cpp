@@ -11,9 +11,12 @@
 #include "textdb/intlin.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 using namespace zep;
@@ -95,6 +98,7 @@ class tst_RenderTxtMain : public QObject
 private Q_SLOTS:
     void initTestCase() { installFontSubstitutions(); }
     void translitSwitchesTheMainRow();
+    void verseLabelsMeasuredWithoutRowMaps();
 };
 
 void tst_RenderTxtMain::translitSwitchesTheMainRow()
@@ -114,6 +118,55 @@ void tst_RenderTxtMain::translitSwitchesTheMainRow()
     // Back again, the row is what it was: nothing of the other form was kept.
     o.translit = false;
     QCOMPARE(f.rowBand(0), stored);
+}
+
+// A verse number is drawn as plain digits, so it is measured that way whatever character map
+// the last measured row left with the renderer; otherwise the first paint of a passage, which
+// measures every row, lays its lines out differently from the next one.
+void tst_RenderTxtMain::verseLabelsMeasuredWithoutRowMaps()
+{
+    Fixture f;
+    QVERIFY(f.load());
+    TCharMapList &map = f.lin.CharMaps[0];
+    map['1'].draw = 'W';
+    map[':'].draw = 'M';
+    f.lin.WlCommitted.slot(0).remap = 1;
+    f.drw->fontsChanged();
+
+    QImage img(600, 200, QImage::Format_RGB32);
+    QPainter p(&img);
+    TDrawContext ctx;
+    ctx.canvas = &p;
+    ctx.clipRight = img.width();
+    f.drw->setContext(ctx);
+    f.drw->flags = TClientFlags{};
+    f.drw->flags.VerseNumberCell = true;
+    f.drw->setRange(0, f.lin.Gs.lastPosition());
+    f.drw->Restart();
+    for (int guard = 0; guard < 3; ++guard) {
+        TLineBreakState &st = f.drw->breakState();
+        if (st.HeadingPending) { // the book starts: no heading drawn here
+            st.HeadingDone = true;
+            st.HeadingPending = st.ChapterPending = false;
+        }
+        f.render.setCharMap(&map); // as a measured main-text row leaves it
+        f.drw->LayoutLine(0, 600, 600, false, false, false, 0);
+        if (f.drw->lineLastCell() >= f.drw->lineFirstCell())
+            break;
+    }
+    p.end();
+
+    int verseCells = 0;
+    for (int i = f.drw->lineFirstCell(); i <= f.drw->lineLastCell(); ++i) {
+        const TCell &c = f.drw->cell(i);
+        if (c.kind != TCell::Verse)
+            continue;
+        ++verseCells;
+        const QFontMetricsF fm(f.render.font(0, TRenderTxt::SlotVerseNumber, 0));
+        const QString label = QStringLiteral("%1:%2").arg(c.chapter).arg(c.verseNumber);
+        QCOMPARE(c.extraLeft, int(std::lround(fm.horizontalAdvance(label))));
+    }
+    QCOMPARE(verseCells, 1);
 }
 
 QTEST_MAIN(tst_RenderTxtMain)

@@ -134,6 +134,7 @@ RenderFontSource RenderFontSource::fromWordLists(const TWl &wl, int outputKind)
 TRenderTxt::TRenderTxt() : m_shapes(std::make_unique<ShapeCache>())
 {
     installFontSubstitutions();
+    setBackground(m_background);
     setTextClr(0);
     const RenderFontSource d = RenderFontSource::defaults(0);
     BuildFonts(0, d, 1.0);
@@ -170,9 +171,9 @@ const QFontMetricsF &TRenderTxt::metrics(int table, int slot, int style) const
 
 void TRenderTxt::setTextClr(WinColour c)
 {
+    // Set for every row drawn: the fixed colours' light forms only change with the background.
     m_colours[0] = c & 0xFFFFFF;
-    for (int i = 0; i < 4; ++i)
-        m_light[std::size_t(i)] = mixColour(m_background, m_colours[std::size_t(i)], 0.5);
+    m_light[0] = mixColour(m_background, m_colours[0], 0.5);
     if (m_colourIndex == 0)
         m_colour = m_colours[0];
 }
@@ -180,6 +181,8 @@ void TRenderTxt::setTextClr(WinColour c)
 void TRenderTxt::setBackground(WinColour clBgInt)
 {
     m_background = clBgInt & 0xFFFFFF;
+    for (int i = 1; i < 4; ++i)
+        m_light[std::size_t(i)] = mixColour(m_background, m_colours[std::size_t(i)], 0.5);
     setTextClr(m_colours[0]);
 }
 

@@ -469,7 +469,6 @@ void TfrmSettings::showDialog(Page page)
     refreshNotes();
     PageControl1->setCurrentIndex(page);
     open();
-    raise();
 }
 
 bool TfrmSettings::okEnabled() const

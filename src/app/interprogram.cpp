@@ -342,7 +342,7 @@ void InterProgram::shutdown()
 
 void InterProgram::handleMessage(const InterProgramMessage &msg)
 {
-    if (m_startingUp)
+    if (startingUp())
         return;
     const InterProgramRequest req = interpretInterProgramMessage(msg);
     switch (req.action) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <functional>
 #include <optional>
 
 class QLocalServer;
@@ -130,7 +131,9 @@ public:
 
     // Received messages are ignored while the program starts up.
     void setStartingUp(bool on) { m_startingUp = on; }
-    bool startingUp() const { return m_startingUp; }
+    // Asked for each message, for owners that keep the start-up state themselves.
+    void setStartingUpCheck(std::function<bool()> check) { m_startingUpCheck = std::move(check); }
+    bool startingUp() const { return m_startingUp || (m_startingUpCheck && m_startingUpCheck()); }
     // "Synchronize second ZEP": this copy drives the copy started before it.
     void setSynchronize(bool on) { m_synchronize = on; }
     bool synchronize() const { return m_synchronize; }
@@ -160,6 +163,7 @@ private:
     QString m_baseName;
     int m_instanceNo = 1;
     bool m_startingUp = false;
+    std::function<bool()> m_startingUpCheck;
     bool m_synchronize = false;
     QByteArray m_lastBlock;
     QString m_returnPeer;

@@ -972,6 +972,7 @@ bool TfrmSettings::BtnSettingsOKClick()
             il.ReadGroundStream();
         il.LoadAtStartUp(m_app.messages());
         m_app.Commit();
+        writePreset(true);
         writeMain();
         return false;
     }
@@ -981,8 +982,7 @@ bool TfrmSettings::BtnSettingsOKClick()
     m_edit = s;
     m_wl = il.WlCommitted;
     fillSelectedFromSlots();
-    hide();
-    setResult(QDialog::Accepted);
+    done(QDialog::Accepted);
     Q_EMIT applied();
     return true;
 }

@@ -142,7 +142,11 @@ void TfrmSettings::buildFontsPage()
     StringGrid2->horizontalHeader()->hide();
     StringGrid2->verticalHeader()->hide();
     StringGrid2->setColumnWidth(0, 140);
-    StringGrid2->setMaximumHeight(4 * 24 + 6);
+    StringGrid2->verticalHeader()->setDefaultSectionSize(22);
+    StringGrid2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid2->setFixedSize(140 + 80 + 2 * StringGrid2->frameWidth(),
+                              4 * 22 + 2 * StringGrid2->frameWidth());
     layout->addWidget(StringGrid2);
 
     BitBtn4 = new QPushButton(QStringLiteral("Reset fonts"), page);

@@ -112,6 +112,8 @@ private Q_SLOTS:
     void cancelChangesNothing();
     void switchingTheMainTextReloadsIt();
     void sameMainTextKeepsTheLines();
+    void unreadableMainTextKeepsTheOldOne();
+    void keysEditTheLineList();
     void lineListRules();
     void presetSelection();
     void presetDeletion();
@@ -263,6 +265,50 @@ void TstFrmSettings::sameMainTextKeepsTheLines()
     dlg.selectMainText(QStringLiteral("SBLGNT"));
     QCOMPARE(texts(dlg.CLBselected), QStringList({"SBLGNT", "strong", "TL_KJV"}));
     QCOMPARE(checks(dlg.CLBselected), QList<bool>({true, true, false}));
+    dlg.reject();
+}
+
+void TstFrmSettings::unreadableMainTextKeepsTheOldOne()
+{
+    Program p;
+    QVERIFY(p.started);
+    TfrmSettings dlg(*p.app);
+    QSignalSpy applied(&dlg, &TfrmSettings::applied);
+    dlg.showDialog();
+    dlg.selectMainText(QStringLiteral("WLC"));
+    FixtureBuilder fb(p.programDir);
+    QVERIFY(fb.writeRaw(QStringLiteral("interlinear/WLC/WLC.WL0"), QByteArray("not a word list")));
+
+    QVERIFY(!dlg.BtnSettingsOKClick());
+    QCOMPARE(applied.count(), 0);
+    QVERIFY(!p.messages.messages.isEmpty());
+    QCOMPARE(p.messages.messages.front().kind, MessageKind::Error);
+    TintLin &il = p.il();
+    QCOMPARE(il.MainTextNameCommitted, QStringLiteral("SBLGNT"));
+    QCOMPARE(int(il.WlCommitted.count), 3);
+    QCOMPARE(il.EntryText(2, 2, 0), QByteArray("Jesus"));
+    // The stored preset names the text that still loads.
+    QCOMPARE(p.preset(QStringLiteral("default")).readString(QStringLiteral("OrgTxt"),
+                                                            QStringLiteral("1")),
+             QStringLiteral("SBLGNT"));
+    dlg.reject();
+}
+
+void TstFrmSettings::keysEditTheLineList()
+{
+    Program p;
+    QVERIFY(p.started);
+    TfrmSettings dlg(*p.app);
+    dlg.showDialog();
+    dlg.ListBox4->setCurrentRow(0); // "strong"
+    QTest::keyClick(dlg.ListBox4, Qt::Key_Return);
+    QCOMPARE(texts(dlg.CLBselected), QStringList({"SBLGNT", "strong", "TL_KJV", "strong"}));
+    dlg.CLBselected->setCurrentRow(1);
+    QTest::keyClick(dlg.CLBselected, Qt::Key_Delete);
+    QCOMPARE(texts(dlg.CLBselected), QStringList({"SBLGNT", "TL_KJV", "strong"}));
+    dlg.CLBselected->setCurrentRow(0);
+    QTest::keyClick(dlg.CLBselected, Qt::Key_Delete); // the main text stays
+    QCOMPARE(dlg.CLBselected->count(), 3);
     dlg.reject();
 }
 

@@ -26,6 +26,10 @@
 #include "search/ui/searchwindows.h"
 #endif
 
+#ifdef ZEP_HAVE_CVIEW
+#include "concordant/ui/cview.h"
+#endif
+
 #include <QAbstractSpinBox>
 #include <QActionGroup>
 #include <QComboBox>
@@ -135,6 +139,11 @@ void TFrmZEPMain::initTranslations(const std::function<void(const QString &)> &l
         DPanel_TN->setVisible(m_trnSlots->count() > 0);
     }
 #endif
+#ifdef ZEP_HAVE_SEARCHUI
+    // The search keeps readers of its own, so searching never moves the panel's readers.
+    if (m_search)
+        m_search->openTranslations(m_app.dirs().programDir, m_app.translationNames);
+#endif
 }
 
 void TFrmZEPMain::releaseTranslations()
@@ -205,6 +214,7 @@ void TFrmZEPMain::buildPanels()
         d->setWidget(new QWidget(d));
     createTranslationsWindow();
     createSearchWindows();
+    createConcordantView();
     buildPanelTitleBars();
 
     // No central widget: the client area is the interlinear panel's dock.
@@ -801,6 +811,13 @@ void TFrmZEPMain::DisplayPassage(int refreshKind, bool refreshSearchResults,
         TintLin &il = *m_app.IntLin;
         TCalcpos &books = il.Calcpos();
         books.setBks(m_intPassage.Bks);
+        // Passages from translations carry the kept code ("LUK" for a text's "LUC").
+        for (int b = 1; !books.found() && b <= books.bookCount(); ++b) {
+            if (displayBookCode(books.book(b).Code) == m_intPassage.Bks) {
+                m_intPassage.Bks = books.book(b).Code;
+                books.setBks(m_intPassage.Bks);
+            }
+        }
         if (!books.found() && books.bookCount() > 0) {
             m_intPassage = PassageAt(books, il, 1);
             books.setBks(m_intPassage.Bks);
@@ -1266,6 +1283,10 @@ void TFrmZEPMain::gatherWindowState()
 #ifdef ZEP_HAVE_SEARCHUI
     if (m_search)
         m_search->saveState(s);
+#endif
+#ifdef ZEP_HAVE_CVIEW
+    if (m_cview)
+        m_cview->saveSettings();
 #endif
 }
 

@@ -35,6 +35,7 @@ class TTxtDrw;
 class TTrnNoteWin;
 class TranslationSlots;
 class SearchWindows;
+class TCView;
 
 // The main window: the four dock panels, the menus and tool bar, the current passage, the
 // zoom, the presets, the word-click actions and the keyboard dispatcher.
@@ -142,6 +143,8 @@ public:
 
     // The search engine and its windows (null in a build without them).
     SearchWindows *searchWindows() const { return m_search; }
+    // The concordant view in DPanel_CV (null in a build without it).
+    TCView *concordantView() const { return m_cview; }
 
     // The docks.
     QDockWidget *DPanel_Int = nullptr;
@@ -172,6 +175,7 @@ private:
     void buildLayoutCommands(QMenu *view);
     void buildPanelTitleBars();
     void createSearchWindows();
+    void createConcordantView();
     void buildSearchCommands(QMenuBar *bar);
     void showSearchAsF3(int page);
     void selectLayout(int n);
@@ -244,6 +248,7 @@ private:
     std::array<std::array<QToolButton *, 2>, kPanelCount> m_panelButtons{};
     bool m_applyingLayout = false;
     SearchWindows *m_search = nullptr;
+    TCView *m_cview = nullptr;
 
 public:
     QAction *act_Exit = nullptr;

@@ -102,8 +102,10 @@ bool TFrmZEPMain::panelHasContent(int tag) const
         return m_trnWin != nullptr && m_trnSlots->count() > 0;
     case PanelSR:
         return m_search != nullptr;
+    case PanelCV:
+        return m_cview != nullptr;
     default:
-        return false; // the concordant view is not part of this build
+        return false;
     }
 }
 
@@ -149,7 +151,8 @@ void TFrmZEPMain::buildPanelTitleBars()
         bar->setAutoFillBackground(true);
         bar->setBackgroundRole(QPalette::Button);
         auto *row = new QHBoxLayout(bar);
-        row->setContentsMargins(6, 0, 2, 0);
+        // The dock sizes a collapsed panel from the caption's size hint: 19 + 2 = 21.
+        row->setContentsMargins(6, 1, 2, 1);
         row->setSpacing(1);
         auto *caption = new QLabel(dock->windowTitle(), bar);
         connect(dock, &QDockWidget::windowTitleChanged, caption, &QLabel::setText);
@@ -193,9 +196,9 @@ void TFrmZEPMain::updatePanelButtons(int tag)
 void TFrmZEPMain::setPanelCollapsed(int tag, bool collapsed)
 {
     QDockWidget *dock = panel(tag);
+    // Without its content the dock is as high as its caption bar.
     if (QWidget *content = dock->widget())
         content->setVisible(!collapsed);
-    dock->setMaximumHeight(collapsed ? kCollapsedHeight : QWIDGETSIZE_MAX);
 }
 
 // --- Layouts -----------------------------------------------------------------------------
@@ -298,14 +301,15 @@ void TFrmZEPMain::ApplyLayout(int n, bool lock)
         }
         if (docks.size() > 1)
             resizeDocks(docks, heights, Qt::Vertical);
-        const auto a = Qt::DockWidgetArea(area);
-        if (a == Qt::RightDockWidgetArea || a == Qt::LeftDockWidgetArea) {
-            for (int tag : tags) {
-                const int w = std::min(slot.panel(tag).Width, width() - kRightDockMargin);
-                if (w > 0 && panel(tag)->isVisible() && a == Qt::RightDockWidgetArea)
-                    resizeDocks({panel(tag)}, {w}, Qt::Horizontal);
-            }
-        }
+    }
+    // Docked widths once the docks have their new places.
+    if (QLayout *l = layout())
+        l->activate();
+    for (int tag = 1; tag <= kPanelCount; ++tag) {
+        const int w = std::min(slot.panel(tag).Width, width() - kRightDockMargin);
+        if (w > 0 && !panel(tag)->isHidden() &&
+            areaOf(slot.panel(tag).dockTag) == Qt::RightDockWidgetArea)
+            resizeDocks({panel(tag)}, {w}, Qt::Horizontal);
     }
 
 #ifdef ZEP_HAVE_INTLINWIN
@@ -325,8 +329,6 @@ void TFrmZEPMain::ApplyLayout(int n, bool lock)
     m_applyingLayout = false;
     if (frozen)
         setUpdatesEnabled(true);
-    if (DPanel_Int->isVisible())
-        StackPanels(PanelInt, StackSetHeight, idealInterlinearHeight(), false);
     refresh(Refresh::Relayout);
 }
 
@@ -429,6 +431,10 @@ void TFrmZEPMain::StackPanels(int tag, int op, int value, bool lock)
         setUpdatesEnabled(false);
     QList<QDockWidget *> docks;
     QList<int> heights;
+    int maximized = -1;
+    for (int i = 0; i + 1 < int(entries.size()); ++i)
+        if (entries[i].maximized)
+            maximized = i;
     for (int i = 0; i + 1 < int(entries.size()); ++i) {
         const TStackEntry &e = entries[i];
         TStackEntry &live = m_live[size_t(e.tag - 1)];
@@ -437,7 +443,7 @@ void TFrmZEPMain::StackPanels(int tag, int op, int value, bool lock)
         live.minimized = e.minimized;
         live.maximized = e.maximized;
         live.maximizedMin = e.maximizedMin;
-        setPanelCollapsed(e.tag, h <= kCollapsedHeight);
+        setPanelCollapsed(e.tag, e.minimized || (maximized >= 0 && maximized != i));
         updatePanelButtons(e.tag);
         docks.append(panel(e.tag));
         heights.append(h);

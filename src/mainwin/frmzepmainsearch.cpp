@@ -14,9 +14,15 @@
 #include "search/ui/srchresults.h"
 #endif
 
+#ifdef ZEP_HAVE_CVIEW
+#include "concordant/ui/cview.h"
+#include "search/ui/searchcv.h"
+#endif
+
 #include <QDockWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
 
 namespace zep {
 
@@ -86,6 +92,45 @@ void TFrmZEPMain::createSearchWindows()
 #endif
 }
 
+void TFrmZEPMain::createConcordantView()
+{
+#if defined(ZEP_HAVE_CVIEW) && defined(ZEP_HAVE_SEARCHUI)
+    if (!m_search || !m_app.Settings)
+        return;
+    m_cview = new TCView(m_search->engine(), *m_app.IntLin, m_app.Settings->concordant,
+                         m_app.messages(), DPanel_CV);
+    m_cview->setObjectName(QStringLiteral("CView"));
+    // The view's tool rows are wide; scrolled, they do not widen the whole client dock.
+    auto *scroll = new QScrollArea(DPanel_CV);
+    scroll->setObjectName(QStringLiteral("CViewArea"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(m_cview);
+    delete DPanel_CV->widget();
+    DPanel_CV->setWidget(scroll);
+    connectConcordantView(*m_search, m_cview);
+    // A new collection shows the panel, open.
+    connect(m_cview, &TCView::captionChanged, this, [this](const QString &caption) {
+        DPanel_CV->setWindowTitle(caption.isEmpty() ? TCView::viewName() : caption);
+        if (m_applyingLayout)
+            return;
+        if (DPanel_CV->isHidden())
+            DPanel_CV->show();
+        panelRestore(PanelCV, StackRestoreMinimized);
+    });
+    connect(m_cview, &TCView::restoreRequested, this, [this] {
+        panelRestore(PanelCV, StackRestoreMinimized);
+        panelRestore(PanelCV, StackRestoreMaximized);
+    });
+    connect(m_cview, &TCView::editsApplied, this, [this] { refresh(Refresh::Relayout); });
+    connect(m_cview, &TCView::searchResultsReady, this, [this] {
+        if (DPanel_SR->isHidden())
+            DPanel_SR->show();
+        panelRestore(PanelSR, StackRestoreMinimized);
+    });
+#endif
+}
+
 void TFrmZEPMain::buildSearchCommands(QMenuBar *bar)
 {
 #ifdef ZEP_HAVE_SEARCHUI
@@ -124,8 +169,6 @@ void TFrmZEPMain::showSearchAsF3(int page)
         form->setPage(page);
     if (form->isVisible())
         m_search->matchForm()->hide();
-    else
-        form->setTranslations(m_app.translationNames);
     m_search->showSearchForm(form->page());
 #else
     (void)page;

@@ -35,10 +35,10 @@ QList<TExpCell> VerseCells(const TintLin &lin, qint32 markerPosition,
                 cells.append({TExpCell::Word, p, c});
             pendingVariants = {};
             variantPending = false;
-        } else if ((c == 64002 && sw.variantBool[0] && sw.variantSigns)
-                   || (c == 64003 && sw.variantSigns)
-                   || (c == 64001 && sw.variantBool[1] && sw.variantSigns)
-                   || (c >= 64010 && c <= 64015 && sw.toggles)) {
+        } else if ((c == 64002 && sw.variantBool[0] && sw.variantSigns) ||
+                   (c == 64003 && sw.variantSigns) ||
+                   (c == 64001 && sw.variantBool[1] && sw.variantSigns) ||
+                   (c >= 64010 && c <= 64015 && sw.toggles)) {
             cells.append({TExpCell::Sign, p, c});
         } else if (c >= kFirstVariant && c <= kLastVariant) {
             pendingVariants[size_t(c - kFirstVariant)] = true;
@@ -96,8 +96,9 @@ QByteArray InterlinearExporter::exportText(int slot, const QList<qint32> &marker
     for (qint32 marker : markers) {
         const TVerseId id = VerseIdAt(m_lin, marker);
         const QList<TExpCell> cells = VerseCells(m_lin, marker, switches);
-        const QByteArray head = QByteArray::number(id.book) + '\t' + QByteArray::number(id.chapter)
-                                + '\t' + QByteArray::number(id.verse) + '\t';
+        const QByteArray head = QByteArray::number(id.book) + '\t' +
+                                QByteArray::number(id.chapter) + '\t' +
+                                QByteArray::number(id.verse) + '\t';
         for (qsizetype i = 0; i < cells.size(); ++i) {
             const TExpCell &c = cells[i];
             if (c.kind != TExpCell::Word)
@@ -116,11 +117,9 @@ QByteArray InterlinearExporter::exportText(int slot, const QList<qint32> &marker
     return out;
 }
 
-InterlinearExporter::Result InterlinearExporter::Export(const QString &programDir,
-                                                        const TPassageRef &from,
-                                                        const TPassageRef &to,
-                                                        const QList<int> &slots,
-                                                        QStringList *report)
+InterlinearExporter::Result
+InterlinearExporter::Export(const QString &programDir, const TPassageRef &from,
+                            const TPassageRef &to, const QList<int> &slots, QStringList *report)
 {
     auto say = [report](const QString &line) {
         if (report)
@@ -142,8 +141,7 @@ InterlinearExporter::Result InterlinearExporter::Export(const QString &programDi
     for (int slot : slots) {
         if (slot < 1 || slot >= m_lin.Wl.count)
             continue;
-        const QString path =
-            QDir(m_folder).filePath(exportFileName(m_lin.Wl.slot(slot).fileName));
+        const QString path = QDir(m_folder).filePath(exportFileName(m_lin.Wl.slot(slot).fileName));
         QString error;
         if (!writeFileAtomically(path, exportText(slot, markers), &error)) {
             m_messages.error(QStringLiteral("Write Error ") + path);
@@ -178,8 +176,8 @@ QString htmlLine(const QString &prefixAndText, bool pointNewLine)
 
 QString resultReference(const QString &abbreviation, int chapter, int verse, int hits)
 {
-    QString s = abbreviation + u' ' + QString::number(chapter) + u':' + QString::number(verse)
-                + u' ';
+    QString s =
+        abbreviation + u' ' + QString::number(chapter) + u':' + QString::number(verse) + u' ';
     if (hits > 1)
         s += u'*' + QString::number(hits);
     return s;
@@ -187,7 +185,8 @@ QString resultReference(const QString &abbreviation, int chapter, int verse, int
 
 QByteArray htmlDocument(const QStringList &lines)
 {
-    QByteArray out = "<!DOCTYPE html>\r\n<html>\r\n<head><meta charset=\"utf-8\"></head>\r\n<body>\r\n";
+    QByteArray out =
+        "<!DOCTYPE html>\r\n<html>\r\n<head><meta charset=\"utf-8\"></head>\r\n<body>\r\n";
     for (const QString &l : lines)
         out += l.toUtf8() + "\r\n";
     out += "</body>\r\n</html>\r\n";
@@ -223,12 +222,22 @@ QByteArray rtfEscape(const QString &text)
 QByteArray rtfDocument(const QList<RtfParagraph> &paragraphs, const QString &fontName,
                        int pointSize, quint32 winColour)
 {
-    QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil " + rtfEscape(fontName)
-                     + ";}}{\\colortbl ;\\red" + QByteArray::number(winColour & 0xFF) + "\\green"
-                     + QByteArray::number((winColour >> 8) & 0xFF) + "\\blue"
-                     + QByteArray::number((winColour >> 16) & 0xFF) + ";}\r\n";
+    QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil " +
+                     rtfEscape(fontName) + ";}}{\\colortbl ;\\red" +
+                     QByteArray::number(winColour & 0xFF) + "\\green" +
+                     QByteArray::number((winColour >> 8) & 0xFF) + "\\blue" +
+                     QByteArray::number((winColour >> 16) & 0xFF) + ";}\r\n";
     out += "\\f0\\cf1\\fs" + QByteArray::number(qMax(1, pointSize) * 2) + "\r\n";
-    for (const RtfParagraph &para : paragraphs) {
+    for (const RtfParagraph &input : paragraphs) {
+        // Neighbouring runs of one format become one group.
+        RtfParagraph para;
+        for (const RtfRun &r : input) {
+            if (!para.isEmpty() && para.last().bold == r.bold && para.last().italic == r.italic &&
+                para.last().underline == r.underline && para.last().superscript == r.superscript)
+                para.last().text += r.text;
+            else
+                para.append(r);
+        }
         for (const RtfRun &r : para) {
             out += '{';
             if (r.bold)

@@ -71,8 +71,8 @@ void SublinearImporter::remark(const TImportPos &pos, const QString &text, bool 
                            .arg(pos.book)
                            .arg(pos.chapter)
                            .arg(pos.verse)
-                           .arg(pos.cell)
-                       + text);
+                           .arg(pos.cell) +
+                       text);
     if (inArea)
         say(reportPosition(pos) + areaSeparator + text);
 }
@@ -121,8 +121,8 @@ bool SublinearImporter::Init(const QString &filePath)
         return false;
     }
     if (!parseLines(bytes, fault)) {
-        m_messages.error(QStringLiteral("Not an export file (") + fault + QStringLiteral("): ")
-                         + filePath);
+        m_messages.error(QStringLiteral("Not an export file (") + fault + QStringLiteral("): ") +
+                         filePath);
         return false;
     }
     if (slot < 1 || slot >= m_lin.Wl.count) {
@@ -134,8 +134,8 @@ bool SublinearImporter::Init(const QString &filePath)
     QByteArray corrections;
     if (QFileInfo::exists(correctionPath) && readWholeFile(correctionPath, corrections))
         m_corrections = parseCorrections(corrections);
-    m_reportPath =
-        info.dir().filePath(QStringLiteral("correction_") + info.fileName() + QStringLiteral(".txt"));
+    m_reportPath = info.dir().filePath(QStringLiteral("correction_") + info.fileName() +
+                                       QStringLiteral(".txt"));
     m_fileLines.clear();
     if (!writeFileAtomically(m_reportPath, QByteArray(), &error)) {
         m_messages.error(QStringLiteral("Write Error ") + m_reportPath);
@@ -160,8 +160,8 @@ bool SublinearImporter::enterVerse(const TImportPos &pos)
     m_cells.clear();
     m_versePos = 0;
     TCalcpos &table = m_lin.Calcpos();
-    if (pos.book < 1 || pos.book > table.bookCount() || pos.chapter < 1 || pos.chapter > 255
-        || pos.verse < 0 || pos.verse > 535)
+    if (pos.book < 1 || pos.book > table.bookCount() || pos.chapter < 1 || pos.chapter > 255 ||
+        pos.verse < 0 || pos.verse > 535)
         return false;
     TPassageRef ref;
     ref.Bks = table.book(pos.book).Code;
@@ -202,17 +202,18 @@ bool SublinearImporter::ProcessLine()
     // Correction file.
     bool force = false;
     if (firstLine)
-        while (m_nextCorrection < m_corrections.size()
-               && m_corrections[m_nextCorrection].pos < line.pos)
+        while (m_nextCorrection < m_corrections.size() &&
+               m_corrections[m_nextCorrection].pos < line.pos)
             ++m_nextCorrection;
     if (!m_pending && m_nextCorrection < m_corrections.size())
         m_pending = m_corrections[m_nextCorrection++];
     if (m_pending && m_pending->pos < line.pos) {
         const TImportPos &p = line.pos;
-        say(QStringLiteral("%1 %2 %3 %4").arg(p.book).arg(p.chapter).arg(p.verse).arg(p.cell)
-            + QStringLiteral("   lost track of correction file."));
-        m_fileLines.append(QStringLiteral("%1\t%2\t%3\t%4").arg(p.book).arg(p.chapter).arg(p.verse).arg(p.cell)
-                           + QStringLiteral("   lost track of correction file."));
+        say(QStringLiteral("%1 %2 %3 %4").arg(p.book).arg(p.chapter).arg(p.verse).arg(p.cell) +
+            QStringLiteral("   lost track of correction file."));
+        m_fileLines.append(
+            QStringLiteral("%1\t%2\t%3\t%4").arg(p.book).arg(p.chapter).arg(p.verse).arg(p.cell) +
+            QStringLiteral("   lost track of correction file."));
         m_lostTrack = true;
         return false;
     }
@@ -288,8 +289,8 @@ void SublinearImporter::importWord(const TImportPos &pos, const QByteArray &file
     if (m_correctionSkip > 0)
         remark(pos, QStringLiteral("[Correction Skip=%1]").arg(m_correctionSkip));
 
-    const bool validCell = target >= 1 && target <= m_cells.size()
-                           && m_cells[target - 1].kind == TExpCell::Word;
+    const bool validCell =
+        target >= 1 && target <= m_cells.size() && m_cells[target - 1].kind == TExpCell::Word;
     const qint32 place = validCell ? m_cells[target - 1].position : 0;
     const quint32 entry = validCell ? m_cells[target - 1].code : 65535u;
     const qint32 lastWord = m_lin.Gs.lastPosition();
@@ -315,8 +316,8 @@ void SublinearImporter::importWord(const TImportPos &pos, const QByteArray &file
         ++m_mismatch;
         if (options.nextIfNoWord)
             --m_cellOffset;
-        remark(pos, QStringLiteral("[%1]  ").arg(m_mismatch) + QString::fromLatin1(fileWord)
-                        + QStringLiteral("  ") + QString::fromLatin1(textWord));
+        remark(pos, QStringLiteral("[%1]  ").arg(m_mismatch) + QString::fromLatin1(fileWord) +
+                        QStringLiteral("  ") + QString::fromLatin1(textWord));
         return;
     }
     const QByteArray v = chopTrailingBlanks(value);
@@ -334,8 +335,8 @@ void SublinearImporter::importWord(const TImportPos &pos, const QByteArray &file
         m_editor.SetCellText(cell, v);
     m_lastImported = place;
     if (pairPart == 2)
-        remark(pos, QStringLiteral("[--]  ") + QString::fromLatin1(fileWord) + QStringLiteral("  ")
-                        + QString::fromLatin1(textWord));
+        remark(pos, QStringLiteral("[--]  ") + QString::fromLatin1(fileWord) +
+                        QStringLiteral("  ") + QString::fromLatin1(textWord));
     m_mismatch = 0;
 }
 

@@ -1,5 +1,6 @@
 #include "core/atomicfile.h"
 #include "core/messages.h"
+#include "eximfixture.h"
 #include "support/fixturebuilder.h"
 #include "textdb/editlog.h"
 #include "textdb/intlin.h"
@@ -15,109 +16,7 @@
 
 using namespace zep;
 using namespace zep::test;
-
-namespace {
-
-const QString kMain = QStringLiteral("TST");
-const QString kSub = QStringLiteral("Literal.wl");
-
-// Main-text forms; code 5 is the hyphen of a split word.
-const QList<QStringList> kMainForms{{""},   {"en"}, {"arche"}, {"ho"},
-                                    {"logos"}, {"-"}, {"kai"}};
-const QList<QStringList> kRenderings{{""},     {"in"}, {"beginning"}, {"the"},
-                                     {"word"}, {"-"},  {"and"}};
-
-// MAT 1:1 en arche ho logos; MAT 1:2 kai ho - logos; MRK 1:1 arche logos.
-StreamBuilder stream()
-{
-    StreamBuilder s;
-    s.book("MAT", "Matthew", "Mat").chapter(1).verse(1).words({1, 2, 3, 4});
-    s.verse(2).words({6, 3, 5, 4});
-    s.book("MRK", "Mark", "Mrk").chapter(1).verse(1).words({2, 4});
-    return s;
-}
-
-TPassageRef ref(const char *book, int chapter, int verse)
-{
-    TPassageRef p;
-    p.Bks = QString::fromLatin1(book);
-    p.Chapter = quint8(chapter);
-    p.Verse = qint16(verse);
-    return p;
-}
-
-// One program directory with the main text and its first sublinear.
-struct Fixture
-{
-    QTemporaryDir dir;
-    FixtureBuilder fx{dir.path()};
-    TintLin lin;
-    RecordingMessageSink sink;
-    SublinearEditor ed{lin, sink};
-
-    explicit Fixture(const QList<QStringList> &renderings = kRenderings,
-                     const QByteArray &selectors = {})
-    {
-        WordListSpec main;
-        main.entries = rings(kMainForms);
-        SublinearSpec sub;
-        sub.wordList.fileName = kSub;
-        sub.wordList.entries = rings(renderings);
-        sub.selectors = selectors.isEmpty() ? QByteArray(stream().position(), '\0') : selectors;
-        if (!fx.writeMainText(kMain, stream(), main, {sub}))
-            qFatal("fixture not written");
-        load();
-    }
-    void load()
-    {
-        lin = TintLin();
-        lin.InterlinearDir = fx.interlinearDir();
-        lin.setMainText(kMain);
-        lin.Wl.count = 2;
-        lin.Wl.slot(1).fileName = kSub;
-        lin.Wl.slot(1).visible = true;
-        lin.WlCommitted = lin.Wl;
-        if (!lin.ReadGroundStream() || !lin.LoadAtStartUp(sink) || lin.Wl.count != 2)
-            qFatal("fixture not loaded");
-    }
-    // Sublinear text of every word place, in stream order.
-    QList<QByteArray> texts() const
-    {
-        QList<QByteArray> out;
-        for (qint32 p = 0; p <= lin.Gs.lastPosition(); ++p)
-            if (isWordCode(lin.Gs.at(p)))
-                out << lin.CellText(1, p);
-        return out;
-    }
-    QString folder() const { return dir.path() + QStringLiteral("/import"); }
-    QString writeImport(const QByteArray &text, const QByteArray &corrections = {})
-    {
-        QDir().mkpath(folder());
-        const QString path = folder() + QStringLiteral("/Literal.exp");
-        if (!writeFileAtomically(path, text))
-            qFatal("import file not written");
-        if (!corrections.isEmpty()
-            && !writeFileAtomically(folder() + QStringLiteral("/correction_in.txt"), corrections))
-            qFatal("correction file not written");
-        return path;
-    }
-    QByteArray fileBytes(const QString &path) const
-    {
-        QByteArray b;
-        readWholeFile(path, b);
-        return b;
-    }
-};
-
-QByteArray tabbed(const QList<QByteArray> &lines)
-{
-    QByteArray out;
-    for (const QByteArray &l : lines)
-        out += QByteArray(l).replace('|', '\t') + "\r\n";
-    return out;
-}
-
-} // namespace
+using namespace zep::test::exim;
 
 class TestExImport : public QObject
 {
@@ -131,17 +30,21 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("expected");
         // Place 8 (kai) is a non-entry: its sixth field stays empty.
         QTest::newRow("start equals end: one verse, hyphen cell left out")
-            << "MAT 1:2" << "MAT 1:2" << false
+            << "MAT 1:2"
+            << "MAT 1:2" << false
             << tabbed({"1|1|2|2|kai|", "1|1|2|3|ho|the", "1|1|2|5|logos|word"});
         QTest::newRow("hyphen cell as = =")
-            << "MAT 1:2" << "MAT 1:2" << true
+            << "MAT 1:2"
+            << "MAT 1:2" << true
             << tabbed({"1|1|2|2|kai|", "1|1|2|3|ho|the", "1|1|2|4|=|=", "1|1|2|5|logos|word"});
         QTest::newRow("across a book")
-            << "MAT 1:1" << "MRK 1:1" << false
+            << "MAT 1:1"
+            << "MRK 1:1" << false
             << tabbed({"1|1|1|2|en|in", "1|1|1|3|arche|beginning", "1|1|1|4|ho|the",
-                       "1|1|1|5|logos|word", "1|1|2|2|kai|", "1|1|2|3|ho|the",
-                       "1|1|2|5|logos|word", "2|1|1|2|arche|beginning", "2|1|1|3|logos|word"});
-        QTest::newRow("start after end: nothing") << "MAT 1:2" << "MAT 1:1" << false << QByteArray();
+                       "1|1|1|5|logos|word", "1|1|2|2|kai|", "1|1|2|3|ho|the", "1|1|2|5|logos|word",
+                       "2|1|1|2|arche|beginning", "2|1|1|3|logos|word"});
+        QTest::newRow("start after end: nothing") << "MAT 1:2"
+                                                  << "MAT 1:1" << false << QByteArray();
     }
     void exportFileLayout()
     {
@@ -190,7 +93,8 @@ private Q_SLOTS:
 
     void roundTripGivesTheSameSublinear()
     {
-        Fixture source({{""}, {"in"}, {"<i>beginning</i>"}, {"the", "a"}, {"word"}, {"-"}, {"and"}});
+        Fixture source(
+            {{""}, {"in"}, {"<i>beginning</i>"}, {"the", "a"}, {"word"}, {"-"}, {"and"}});
         // MAT 1:2's "ho" (place 9) selects the alternative "a".
         source.lin.Selectors[1].set(9, 1);
         InterlinearExporter ex(source.lin, source.sink);
@@ -214,9 +118,9 @@ private Q_SLOTS:
     {
         Fixture f;
         const QByteArray corrections = tabbed({
-            "1|0|9|9|-",  // before the first line: passed over
-            "1|1|1|3|-",  // skip arche
-            "1|1|2|2|F",  // force kai against a wrong word
+            "1|0|9|9|-", // before the first line: passed over
+            "1|1|1|3|-", // skip arche
+            "1|1|2|2|F", // force kai against a wrong word
         });
         const QString path = f.writeImport(tabbed({
                                                "1|1|1|2|en|IN",
@@ -281,9 +185,9 @@ private Q_SLOTS:
     void lostTrackStopsTheImport()
     {
         Fixture f;
-        const QString path = f.writeImport(
-            tabbed({"1|1|1|2|en|IN", "1|1|1|3|arche|BEGIN", "1|1|1|4|ho|THE"}),
-            tabbed({"1|1|1|3|-", "1|1|1|2|F"}));
+        const QString path =
+            f.writeImport(tabbed({"1|1|1|2|en|IN", "1|1|1|3|arche|BEGIN", "1|1|1|4|ho|THE"}),
+                          tabbed({"1|1|1|3|-", "1|1|1|2|F"}));
         SublinearImporter im(f.lin, f.ed, f.sink);
         QStringList area;
         im.reportLine = [&area](const QString &l) { area << l; };
@@ -300,7 +204,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("firstText");
         QTest::addColumn<QString>("remark");
         QTest::newRow("-1 turns book 2 into book 1") << "-1" << QByteArray("IN") << QString();
-        QTest::newRow("not a number targets book 0") << "x" << QByteArray("in") << "0\t1\t1\t2\t???";
+        QTest::newRow("not a number targets book 0")
+            << "x" << QByteArray("in") << "0\t1\t1\t2\t???";
     }
     void bookOffset()
     {

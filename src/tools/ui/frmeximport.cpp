@@ -90,8 +90,8 @@ QString kindPrefix(char kind)
 
 bool samePlace(const TPassageRef &a, const TPassageRef &b)
 {
-    return displayBookCode(a.Bks).compare(displayBookCode(b.Bks), Qt::CaseInsensitive) == 0
-           && a.Chapter == b.Chapter && a.Verse == b.Verse;
+    return displayBookCode(a.Bks).compare(displayBookCode(b.Bks), Qt::CaseInsensitive) == 0 &&
+           a.Chapter == b.Chapter && a.Verse == b.Verse;
 }
 
 } // namespace
@@ -176,9 +176,9 @@ void TFrmExImport::buildExportTextPage(QWidget *page)
     m_cbEmptyVerse = checkBox("Cb_AEV", QStringLiteral("Also empty verse"));
     m_btnRange = button("BBGo1", QStringLiteral("export Range"));
     m_btnSaveAs = button("Button8", QStringLiteral("Save As"));
-    for (QWidget *w : std::initializer_list<QWidget *>{m_cbBook, m_cbChapter, m_cbVerse,
-                                                       m_cbPointNewLine, m_cbEmptyVerse,
-                                                       m_btnRange, m_btnSaveAs})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_cbBook, m_cbChapter, m_cbVerse, m_cbPointNewLine,
+                                          m_cbEmptyVerse, m_btnRange, m_btnSaveAs})
         right->addWidget(w);
     right->addStretch();
     l->addLayout(right);
@@ -246,8 +246,8 @@ void TFrmExImport::buildImportPage(QWidget *page)
     m_cbNextWord = checkBox("CB_nextword", QStringLiteral("Next import if word not exist"));
     m_cbOldTags = checkBox("cb_OldTags", QStringLiteral("<old> Tags"));
     int row = 1;
-    for (QCheckBox *c : {m_cbOrgText, m_cbReportEmpty, m_cbQy, m_cbXc, m_cbEndV, m_cbSsw1,
-                         m_cbSsw2, m_cbNextWord, m_cbOldTags})
+    for (QCheckBox *c : {m_cbOrgText, m_cbReportEmpty, m_cbQy, m_cbXc, m_cbEndV, m_cbSsw1, m_cbSsw2,
+                         m_cbNextWord, m_cbOldTags})
         opts->addWidget(c, row++, 0, 1, 2);
     l->addLayout(opts);
 
@@ -344,7 +344,17 @@ void TFrmExImport::hideEvent(QHideEvent *event)
 
 void TFrmExImport::report(const QString &line)
 {
-    m_output->append(line);
+    appendPlain(line);
+}
+
+void TFrmExImport::appendPlain(const QString &line)
+{
+    // Inserted as text: HTML output must show its tags, not be rendered.
+    QTextCursor cursor(m_output->document());
+    cursor.movePosition(QTextCursor::End);
+    if (!m_output->document()->isEmpty())
+        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    cursor.insertText(line, QTextCharFormat());
 }
 
 bool TFrmExImport::rangeValid(const TRangePanel *panel) const
@@ -392,7 +402,10 @@ void TFrmExImport::exportInterlinear()
         report(l);
 }
 
-TextFormat TFrmExImport::textFormat() const { return TextFormat(checkedIndex(m_format1)); }
+TextFormat TFrmExImport::textFormat() const
+{
+    return TextFormat(checkedIndex(m_format1));
+}
 
 QByteArray TFrmExImport::convertText(const QByteArray &text, TextFormat format) const
 {
@@ -450,17 +463,17 @@ void TFrmExImport::exportRange()
             break;
         if (item.content.isEmpty() && !m_cbEmptyVerse->isChecked())
             continue;
-        const QString prefix = versePrefix(item.passage.Bka, item.passage.Chapter, item.verse,
-                                           m_cbBook->isChecked(), m_cbChapter->isChecked(),
-                                           m_cbVerse->isChecked());
+        const QString prefix =
+            versePrefix(item.passage.Bka, item.passage.Chapter, item.verse, m_cbBook->isChecked(),
+                        m_cbChapter->isChecked(), m_cbVerse->isChecked());
         if (format == TextFormat::Rich) {
             appendRich(prefix, item.content);
             appendRichLine(QString());
         } else {
             const QString text = QString::fromLatin1(convertText(item.content, format));
-            m_output->append(format == TextFormat::Html
-                                 ? htmlLine(prefix + text, m_cbPointNewLine->isChecked())
-                                 : prefix + text);
+            appendPlain(format == TextFormat::Html
+                            ? htmlLine(prefix + text, m_cbPointNewLine->isChecked())
+                            : prefix + text);
         }
     }
 }
@@ -487,8 +500,8 @@ void TFrmExImport::exportSearchResults()
         reader.startAtPassage(v.passage);
         TCellVsItem item;
         QByteArray text;
-        if (reader.readNext(item) && item.passage.Chapter == v.passage.Chapter
-            && item.verse == v.passage.Verse)
+        if (reader.readNext(item) && item.passage.Chapter == v.passage.Chapter &&
+            item.verse == v.passage.Verse)
             text = html ? Twtext::ExportTags(item.content) : item.content;
         QString abbr = v.passage.Bka;
         if (abbr.isEmpty())
@@ -499,7 +512,7 @@ void TFrmExImport::exportSearchResults()
             const QString line = refFormat == 0   ? ref
                                  : refFormat == 1 ? ref + t
                                                   : ref + QStringLiteral("<br>") + t;
-            m_output->append(htmlLine(line, m_cbPointNewLine->isChecked()));
+            appendPlain(htmlLine(line, m_cbPointNewLine->isChecked()));
         } else {
             if (refFormat == 0) {
                 appendRichLine(ref);
@@ -536,8 +549,7 @@ bool TFrmExImport::saveOutput(const QString &path)
             paragraphs.append(para);
         }
         bytes = rtfDocument(paragraphs, exportFont.family(),
-                            exportFont.pointSize() > 0 ? exportFont.pointSize() : 12,
-                            exportColour);
+                            exportFont.pointSize() > 0 ? exportFont.pointSize() : 12, exportColour);
     } else {
         bytes = htmlDocument(m_output->toPlainText().split(u'\n'));
     }

@@ -51,8 +51,12 @@ class TFrmExImport : public QWidget
 {
     Q_OBJECT
 public:
-    enum Page { PageExportInterlinear = 0, PageExportText = 1, PageExportResults = 2,
-                PageImport = 3 };
+    enum Page {
+        PageExportInterlinear = 0,
+        PageExportText = 1,
+        PageExportResults = 2,
+        PageImport = 3
+    };
     static constexpr int kPurposeRange1 = 29;
     static constexpr int kPurposeRange2 = 24;
 
@@ -108,6 +112,7 @@ private:
     void buildExportResultsPage(QWidget *page);
     void buildImportPage(QWidget *page);
     void report(const QString &line);
+    void appendPlain(const QString &line);
     bool rangeValid(const TRangePanel *panel) const;
     TextFormat textFormat() const;
     const TtrnNote *source(const QListWidget *list) const;

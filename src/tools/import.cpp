@@ -331,8 +331,12 @@ void SublinearImporter::importWord(const TImportPos &pos, const QByteArray &file
     cell.place = place;
     cell.code = entry;
     cell.selector = m_lin.Selectors[size_t(slot)].at(place);
-    if (m_lin.CellText(slot, place) != v || cell.selector == kNonEntry)
-        m_editor.SetCellText(cell, v);
+    if ((m_lin.CellText(slot, place) != v || cell.selector == kNonEntry) &&
+        m_editor.SetCellText(cell, v) < 0) {
+        // The ring is full or the text too long: say so instead of passing it silently.
+        remark(pos, QStringLiteral("[refused]  ") + QString::fromLatin1(v));
+        return;
+    }
     m_lastImported = place;
     if (pairPart == 2)
         remark(pos, QStringLiteral("[--]  ") + QString::fromLatin1(fileWord) +

@@ -272,6 +272,22 @@ private Q_SLOTS:
         QCOMPARE(comparableWord(word, o), compared);
     }
 
+    void splitWordAndRefusedValue()
+    {
+        Fixture f;
+        const QByteArray tooLong(300, 'x');
+        const QString path = f.writeImport(
+            tabbed({"1|1|1|2|en-arche|X", "1|1|1|3|ho|THE", "1|1|2|2|kai|" + tooLong}));
+        SublinearImporter im(f.lin, f.ed, f.sink);
+        im.options.skipSplit1 = true;
+        QVERIFY(im.Run(path));
+        QCOMPARE(im.reportFileLines(),
+                 (QStringList{"1\t1\t1\t2\t[--]  arche  arche", "1\t1\t2\t2\t[Skip 3]",
+                              "1\t1\t2\t2\t[refused]  " + QString::fromLatin1(tooLong)}));
+        f.load();
+        QCOMPARE(f.texts().mid(0, 5), (QList<QByteArray>{"X-", "-X", "THE", "word", "and"}));
+    }
+
     void emptyValueOfNonEntryChangesNothing()
     {
         QByteArray sel(stream().position(), '\0');

@@ -162,9 +162,8 @@ InterProgramRequest interpretInterProgramMessage(const InterProgramMessage &msg)
     }
     case kMsgPassageText:
     case kMsgDottedPassage: {
-        const std::optional<TPassageRef> p = msg.kind == kMsgPassageText
-                                                 ? ParsePassage(req.text)
-                                                 : ParseDottedPassage(req.text);
+        const std::optional<TPassageRef> p =
+            msg.kind == kMsgPassageText ? ParsePassage(req.text) : ParseDottedPassage(req.text);
         if (!p) {
             req.action = InterProgramRequest::Action::ConversionError;
             return req;
@@ -310,8 +309,7 @@ SendResult InterProgram::send(const QString &name, quint32 kind, const QByteArra
     return sendInterProgramMessage(name, msg, timeoutMs);
 }
 
-void InterProgram::passageDisplayed(const TPassageRef &interlinear,
-                                    const TPassageRef &translations)
+void InterProgram::passageDisplayed(const TPassageRef &interlinear, const TPassageRef &translations)
 {
     m_lastBlock = passageBlock(interlinear);
     send(viewerName(), kMsgViewerPassage, m_lastBlock, kPassageSendTimeoutMs);

@@ -14,8 +14,8 @@
 
 namespace zep {
 
-InterProgramLink::InterProgramLink(AppContext &app, QWidget *mainWindow,
-                                   const QString &baseName, QObject *parent)
+InterProgramLink::InterProgramLink(AppContext &app, QWidget *mainWindow, const QString &baseName,
+                                   QObject *parent)
     : QObject(parent), m_app(app), m_window(mainWindow)
 {
     QLocalServer *server = m_app.Instance ? m_app.Instance->server() : nullptr;
@@ -37,8 +37,7 @@ InterProgramLink::InterProgramLink(AppContext &app, QWidget *mainWindow,
                         m_ip->applicationActivated();
                 });
         if (QClipboard *clipboard = QGuiApplication::clipboard())
-            connect(clipboard, &QClipboard::dataChanged, this,
-                    &InterProgramLink::clipboardChanged);
+            connect(clipboard, &QClipboard::dataChanged, this, &InterProgramLink::clipboardChanged);
     }
     if (m_window)
         m_window->installEventFilter(this);
@@ -50,8 +49,7 @@ InterProgramLink::~InterProgramLink()
         m_window->removeEventFilter(this);
 }
 
-void InterProgramLink::sendPassage(const TPassageRef &interlinear,
-                                   const TPassageRef &translations)
+void InterProgramLink::sendPassage(const TPassageRef &interlinear, const TPassageRef &translations)
 {
     m_ip->setSynchronize(m_app.Settings && m_app.Settings->Synchronize2ZEP);
     m_ip->passageDisplayed(interlinear, translations);

@@ -51,8 +51,8 @@ public:
             m_listening = m_server->listen(name);
             if (instanceNo == 0) {
                 m_receiver = new InterProgramReceiver(m_server, accepted);
-                QObject::connect(m_receiver, &InterProgramReceiver::messageReceived,
-                                 m_receiver, [this](const InterProgramMessage &msg) {
+                QObject::connect(m_receiver, &InterProgramReceiver::messageReceived, m_receiver,
+                                 [this](const InterProgramMessage &msg) {
                                      QMutexLocker lock(&m_mutex);
                                      m_messages << msg;
                                  });
@@ -210,26 +210,23 @@ void TestInterProgram::interpret_data()
     QTest::addColumn<QString>("result"); // the passage shown, or the typed text
 
     using A = InterProgramRequest::Action;
-    QTest::newRow("lower case code") << 2u << QByteArray("gen50:26\0", 9) << int(A::GoTo)
-                                     << "GEN 50:26";
+    QTest::newRow("lower case code")
+        << 2u << QByteArray("gen50:26\0", 9) << int(A::GoTo) << "GEN 50:26";
     QTest::newRow("no NUL") << 2u << QByteArray("EXO3:14") << int(A::GoTo) << "EXO 3:14";
     QTest::newRow("three characters") << 2u << QByteArray("GEN") << int(A::GoTo) << "MAT 1:1";
-    QTest::newRow("no verse digits") << 2u << QByteArray("GEN12:") << int(A::GoTo)
-                                     << "GEN 12:1";
-    QTest::newRow("chapter not a number") << 2u << QByteArray("GENx:1") << int(A::ConversionError)
-                                          << "";
-    QTest::newRow("chapter above 255") << 2u << QByteArray("GEN256:1")
-                                       << int(A::ConversionError) << "";
-    QTest::newRow("dotted") << 1u << QByteArray("joh.3:16") << int(A::GoToAndReturn)
-                            << "JOH 3:16";
-    QTest::newRow("dotted without point") << 1u << QByteArray("JOH3:16")
-                                          << int(A::GoToAndReturn) << "MAT 1:1";
-    QTest::newRow("dotted verse not a number") << 1u << QByteArray("JOH.3:x")
-                                               << int(A::ConversionError) << "";
-    QTest::newRow("typed, any case") << 10u << QByteArray("-V MAT 5:3") << int(A::TypePassage)
-                                     << "MAT 5:3";
-    QTest::newRow("typed, other switch") << 10u << QByteArray("-x MAT 5:3") << int(A::None)
-                                         << "";
+    QTest::newRow("no verse digits") << 2u << QByteArray("GEN12:") << int(A::GoTo) << "GEN 12:1";
+    QTest::newRow("chapter not a number")
+        << 2u << QByteArray("GENx:1") << int(A::ConversionError) << "";
+    QTest::newRow("chapter above 255")
+        << 2u << QByteArray("GEN256:1") << int(A::ConversionError) << "";
+    QTest::newRow("dotted") << 1u << QByteArray("joh.3:16") << int(A::GoToAndReturn) << "JOH 3:16";
+    QTest::newRow("dotted without point")
+        << 1u << QByteArray("JOH3:16") << int(A::GoToAndReturn) << "MAT 1:1";
+    QTest::newRow("dotted verse not a number")
+        << 1u << QByteArray("JOH.3:x") << int(A::ConversionError) << "";
+    QTest::newRow("typed, any case")
+        << 10u << QByteArray("-V MAT 5:3") << int(A::TypePassage) << "MAT 5:3";
+    QTest::newRow("typed, other switch") << 10u << QByteArray("-x MAT 5:3") << int(A::None) << "";
     QTest::newRow("typed, switch only") << 10u << QByteArray("-v") << int(A::None) << "";
     QTest::newRow("unknown kind") << 99u << QByteArray("GEN1:1") << int(A::None) << "";
 }
@@ -345,7 +342,8 @@ void TestInterProgram::badMessagesAreDropped_data()
     QTest::newRow("no sender") << frame(2, "", "GEN1:1") << "unknown sender";
     QTest::newRow("garbage") << QByteArray("GET / HTTP/1.0\r\n\r\n") << "malformed message";
     QTest::newRow("oversized") << oversized << "malformed message";
-    QTest::newRow("trailing bytes") << frame(2, sender, "GEN1:1") + "x" << "trailing bytes";
+    QTest::newRow("trailing bytes") << frame(2, sender, "GEN1:1") + "x"
+                                    << "trailing bytes";
     QTest::newRow("short") << frame(2, sender, "GEN1:1").left(12) << "incomplete message";
 }
 

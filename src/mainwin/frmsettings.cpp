@@ -302,8 +302,13 @@ void TfrmSettings::buildTextsPage()
         QAction *open = menu.addAction(QStringLiteral("New Sublinear with non edited field tags"));
         plain->setEnabled(loaded);
         open->setEnabled(loaded);
-        menu.addAction(QStringLiteral("Edit"))->setEnabled(false);
+        QAction *edit = menu.addAction(QStringLiteral("Edit"));
+        edit->setEnabled(ListBox4->currentItem() != nullptr);
         QAction *chosen = menu.exec(ListBox4->viewport()->mapToGlobal(pos));
+        if (chosen == edit && ListBox4->currentItem()) {
+            openHeaderEditor(ListBox4->currentItem()->text() + QStringLiteral(".wl"));
+            return;
+        }
         if (chosen != plain && chosen != open)
             return;
         const QString name = askName(QStringLiteral("Name Sublinear"),

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -53,6 +54,42 @@ protected:
 
 private:
     AppContext &m_app;
+};
+
+// A word-list file with its data block and header XML replaced; the compatibility entries,
+// the entry chunks and every other chunk stay as they are (stored inverted where they were).
+// False, with `out` untouched, when the file is not a whole word list with both chunks.
+bool rewriteWordListHeader(const QByteArray &file, const TDataBlock &data, const QByteArray &xml,
+                           QByteArray &out);
+
+// The word-list header editor: the dates and data version of a word list's header and its XML
+// text, loaded from and saved to the file in place; the XML text can also be kept beside the
+// main text as name + ".xml".
+class TfrmWLsettings : public QDialog
+{
+    Q_OBJECT
+public:
+    // `dataDir` is the edited data directory; `reload` runs the settings dialog's OK.
+    TfrmWLsettings(AppContext &app, std::function<QString()> dataDir,
+                   std::function<void()> reload, QWidget *parent = nullptr);
+
+    bool loadHeader();
+    bool saveHeader();
+    bool loadXml();
+    bool saveXml();
+
+    QLineEdit *Edit1 = nullptr;
+    QTableWidget *StringGrid1 = nullptr;
+    QTextEdit *TntRichEdit1 = nullptr;
+
+private:
+    QString filePath() const;
+    QString xmlPath() const;
+
+    AppContext &m_app;
+    std::function<QString()> m_dataDir;
+    std::function<void()> m_reload;
+    TDataBlock m_data;
 };
 
 // A verse-notes or Strong-notes database the notes page lists.
@@ -136,6 +173,9 @@ public:
 
     // --- Notes page ---
     void setNotesDirectory(const QString &dir);
+
+    // The header editor on a sublinear file of the edited data directory; the dialog hides.
+    TfrmWLsettings &openHeaderEditor(const QString &fileName);
 
     // OK: writes, commits and reloads. False when nothing was applied.
     bool BtnSettingsOKClick();
@@ -228,6 +268,7 @@ private:
     bool m_okAllowed = false;
     bool m_filling = false;
     NotesSources m_notes;
+    std::unique_ptr<TfrmWLsettings> m_headerEditor;
 };
 
 } // namespace zep

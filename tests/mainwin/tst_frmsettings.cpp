@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QtTest>
 
 #include <memory>
@@ -125,6 +126,8 @@ private Q_SLOTS:
     void illegalNames();
     void inputPrompt();
     void notesSources();
+    void headerRewriteKeepsEntries();
+    void headerEditor();
 };
 
 void TstFrmSettings::listsTextsPresetsAndLines()
@@ -595,6 +598,82 @@ void TstFrmSettings::notesSources()
                                  {"ONE", QLatin1Char('C'), 50}}));
     QCOMPARE(s.strongNotes, QList<NotesSource>({{"Lex", QLatin1Char('S'), 0},
                                                 {"GREEK", QLatin1Char('G'), 0}}));
+}
+
+void TstFrmSettings::headerRewriteKeepsEntries()
+{
+    WordListSpec spec;
+    spec.fileName = QStringLiteral("x.wl");
+    spec.desS = QStringLiteral("Before");
+    spec.entries = rings({{"one", "uno"}, {"two"}});
+    const QByteArray file = wordListFile(spec);
+    WordListSpec changed = spec;
+    changed.desS = QStringLiteral("After");
+    TDataBlock data;
+    data.verData = {3, 4, 5, 6};
+    data.dateCreate = 40000.5;
+
+    QByteArray out;
+    QVERIFY(rewriteWordListHeader(file, data, wordListHeaderXml(changed), out));
+    Tsubl before, after;
+    QList<Twlistrec> entriesBefore, entriesAfter;
+    TCharMapList map;
+    QCOMPARE(parseWordListFile(file, before, entriesBefore, map), 0);
+    QCOMPARE(parseWordListFile(out, after, entriesAfter, map), 0);
+    QCOMPARE(entriesAfter, entriesBefore);
+    QCOMPARE(after.desS, QStringLiteral("After"));
+    QCOMPARE(after.data().verData, (TVersion4{3, 4, 5, 6}));
+    QCOMPARE(after.data().dateCreate, 40000.5);
+    QCOMPARE(after.compat, before.compat);
+
+    // Damaged files are refused and the output is left alone.
+    QByteArray untouched("keep");
+    QVERIFY(!rewriteWordListHeader(file.left(file.size() - 3), data, "<x/>", untouched));
+    QVERIFY(!rewriteWordListHeader(QByteArray("not a word list at all"), data, "<x/>", untouched));
+    QCOMPARE(untouched, QByteArray("keep"));
+}
+
+void TstFrmSettings::headerEditor()
+{
+    Program p;
+    QVERIFY(p.started);
+    TfrmSettings dlg(*p.app);
+    QSignalSpy applied(&dlg, &TfrmSettings::applied);
+    dlg.showDialog();
+    TfrmWLsettings &editor = dlg.openHeaderEditor(QStringLiteral("strong.wl"));
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(editor.StringGrid1->item(2, 0)->text(), QStringLiteral("verData.nMajor"));
+    QCOMPARE(editor.StringGrid1->item(2, 1)->text(), QStringLiteral("1"));
+    QVERIFY(editor.TntRichEdit1->toPlainText().contains(QStringLiteral("Strong numbers")));
+
+    editor.StringGrid1->item(2, 1)->setText(QStringLiteral("7"));
+    editor.TntRichEdit1->setPlainText(
+        editor.TntRichEdit1->toPlainText().replace(QStringLiteral("Strong numbers"),
+                                                   QStringLiteral("Strong's numbers")));
+    p.messages.answers = {MessageAnswer::Ok};
+    QVERIFY(editor.saveHeader());
+    QCOMPARE(messageTexts(p.messages), QStringList({"reload sublinears?"}));
+    QCOMPARE(applied.count(), 1); // the reload ran the settings dialog's OK
+
+    const QString path = p.il().DataDirCommitted + QStringLiteral("strong.wl");
+    QByteArray file;
+    QVERIFY(readWholeFile(path, file));
+    Tsubl slot;
+    QList<Twlistrec> entries;
+    TCharMapList map;
+    QCOMPARE(parseWordListFile(file, slot, entries, map), 0);
+    QCOMPARE(slot.data().verData.nMajor, 7);
+    QCOMPARE(slot.desS, QStringLiteral("Strong's numbers"));
+    QCOMPARE(entries.size(), 5);
+    QCOMPARE(p.il().WlCommitted.slot(1).desS, QStringLiteral("Strong's numbers"));
+
+    // The XML text kept beside the word list.
+    QVERIFY(editor.saveXml());
+    editor.TntRichEdit1->clear();
+    QVERIFY(editor.loadXml());
+    QVERIFY(editor.TntRichEdit1->toPlainText().contains(QStringLiteral("Strong's numbers")));
+    QVERIFY(QFileInfo::exists(path + QStringLiteral(".xml")));
+    editor.close();
 }
 
 QTEST_MAIN(TstFrmSettings)

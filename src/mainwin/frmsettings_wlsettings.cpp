@@ -1,0 +1,232 @@
+// The word-list header editor of the settings dialog.
+
+#include "app/appcontext.h"
+#include "core/atomicfile.h"
+#include "core/messages.h"
+#include "mainwin/frmsettings.h"
+#include "textdb/chunkfile.h"
+#include "textdb/intlin.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace zep {
+
+bool rewriteWordListHeader(const QByteArray &file, const TDataBlock &data, const QByteArray &xml,
+                           QByteArray &out)
+{
+    ChunkReader reader(file);
+    ChunkHeader fh;
+    if (!reader.readFileHeader(fh) || fh.tag != kTagWordListFile)
+        return false;
+    ChunkWriter writer;
+    writer.fileHeader(fh.tag, fh.version, fh.count, fh.size);
+    bool haveData = false;
+    bool haveXml = false;
+    for (qint32 i = 0; i < fh.size; ++i) {
+        ChunkHeader h;
+        QByteArray payload;
+        bool complete = false;
+        if (!reader.next(h, payload, &complete) || !complete)
+            return false;
+        if (h.tag == kTagDataBlock && !haveData) {
+            QByteArray block = data.encode();
+            // Whatever the stored block held beyond the 40 bytes stays.
+            if (payload.size() > block.size())
+                block += payload.mid(block.size());
+            writer.chunk(h.tag, h.version, qint32(block.size()), 1, block);
+            haveData = true;
+        } else if (h.tag == kTagHeaderXml && !haveXml) {
+            writer.chunk(h.tag, h.version, qint32(xml.size()), 1, xml);
+            haveXml = true;
+        } else {
+            writer.chunk(h.tag, h.version, h.count, h.size, payload);
+        }
+    }
+    if (!haveData || !haveXml)
+        return false;
+    out = writer.data() + file.mid(reader.pos());
+    return true;
+}
+
+namespace {
+
+const char *const kRowNames[6] = {"dateCreate",       "dateModify",        "verData.nMajor",
+                                  "verData.nMinor",   "verData.nRelease",  "verData.nBuild"};
+
+} // namespace
+
+TfrmWLsettings::TfrmWLsettings(AppContext &app, std::function<QString()> dataDir,
+                               std::function<void()> reload, QWidget *parent)
+    : QDialog(parent), m_app(app), m_dataDir(std::move(dataDir)), m_reload(std::move(reload))
+{
+    setObjectName(QStringLiteral("frmWLsettings"));
+    setWindowTitle(QStringLiteral("Word list header"));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    StringGrid1 = new QTableWidget(6, 2, this);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->horizontalHeader()->hide();
+    StringGrid1->verticalHeader()->hide();
+    StringGrid1->setColumnWidth(0, 130);
+    StringGrid1->setColumnWidth(1, 170);
+    for (int r = 0; r < 6; ++r) {
+        auto *name = new QTableWidgetItem(QLatin1String(kRowNames[r]));
+        name->setFlags(Qt::ItemIsEnabled);
+        StringGrid1->setItem(r, 0, name);
+        StringGrid1->setItem(r, 1, new QTableWidgetItem);
+    }
+    TntRichEdit1 = new QTextEdit(this);
+    TntRichEdit1->setObjectName(QStringLiteral("TntRichEdit1"));
+    TntRichEdit1->setAcceptRichText(false);
+
+    auto button = [this](const char *text, auto slot) {
+        auto *b = new QPushButton(QLatin1String(text), this);
+        connect(b, &QPushButton::clicked, this, slot);
+        return b;
+    };
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(button("Load WLheader", [this] { loadHeader(); }));
+    buttons->addWidget(button("Save WLheader", [this] { saveHeader(); }));
+    buttons->addWidget(button("Load XML data", [this] { loadXml(); }));
+    buttons->addWidget(button("Save XML data", [this] { saveXml(); }));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Edit1);
+    layout->addLayout(buttons);
+    layout->addWidget(StringGrid1);
+    layout->addWidget(TntRichEdit1, 1);
+    resize(560, 480);
+}
+
+QString TfrmWLsettings::filePath() const
+{
+    return m_dataDir() + Edit1->text();
+}
+
+QString TfrmWLsettings::xmlPath() const
+{
+    return m_dataDir() + Edit1->text() + QStringLiteral(".xml");
+}
+
+bool TfrmWLsettings::loadHeader()
+{
+    const QString name = Edit1->text();
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return false;
+    QByteArray file;
+    if (!readWholeFile(filePath(), file)) {
+        m_app.messages().error(QStringLiteral("Open Error ") + filePath());
+        return false;
+    }
+    Tsubl slot;
+    TCharMapList map;
+    parseWordListHeaderChunks(file, slot, map);
+    m_data = slot.data();
+    const QLocale locale;
+    const QString values[6] = {
+        locale.toString(fromStoredDateTime(m_data.dateCreate), QLocale::ShortFormat),
+        locale.toString(fromStoredDateTime(m_data.dateModify), QLocale::ShortFormat),
+        QString::number(m_data.verData.nMajor),
+        QString::number(m_data.verData.nMinor),
+        QString::number(m_data.verData.nRelease),
+        QString::number(m_data.verData.nBuild)};
+    for (int r = 0; r < 6; ++r)
+        StringGrid1->item(r, 1)->setText(values[r]);
+    TntRichEdit1->setPlainText(QString::fromUtf8(slot.headerXml));
+    return true;
+}
+
+bool TfrmWLsettings::saveHeader()
+{
+    const QString name = Edit1->text();
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return false;
+    QByteArray file;
+    if (!readWholeFile(filePath(), file)) {
+        m_app.messages().error(QStringLiteral("Open Error ") + filePath());
+        return false;
+    }
+    TDataBlock data = m_data;
+    const QLocale locale;
+    // A cell that does not read back keeps the value it was loaded with.
+    auto date = [&](int row, double &value) {
+        const QDateTime t =
+            locale.toDateTime(StringGrid1->item(row, 1)->text().trimmed(), QLocale::ShortFormat);
+        if (t.isValid())
+            value = toStoredDateTime(t);
+    };
+    auto number = [&](int row, qint32 &value) {
+        bool ok = false;
+        const int v = StringGrid1->item(row, 1)->text().trimmed().toInt(&ok);
+        if (ok)
+            value = v;
+    };
+    date(0, data.dateCreate);
+    date(1, data.dateModify);
+    number(2, data.verData.nMajor);
+    number(3, data.verData.nMinor);
+    number(4, data.verData.nRelease);
+    number(5, data.verData.nBuild);
+    QByteArray out;
+    if (!rewriteWordListHeader(file, data, TntRichEdit1->toPlainText().toUtf8(), out)) {
+        m_app.messages().error(QStringLiteral("Write Error ") + filePath());
+        return false;
+    }
+    if (!writeFileAtomically(filePath(), out)) {
+        m_app.messages().error(QStringLiteral("Write Error ") + filePath());
+        return false;
+    }
+    m_data = data;
+    if (m_app.messages().confirm(QStringLiteral("reload sublinears?"), MessageButtons::OkCancel) &&
+        m_reload)
+        m_reload();
+    return true;
+}
+
+bool TfrmWLsettings::loadXml()
+{
+    QByteArray text;
+    if (Edit1->text().isEmpty() || !readWholeFile(xmlPath(), text)) {
+        m_app.messages().error(QStringLiteral("Open Error ") + xmlPath());
+        return false;
+    }
+    TntRichEdit1->setPlainText(QString::fromUtf8(text));
+    return true;
+}
+
+bool TfrmWLsettings::saveXml()
+{
+    if (Edit1->text().isEmpty() ||
+        !writeFileAtomically(xmlPath(), TntRichEdit1->toPlainText().toUtf8())) {
+        m_app.messages().error(QStringLiteral("Write Error ") + xmlPath());
+        return false;
+    }
+    return true;
+}
+
+TfrmWLsettings &TfrmSettings::openHeaderEditor(const QString &fileName)
+{
+    if (!m_headerEditor) {
+        m_headerEditor = std::make_unique<TfrmWLsettings>(
+            m_app,
+            [this] {
+                return m_app.IntLin ? m_app.IntLin->InterlinearDir + m_mainText + QLatin1Char('/')
+                                    : QString();
+            },
+            [this] { BtnSettingsOKClick(); }, parentWidget());
+    }
+    m_headerEditor->Edit1->setText(fileName);
+    m_headerEditor->loadHeader();
+    done(QDialog::Rejected);
+    m_headerEditor->show();
+    return *m_headerEditor;
+}
+
+} // namespace zep

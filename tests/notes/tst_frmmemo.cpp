@@ -334,7 +334,7 @@ private Q_SLOTS:
         QTextCursor cursor(&doc);
         QTextCharFormat base;
         base.setProperty(QTextFormat::FontPixelSize, 13);
-        TfrmRichEdit::insertNoteText(cursor, stored, base, 7.0);
+        TfrmRichEdit::insertNoteText(cursor, stored, base);
         QCOMPARE(TfrmRichEdit::memoToNoteText(doc), saved);
     }
 
@@ -392,6 +392,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(m.get()));
         const QString path = QDir::tempPath() + QStringLiteral("/frmmemo.png");
         QVERIFY(m->grab().save(path));
+        m->OpenVerseInMemo(MemoFromTranslations, 2, QPoint(10, 5));
+        QTRY_VERIFY(m->toolBar()->widgetForAction(m->saveAction())->isVisible());
+        QVERIFY(m->grab().save(QDir::tempPath() + QStringLiteral("/frmmemo_note.png")));
     }
 };
 

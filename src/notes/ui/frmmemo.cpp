@@ -148,6 +148,8 @@ void TfrmRichEdit::OpenVerseInMemo(int origin, int column, QPoint clickPoint)
 void TfrmRichEdit::openVerse(int origin, int column, const MemoColumn &source,
                              const TCellVsItem &verse)
 {
+    if (source.kind != 'N' && source.kind != 'V' && source.kind != 'T')
+        return;
     m_edit->moveCursor(QTextCursor::End);
     m_column = column;
     switch (source.kind) {
@@ -160,8 +162,6 @@ void TfrmRichEdit::openVerse(int origin, int column, const MemoColumn &source,
     case 'T':
         appendTranslation(origin, source, verse);
         break;
-    default:
-        return;
     }
     show();
     raise();
@@ -206,13 +206,6 @@ void TfrmRichEdit::takeFont(const MemoColumn &c, bool zoomed, WinColour colour)
     m_edit->setCurrentCharFormat(m_base);
 }
 
-double TfrmRichEdit::superPointSize() const
-{
-    // 150/14 twentieths of a point per pixel of the memo's font height
-    const int px = std::max(1, m_base.font().pixelSize());
-    return px * 150.0 / 14.0 / 20.0;
-}
-
 void TfrmRichEdit::openUserNote(const MemoColumn &c, const TCellVsItem &v)
 {
     m_edit->clear();
@@ -229,7 +222,7 @@ void TfrmRichEdit::openUserNote(const MemoColumn &c, const TCellVsItem &v)
 
     QTextCursor cursor(m_edit->document());
     if (text != QLatin1String("\r"))
-        insertNoteText(cursor, text, m_base, superPointSize());
+        insertNoteText(cursor, text, m_base);
     m_edit->moveCursor(QTextCursor::Start);
     m_edit->setCurrentCharFormat(m_base);
 
@@ -258,7 +251,7 @@ void TfrmRichEdit::appendVerseNote(const MemoColumn &c, const TCellVsItem &v)
     QTextCursor cursor = m_edit->textCursor();
     cursor.movePosition(QTextCursor::End);
     if (text != QLatin1String("\r"))
-        insertNoteText(cursor, text, m_base, superPointSize());
+        insertNoteText(cursor, text, m_base);
     cursor.insertBlock();
     cursor.insertBlock();
     m_edit->setTextCursor(cursor);
@@ -318,7 +311,7 @@ void TfrmRichEdit::appendTranslation(int origin, const MemoColumn &c, const TCel
 }
 
 void TfrmRichEdit::insertNoteText(QTextCursor &cursor, const QString &text,
-                                  const QTextCharFormat &base, double superPointSize)
+                                  const QTextCharFormat &base)
 {
     bool bold = false;
     bool italic = false;
@@ -330,11 +323,8 @@ void TfrmRichEdit::insertNoteText(QTextCursor &cursor, const QString &text,
         QTextCharFormat f = base;
         f.setFontWeight(bold ? QFont::Bold : QFont::Normal);
         f.setFontItalic(italic);
-        if (super) {
+        if (super)
             f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
-            f.setProperty(QTextFormat::FontPixelSize,
-                          std::max(1, int(std::lround(superPointSize * 4.0 / 3.0))));
-        }
         cursor.insertText(run, f);
         run.clear();
     };
@@ -482,9 +472,9 @@ void TfrmRichEdit::toggleStyle(QAction *action, bool on)
         f.setVerticalAlignment(on ? QTextCharFormat::AlignSuperScript
                                   : QTextCharFormat::AlignNormal);
         f.setBaselineOffset(0);
-        const int px = on ? std::max(1, int(std::lround(superPointSize() * 4.0 / 3.0)))
-                          : std::max(1, m_base.font().pixelSize());
-        f.setProperty(QTextFormat::FontPixelSize, px);
+        // Raised text is drawn at two thirds of its size, close to 150/14 twentieths of a
+        // point per pixel of the memo's font; switched off, it is back at the memo's size.
+        f.setProperty(QTextFormat::FontPixelSize, std::max(1, m_base.font().pixelSize()));
     }
     // with nothing selected this sets the attributes of what is typed next
     m_edit->mergeCurrentCharFormat(f);

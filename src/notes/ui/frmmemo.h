@@ -87,7 +87,7 @@ public:
     static QString memoToNoteText(const QTextDocument &doc);
     // The inverse, for loading a note: inserts coded text at the cursor, from `base`.
     static void insertNoteText(QTextCursor &cursor, const QString &text,
-                               const QTextCharFormat &base, double superPointSize);
+                               const QTextCharFormat &base);
     // Book name, a blank, chapter ":" verse.
     static QString verseLabel(const TCalcpos *books, const TPassageRef &p);
 
@@ -126,7 +126,6 @@ private:
     void setSaveVisible(bool on);
     void updateToggles();
     void toggleStyle(QAction *action, bool on);
-    double superPointSize() const;
     const TCalcpos *bookTable(int slot) const;
 
     MessageSink &m_messages;

@@ -38,7 +38,6 @@ bool isBold(const QTextCharFormat &f)
 
 TfrmRichEdit::TfrmRichEdit(MessageSink &messages, TranslationSlots &slots, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
-    , m_messages(messages)
     , m_slots(slots)
     , m_notes(messages)
     , m_render(std::make_unique<TRenderTxt>())

@@ -128,7 +128,6 @@ private:
     void toggleStyle(QAction *action, bool on);
     const TCalcpos *bookTable(int slot) const;
 
-    MessageSink &m_messages;
     TranslationSlots &m_slots;
     Tnotes m_notes;
     std::unique_ptr<TRenderTxt> m_render;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/settings.h"
+#include "notes/notes.h"
 #include "textdb/wordlist.h"
 
 #include <QDialog>
@@ -92,23 +93,6 @@ private:
     TDataBlock m_data;
 };
 
-// A verse-notes or Strong-notes database the notes page lists.
-struct NotesSource
-{
-    QString name;
-    QChar kind; // 'N', 'S', or the first letter of an Online Bible file
-    int number = 0;
-
-    bool operator==(const NotesSource &o) const = default;
-};
-
-// The databases of the program directory ("*.N", "*.S") and of the Online Bible directory.
-struct NotesSources
-{
-    QList<NotesSource> verseNotes;
-    QList<NotesSource> strongNotes;
-};
-NotesSources scanNotesSources(const QString &programDir, const QString &olbDir);
 
 class IniFile;
 // The five font keys of a slot (its file name is the section) for the three layout kinds;

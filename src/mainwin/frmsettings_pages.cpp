@@ -66,50 +66,6 @@ QString withSlash(QString dir)
 
 } // namespace
 
-// --- Notes sources -------------------------------------------------------------------------
-
-NotesSources scanNotesSources(const QString &programDir, const QString &olbDir)
-{
-    NotesSources out;
-    const QDir program(programDir);
-    const QStringList entries = program.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
-                                                  QDir::Name | QDir::IgnoreCase);
-    for (const QString &e : entries) {
-        const QFileInfo info(e);
-        const QString suffix = info.suffix();
-        if (suffix.compare(QLatin1String("N"), Qt::CaseInsensitive) == 0)
-            out.verseNotes.append({info.completeBaseName(), QLatin1Char('N'), 0});
-        else if (suffix.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0)
-            out.strongNotes.append({info.completeBaseName(), QLatin1Char('S'), 0});
-    }
-    if (olbDir.isEmpty())
-        return out;
-    const QDir olb(olbDir);
-    const QStringList dirs =
-        olb.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    for (const QString &d : dirs) {
-        if (d.size() < 3 || !d.endsWith(QLatin1String("00")) || d.at(1).isDigit())
-            continue;
-        QStringList files;
-        for (const QString &f : QDir(olb.filePath(d)).entryList(QDir::Files, QDir::Name)) {
-            // "?000??.*": a letter, three zeros, two more characters, an extension.
-            if (f.size() > 7 && f.mid(1, 3) == QLatin1String("000") && f.at(6) == QLatin1Char('.'))
-                files << f;
-        }
-        if (files.isEmpty())
-            continue;
-        const QChar first = files.front().at(0).toUpper();
-        const QString name = d.left(d.size() - 2);
-        if (first == QLatin1Char('G') || first == QLatin1Char('H')) {
-            out.strongNotes.append({name, first, 0});
-        } else if (first != QLatin1Char('T')) {
-            const int number = files.size() > 1 ? files.at(1).mid(1, 5).toInt() : 50;
-            out.verseNotes.append({name, first, number});
-        }
-    }
-    return out;
-}
-
 // --- Fonts page ----------------------------------------------------------------------------
 
 void TfrmSettings::buildFontsPage()
@@ -491,7 +447,11 @@ void TfrmSettings::buildNotesPage()
 void TfrmSettings::refreshNotes()
 {
     LABELolbdir->setText(m_notesDir);
+#ifdef ZEP_HAVE_TRNNOTEWIN
     m_notes = scanNotesSources(m_app.dirs().programDir, m_notesDir);
+#else
+    m_notes = NotesSources();
+#endif
     LBnotes->clear();
     for (const NotesSource &n : m_notes.verseNotes)
         LBnotes->addItem(n.name);

@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QLabel>
 #include <QtTest>
 
 #include <memory>
@@ -125,7 +126,7 @@ private Q_SLOTS:
     void illegalNames_data();
     void illegalNames();
     void inputPrompt();
-    void notesSources();
+    void notesPageLists();
     void headerRewriteKeepsEntries();
     void headerEditor();
 };
@@ -572,32 +573,24 @@ void TstFrmSettings::inputPrompt()
     QCOMPARE(input.text(), QStringLiteral("Good"));
 }
 
-void TstFrmSettings::notesSources()
+void TstFrmSettings::notesPageLists()
 {
-    QTemporaryDir tmp;
-    const QString prog = tmp.filePath(QStringLiteral("prog"));
-    const QString olb = tmp.filePath(QStringLiteral("olb"));
-    auto touch = [](const QString &path) {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile f(path);
-        return f.open(QIODevice::WriteOnly);
-    };
-    QVERIFY(QDir().mkpath(prog + QStringLiteral("/Mine.n")));
-    QVERIFY(QDir().mkpath(prog + QStringLiteral("/Lex.s")));
-    QVERIFY(touch(olb + QStringLiteral("/GREEK00/G00001.DAT")));     // Strong notes, kind G
-    QVERIFY(touch(olb + QStringLiteral("/MHC00/N00001.IDX")));       // verse notes
-    QVERIFY(touch(olb + QStringLiteral("/MHC00/N00066.DAT")));       // number from the second
-    QVERIFY(touch(olb + QStringLiteral("/ONE00/C00001.DAT")));       // only one file: 50
-    QVERIFY(touch(olb + QStringLiteral("/KJV00/T00001.DAT")));       // a text: not listed
-    QVERIFY(touch(olb + QStringLiteral("/A100/N00001.DAT")));        // digit second: skipped
-    QVERIFY(touch(olb + QStringLiteral("/NOTES/N00001.DAT")));       // no "00": skipped
-    const NotesSources s = scanNotesSources(prog, olb);
-    QCOMPARE(s.verseNotes,
-             QList<NotesSource>({{"Mine", QLatin1Char('N'), 0},
-                                 {"MHC", QLatin1Char('N'), 66},
-                                 {"ONE", QLatin1Char('C'), 50}}));
-    QCOMPARE(s.strongNotes, QList<NotesSource>({{"Lex", QLatin1Char('S'), 0},
-                                                {"GREEK", QLatin1Char('G'), 0}}));
+#ifdef ZEP_HAVE_TRNNOTEWIN
+    Program p;
+    QVERIFY(p.started);
+    QVERIFY(QDir().mkpath(p.programDir + QStringLiteral("/Mine.n")));
+    QVERIFY(QDir().mkpath(p.programDir + QStringLiteral("/Lex.s")));
+    p.app->Settings->strongNoteDbs = {QStringLiteral("Lex")};
+    TfrmSettings dlg(*p.app);
+    QTemporaryDir olb;
+    dlg.setNotesDirectory(olb.path());
+    QCOMPARE(dlg.LABELolbdir->text(), olb.path() + QLatin1Char('/'));
+    QCOMPARE(texts(dlg.LBnotes), QStringList({"Mine"}));
+    QCOMPARE(texts(dlg.CheckListBox1), QStringList({"Lex"}));
+    QCOMPARE(checks(dlg.CheckListBox1), QList<bool>({true}));
+#else
+    QSKIP("built without the notes stores");
+#endif
 }
 
 void TstFrmSettings::headerRewriteKeepsEntries()

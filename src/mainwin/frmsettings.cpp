@@ -440,13 +440,23 @@ void TfrmSettings::fillNtOt()
     m_filling = false;
 }
 
-void TfrmSettings::showDialog(Page page)
+void TfrmSettings::syncFromActive()
 {
     if (m_app.Settings) {
         m_edit = *m_app.Settings;
         m_edit.Revert();
         m_notesDir = m_edit.notesDir;
     }
+    if (m_app.IntLin) {
+        m_wl = m_app.IntLin->WlCommitted;
+        m_mainText = m_app.IntLin->MainTextNameCommitted;
+    }
+    m_synced = true;
+}
+
+void TfrmSettings::showDialog(Page page)
+{
+    syncFromActive();
     RefreshPresets();
     if (m_app.IntLin) {
         m_wl = m_app.IntLin->WlCommitted;
@@ -908,6 +918,8 @@ bool TfrmSettings::eventFilter(QObject *watched, QEvent *event)
 
 bool TfrmSettings::BtnSettingsOKClick()
 {
+    if (!m_synced)
+        syncFromActive();
     if (!m_okAllowed || !m_app.Settings || !m_app.IntLin || !mainTextExists(m_mainText))
         return false;
     TintLin &il = *m_app.IntLin;
@@ -951,8 +963,18 @@ bool TfrmSettings::BtnSettingsOKClick()
     const TWl previousWl = il.WlCommitted;
     const QString previousText = il.MainTextNameCommitted;
 
-    m_edit.active = s.active;
-    s = m_edit;
+    // Only what the dialog edits goes over; the rest of the settings stays the program's.
+    s.edited = m_edit.edited;
+    s.strongNoteDbs = m_edit.strongNoteDbs;
+    s.notesDir = m_edit.notesDir;
+    s.MIresetNonEntrychecked = m_edit.MIresetNonEntrychecked;
+    s.concordant = m_edit.concordant;
+    s.wlCols = m_edit.wlCols;
+    s.wlColsWidth = m_edit.wlColsWidth;
+    for (int k = 0; k < kLayoutKinds; ++k) {
+        s.baseGeometry(k) = m_edit.baseGeometry(k);
+        s.Rescale(k, s.zoom());
+    }
     il.Wl = m_wl;
     il.setMainText(m_mainText);
     m_app.Commit();

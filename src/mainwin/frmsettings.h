@@ -241,6 +241,7 @@ private:
     QString askName(const QString &title, const QPoint &at);
 
     bool loadEditedInterlinear(bool mainTextChanged);
+    void syncFromActive();
 
     AppContext &m_app;
     TSettings m_edit; // the dialog's edited copy; its active part mirrors the program's
@@ -251,6 +252,7 @@ private:
     int m_ppi = 96;
     bool m_okAllowed = false;
     bool m_filling = false;
+    bool m_synced = false; // the edited copy was taken from the active settings
     NotesSources m_notes;
     std::unique_ptr<TfrmWLsettings> m_headerEditor;
 };

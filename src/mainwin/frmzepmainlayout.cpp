@@ -307,8 +307,13 @@ void TFrmZEPMain::ApplyLayout(int n, bool lock)
         l->activate();
     for (int tag = 1; tag <= kPanelCount; ++tag) {
         const int w = std::min(slot.panel(tag).Width, width() - kRightDockMargin);
-        if (w > 0 && !panel(tag)->isHidden() &&
-            areaOf(slot.panel(tag).dockTag) == Qt::RightDockWidgetArea)
+        if (w <= 0 || panel(tag)->isHidden() ||
+            areaOf(slot.panel(tag).dockTag) != Qt::RightDockWidgetArea)
+            continue;
+        // Without a central widget the client dock takes what the right dock leaves.
+        if (!DPanel_Int->isHidden() && dockWidgetArea(DPanel_Int) == Qt::LeftDockWidgetArea)
+            resizeDocks({DPanel_Int, panel(tag)}, {std::max(1, width() - w), w}, Qt::Horizontal);
+        else
             resizeDocks({panel(tag)}, {w}, Qt::Horizontal);
     }
 

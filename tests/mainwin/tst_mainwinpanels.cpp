@@ -1,0 +1,241 @@
+#include "app/settings.h"
+#include "core/inifile.h"
+#include "mainwin/frmzepmain.h"
+#include "mainwin/panellayouts.h"
+#include "mainwinsession.h"
+#include "textdb/passageref.h"
+
+#ifdef ZEP_HAVE_SEARCHUI
+#include "search/search.h"
+#include "search/ui/frmsearch.h"
+#include "search/ui/frmsearchtext.h"
+#include "search/ui/searchwindows.h"
+#include "search/ui/srchresults.h"
+#endif
+
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace zep;
+using namespace zep::test;
+
+class TstMainWinPanels : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void layoutCommands_data();
+    void layoutCommands();
+    void translationsBackInTheRightDock();
+    void panelButtonsStackTheDock();
+    void saveResetAndStore();
+    void searchListsHitsAndMovesToThem();
+};
+
+void TstMainWinPanels::layoutCommands_data()
+{
+    QTest::addColumn<QString>("menuItem");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<bool>("translationsShown");
+    QTest::addColumn<bool>("resultsMinimized");
+    QTest::newRow("layout-1") << "miLM_STD" << "sbtn_STD" << 1 << true << false;
+    QTest::newRow("layout-2") << "miLM_TRN" << "sbtn_TRN" << 2 << true << true;
+    QTest::newRow("concordant-view") << "miLM_CV" << "sbtn_CV" << 3 << false << true;
+    QTest::newRow("search-results") << "miLM_SR" << "sbtn_SR" << 4 << false << false;
+    QTest::newRow("interlinear") << "miLM_INT" << "sbtn_INT" << 5 << false << true;
+}
+
+void TstMainWinPanels::layoutCommands()
+{
+    QFETCH(QString, menuItem);
+    QFETCH(QString, button);
+    QFETCH(int, number);
+    QFETCH(bool, translationsShown);
+    QFETCH(bool, resultsMinimized);
+    Session s;
+    QVERIFY(s.ok());
+    TFrmZEPMain &w = s.main();
+    // The other layout first, so that the command really switches.
+    w.ApplyLayout(number == 1 ? 2 : 1, false);
+    QVERIFY(s.action(menuItem) && s.action(button));
+    s.action(menuItem)->trigger();
+    QCOMPARE(w.currentLayout(), number);
+    QCOMPARE(s.app->Settings->DpanelMode, number);
+    for (const char *name : {"miLM_STD", "miLM_TRN", "miLM_CV", "miLM_SR", "miLM_INT", "sbtn_STD",
+                             "sbtn_TRN", "sbtn_CV", "sbtn_SR", "sbtn_INT"}) {
+        const QString n = QLatin1String(name);
+        QCOMPARE(s.action(n)->isChecked(), n == menuItem || n == button);
+    }
+    QCOMPARE(!w.DPanel_TN->isHidden(), translationsShown);
+    QVERIFY(!w.DPanel_Int->isHidden());
+#ifdef ZEP_HAVE_SEARCHUI
+    QVERIFY(!w.DPanel_SR->isHidden());
+    QCOMPARE(w.panelState(PanelSR).minimized, resultsMinimized);
+    QTRY_COMPARE(w.DPanel_SR->height() == kCollapsedHeight, resultsMinimized);
+#else
+    Q_UNUSED(resultsMinimized);
+#endif
+    // The button does the same as the menu item.
+    w.ApplyLayout(number == 1 ? 2 : 1, false);
+    s.action(button)->trigger();
+    QCOMPARE(w.currentLayout(), number);
+}
+
+void TstMainWinPanels::translationsBackInTheRightDock()
+{
+    Session s;
+    QVERIFY(s.ok());
+    TFrmZEPMain &w = s.main();
+    w.resize(1400, 800);
+    s.action(QStringLiteral("miLM_CV"))->trigger();
+    QVERIFY(w.DPanel_TN->isHidden());
+    s.action(QStringLiteral("miLM_STD"))->trigger();
+    QVERIFY(!w.DPanel_TN->isHidden());
+    QCOMPARE(w.dockWidgetArea(w.DPanel_TN), Qt::RightDockWidgetArea);
+    QTRY_VERIFY(qAbs(w.DPanel_TN->width() - 250) <= 8);
+    // Layout 2 stacks it in the client dock with the interlinear.
+    s.action(QStringLiteral("miLM_TRN"))->trigger();
+    QCOMPARE(w.dockWidgetArea(w.DPanel_TN), w.dockWidgetArea(w.DPanel_Int));
+}
+
+void TstMainWinPanels::panelButtonsStackTheDock()
+{
+#ifndef ZEP_HAVE_SEARCHUI
+    QSKIP("needs the search results panel for a stack of two");
+#else
+    Session s;
+    QVERIFY(s.ok());
+    TFrmZEPMain &w = s.main();
+    w.resize(1400, 800);
+    s.action(QStringLiteral("miLM_SR"))->trigger(); // interlinear and open results, one dock
+    QTest::qWait(20);
+    auto *srMin = w.findChild<QToolButton *>(QStringLiteral("DPanel_SR_min"));
+    auto *intMin = w.findChild<QToolButton *>(QStringLiteral("DPanel_Int_min"));
+    auto *intMax = w.findChild<QToolButton *>(QStringLiteral("DPanel_Int_max"));
+    QVERIFY(srMin && intMin && intMax);
+
+    srMin->click();
+    QVERIFY(w.panelState(PanelSR).minimized);
+    QTRY_COMPARE(w.DPanel_SR->height(), kCollapsedHeight);
+    // The last open panel of the dock cannot be minimized.
+    intMin->click();
+    QVERIFY(!w.panelState(PanelInt).minimized);
+    srMin->click(); // restores
+    QVERIFY(!w.panelState(PanelSR).minimized);
+    QTRY_VERIFY(w.DPanel_SR->height() > kCollapsedHeight);
+
+    const int intHeight = w.DPanel_Int->height();
+    const int srHeight = w.DPanel_SR->height();
+    intMax->click();
+    QVERIFY(w.panelState(PanelInt).maximized);
+    QTRY_COMPARE(w.DPanel_SR->height(), kCollapsedHeight);
+    // Minimizing is refused while maximized; restoring gives the heights back.
+    intMin->click();
+    QVERIFY(!w.panelState(PanelInt).minimized);
+    intMax->click();
+    QVERIFY(!w.panelState(PanelInt).maximized);
+    QTRY_VERIFY(qAbs(w.DPanel_Int->height() - intHeight) <= 8);
+    QVERIFY(qAbs(w.DPanel_SR->height() - srHeight) <= 8);
+#endif
+}
+
+void TstMainWinPanels::saveResetAndStore()
+{
+    Session s;
+    QVERIFY(s.ok());
+    TFrmZEPMain &w = s.main();
+    s.action(QStringLiteral("miLM_TRN"))->trigger();
+    QVERIFY(s.action(QStringLiteral("TBXItem83")) && s.action(QStringLiteral("TBXItem82")));
+    QCOMPARE(s.action(QStringLiteral("TBXItem83"))->text(),
+             QStringLiteral("Save layout changes under selected layout  [S]"));
+    QCOMPARE(w.layoutSlot(2), defaultLayoutSlot(2));
+    w.StackPanels(PanelTN, StackMinimize, 0, true);
+    QVERIFY(w.panelState(PanelTN).minimized);
+    // Nothing reaches the slot before the save command.
+    QVERIFY(!w.layoutSlot(2).panel(PanelTN).Minimized);
+    s.action(QStringLiteral("TBXItem83"))->trigger();
+    QVERIFY(w.layoutSlot(2).panel(PanelTN).Minimized);
+    QVERIFY(w.layoutSlot(2).panel(PanelTN).visible);
+
+    // The slots go to the settings with the window state, and read back the same.
+    w.gatherWindowState();
+    IniFile ini;
+    sectionsToIni(s.app->Settings->panelSections, ini);
+    QVERIFY(ini.readBool(QStringLiteral("PanelTrn2"), QStringLiteral("Minimized"), false));
+    TLayoutSlot back = defaultLayoutSlot(2);
+    readLayoutSlot(ini, 2, back);
+    QCOMPARE(back, w.layoutSlot(2));
+
+    // Another layout and back again: the saved state is applied.
+    s.action(QStringLiteral("miLM_STD"))->trigger();
+    QVERIFY(!w.panelState(PanelTN).minimized);
+    s.action(QStringLiteral("miLM_TRN"))->trigger();
+    QVERIFY(w.panelState(PanelTN).minimized);
+
+    // The shipped defaults name no panel keys: reset gives exactly the built-in table.
+    s.action(QStringLiteral("TBXItem82"))->trigger();
+    QCOMPARE(w.layoutSlot(2), defaultLayoutSlot(2));
+    QVERIFY(!w.panelState(PanelTN).minimized);
+    QCOMPARE(w.layoutSlot(1), defaultLayoutSlot(1)); // the other slots stay
+}
+
+void TstMainWinPanels::searchListsHitsAndMovesToThem()
+{
+#ifndef ZEP_HAVE_SEARCHUI
+    QSKIP("built without the search windows");
+#else
+    Session s;
+    QVERIFY(s.ok());
+    TFrmZEPMain &w = s.main();
+    QVERIFY(w.searchWindows());
+    QCOMPARE(w.searchWindows()->results()->parentWidget(), w.DPanel_SR);
+    QVERIFY(s.action(QStringLiteral("act_IntSearch")));
+    QVERIFY(s.action(QStringLiteral("tb_Search")));
+    TFrmSearch *form = w.searchWindows()->searchForm();
+    s.action(QStringLiteral("act_IntSearch"))->trigger();
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->page(), 1);
+    s.action(QStringLiteral("act_TrnSearch"))->trigger();
+    QCOMPARE(form->page(), 0);
+    QCOMPARE(form->translations(), QStringList{QStringLiteral("KJV")});
+
+    // Layout 2 keeps the results minimized: a search brings them up.
+    s.action(QStringLiteral("miLM_TRN"))->trigger();
+    QVERIFY(w.panelState(PanelSR).minimized);
+    // The fixture's text ends in Luke.
+    w.searchWindows()->matchForm()->setRange(QStringLiteral("MAT 1:1"), QStringLiteral("LUK 2:4"));
+    form->queryLine()->setText(QStringLiteral("Joseph"));
+    form->Search();
+    QVERIFY2(s.messages.messages.isEmpty(), qPrintable(s.messages.texts().join(u'|')));
+    TSrchResults *results = w.searchWindows()->results();
+    QCOMPARE(w.searchWindows()->engine().HitCount, 1);
+    QCOMPARE(results->verseRows().size(), 1);
+    QVERIFY(results->verseRows().first().text.startsWith(QStringLiteral("Luk 2:4")));
+    QVERIFY(!w.DPanel_SR->isHidden());
+    QVERIFY(!w.panelState(PanelSR).minimized);
+
+    // The first hit is shown at once; the panel goes back to it from elsewhere.
+    QCOMPARE(FormatPassage(w.interlinearPassage()), QStringLiteral("LUK 2:4"));
+    TPassageRef elsewhere;
+    elsewhere.Bks = QStringLiteral("MAT");
+    elsewhere.Chapter = 2;
+    elsewhere.Verse = 1;
+    w.GoToPassage(elsewhere, 2, true, true);
+    QCOMPARE(FormatPassage(w.interlinearPassage()), QStringLiteral("MAT 2:1"));
+    results->setCurrentHit(0);
+    results->GoToCurrentHit();
+    QCOMPARE(FormatPassage(w.interlinearPassage()), QStringLiteral("LUK 2:4"));
+    QCOMPARE(FormatPassage(w.currentPassage()), QStringLiteral("LUK 2:4"));
+
+    // F3 with the form shown hides the match form and keeps the search form up.
+    form->hide();
+    QTest::keyClick(&w, Qt::Key_F3);
+    QVERIFY(form->isVisible());
+#endif
+}
+
+QTEST_MAIN(TstMainWinPanels)
+#include "tst_mainwinpanels.moc"

@@ -363,7 +363,9 @@ bool TFrmExImport::rangeValid(const TRangePanel *panel) const
     const TPassageRef b = panel->endPassage();
     if (a.Bks.isEmpty() || b.Bks.isEmpty())
         return false;
-    return !m_lin.Calcpos().Later(a, b);
+    // A copy, so that checking a range leaves the main text's current book alone.
+    TCalcpos table = m_lin.Calcpos();
+    return !table.Later(a, b);
 }
 
 const TtrnNote *TFrmExImport::source(const QListWidget *list) const
@@ -457,9 +459,10 @@ void TFrmExImport::exportRange()
     TtrnNote reader = *src;
     const TPassageRef end = m_range2->endPassage();
     reader.startAtPassage(m_range2->startPassage());
+    TCalcpos table = m_lin.Calcpos();
     TCellVsItem item;
     for (int n = 0; n < kMaxVersesPerExport && reader.readNext(item); ++n) {
-        if (m_lin.Calcpos().Later(item.passage, end))
+        if (table.Later(item.passage, end))
             break;
         if (item.content.isEmpty() && !m_cbEmptyVerse->isChecked())
             continue;

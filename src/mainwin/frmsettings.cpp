@@ -294,9 +294,8 @@ void TfrmSettings::buildTextsPage()
     connect(ListBox4, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         // New sublinears are built over the loaded word-code stream, so only for the main
         // text that is loaded now.
-        const bool loaded = m_app.IntLin &&
-                            m_mainText.compare(m_app.IntLin->MainTextNameCommitted,
-                                               Qt::CaseInsensitive) == 0;
+        const bool loaded = m_app.IntLin && m_mainText.compare(m_app.IntLin->MainTextNameCommitted,
+                                                               Qt::CaseInsensitive) == 0;
         QMenu menu(this);
         QAction *plain = menu.addAction(QStringLiteral("&New Sublinear"));
         QAction *open = menu.addAction(QStringLiteral("New Sublinear with non edited field tags"));
@@ -311,8 +310,8 @@ void TfrmSettings::buildTextsPage()
         }
         if (chosen != plain && chosen != open)
             return;
-        const QString name = askName(QStringLiteral("Name Sublinear"),
-                                     ListBox4->mapToGlobal(QPoint(-2, -2)));
+        const QString name =
+            askName(QStringLiteral("Name Sublinear"), ListBox4->mapToGlobal(QPoint(-2, -2)));
         if (name.isEmpty() || !loaded)
             return;
         TintLin &il = *m_app.IntLin;
@@ -342,8 +341,8 @@ QStringList TfrmSettings::originalTexts() const
 
 bool TfrmSettings::mainTextExists(const QString &name) const
 {
-    if (name.isEmpty() || !m_app.IntLin || name.contains(QLatin1Char('/')) || name == QLatin1String("..") ||
-        name == QLatin1String("."))
+    if (name.isEmpty() || !m_app.IntLin || name.contains(QLatin1Char('/')) ||
+        name == QLatin1String("..") || name == QLatin1String("."))
         return false;
     return fileExistsNoCase(m_app.IntLin->InterlinearDir + name + QLatin1Char('/'),
                             name + QStringLiteral(".wl0"));
@@ -865,8 +864,7 @@ bool TfrmSettings::eventFilter(QObject *watched, QEvent *event)
     const bool onSelected = watched == CLBselected || watched == CLBselected->viewport();
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (watched == ListBox4 &&
-            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        if (watched == ListBox4 && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
             if (ListBox4->currentItem())
                 appendSublinear(ListBox4->currentItem()->text());
             return true;

@@ -71,8 +71,8 @@ class TfrmWLsettings : public QDialog
     Q_OBJECT
 public:
     // `dataDir` is the edited data directory; `reload` runs the settings dialog's OK.
-    TfrmWLsettings(AppContext &app, std::function<QString()> dataDir,
-                   std::function<void()> reload, QWidget *parent = nullptr);
+    TfrmWLsettings(AppContext &app, std::function<QString()> dataDir, std::function<void()> reload,
+                   QWidget *parent = nullptr);
 
     bool loadHeader();
     bool saveHeader();
@@ -92,7 +92,6 @@ private:
     std::function<void()> m_reload;
     TDataBlock m_data;
 };
-
 
 class IniFile;
 // The five font keys of a slot (its file name is the section) for the three layout kinds;

@@ -81,10 +81,9 @@ void TfrmSettings::buildFontsPage()
 
     StringGrid1 = new QTableWidget(0, 6, page);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->setHorizontalHeaderLabels({QStringLiteral("Text "), QStringLiteral("font name"),
-                                            QStringLiteral("font height"),
-                                            QStringLiteral("font example"), QStringLiteral("UpSpc"),
-                                            QStringLiteral("DwnSpc")});
+    StringGrid1->setHorizontalHeaderLabels(
+        {QStringLiteral("Text "), QStringLiteral("font name"), QStringLiteral("font height"),
+         QStringLiteral("font example"), QStringLiteral("UpSpc"), QStringLiteral("DwnSpc")});
     const int widths[] = {120, 129, 54, 115, 49, 43};
     for (int c = 0; c < 6; ++c)
         StringGrid1->setColumnWidth(c, widths[c]);
@@ -140,9 +139,8 @@ void TfrmSettings::refreshFonts()
     const int lines = qBound(1, int(m_wl.count), kMaxWordLists);
     StringGrid1->setRowCount(lines + 2);
     const QColor grey(0xEA, 0xEA, 0xEA);
-    const QString dir = m_app.IntLin
-                            ? m_app.IntLin->InterlinearDir + m_mainText + QLatin1Char('/')
-                            : QString();
+    const QString dir =
+        m_app.IntLin ? m_app.IntLin->InterlinearDir + m_mainText + QLatin1Char('/') : QString();
 
     auto example = [&](int row, const QString &text, const QString &family, qint32 height,
                        qint32 colour, bool rtl) {
@@ -198,7 +196,8 @@ void TfrmSettings::refreshFonts()
     }
 
     const TWlSpacing &sp = m_wl.spacing[size_t(k)];
-    const QString labels[4] = {QStringLiteral("Int Top VSpace"), QStringLiteral("int Bottom VSpace"),
+    const QString labels[4] = {QStringLiteral("Int Top VSpace"),
+                               QStringLiteral("int Bottom VSpace"),
                                QStringLiteral("int Vs# Height"), QStringLiteral("int Space Width")};
     const qint32 values[4] = {sp.spaceBefore, sp.spaceAfter, sp.lineSpacing, sp.wordSpacing};
     for (int r = 0; r < 4; ++r) {
@@ -267,8 +266,7 @@ void TfrmSettings::fontCellClicked(int row, int column)
         height = f.height;
         colour = f.colour;
     } else {
-        const PaneFont &f =
-            row == lines ? m_edit.edited.tranFonts[k] : m_edit.edited.noteFonts[k];
+        const PaneFont &f = row == lines ? m_edit.edited.tranFonts[k] : m_edit.edited.noteFonts[k];
         family = f.name;
         height = f.height;
         colour = f.colour;
@@ -420,21 +418,20 @@ void TfrmSettings::buildNotesPage()
     auto newNotes = [this](QListWidget *list, const QString &menuText, const QString &title,
                            const QString &extension) {
         list->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(list, &QWidget::customContextMenuRequested, this,
-                [=, this](const QPoint &pos) {
-                    QMenu menu(this);
-                    QAction *add = menu.addAction(menuText);
-                    if (menu.exec(list->viewport()->mapToGlobal(pos)) != add)
-                        return;
-                    const QString name = askName(title, list->mapToGlobal(QPoint(-2, -2)));
-                    if (name.isEmpty())
-                        return;
-                    const QString dir = m_app.dirs().programDir + name + extension;
-                    if (!QDir().mkpath(dir))
-                        m_app.messages().warning(QStringLiteral("Cannot create directory"));
-                    refreshNotes();
-                    Q_EMIT notesDatabasesChanged();
-                });
+        connect(list, &QWidget::customContextMenuRequested, this, [=, this](const QPoint &pos) {
+            QMenu menu(this);
+            QAction *add = menu.addAction(menuText);
+            if (menu.exec(list->viewport()->mapToGlobal(pos)) != add)
+                return;
+            const QString name = askName(title, list->mapToGlobal(QPoint(-2, -2)));
+            if (name.isEmpty())
+                return;
+            const QString dir = m_app.dirs().programDir + name + extension;
+            if (!QDir().mkpath(dir))
+                m_app.messages().warning(QStringLiteral("Cannot create directory"));
+            refreshNotes();
+            Q_EMIT notesDatabasesChanged();
+        });
     };
     newNotes(LBnotes, QStringLiteral("&New Verse Note"), QStringLiteral("VerseNote"),
              QStringLiteral(".n"));

@@ -57,8 +57,8 @@ bool rewriteWordListHeader(const QByteArray &file, const TDataBlock &data, const
 
 namespace {
 
-const char *const kRowNames[6] = {"dateCreate",       "dateModify",        "verData.nMajor",
-                                  "verData.nMinor",   "verData.nRelease",  "verData.nBuild"};
+const char *const kRowNames[6] = {"dateCreate",     "dateModify",       "verData.nMajor",
+                                  "verData.nMinor", "verData.nRelease", "verData.nBuild"};
 
 } // namespace
 

@@ -10,15 +10,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QPushButton>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
-#include <QLabel>
 #include <QtTest>
 
 #include <memory>
@@ -147,7 +147,8 @@ void TstFrmSettings::listsTextsPresetsAndLines()
     QVERIFY(dlg.okEnabled());
     QCOMPARE(dlg.presetTestament(QStringLiteral("Hebrew")), 2);
     QCOMPARE(dlg.presetTestament(QStringLiteral("default")), 1);
-    QVERIFY(dlg.headerInformation(QStringLiteral("strong")).contains(QStringLiteral("Strong numbers")));
+    QVERIFY(
+        dlg.headerInformation(QStringLiteral("strong")).contains(QStringLiteral("Strong numbers")));
     QVERIFY(dlg.headerInformation(QStringLiteral("strong")).contains(QStringLiteral("Version: ")));
     QVERIFY(p.messages.messages.isEmpty());
 
@@ -253,8 +254,8 @@ void TstFrmSettings::switchingTheMainTextReloadsIt()
     QCOMPARE(il.EntryText(1, 1, 0), QByteArray("Vqp3ms"));
     il.Calcpos().setBks(QStringLiteral("GEN"));
     QVERIFY(il.Calcpos().found());
-    QCOMPARE(p.preset(QStringLiteral("default")).readString(QStringLiteral("OrgTxt"),
-                                                            QStringLiteral("1")),
+    QCOMPARE(p.preset(QStringLiteral("default"))
+                 .readString(QStringLiteral("OrgTxt"), QStringLiteral("1")),
              QStringLiteral("WLC"));
     QVERIFY(p.messages.messages.isEmpty());
 }
@@ -292,8 +293,8 @@ void TstFrmSettings::unreadableMainTextKeepsTheOldOne()
     QCOMPARE(int(il.WlCommitted.count), 3);
     QCOMPARE(il.EntryText(2, 2, 0), QByteArray("Jesus"));
     // The stored preset names the text that still loads.
-    QCOMPARE(p.preset(QStringLiteral("default")).readString(QStringLiteral("OrgTxt"),
-                                                            QStringLiteral("1")),
+    QCOMPARE(p.preset(QStringLiteral("default"))
+                 .readString(QStringLiteral("OrgTxt"), QStringLiteral("1")),
              QStringLiteral("SBLGNT"));
     dlg.reject();
 }
@@ -354,9 +355,8 @@ void TstFrmSettings::lineListRules()
     // Dragging inserts at the drop place, only as many as fit.
     QVERIFY(dlg.removeLine(19));
     QVERIFY(dlg.removeLine(18));
-    QVERIFY(dlg.insertSublinears({QStringLiteral("TL_KJV"), QStringLiteral("strong"),
-                                  QStringLiteral("TL_KJV")},
-                                 1));
+    QVERIFY(dlg.insertSublinears(
+        {QStringLiteral("TL_KJV"), QStringLiteral("strong"), QStringLiteral("TL_KJV")}, 1));
     QCOMPARE(dlg.CLBselected->count(), kMaxWordLists);
     QCOMPARE(dlg.CLBselected->item(1)->text(), QStringLiteral("TL_KJV"));
     QCOMPARE(dlg.CLBselected->item(2)->text(), QStringLiteral("strong"));
@@ -399,8 +399,8 @@ void TstFrmSettings::presetSelection()
     QVERIFY(dlg.BtnSettingsOKClick());
     QCOMPARE(p.app->Settings->active.presetName, QStringLiteral("Mine"));
     QVERIFY(!p.app->Settings->active.AutoPresetLoad);
-    QCOMPARE(p.preset(QStringLiteral("Mine")).readInteger(QStringLiteral("WL"),
-                                                          QStringLiteral("max"), -1),
+    QCOMPARE(p.preset(QStringLiteral("Mine"))
+                 .readInteger(QStringLiteral("WL"), QStringLiteral("max"), -1),
              0);
     const IniFile main = p.store().open(mainSettingsKey(QStringLiteral(".ini")));
     QCOMPARE(main.readString(QStringLiteral("misc"), QStringLiteral("presetName")),
@@ -528,10 +528,14 @@ void TstFrmSettings::illegalNames_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("list");
-    QTest::newRow("slash then point") << "a/b.c" << "'/','.'";
-    QTest::newRow("backslash") << "x\\y" << "'\\'";
-    QTest::newRow("plain") << "Mine 2" << "";
-    QTest::newRow("repeated") << "a..b" << "'.','.'";
+    QTest::newRow("slash then point") << "a/b.c"
+                                      << "'/','.'";
+    QTest::newRow("backslash") << "x\\y"
+                               << "'\\'";
+    QTest::newRow("plain") << "Mine 2"
+                           << "";
+    QTest::newRow("repeated") << "a..b"
+                              << "'.','.'";
 }
 
 void TstFrmSettings::illegalNames()
@@ -640,9 +644,8 @@ void TstFrmSettings::headerEditor()
     QVERIFY(editor.TntRichEdit1->toPlainText().contains(QStringLiteral("Strong numbers")));
 
     editor.StringGrid1->item(2, 1)->setText(QStringLiteral("7"));
-    editor.TntRichEdit1->setPlainText(
-        editor.TntRichEdit1->toPlainText().replace(QStringLiteral("Strong numbers"),
-                                                   QStringLiteral("Strong's numbers")));
+    editor.TntRichEdit1->setPlainText(editor.TntRichEdit1->toPlainText().replace(
+        QStringLiteral("Strong numbers"), QStringLiteral("Strong's numbers")));
     p.messages.answers = {MessageAnswer::Ok};
     QVERIFY(editor.saveHeader());
     QCOMPARE(messageTexts(p.messages), QStringList({"reload sublinears?"}));

@@ -851,7 +851,7 @@ void TfrmSettings::showHeaderOf(const QString &name)
 void TfrmSettings::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F1) {
-        // The help page of this dialog is "settings.html"; the help window opens it.
+        Q_EMIT helpRequested(QStringLiteral("settings.html"));
         event->accept();
         return;
     }

@@ -205,6 +205,8 @@ Q_SIGNALS:
     void applied();
     // The preset list changed (the main window rebuilds its preset menu).
     void presetsChanged();
+    // F1: the help window opens the dialog's page ("settings.html").
+    void helpRequested(const QString &page);
     // A notes database was created (the notes menus are rebuilt).
     void notesDatabasesChanged();
 

@@ -1234,6 +1234,8 @@ void TFrmZEPMain::showAtStart(bool firstStart)
         showMinimized();
     else
         showNormal();
+    // The dock sizes need the shown window's size.
+    QTimer::singleShot(0, this, [this] { ApplyLayout(currentLayout(), false); });
 }
 
 void TFrmZEPMain::finishStartup()

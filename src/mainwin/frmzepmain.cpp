@@ -281,6 +281,7 @@ void TFrmZEPMain::buildMenus()
     act_Exit->setShortcutContext(Qt::ApplicationShortcut);
     connect(act_Exit, &QAction::triggered, this, &QWidget::close);
 
+    createNavigation(bar);
     buildSearchCommands(bar);
 
     menuPreset = bar->addMenu(QStringLiteral("&Preset"));
@@ -430,6 +431,9 @@ void TFrmZEPMain::buildMenus()
     m_passageLabel->setFont(f);
     m_toolBar->addWidget(m_passageLabel);
     m_toolBar->addSeparator();
+    for (QAction *a : {tb_Back, tb_Forward, tb_SetBookmark})
+        if (a)
+            m_toolBar->addAction(a);
     if (tb_Search)
         m_toolBar->addAction(tb_Search);
     if (tb_SR_Back) {
@@ -1069,6 +1073,10 @@ int TFrmZEPMain::KeyDispatch(QObject *sender, int key, Qt::KeyboardModifiers shi
         showSearchAsF3(-1);
         return 0;
     }
+    if (key == Qt::Key_F10 && m_selPas) {
+        setBookmark();
+        return 0;
+    }
     // Space re-applies the layout, unless it is typed into a text field.
     if (key == Qt::Key_Space && !(shift & (Qt::ControlModifier | Qt::AltModifier)) &&
         !isTextInput(sender)) {
@@ -1197,6 +1205,7 @@ void TFrmZEPMain::restoreFromSettings()
     m_actions.setSublinearAction(m_app.Settings->Intmode);
     m_actions.setSelectorPurpose(ActNavigate);
     loadLayouts();
+    loadNavigationState();
 #ifdef ZEP_HAVE_SEARCHUI
     if (m_search)
         m_search->loadState(*m_app.Settings);
@@ -1282,6 +1291,7 @@ void TFrmZEPMain::gatherWindowState()
         m_trnWin->saveState(s);
 #endif
     storeLayouts();
+    saveNavigationState();
 #ifdef ZEP_HAVE_SEARCHUI
     if (m_search)
         m_search->saveState(s);

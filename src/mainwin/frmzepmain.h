@@ -36,6 +36,8 @@ class TTrnNoteWin;
 class TranslationSlots;
 class SearchWindows;
 class TCView;
+class TFrmSelPas;
+class TPassageHistory;
 
 // The main window: the four dock panels, the menus and tool bar, the current passage, the
 // zoom, the presets, the word-click actions and the keyboard dispatcher.
@@ -145,6 +147,11 @@ public:
     SearchWindows *searchWindows() const { return m_search; }
     // The concordant view in DPanel_CV (null in a build without it).
     TCView *concordantView() const { return m_cview; }
+    // The passage selector and the back/forward history (null in a build without them).
+    TFrmSelPas *passageSelector() const { return m_selPas; }
+    TPassageHistory *passageHistory() const { return m_history; }
+    // Adds the current passage to the bookmarks (F10).
+    void setBookmark();
 
     // The docks.
     QDockWidget *DPanel_Int = nullptr;
@@ -176,6 +183,9 @@ private:
     void buildPanelTitleBars();
     void createSearchWindows();
     void createConcordantView();
+    void createNavigation(QMenuBar *bar);
+    void loadNavigationState();
+    void saveNavigationState();
     void buildSearchCommands(QMenuBar *bar);
     void showSearchAsF3(int page);
     void selectLayout(int n);
@@ -249,6 +259,8 @@ private:
     bool m_applyingLayout = false;
     SearchWindows *m_search = nullptr;
     TCView *m_cview = nullptr;
+    TFrmSelPas *m_selPas = nullptr;
+    TPassageHistory *m_history = nullptr;
 
 public:
     QAction *act_Exit = nullptr;
@@ -288,6 +300,9 @@ public:
     QAction *tb_Search = nullptr;
     QAction *tb_SR_Back = nullptr;
     QAction *tb_SR_Forward = nullptr;
+    QAction *tb_Back = nullptr;
+    QAction *tb_Forward = nullptr;
+    QAction *tb_SetBookmark = nullptr;
 };
 
 } // namespace zep

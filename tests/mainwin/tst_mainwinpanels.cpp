@@ -13,6 +13,11 @@
 #include "search/ui/srchresults.h"
 #endif
 
+#ifdef ZEP_HAVE_NAVIGATION
+#include "navigation/frmselpas.h"
+#include "navigation/passagehistory.h"
+#endif
+
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QToolButton>
@@ -32,6 +37,7 @@ private Q_SLOTS:
     void panelButtonsStackTheDock();
     void saveResetAndStore();
     void searchListsHitsAndMovesToThem();
+    void passageSelectorBookmarksAndHistory();
 };
 
 void TstMainWinPanels::layoutCommands_data()
@@ -234,6 +240,55 @@ void TstMainWinPanels::searchListsHitsAndMovesToThem()
     form->hide();
     QTest::keyClick(&w, Qt::Key_F3);
     QVERIFY(form->isVisible());
+#endif
+}
+
+void TstMainWinPanels::passageSelectorBookmarksAndHistory()
+{
+#ifndef ZEP_HAVE_NAVIGATION
+    QSKIP("built without the passage selector");
+#else
+    Session s;
+    QVERIFY(s.ok());
+    TFrmZEPMain &w = s.main();
+    TFrmSelPas *sel = w.passageSelector();
+    QVERIFY(sel);
+    for (const char *name : {"act_OT", "act_NT", "act_BookMarks", "tb_Back", "tb_Forward",
+                             "tb_SetBookmark"})
+        QVERIFY2(w.findChild<QAction *>(QLatin1String(name)), name);
+    s.action(QStringLiteral("act_NT"))->trigger();
+    QVERIFY(sel->isVisible());
+    QCOMPARE(sel->shownTestament(), 2);
+    sel->chooseBook(0);
+    sel->chooseChapter(1);
+    sel->hoverVerse(0);
+    QVERIFY(sel->Go());
+    QCOMPARE(FormatPassage(w.interlinearPassage()), QStringLiteral("MAT 2:1"));
+    QVERIFY(!sel->isVisible());
+
+    // F10 puts the passage on top of the bookmarks; they go to the settings at exit.
+    w.DPanel_Int->widget()->setFocus();
+    QTest::keyClick(&w, Qt::Key_F10);
+    QVERIFY(!sel->bookmarks().isEmpty());
+    w.gatherWindowState();
+    QVERIFY(!s.app->Settings->bookmarks.isEmpty());
+    QCOMPARE(FormatPassage(s.app->Settings->bookmarks.first()), QStringLiteral("MAT 2:1"));
+
+    // Passages that stayed current are recorded; Back and Forward step through them.
+    TPassageHistory *history = w.passageHistory();
+    QVERIFY(history);
+    Q_EMIT w.historyOffered(w.interlinearPassage());
+    TPassageRef luke;
+    luke.Bks = QStringLiteral("LUK");
+    luke.Chapter = 2;
+    luke.Verse = 4;
+    w.GoToPassage(luke, 3, true, true);
+    Q_EMIT w.historyOffered(w.interlinearPassage());
+    QVERIFY(s.action(QStringLiteral("tb_Back"))->isEnabled());
+    s.action(QStringLiteral("tb_Back"))->trigger();
+    QCOMPARE(FormatPassage(w.interlinearPassage()), QStringLiteral("MAT 2:1"));
+    s.action(QStringLiteral("tb_Forward"))->trigger();
+    QCOMPARE(FormatPassage(w.interlinearPassage()), QStringLiteral("LUK 2:4"));
 #endif
 }
 

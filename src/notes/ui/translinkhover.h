@@ -1,0 +1,95 @@
+#pragma once
+
+#include "display/txtdrw.h"
+#include "notes/translink.h"
+#include "notes/trnnote.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+namespace zep {
+
+class TIntLinWin;
+class TIntLinColumns;
+
+// The columns of a window as the link handling sees them.
+struct TLinkColumns
+{
+    std::function<int()> count;
+    // Translation slot shown by column 1..count, -1 when it shows no translation.
+    std::function<int(int column)> slot;
+    std::function<const TCellVs *(int column)> verses;
+};
+
+// Hover, click and key handling of translation links, and the highlight rule of the layout.
+// It reads the windows only through the hooks below, so the main window wires it once:
+//   interlinear / panel: the columns of the interlinear window (1) and the panel (2);
+//   verseCount / verseAt: the layout's verse list of bank 0;
+//   mainPosition: the main-text position of a translation verse's labels (-1 unknown);
+//   repaintInterlinear / repaintPanel: served when the repaint request is set.
+class TTxtLinkHover
+{
+public:
+    explicit TTxtLinkHover(TTxtLinkStore &store) : m_store(store) {}
+
+    TLinkColumns interlinear;
+    TLinkColumns panel;
+    std::function<int()> verseCount;
+    std::function<TvsInfo(int entry)> verseAt;
+    std::function<qint32(const tbcvs &labels)> mainPosition;
+    std::function<void()> repaintInterlinear;
+    std::function<void()> repaintPanel;
+    // Editor outputs: the labels 1..4 and the log.
+    std::function<void(int label, const QString &text)> setLabel;
+    std::function<void(const QString &line)> log;
+    std::function<void()> clearLog;
+
+    // The mouse over a translation box: window 1 or 2, column, shown-verse row, 1-based
+    // character position in that verse's text (-1 when on none).
+    void TranslationHover(int window, int column, int row, int charPos);
+    // The mouse moved onto another word cell: its main-text place.
+    void WordHover(qint32 place);
+    void TranslationClick(int column, int row, int charPos, bool ctrl);
+    void WordClick(qint32 place, bool ctrl);
+    void ClickElsewhere();
+    // Delete over a word cell (onWord) or over a translation box.
+    void DeleteKey(bool onWord, qint32 place);
+    void CtrlDeleteKey();
+    void Repaint();
+    void Clear();
+
+    // The highlight rule for the first visible row of the cell at `place`.
+    QByteArray LinkHighlight(const QByteArray &text, qint32 place) const;
+
+    // Installs the window's and the layout's hooks. Presses read Ctrl from the keyboard state.
+    // `charPosition` finds the character under a point of a column box.
+    void attach(TIntLinWin &window, TTxtDrw &layout, TIntLinColumns &columns,
+                std::function<int(int column, int row, const QPoint &p)> charPosition);
+
+private:
+    struct Found
+    {
+        TWordLinkEntry entry;
+        qint32 verse = -1;
+        qint32 base = 0;
+        TWordLinkEntry raw{0, 0};
+        TLinkRef rawRef{0, -1, 0};
+    };
+    int verseEntryOf(qint32 place) const;
+    Found findWord(int slot, qint32 place) const;
+    qint32 rowVerse(const TLinkColumns &cols, int column, int row) const;
+    qint32 itemVerse(int slot, const TCellVsItem &item) const;
+    TTxtLink *columnSet(const TLinkColumns &cols, int column) const;
+    QByteArray rowText(const TLinkColumns &cols, int column, int row) const;
+    template<typename F> void forInterlinearSets(F f) const;
+
+    TTxtLinkStore &m_store;
+    int m_lastColumn = 0;
+    int m_lastRow = -1;
+    int m_lastWindow = 1;
+    int m_lastChar = -1;
+    qint32 m_lastPlace = -1;
+};
+
+} // namespace zep

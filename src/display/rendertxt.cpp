@@ -485,13 +485,19 @@ int TRenderTxt::shapeCacheSize() const
 // rows by the font's advance.
 TRenderTxt::Shape *TRenderTxt::shapeOf(QStringView run, const FontEntry &fe, bool glyphs)
 {
+    return shapeOf(run, fe, glyphs, m_rtl);
+}
+
+TRenderTxt::Shape *TRenderTxt::shapeOf(QStringView run, const FontEntry &fe, bool glyphs, bool rtl)
+{
     if (!m_cacheEnabled)
         return nullptr;
-    const ShapeCache::View key{run, fe.id, m_rtl};
+    const ShapeCache::View key{run, fe.id, rtl};
     Shape *s = m_shapes->find(key);
     if (!s) {
         Shape made;
-        if (m_rtl) {
+        ++m_shapesMade;
+        if (rtl) {
             Shaped shaped;
             shaped.shape(run.toString(), fe.font);
             made.width = shaped.width();
@@ -504,6 +510,7 @@ TRenderTxt::Shape *TRenderTxt::shapeOf(QStringView run, const FontEntry &fe, boo
         s = m_shapes->insert(key, std::move(made));
     }
     if (glyphs && !s->hasGlyphs) {
+        ++m_shapesMade;
         Shaped shaped;
         shaped.shape(run.toString(), fe.font);
         s->ascent = shaped.line.isValid() ? shaped.line.ascent() : 0;
@@ -511,6 +518,29 @@ TRenderTxt::Shape *TRenderTxt::shapeOf(QStringView run, const FontEntry &fe, boo
         s->hasGlyphs = true;
     }
     return s;
+}
+
+int TRenderTxt::keptRunWidth(int table, int slot, int style, QStringView run)
+{
+    const FontEntry &fe = entry(table, slot, style);
+    if (const Shape *s = shapeOf(run, fe, false, false))
+        return s->width;
+    return plainWidth(*fe.metrics, run);
+}
+
+void TRenderTxt::drawKeptRun(QPainter &p, int table, int slot, int style, QStringView run,
+                             QPointF at)
+{
+    const FontEntry &fe = entry(table, slot, style);
+    const Shape *s = rasterSurface(&p) ? shapeOf(run, fe, true, false) : nullptr;
+    if (s && s->hasGlyphs) {
+        const QPointF topLeft(at.x(), at.y() - s->ascent);
+        for (const QGlyphRun &g : s->glyphs)
+            p.drawGlyphRun(topLeft, g);
+        return;
+    }
+    p.setFont(fe.font);
+    p.drawText(at, run.toString());
 }
 
 void TRenderTxt::drawRun(QStringView src, int startIndex, int &advance, int x, int y)

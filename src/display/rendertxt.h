@@ -161,6 +161,13 @@ public:
     void clearShapeCache();
     int shapeCacheSize() const;
     static constexpr int kShapeCacheGeneration = 4096;
+    // How many runs were measured or shaped afresh since construction.
+    int shapesMade() const { return m_shapesMade; }
+
+    // A left-to-right run in a font of the tables, through the kept shapes: its advance
+    // width, and the run drawn with its baseline at `at` (the painter's pen, on any surface).
+    int keptRunWidth(int table, int slot, int style, QStringView run);
+    void drawKeptRun(QPainter &p, int table, int slot, int style, QStringView run, QPointF at);
 
     // Results of the last texts since ResetRunState.
     int hitIndex() const { return m_hitIndex; } // index into the drawn text, -1 when none
@@ -203,6 +210,7 @@ private:
     QChar mapChar(QChar c) const;
     const FontEntry &runEntry() const;
     Shape *shapeOf(QStringView run, const FontEntry &fe, bool glyphs);
+    Shape *shapeOf(QStringView run, const FontEntry &fe, bool glyphs, bool rtl);
     void drawRun(QStringView run, int startIndex, int &advance, int x, int y);
     void applyTag(QStringView name);
     WinColour drawnColour() const;
@@ -212,6 +220,7 @@ private:
     quint32 m_nextFontId = 1;
     std::unique_ptr<ShapeCache> m_shapes;
     bool m_cacheEnabled = true;
+    int m_shapesMade = 0;
     QString m_runBuf; // mapped, flipped or cut run; keeps its capacity between runs
     QPainter *m_canvas = nullptr;
     std::array<WinColour, 4> m_colours{0, kColour1, kColour2, kColour3};

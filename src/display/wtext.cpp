@@ -28,8 +28,10 @@ void Twtext::setClipExtent(int left, int right)
 
 void Twtext::measure(Word &w, const QByteArray &text) const
 {
+    // widths come from the renderer's kept shapes, so a repaint of the same verses measures
+    // nothing again
     const QString s = QString::fromLatin1(text.constData() + w.start, w.length);
-    w.width = int(std::lround(m_r.metrics(m_table, m_slot, w.style).horizontalAdvance(s)));
+    w.width = m_r.keptRunWidth(m_table, m_slot, w.style, s);
     if (w.style & TRenderTxt::Small) {
         const qreal normal = m_r.metrics(m_table, m_slot, w.style & ~TRenderTxt::Small).height();
         w.raise = int(std::lround(normal / 4.0));
@@ -191,10 +193,10 @@ int Twtext::Draw(const QByteArray &text, const QRect &rect, int firstLine, int s
                     colour = mixColour(m_background, colour, 0.2);
                 m_placed.append({k, wx, y + ascent - w.raise, colour});
                 if (p && !m_r.measureOnly() && w.length > 0) {
-                    p->setFont(m_r.font(m_table, m_slot, w.style));
                     p->setPen(toQColor(colour));
-                    p->drawText(QPointF(wx, y + ascent - w.raise),
-                                QString::fromLatin1(text.constData() + w.start, w.length));
+                    m_r.drawKeptRun(*p, m_table, m_slot, w.style,
+                                    QString::fromLatin1(text.constData() + w.start, w.length),
+                                    QPointF(wx, y + ascent - w.raise));
                 }
                 x += w.width;
             }
@@ -308,9 +310,9 @@ void Twtext::ToRichEdit(const QByteArray &text, QTextCursor &cursor) const
         f.setFontWeight((w.style & TRenderTxt::Bold) ? QFont::Bold : QFont::Normal);
         f.setFontItalic(w.style & TRenderTxt::Italic);
         if (w.style & TRenderTxt::Small) {
-            // Raised by a quarter of the font height, in a smaller size.
-            f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
-            f.setSuperScriptBaseline(25.0);
+            // Raised by a quarter of the font height, in a smaller size. The size is set
+            // here, so the editor's superscript alignment (which shrinks again) is not used.
+            f.setBaselineOffset(25.0);
             f.setFontPointSize(pixelHeight * 150.0 / 14.0 / 20.0);
         }
         cursor.insertText(QString::fromLatin1(text.constData() + w.start, w.length), f);

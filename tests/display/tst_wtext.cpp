@@ -41,6 +41,7 @@ private Q_SLOTS:
     void wordColours();
     void drawsInk();
     void richEdit();
+    void repaintUsesKeptShapes();
 };
 
 void tst_Wtext::init()
@@ -281,8 +282,41 @@ void tst_Wtext::richEdit()
     QCOMPARE(formatAt(0).foreground().color(), QColor(255, 0, 0));
     QVERIFY(formatAt(5).fontItalic());
     QCOMPARE(formatAt(5).fontWeight(), int(QFont::Normal));
-    QCOMPARE(formatAt(9).verticalAlignment(), QTextCharFormat::AlignSuperScript);
-    QCOMPARE(formatAt(8).verticalAlignment(), QTextCharFormat::AlignNormal);
+    // raised and made smaller once: by its own size, not also by the superscript alignment
+    const QTextCharFormat sup = formatAt(9);
+    QCOMPARE(sup.verticalAlignment(), QTextCharFormat::AlignNormal);
+    QCOMPARE(sup.baselineOffset(), 25.0);
+    QVERIFY(sup.fontPointSize() > 0);
+    QCOMPARE(formatAt(8).baselineOffset(), 0.0);
+    QVERIFY(formatAt(8).fontPointSize() != sup.fontPointSize());
+}
+
+void tst_Wtext::repaintUsesKeptShapes()
+{
+    const QByteArray text = "In the \x02"
+                            "beginning\x02 was the \x19Word\x19, and \x14"
+                            "2\x14 the @Word@ was with God.\rAnd the Word was God.";
+    auto paint = [&](bool kept, int *made) {
+        r->setShapeCacheEnabled(kept);
+        QImage img(260, 120, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        r->setCanvas(&p);
+        const int before = r->shapesMade();
+        t->Draw(text, QRect(4, 4, 250, 110));
+        if (made)
+            *made = r->shapesMade() - before;
+        r->setCanvas(nullptr);
+        return img;
+    };
+    const QImage fresh = paint(false, nullptr);
+    int first = 0, again = 0;
+    const QImage kept = paint(true, &first);
+    const QImage repaint = paint(true, &again);
+    QVERIFY(first > 0);
+    QCOMPARE(again, 0);
+    QCOMPARE(kept, fresh);
+    QCOMPARE(repaint, fresh);
 }
 
 QTEST_MAIN(tst_Wtext)

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+class QAction;
+
+namespace zep {
+
+class TTxtLinkStore;
+class TTxtLinkHover;
+
+// The link editor: switches the link modes, makes, loads and saves link sets and lists their
+// tables. It shows the hover state in its labels and log.
+//
+// The main window opens it with Open() (Extra > "Translation Linking"), and gives it
+// translationSlots (the slots of the interlinear window's translation columns) and
+// modesChanged (to pass the modes on to the interlinear window).
+class TfrmTxtLinkE : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TfrmTxtLinkE(TTxtLinkStore &store, TTxtLinkHover &hover, QWidget *parent = nullptr);
+    ~TfrmTxtLinkE() override;
+
+    std::function<QList<int>()> translationSlots;
+    std::function<void(bool linkMode, bool editMode)> modesChanged;
+    // Derives links of the first verse from Strong numbers; the button does nothing unset.
+    std::function<void()> useStrong;
+
+    // Fills the slot list and shows the form.
+    void Open();
+    int chosenSlot() const;
+    // 0 Normal, 1 TxtLink, 2 TxtLink Edit.
+    void setMode(int item);
+    void InitSet();
+    void LoadSet();
+    void SaveSet();
+    void FillGrid();
+
+    QComboBox *ComboBox1 = nullptr;
+    QPushButton *Button1 = nullptr;
+    QPushButton *Button2 = nullptr;
+    QPushButton *Button3 = nullptr;
+    QPushButton *Button4 = nullptr;
+    QPushButton *Button5 = nullptr;
+    QList<QRadioButton *> RadioGroup1;
+    QTableWidget *StringGrid1 = nullptr;
+    QPlainTextEdit *Memo1 = nullptr;
+    QPlainTextEdit *Memo2 = nullptr;
+    QList<QLabel *> labels; // Label1 .. Label5
+    QLineEdit *Edit1 = nullptr;
+    QMenuBar *menuBar = nullptr;
+    QAction *actLoad = nullptr;
+    QAction *actSave = nullptr;
+
+private:
+    TTxtLinkStore &m_store;
+    TTxtLinkHover &m_hover;
+};
+
+} // namespace zep

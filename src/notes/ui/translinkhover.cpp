@@ -4,8 +4,38 @@
 #include "notes/ui/intlincolumns.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 
 namespace zep {
+
+namespace {
+
+// Delete and Ctrl+Delete in the interlinear window while links are edited.
+class DeleteKeyFilter : public QObject
+{
+public:
+    DeleteKeyFilter(QObject *parent, std::function<bool(bool ctrl)> handler)
+        : QObject(parent), m_handler(std::move(handler))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Delete
+                && m_handler(key->modifiers().testFlag(Qt::ControlModifier)))
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool(bool)> m_handler;
+};
+
+} // namespace
 
 template<typename F> void TTxtLinkHover::forInterlinearSets(F f) const
 {
@@ -418,6 +448,19 @@ void TTxtLinkHover::attach(TIntLinWin &window, TTxtDrw &layout, TIntLinColumns &
         Repaint();
     };
     window.ClickElsewhere = [this] { ClickElsewhere(); };
+    auto *filter = new DeleteKeyFilter(&window, [this](bool ctrl) {
+        const TLinkState &st = m_store.state;
+        if (!st.linkMode || !st.editMode)
+            return false;
+        if (ctrl)
+            CtrlDeleteKey();
+        else if (st.overWord || st.overTranslation)
+            DeleteKey(st.overWord, m_lastPlace);
+        return true;
+    });
+    window.installEventFilter(filter);
+    if (window.paintArea())
+        window.paintArea()->installEventFilter(filter);
     layout.linkHighlight = [this](const QByteArray &text, qint32 position) {
         return LinkHighlight(text, position);
     };

@@ -178,6 +178,9 @@ void TFrmZEPMain::createInterlinearWindow()
     });
     connect(win, &TIntLinWin::wordClicked, this, [this](const TCurrentWord &w) {
         clickContext = w.slot <= 0 ? ClickMainText : ClickSublinear;
+        m_clickedPosition = w.position;
+        m_clickedSlot = w.slot;
+        m_clickedCell = w.cell;
         RunWordAction();
     });
 #endif
@@ -215,6 +218,7 @@ void TFrmZEPMain::buildPanels()
     createTranslationsWindow();
     createSearchWindows();
     createConcordantView();
+    createEditForm();
     buildPanelTitleBars();
 
     // No central widget: the client area is the interlinear panel's dock.
@@ -275,6 +279,7 @@ void TFrmZEPMain::buildMenus()
         if (m_app.Settings)
             m_app.Settings->Synchronize2ZEP = on;
     });
+    createPrintCommand(file);
     file->addSeparator();
     act_Exit = makeAction("act_Exit", QStringLiteral("Exit"), file);
     act_Exit->setShortcut(QKeySequence::Quit);
@@ -404,14 +409,19 @@ void TFrmZEPMain::buildMenus()
     view->addSeparator();
     buildThemeMenu(view->addMenu(QStringLiteral("Theme")));
 
+    QMenu *window = bar->addMenu(QStringLiteral("&Window"));
 #ifdef ZEP_HAVE_INTLINWIN
     if (m_intLinWin) {
-        QMenu *window = bar->addMenu(QStringLiteral("&Window"));
         act_ShowAllCellView =
             makeAction("act_ShowAllCellView", QStringLiteral("All cell view"), window, true);
         connect(act_ShowAllCellView, &QAction::toggled, this, &TFrmZEPMain::showAllCellView);
     }
 #endif
+    createStrongNotes(window);
+    if (window->isEmpty()) { // none of its windows is part of this build
+        bar->removeAction(window->menuAction());
+        delete window;
+    }
 
     m_toolBar = addToolBar(QStringLiteral("ZEP Toolbar"));
     m_toolBar->setObjectName(QStringLiteral("ZEP Toolbar"));
@@ -1055,7 +1065,9 @@ bool TFrmZEPMain::RunWordAction()
             m_app.messages().information(kStrongMissing);
             return true;
         }
-        return false;
+        return showStrongNoteForWord(m_clickedPosition);
+    case ActInterlinearEdit:
+        return openEditForm(m_clickedSlot, m_clickedPosition, m_clickedCell);
     default:
         // The edit form, the cell view and the range panels join with their windows.
         return false;
@@ -1071,6 +1083,10 @@ int TFrmZEPMain::KeyDispatch(QObject *sender, int key, Qt::KeyboardModifiers shi
         return key;
     if (key == Qt::Key_F3 && !(shift & (Qt::ControlModifier | Qt::AltModifier)) && m_search) {
         showSearchAsF3(-1);
+        return 0;
+    }
+    if (key == Qt::Key_F8 && m_snote) {
+        showStrongNoteForm();
         return 0;
     }
     if (key == Qt::Key_F10 && m_selPas) {

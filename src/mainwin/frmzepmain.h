@@ -37,6 +37,12 @@ class TranslationSlots;
 class SearchWindows;
 class TCView;
 class TFrmSelPas;
+class TFrmSNote;
+class TmemoNote;
+class TfrmEdit;
+class SublinearEditor;
+class TPrint1;
+class TFrmPrint;
 class TPassageHistory;
 
 // The main window: the four dock panels, the menus and tool bar, the current passage, the
@@ -152,6 +158,15 @@ public:
     TPassageHistory *passageHistory() const { return m_history; }
     // Adds the current passage to the bookmarks (F10).
     void setBookmark();
+    // The "StrongNote" window (null in a build without it); shown restored by F8.
+    TFrmSNote *strongNoteForm() const { return m_snote; }
+    void showStrongNoteForm();
+    // The notes of the Strong rendering of the main-text word at `position`.
+    bool showStrongNoteForWord(qint32 position);
+    // The interlinear edit form and the print form (null in a build without them).
+    TfrmEdit *editForm() const { return m_edit; }
+    bool openEditForm(int slot, qint32 position, int cell);
+    TFrmPrint *printForm() const { return m_printForm; }
 
     // The docks.
     QDockWidget *DPanel_Int = nullptr;
@@ -184,6 +199,9 @@ private:
     void createSearchWindows();
     void createConcordantView();
     void createNavigation(QMenuBar *bar);
+    void createStrongNotes(QMenu *window);
+    void createEditForm();
+    void createPrintCommand(QMenu *file);
     void loadNavigationState();
     void saveNavigationState();
     void buildSearchCommands(QMenuBar *bar);
@@ -260,6 +278,15 @@ private:
     SearchWindows *m_search = nullptr;
     TCView *m_cview = nullptr;
     TFrmSelPas *m_selPas = nullptr;
+    std::shared_ptr<TmemoNote> m_memo; // shared: its deleter is made where the type is known
+    TFrmSNote *m_snote = nullptr;
+    qint32 m_clickedPosition = -1; // the word of the last click
+    int m_clickedSlot = -1;
+    int m_clickedCell = -1;
+    std::shared_ptr<SublinearEditor> m_subEditor;
+    TfrmEdit *m_edit = nullptr;
+    std::shared_ptr<TPrint1> m_print1;
+    TFrmPrint *m_printForm = nullptr;
     TPassageHistory *m_history = nullptr;
 
 public:
@@ -303,6 +330,8 @@ public:
     QAction *tb_Back = nullptr;
     QAction *tb_Forward = nullptr;
     QAction *tb_SetBookmark = nullptr;
+    QAction *act_ShowMemo = nullptr;
+    QAction *act_Print = nullptr;
 };
 
 } // namespace zep

@@ -3,6 +3,7 @@
 #include "mainwin/frmzepmain.h"
 #include "mainwin/panellayouts.h"
 #include "mainwinsession.h"
+#include "textdb/intlin.h"
 #include "textdb/passageref.h"
 
 #ifdef ZEP_HAVE_SEARCHUI
@@ -18,8 +19,24 @@
 #include "navigation/passagehistory.h"
 #endif
 
+#ifdef ZEP_HAVE_INTLINWIN
+#include "display/ui/cellview.h"
+#include "display/ui/intlinwin.h"
+#endif
+#ifdef ZEP_HAVE_SNOTE
+#include "notes/ui/frmsnote.h"
+#endif
+#ifdef ZEP_HAVE_TOOLSUI
+#include "tools/ui/frmedit.h"
+#endif
+#ifdef ZEP_HAVE_PRINTUI
+#include "print/ui/frmprint.h"
+#endif
+#include "mainwin/wordactions.h"
+
 #include <QDockWidget>
 #include <QLineEdit>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QtTest>
 
@@ -38,6 +55,7 @@ private Q_SLOTS:
     void saveResetAndStore();
     void searchListsHitsAndMovesToThem();
     void passageSelectorBookmarksAndHistory();
+    void formsFromCommandsKeysAndWords();
 };
 
 void TstMainWinPanels::layoutCommands_data()
@@ -289,6 +307,53 @@ void TstMainWinPanels::passageSelectorBookmarksAndHistory()
     QCOMPARE(FormatPassage(w.interlinearPassage()), QStringLiteral("MAT 2:1"));
     s.action(QStringLiteral("tb_Forward"))->trigger();
     QCOMPARE(FormatPassage(w.interlinearPassage()), QStringLiteral("LUK 2:4"));
+#endif
+}
+
+void TstMainWinPanels::formsFromCommandsKeysAndWords()
+{
+    Session s;
+    QVERIFY(s.ok());
+    TFrmZEPMain &w = s.main();
+#ifdef ZEP_HAVE_SNOTE
+    QVERIFY(w.strongNoteForm());
+    QVERIFY(!w.strongNoteForm()->isVisible());
+    QTest::keyClick(&w, Qt::Key_F8);
+    QVERIFY(w.strongNoteForm()->isVisible());
+    w.strongNoteForm()->hide();
+    s.action(QStringLiteral("act_ShowMemo"))->trigger();
+    QVERIFY(w.strongNoteForm()->isVisible());
+    w.strongNoteForm()->hide();
+#endif
+#ifdef ZEP_HAVE_PRINTUI
+    QVERIFY(s.action(QStringLiteral("act_Print")));
+    s.action(QStringLiteral("act_Print"))->trigger();
+    QVERIFY(w.printForm()->isVisible());
+    w.printForm()->hide();
+#endif
+#ifdef ZEP_HAVE_INTLINWIN
+    // Clicks on the first word of Matthew 1:1: its Greek word, then its Strong rendering.
+    TCurrentWord word;
+    word.cell = 0;
+    word.row = 0;
+    word.slot = 0;
+    word.position = w.currentPosition();
+    const int strong = s.app->IntLin->Special.strong;
+    while (word.position < 8 && s.app->IntLin->CellText(strong, word.position).isEmpty())
+        ++word.position; // past the verse marker
+#ifdef ZEP_HAVE_SNOTE
+    w.wordActions().setMainTextAction(1);
+    Q_EMIT w.intLinWin()->wordClicked(word);
+    QVERIFY(w.strongNoteForm()->isVisible());
+    QCOMPARE(w.strongNoteForm()->inputBox()->text(), QStringLiteral("976"));
+#endif
+#ifdef ZEP_HAVE_TOOLSUI
+    w.wordActions().setSublinearAction(1);
+    word.row = 1;
+    word.slot = strong;
+    Q_EMIT w.intLinWin()->wordClicked(word);
+    QVERIFY(w.editForm()->isVisible());
+#endif
 #endif
 }
 

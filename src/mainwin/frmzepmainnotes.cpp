@@ -1,0 +1,87 @@
+// The main window's Strong notes: the "StrongNote" window, opened by F8, "Strong note" and a
+// click on a main-text word.
+
+#include "mainwin/frmzepmain.h"
+
+#include "app/appcontext.h"
+#include "app/settings.h"
+#include "core/messages.h"
+#include "textdb/intlin.h"
+
+#ifdef ZEP_HAVE_SNOTE
+#include "notes/memonote.h"
+#include "notes/notes.h"
+#include "notes/ui/frmsnote.h"
+#endif
+#ifdef ZEP_HAVE_CVIEW
+#include "concordant/ui/cview.h"
+#endif
+
+#include <QAction>
+#include <QMenu>
+
+namespace zep {
+
+void TFrmZEPMain::createStrongNotes(QMenu *window)
+{
+#ifdef ZEP_HAVE_SNOTE
+    const AppDirs &dirs = m_app.dirs();
+    m_memo = std::make_shared<TmemoNote>(m_app.messages(), dirs.programDir, dirs.notesDir);
+    m_snote = new TFrmSNote(*m_memo, this);
+    m_snote->setWindowFlag(Qt::Tool);
+    m_snote->hide();
+    const QStringList kept = m_app.Settings ? m_app.Settings->strongNoteDbs : QStringList();
+    m_snote->setDatabases(
+        strongNoteDatabases(scanNotesSources(dirs.programDir, dirs.notesDir).strongNotes, kept));
+    connect(m_snote, &TFrmSNote::databasesChanged, this, [this] {
+        if (m_app.Settings)
+            m_app.Settings->strongNoteDbs = checkedStrongNoteNames(m_snote->databases());
+    });
+    connect(m_snote, &TFrmSNote::keyForwarded, this,
+            [this](int key, Qt::KeyboardModifiers m) { KeyDispatch(m_snote, key, m, true); });
+#ifdef ZEP_HAVE_CVIEW
+    connect(m_snote, &TFrmSNote::concordantViewRequested, this, [this](const QString &text) {
+        if (m_cview && m_app.IntLin && m_app.IntLin->Special.strong > 0)
+            m_cview->FromText(m_app.IntLin->Special.strong, text.toLatin1());
+    });
+#endif
+    act_ShowMemo = makeAction("act_ShowMemo", QStringLiteral("Strong note"), window);
+    act_ShowMemo->setShortcut(Qt::Key_F8);
+    act_ShowMemo->setShortcutContext(Qt::WidgetShortcut); // F8 goes through the dispatcher
+    connect(act_ShowMemo, &QAction::triggered, this, &TFrmZEPMain::showStrongNoteForm);
+#else
+    (void)window;
+#endif
+}
+
+void TFrmZEPMain::showStrongNoteForm()
+{
+#ifdef ZEP_HAVE_SNOTE
+    if (!m_snote)
+        return;
+    if (m_app.Settings)
+        m_snote->setZoom(m_app.Settings->zoom());
+    m_snote->setHebrewMainText(m_app.HebrewMainText);
+    m_snote->showNormal();
+    m_snote->raise();
+#endif
+}
+
+bool TFrmZEPMain::showStrongNoteForWord(qint32 position)
+{
+#ifdef ZEP_HAVE_SNOTE
+    if (!m_snote || !m_app.IntLin || position < 0)
+        return false;
+    const int slot = m_app.IntLin->Special.strong;
+    if (m_app.Settings)
+        m_snote->setZoom(m_app.Settings->zoom());
+    m_snote->setHebrewMainText(m_app.HebrewMainText);
+    m_snote->ShowForWord(QString::fromLatin1(m_app.IntLin->CellText(slot, position)));
+    return true;
+#else
+    (void)position;
+    return false;
+#endif
+}
+
+} // namespace zep

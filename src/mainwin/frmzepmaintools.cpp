@@ -1,0 +1,85 @@
+// The main window's interlinear edit form (a click on a rendering) and the print form.
+
+#include "mainwin/frmzepmain.h"
+
+#include "app/appcontext.h"
+#include "app/settings.h"
+#include "app/translationslots.h"
+#include "core/messages.h"
+#include "textdb/intlin.h"
+#include "textdb/sublinearedit.h"
+
+#ifdef ZEP_HAVE_TOOLSUI
+#include "tools/ui/frmedit.h"
+#endif
+#ifdef ZEP_HAVE_PRINTUI
+#include "print/print1.h"
+#include "print/ui/frmprint.h"
+#endif
+
+#include <QAction>
+#include <QMenu>
+
+namespace zep {
+
+void TFrmZEPMain::createEditForm()
+{
+#ifdef ZEP_HAVE_TOOLSUI
+    if (!m_app.IntLin || !m_app.Settings)
+        return;
+    m_subEditor = std::make_shared<SublinearEditor>(*m_app.IntLin, m_app.messages());
+    m_edit = new TfrmEdit(*m_app.IntLin, *m_subEditor, *m_app.Settings, m_app.messages(), this);
+    m_edit->setWindowFlag(Qt::Tool);
+    m_edit->hide();
+    connect(m_edit, &TfrmEdit::committed, this, [this] { refresh(Refresh::Relayout); });
+    connect(m_edit, &TfrmEdit::keyForwarded, this,
+            [this](int key, Qt::KeyboardModifiers m) { KeyDispatch(m_edit, key, m, true); });
+#endif
+}
+
+bool TFrmZEPMain::openEditForm(int slot, qint32 position, int cell)
+{
+#ifdef ZEP_HAVE_TOOLSUI
+    if (!m_edit || !m_app.IntLin || position < 0)
+        return false;
+    // The main text itself is not edited here, nor a sublinear that is not loaded.
+    if (slot <= 0 || slot >= kMaxWordLists)
+        return false;
+    return m_edit->openAt(slot, position, cell);
+#else
+    (void)slot;
+    (void)position;
+    (void)cell;
+    return false;
+#endif
+}
+
+void TFrmZEPMain::createPrintCommand(QMenu *file)
+{
+#ifdef ZEP_HAVE_PRINTUI
+    if (!m_app.IntLin || !m_app.Settings || !m_txtDrw || !m_render)
+        return;
+    m_print1 = std::make_shared<TPrint1>(*m_app.IntLin, *m_txtDrw, *m_render, *m_app.Settings,
+                                         m_trnSlots.get());
+    m_printForm = new TFrmPrint(*m_print1, *m_app.Settings, this);
+    m_printForm->setWindowFlag(Qt::Tool);
+    m_printForm->hide();
+    m_printForm->goToPassage = [this](const TPassageRef &p) { GoToPassage(p, 0, true, true); };
+    m_printForm->hideMainWindow = [this](bool) { hide(); };
+    m_printForm->restoreMainWindow = [this](bool) {
+        show();
+        DisplayPassage(3, true, true);
+    };
+    m_printForm->keyDispatch = [this](QObject *sender, int key, Qt::KeyboardModifiers shift,
+                                      bool down) { return KeyDispatch(sender, key, shift, down); };
+    act_Print = makeAction("act_Print", QStringLiteral("Print"), file);
+    connect(act_Print, &QAction::triggered, this, [this] {
+        m_printForm->showForm(m_intPassage, m_intPassage);
+        m_printForm->raise();
+    });
+#else
+    (void)file;
+#endif
+}
+
+} // namespace zep

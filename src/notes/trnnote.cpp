@@ -1,7 +1,10 @@
 #include "notes/trnnote.h"
 
+#include "notes/notesslots.h"
 #include "textdb/calcpos.h"
 #include "textdb/wordgp.h"
+
+#include <QFileInfo>
 
 namespace zep {
 
@@ -12,16 +15,22 @@ void TtrnNote::setTranslation(int slot, const QString &name, TWordGP *text, TCal
     m_name = name;
     m_text = text;
     m_books = books;
+    m_notes = nullptr;
     m_more = false;
 }
 
-void TtrnNote::setNotes(char kind, int notesSlot, const QString &name)
+void TtrnNote::setNotes(char kind, int notesSlot, const QString &name, NotesSlots *store,
+                        int versesPerFile)
 {
+    if (kind != m_kind || name != m_name || notesSlot != m_notesSlot)
+        m_badFiles.clear();
     m_kind = kind;
     m_notesSlot = notesSlot;
     m_name = name;
     m_text = nullptr;
     m_books = nullptr;
+    m_notes = store;
+    m_versesPerFile = versesPerFile;
     m_more = false;
 }
 
@@ -43,7 +52,16 @@ void TtrnNote::startAtPassage(const TPassageRef &p)
     boxFull = false;
     textFound = false;
     m_more = false;
-    if (m_kind != Translation || !m_text || !m_books || !m_text->isOpen())
+    if (m_kind != Translation) {
+        // a file that failed is tried again once the column shows another chapter
+        const QString chapter = p.Bks.toUpper() + ' ' + QString::number(p.Chapter);
+        if (chapter != m_badFilesChapter)
+            m_badFiles.clear();
+        m_badFilesChapter = chapter;
+        m_more = m_notes && m_notes->setSource(m_notesSlot, m_kind, m_name, m_versesPerFile);
+        return;
+    }
+    if (!m_text || !m_books || !m_text->isOpen())
         return;
     // a missing book or chapter leaves the column empty
     if (!m_text->GoToPassage(p) || !m_books->found()) {
@@ -61,9 +79,32 @@ void TtrnNote::startAtPassage(const TPassageRef &p)
     m_more = true;
 }
 
+bool TtrnNote::readNoteAt(const TPassageRef &p, TCellVsItem &out)
+{
+    if (m_kind == Translation || !m_more || !m_notes)
+        return false;
+    Tnotes *notes = m_notes->slot(m_notesSlot);
+    if (!notes)
+        return false;
+    notes->setPassage(p);
+    const QString path = notes->filePath();
+    if (path.isEmpty() || m_badFiles.contains(path))
+        return false;
+    TCellVsItem item;
+    const bool found = m_notes->readVerse(m_notesSlot, p, item);
+    if (!notes->Open() && QFileInfo::exists(path))
+        m_badFiles.insert(path); // its message has been given
+    if (!found)
+        return false;
+    item.passage.VerseSuffix = ' ';
+    out = item;
+    textFound = true;
+    return true;
+}
+
 bool TtrnNote::readNext(TCellVsItem &out)
 {
-    if (!m_more || !m_text)
+    if (m_kind != Translation || !m_more || !m_text)
         return false;
     const TPassageRef at = m_text->currentPassage();
     const qint32 before = m_text->Position();

@@ -5,10 +5,12 @@
 #include <QByteArray>
 #include <QList>
 #include <QRect>
+#include <QSet>
 #include <QString>
 
 namespace zep {
 
+class NotesSlots;
 class TCalcpos;
 class TWordGP;
 
@@ -25,8 +27,9 @@ struct TCellVsItem
 using TCellVs = QList<TCellVsItem>;
 
 // Reads consecutive verses of one source for one column: a translation (kind "T") through
-// its word-coded text, or a notes source ("N", "V") whose store is not wired yet and so
-// shows nothing.
+// its word-coded text, or a notes source ("N" notes file, "V" verse-notes database) through
+// one of the verse-note stores. Notes have no verse stream of their own: a notes column reads
+// the note of each verse a translation column shows (readNoteAt).
 class TtrnNote
 {
 public:
@@ -41,7 +44,9 @@ public:
 
     // A translation column over slot `slot`; null stores make an empty column.
     void setTranslation(int slot, const QString &name, TWordGP *text, TCalcpos *books);
-    void setNotes(char kind, int notesSlot, const QString &name);
+    // A notes column over store slot `notesSlot` of `store`; a null store makes an empty column.
+    void setNotes(char kind, int notesSlot, const QString &name, NotesSlots *store = nullptr,
+                  int versesPerFile = 50);
 
     // Box on the canvas and the column's font height before scaling.
     QRect box;
@@ -62,6 +67,10 @@ public:
     // Reads the next verse: its passage, verse number and display text. False when there is
     // none; `out` is then unchanged.
     bool readNext(TCellVsItem &out);
+    // For a notes source: the note of verse `p`; false when the verse has none. A notes file
+    // that cannot be read is told once and then passed over until the column shows another
+    // chapter or source.
+    bool readNoteAt(const TPassageRef &p, TCellVsItem &out);
 
     TCellVs &shownVerses() { return m_shown; }
     const TCellVs &shownVerses() const { return m_shown; }
@@ -82,6 +91,10 @@ private:
     QString m_name;
     TWordGP *m_text = nullptr;
     TCalcpos *m_books = nullptr;
+    NotesSlots *m_notes = nullptr;
+    int m_versesPerFile = 50;
+    QSet<QString> m_badFiles;
+    QString m_badFilesChapter;
     TPassageRef m_start;
     TPassageRef m_next;
     bool m_more = false;

@@ -2,6 +2,8 @@
 
 #include "app/settings.h"
 #include "app/translationslots.h"
+#include "notes/notes.h"
+#include "notes/notesslots.h"
 #include "notes/ui/verseboxpainter.h"
 #include "textdb/calcpos.h"
 #include "textdb/wordgp.h"
@@ -196,6 +198,30 @@ QList<TrnSource> TTrnNoteWin::translationSources(const TranslationSlots &slots)
     return out;
 }
 
+QList<TrnSource> TTrnNoteWin::notesSources(const NotesSources &found)
+{
+    QList<TrnSource> out;
+    for (const NotesSource &n : found.verseNotes) {
+        const char kind = n.kind.toLatin1() == 'N' ? 'N' : 'V';
+        TrnSource s{n.name, kind, QStringLiteral("Notes ") + n.name, 0, n.versesPerFile};
+        out.append(s);
+    }
+    return out;
+}
+
+QList<TrnSource> TTrnNoteWin::allSources(const TranslationSlots &slots, const NotesSources &found)
+{
+    return (translationSources(slots) + notesSources(found)).mid(0, kMaxSources);
+}
+
+void TTrnNoteWin::setNotesSlots(NotesSlots *notes)
+{
+    m_notes = notes;
+    if (m_notes && m_slots.isOpen(1))
+        m_notes->setBookTable(&m_slots.TrnCalcpos(1));
+    m_area->update();
+}
+
 void TTrnNoteWin::setSources(const QList<TrnSource> &sources)
 {
     m_sources = sources.mid(0, kMaxSources);
@@ -342,7 +368,7 @@ void TTrnNoteWin::configureReaders()
         else if (s.kind == 'T')
             r.setTranslation(s.slot, s.name, nullptr, nullptr);
         else
-            r.setNotes(s.kind, s.slot, s.name);
+            r.setNotes(s.kind, i + 1, s.name, m_notes, s.versesPerFile);
     }
 }
 
@@ -424,12 +450,29 @@ void TTrnNoteWin::render()
             r.startAtPassage(m_start); // a book the source lacks leaves the column empty
     }
 
+    // notes have no verse stream of their own: each row's notes are those of the verse the
+    // first translation column shows, or of translation slot 1's next verse when no column
+    // shows a translation
+    bool anyTranslation = false, anyNotes = false;
+    for (int i = 0; i < shown; ++i)
+        (m_readers[std::size_t(i)].kind() == 'T' ? anyTranslation : anyNotes) = true;
+    const bool useLead = anyNotes && !anyTranslation && m_slots.isOpen(1);
+    if (useLead) {
+        m_lead.setTranslation(1, QString(), &m_slots.TrnWordGP(1), &m_slots.TrnCalcpos(1));
+        m_lead.startAtPassage(m_start);
+    }
+
     int rowTop = 2;
+    int emptyRows = 0;
     std::array<TCellVsItem, kMaxColumns> row;
     std::array<bool, kMaxColumns> have{};
     while (rowTop < size.height()) {
-        bool any = false;
+        bool haveLead = false;
+        TPassageRef lead;
         for (int i = 0; i < shown; ++i) {
+            have[std::size_t(i)] = false;
+            if (m_readers[std::size_t(i)].kind() != 'T')
+                continue;
             const int from = reader[std::size_t(i)];
             if (from == i) {
                 have[std::size_t(i)] = m_readers[std::size_t(i)].readNext(row[std::size_t(i)]);
@@ -439,10 +482,36 @@ void TTrnNoteWin::render()
                 have[std::size_t(i)] = have[std::size_t(from)];
                 row[std::size_t(i)] = row[std::size_t(from)];
             }
+            if (have[std::size_t(i)] && !haveLead) {
+                haveLead = true;
+                lead = row[std::size_t(i)].passage;
+            }
+        }
+        if (useLead) {
+            TCellVsItem next;
+            haveLead = m_lead.readNext(next);
+            lead = next.passage;
+        }
+        if (!haveLead)
+            break;
+        bool any = anyTranslation;
+        for (int i = 0; i < shown; ++i) {
+            TtrnNote &r = m_readers[std::size_t(i)];
+            if (r.kind() == 'T')
+                continue;
+            have[std::size_t(i)] = r.readNoteAt(lead, row[std::size_t(i)]);
+            if (have[std::size_t(i)])
+                ++m_storeReads;
             any = any || have[std::size_t(i)];
         }
-        if (!any)
-            break;
+        if (!any) {
+            // verses without notes take no room in a panel of notes only; the walk is
+            // bounded so that a sparse database does not read the whole text on each paint
+            if (++emptyRows > kMaxEmptyNoteRows)
+                break;
+            continue;
+        }
+        emptyRows = 0;
         int rowBottom = rowTop + m_lineHeight;
         for (int i = 0; i < shown; ++i) {
             if (!have[std::size_t(i)])

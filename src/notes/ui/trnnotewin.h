@@ -17,6 +17,8 @@ class QAction;
 
 namespace zep {
 
+class NotesSlots;
+struct NotesSources;
 class TSettings;
 class TranslationSlots;
 class VerseBoxPainter;
@@ -27,7 +29,8 @@ struct TrnSource
     QString name;
     char kind = 'T'; // 'T' translation, 'N' notes file, 'V' verse-notes database
     QString description;
-    int slot = 0; // translation slot for kind T
+    int slot = 0;           // translation slot for kind T
+    int versesPerFile = 50; // of a verse-notes database
 };
 
 // The translations panel: the current passage in up to ten parallel columns, verses aligned
@@ -51,12 +54,21 @@ public:
     static constexpr int kRightMargin = 4;
     static constexpr int kGapBefore = 3;
     static constexpr int kGapAfter = 3;
+    // Verses without a note passed over in a row by a panel that shows notes only.
+    static constexpr int kMaxEmptyNoteRows = 500;
 
     TTrnNoteWin(TranslationSlots &slots, TSettings &settings, QWidget *parent = nullptr);
     ~TTrnNoteWin() override;
 
     // The translations of the slots, in slot order (notes sources come with the notes).
     static QList<TrnSource> translationSources(const TranslationSlots &slots);
+    // The verse-notes sources of a notes scan ("N" and "V"), in scan order.
+    static QList<TrnSource> notesSources(const NotesSources &found);
+    // Translations, then notes sources.
+    static QList<TrnSource> allSources(const TranslationSlots &slots, const NotesSources &found);
+    // The stores notes columns read through (column n uses store slot n); null: notes columns
+    // stay empty. "V" databases count verses through translation slot 1's book table.
+    void setNotesSlots(NotesSlots *notes);
     // At most 30 are kept; rebuilds the pop-up menu.
     void setSources(const QList<TrnSource> &sources);
     const QList<TrnSource> &sources() const { return m_sources; }
@@ -137,6 +149,8 @@ private:
     TSettings &m_settings;
     std::unique_ptr<VerseBoxPainter> m_painter;
     std::array<TtrnNote, kMaxColumns> m_readers;
+    TtrnNote m_lead; // verses of translation slot 1 for notes when no column shows a translation
+    NotesSlots *m_notes = nullptr;
     QList<TrnSource> m_sources;
     std::array<int, kMaxColumns> m_columnSources{};
     int m_columnCount = 1;

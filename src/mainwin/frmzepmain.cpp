@@ -15,6 +15,7 @@
 
 #ifdef ZEP_HAVE_INTLINWIN
 #include "display/ui/cellview.h" // completes the cell-view type the window header points to
+#include "display/ui/frminfo2.h"
 #include "display/ui/intlinwin.h"
 #endif
 
@@ -167,6 +168,9 @@ void TFrmZEPMain::createInterlinearWindow()
     m_intCanvas = win;
     m_intStack->insertWidget(0, win);
     m_intLinWin = win;
+    m_info2 = new TFrmInfo2(*m_app.IntLin, this);
+    m_info2->zoom = [this] { return m_app.Settings ? m_app.Settings->zoom() : 1.0; };
+    addIntLinWinSurface(*m_info2, *win, *m_txtDrw);
     connect(win, &TIntLinWin::navigateVerses, this, &TFrmZEPMain::moveVerses);
     connect(win, &TIntLinWin::navigateChapters, this, &TFrmZEPMain::moveChapters);
     connect(win, &TIntLinWin::navigatePosition, this, &TFrmZEPMain::goToPosition);
@@ -1068,6 +1072,10 @@ bool TFrmZEPMain::RunWordAction()
         return showStrongNoteForWord(m_clickedPosition);
     case ActInterlinearEdit:
         return openEditForm(m_clickedSlot, m_clickedPosition, m_clickedCell);
+    case ActSearch:
+    case ActSearchPlus:
+    case ActConcordantView:
+        return runWordSearch(a.code, std::max(0, m_clickedSlot), m_clickedPosition);
     default:
         // The edit form, the cell view and the range panels join with their windows.
         return false;

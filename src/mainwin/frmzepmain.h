@@ -43,6 +43,7 @@ class TfrmEdit;
 class SublinearEditor;
 class TPrint1;
 class TFrmPrint;
+class TFrmInfo2;
 class TPassageHistory;
 
 // The main window: the four dock panels, the menus and tool bar, the current passage, the
@@ -105,7 +106,8 @@ public:
     // interlinear text.
     void initMenus();
     void rebuildSublinearCommands();
-    void HideDependentToolWindows() {}
+    // Before a preset is applied: the forms that show words of the present texts go.
+    void HideDependentToolWindows();
 
     // Flips variant text `index` among `count` texts; when none is left on, the first is
     // switched on, or the second when there are exactly two and the first was flipped.
@@ -167,6 +169,10 @@ public:
     TfrmEdit *editForm() const { return m_edit; }
     bool openEditForm(int slot, qint32 position, int cell);
     TFrmPrint *printForm() const { return m_printForm; }
+    // The parsing pop-up over the interlinear and the concordant view (null without them).
+    TFrmInfo2 *parsingPopup() const { return m_info2; }
+    // Search, search plus and concordant view on the clicked word's text in row `slot`.
+    bool runWordSearch(int code, int slot, qint32 position);
 
     // The docks.
     QDockWidget *DPanel_Int = nullptr;
@@ -287,6 +293,7 @@ private:
     TfrmEdit *m_edit = nullptr;
     std::shared_ptr<TPrint1> m_print1;
     TFrmPrint *m_printForm = nullptr;
+    TFrmInfo2 *m_info2 = nullptr;
     TPassageHistory *m_history = nullptr;
 
 public:

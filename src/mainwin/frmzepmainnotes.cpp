@@ -16,6 +16,9 @@
 #ifdef ZEP_HAVE_CVIEW
 #include "concordant/ui/cview.h"
 #endif
+#ifdef ZEP_HAVE_TOOLSUI
+#include "tools/ui/frmedit.h"
+#endif
 
 #include <QAction>
 #include <QMenu>
@@ -81,6 +84,18 @@ bool TFrmZEPMain::showStrongNoteForWord(qint32 position)
 #else
     (void)position;
     return false;
+#endif
+}
+
+void TFrmZEPMain::HideDependentToolWindows()
+{
+#ifdef ZEP_HAVE_SNOTE
+    if (m_snote)
+        m_snote->hide();
+#endif
+#ifdef ZEP_HAVE_TOOLSUI
+    if (m_edit)
+        m_edit->hide();
 #endif
 }
 

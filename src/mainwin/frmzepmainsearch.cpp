@@ -19,7 +19,14 @@
 #include "search/ui/searchcv.h"
 #endif
 
+#ifdef ZEP_HAVE_INTLINWIN
+#include "display/ui/frminfo2.h"
+#endif
+#include "textdb/intlin.h"
+#include "wordactions.h"
+
 #include <QDockWidget>
+#include <QTableView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
@@ -109,6 +116,14 @@ void TFrmZEPMain::createConcordantView()
     delete DPanel_CV->widget();
     DPanel_CV->setWidget(scroll);
     connectConcordantView(*m_search, m_cview);
+#ifdef ZEP_HAVE_INTLINWIN
+    if (m_info2) {
+        m_info2->addSurface(m_cview->grid()->viewport(),
+                            [this](const QPoint &pos, TInfo2Request &request) {
+                                return m_cview->wordAt(pos, request, m_info2->parsingSlot());
+                            });
+    }
+#endif
     // A new collection shows the panel, open.
     connect(m_cview, &TCView::captionChanged, this, [this](const QString &caption) {
         DPanel_CV->setWindowTitle(caption.isEmpty() ? TCView::viewName() : caption);
@@ -129,6 +144,33 @@ void TFrmZEPMain::createConcordantView()
         panelRestore(PanelSR, StackRestoreMinimized);
     });
 #endif
+}
+
+bool TFrmZEPMain::runWordSearch(int code, int slot, qint32 position)
+{
+    if (!m_app.IntLin || position < 0 || slot >= kMaxWordLists)
+        return false;
+    const QByteArray text = m_app.IntLin->CellText(slot, position);
+    if (text.isEmpty())
+        return false;
+#ifdef ZEP_HAVE_CVIEW
+    if (code == ActConcordantView && m_cview) {
+        m_cview->FromText(slot, text);
+        return true;
+    }
+#endif
+#ifdef ZEP_HAVE_SEARCHUI
+    if ((code == ActSearch || code == ActSearchPlus) && m_search) {
+        // The word's text goes into its row of the first word cell of the interlinear page.
+        TFrmSearch *form = m_search->searchForm();
+        form->setPage(1);
+        form->setCellText(1, slot, QString::fromLatin1(text));
+        m_search->showSearchForm(1);
+        return true;
+    }
+#endif
+    (void)code;
+    return false;
 }
 
 void TFrmZEPMain::buildSearchCommands(QMenuBar *bar)

@@ -347,6 +347,24 @@ void TstMainWinPanels::formsFromCommandsKeysAndWords()
     QVERIFY(w.strongNoteForm()->isVisible());
     QCOMPARE(w.strongNoteForm()->inputBox()->text(), QStringLiteral("976"));
 #endif
+    QVERIFY(w.parsingPopup());
+#ifdef ZEP_HAVE_SEARCHUI
+    // Search: the search form on its "Interlinear" page.
+    w.wordActions().setMainTextAction(2);
+    word.slot = 0;
+    Q_EMIT w.intLinWin()->wordClicked(word);
+    QVERIFY(w.searchWindows()->searchForm()->isVisible());
+    QCOMPARE(w.searchWindows()->searchForm()->page(), 1);
+#endif
+#ifdef ZEP_HAVE_CVIEW
+    // Concordant view: its panel comes up, in a layout that keeps it minimized too.
+    s.action(QStringLiteral("miLM_TRN"))->trigger();
+    QVERIFY(w.panelState(PanelCV).minimized);
+    w.wordActions().setMainTextAction(7);
+    Q_EMIT w.intLinWin()->wordClicked(word);
+    QVERIFY(!w.DPanel_CV->isHidden());
+    QVERIFY(!w.panelState(PanelCV).minimized);
+#endif
 #ifdef ZEP_HAVE_TOOLSUI
     w.wordActions().setSublinearAction(1);
     word.row = 1;

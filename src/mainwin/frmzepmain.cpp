@@ -269,6 +269,7 @@ void TFrmZEPMain::buildMenus()
     connect(act_ExportIntAsPNG, &QAction::triggered, this, &TFrmZEPMain::exportInterlinearPng);
     // Only an interlinear window can draw the page.
     act_ExportIntAsPNG->setVisible(m_intLinWin != nullptr);
+    buildConcordantExport(exportMenu);
     QMenu *prefs = file->addMenu(QStringLiteral("Preferences"));
     act_FloatingCVbox =
         makeAction("act_FloatingCVbox",

@@ -116,6 +116,8 @@ public:
     static QString pngFileName(const TPassageRef &passage);
     // The interlinear page as the PNG export writes it; null without an interlinear window.
     QImage interlinearImage() const;
+    // The concordant view's grid as its PNG export writes it; null without the view.
+    QImage concordantImage() const;
 
     // --- Keys and wheel ---
     // Returns the key, 0 when it was consumed.
@@ -228,6 +230,8 @@ private:
     void toggleVariant(int index);
     void toggleSublinear(int slot);
     void exportInterlinearPng();
+    void exportConcordantPng();
+    void buildConcordantExport(QMenu *exportMenu);
     void createInterlinearWindow();
     void createTranslationsWindow();
     void showAllCellView(bool on);
@@ -299,6 +303,7 @@ private:
 public:
     QAction *act_Exit = nullptr;
     QAction *act_ExportIntAsPNG = nullptr;
+    QAction *act_ExportCVAsPNG = nullptr;
     QAction *act_FloatingCVbox = nullptr;
     QAction *act_Synchronize2ZEP = nullptr;
     QAction *Act_FontZoomPlus1 = nullptr;

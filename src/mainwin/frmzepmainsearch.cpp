@@ -5,6 +5,7 @@
 
 #include "app/appcontext.h"
 #include "app/settings.h"
+#include "core/messages.h"
 #include "textdb/intlin.h"
 
 #ifdef ZEP_HAVE_SEARCHUI
@@ -22,10 +23,12 @@
 #ifdef ZEP_HAVE_INTLINWIN
 #include "display/ui/frminfo2.h"
 #endif
-#include "textdb/intlin.h"
-#include "wordactions.h"
+#include "mainwin/wordactions.h"
 
 #include <QDockWidget>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QImage>
 #include <QTableView>
 #include <QMenu>
 #include <QMenuBar>
@@ -171,6 +174,56 @@ bool TFrmZEPMain::runWordSearch(int code, int slot, qint32 position)
 #endif
     (void)code;
     return false;
+}
+
+void TFrmZEPMain::buildConcordantExport(QMenu *exportMenu)
+{
+#ifdef ZEP_HAVE_CVIEW
+    if (!m_cview)
+        return;
+    act_ExportCVAsPNG = makeAction("act_ExportCVAsPNG",
+                                   QStringLiteral("Concordant View as .PNG image"), exportMenu);
+    connect(act_ExportCVAsPNG, &QAction::triggered, this, &TFrmZEPMain::exportConcordantPng);
+#else
+    (void)exportMenu;
+#endif
+}
+
+QImage TFrmZEPMain::concordantImage() const
+{
+#ifdef ZEP_HAVE_CVIEW
+    if (!m_cview || !m_cview->model())
+        return {};
+    QTableView *grid = m_cview->grid();
+    // As wide as the columns up to the last data column, and the grid's height.
+    int width = 1 + (grid->verticalHeader()->isVisible() ? grid->verticalHeader()->width() : 0);
+    for (int c = 0; c < m_cview->model()->columnCount(); ++c)
+        if (!grid->isColumnHidden(c))
+            width += grid->columnWidth(c);
+    QImage image(width, grid->height() + 3, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    grid->render(&image, QPoint(0, 0));
+    return image;
+#else
+    return {};
+#endif
+}
+
+void TFrmZEPMain::exportConcordantPng()
+{
+    const QImage image = concordantImage();
+    if (image.isNull())
+        return;
+    QFileDialog dialog(this, QStringLiteral("Save as"), QString(),
+                       QStringLiteral("PNG image (*.png)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("png"));
+    dialog.selectFile(QStringLiteral("CV0000.png"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().constFirst();
+    if (!image.save(path, "PNG"))
+        m_app.messages().error(QStringLiteral("Write Error ") + path);
 }
 
 void TFrmZEPMain::buildSearchCommands(QMenuBar *bar)

@@ -364,6 +364,8 @@ void TstMainWinPanels::formsFromCommandsKeysAndWords()
     Q_EMIT w.intLinWin()->wordClicked(word);
     QVERIFY(!w.DPanel_CV->isHidden());
     QVERIFY(!w.panelState(PanelCV).minimized);
+    QVERIFY(s.action(QStringLiteral("act_ExportCVAsPNG")));
+    QVERIFY(!w.concordantImage().isNull());
 #endif
 #ifdef ZEP_HAVE_TOOLSUI
     w.wordActions().setSublinearAction(1);

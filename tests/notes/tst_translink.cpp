@@ -366,6 +366,30 @@ private Q_SLOTS:
         QVERIFY(r.set().verseSpans(v2).isEmpty());
         QCOMPARE(r.set().verseWords(v2).size(), 2); // words stay until orphans go
     }
+
+    // Column 1 carries Strong numbers after its words; columns 2 and 3 get the links.
+    void useStrong()
+    {
+        Rig r;
+        r.store.setFileName(2, QStringLiteral("trans.txd"));
+        QVERIFY(r.store.Init(1));
+        QVERIFY(r.store.Init(2));
+        const TCellVs tagged{row(1, ""), row(2, "a<s>1</s>  b<s>2</s> c<s>1</s>")};
+        r.hover.interlinear.count = [] { return 3; };
+        r.hover.interlinear.slot = [](int c) { return c == 1 ? -1 : c - 1; };
+        r.hover.interlinear.verses = [&](int c) { return c == 1 ? &tagged : &r.shown; };
+        r.hover.UseStrong({{10, "G1"}, {11, "G2"}, {12, "G1"}, {13, "G"}});
+        const qint32 v2 = r.verse("2");
+        for (int slot : {1, 2}) {
+            const TTxtLink &s = *r.store.set(slot);
+            QCOMPARE(s.verseSpans(v2),
+                     (QList<TTextLinkEntry>{{1, 1, 1}, {2, 3, 1}, {3, 5, 1}}));
+            QCOMPARE(s.verseWords(v2), (QList<TWordLinkEntry>{{1, 0}, {2, 1}, {3, 2}}));
+            QCOMPARE(s.newLink.id, qint16(0));
+        }
+        QCOMPARE(r.log.mid(r.log.size() - 3), (QStringList{"1", "3", "5"}));
+        QCOMPARE(TTxtLinkHover::StrongWordPosition("x<s>9</s>", "8", 1), -1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTransLink)

@@ -76,8 +76,11 @@ TfrmTxtLinkE::TfrmTxtLinkE(TTxtLinkStore &store, TTxtLinkHover &hover, QWidget *
     connect(Button1, &QPushButton::clicked, this, [this] { InitSet(); });
     connect(Button3, &QPushButton::clicked, this, [this] { FillGrid(); });
     connect(Button5, &QPushButton::clicked, this, [this] {
-        if (useStrong)
-            useStrong();
+        if (!strongCells)
+            return;
+        m_hover.UseStrong(strongCells());
+        if (afterStrong)
+            afterStrong();
     });
     connect(actLoad, &QAction::triggered, this, [this] { LoadSet(); });
     connect(actSave, &QAction::triggered, this, [this] { SaveSet(); });

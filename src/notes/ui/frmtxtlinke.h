@@ -1,5 +1,7 @@
 #pragma once
 
+#include "notes/ui/translinkhover.h"
+
 #include <QList>
 #include <QWidget>
 #include <functional>
@@ -17,7 +19,6 @@ class QAction;
 namespace zep {
 
 class TTxtLinkStore;
-class TTxtLinkHover;
 
 // The link editor: switches the link modes, makes, loads and saves link sets and lists their
 // tables. It shows the hover state in its labels and log.
@@ -35,8 +36,10 @@ public:
 
     std::function<QList<int>()> translationSlots;
     std::function<void(bool linkMode, bool editMode)> modesChanged;
-    // Derives links of the first verse from Strong numbers; the button does nothing unset.
-    std::function<void()> useStrong;
+    // "use Strong": the word cells of the interlinear window's first verse with their Strong
+    // sublinear texts; the button does nothing unset. afterStrong gives the focus back.
+    std::function<QList<TStrongCell>()> strongCells;
+    std::function<void()> afterStrong;
 
     // Fills the slot list and shows the form.
     void Open();

@@ -383,6 +383,123 @@ void TTxtLinkHover::Repaint()
         repaintPanel();
 }
 
+int TTxtLinkHover::StrongWordPosition(const QByteArray &tagged, const QByteArray &number, int j)
+{
+    QByteArray t = tagged;
+    for (int pass = 0; pass < 2; ++pass)
+        t.replace("  ", " ");
+    t.replace(" ,", ",");
+    const QByteArray tag = "<s>" + number + "</s>";
+    qsizetype at = -1;
+    for (int n = 0; n < j; ++n) {
+        at = t.indexOf(tag, at + 1);
+        if (at < 0)
+            return -1;
+    }
+    // Back over tags, digits and "_" to the word's last character.
+    qsizetype o = at - 1;
+    bool inTag = false;
+    for (; o >= 0; --o) {
+        const char c = t[o];
+        if (inTag) {
+            if (c == '<')
+                inTag = false;
+            continue;
+        }
+        if (c == '>') {
+            inTag = true;
+            continue;
+        }
+        if ((c >= '0' && c <= '9') || c == '_')
+            continue;
+        break;
+    }
+    if (o < 0)
+        return -1;
+    // Count what the untagged text keeps up to o.
+    int clean = 0;
+    bool inStrong = false;
+    bool lastBlank = false;
+    for (qsizetype i = 0; i <= o; ++i) {
+        if (t.mid(i, 3) == "<s>") {
+            inStrong = true;
+            i += 2;
+            continue;
+        }
+        if (inStrong) {
+            if (t.mid(i, 4) == "</s>") {
+                inStrong = false;
+                i += 3;
+            }
+            continue;
+        }
+        const char c = t[i];
+        if (c == '_' || (c == ' ' && lastBlank))
+            continue;
+        lastBlank = c == ' ';
+        ++clean;
+    }
+    return clean;
+}
+
+void TTxtLinkHover::UseStrong(const QList<TStrongCell> &cells)
+{
+    auto rowItem = [this](int column) -> const TCellVsItem * {
+        const TCellVs *vs = interlinear.verses ? interlinear.verses(column) : nullptr;
+        return vs && vs->size() > 1 ? &vs->at(1) : nullptr;
+    };
+    const TCellVsItem *tagged = rowItem(1);
+    if (!tagged)
+        return;
+    for (int column = 2; column <= 3; ++column) {
+        if (TTxtLink *s = columnSet(interlinear, column))
+            if (const TCellVsItem *item = rowItem(column))
+                s->active.verse = itemVerse(interlinear.slot(column), *item);
+    }
+    for (int c = 0; c < cells.size(); ++c) {
+        const QByteArray &strong = cells[c].strong;
+        if (strong.size() <= 1)
+            continue;
+        int j = 0;
+        for (int i = 0; i <= c; ++i)
+            if (cells[i].strong == strong)
+                ++j;
+        const int pos = StrongWordPosition(tagged->content, strong.mid(1), j);
+        if (pos < 0)
+            continue;
+        if (log)
+            log(QString::number(pos));
+        const int entry = verseEntryOf(cells[c].place);
+        if (entry < 0)
+            continue;
+        const qint32 base = verseAt(entry).position;
+        for (int column = 2; column <= 3; ++column) {
+            TTxtLink *s = columnSet(interlinear, column);
+            const TCellVsItem *item = rowItem(column);
+            if (!s || !item)
+                continue;
+            const TTextLinkEntry span = s->SpanAt(s->active.verse, pos);
+            if (span.id >= 1) {
+                s->newLink.id = span.id;
+                s->newLink.verse = s->active.verse;
+            } else {
+                s->FreeId(s->active.verse);
+                s->AddSpan(item->content, pos);
+            }
+            s->newLink.placeBase = base;
+            s->AddWord(cells[c].place);
+        }
+    }
+    for (int slot = 0; slot < TTxtLinkStore::kMaxSlots; ++slot) {
+        if (TTxtLink *s = m_store.set(slot)) {
+            s->RemoveOrphans(s->newLink);
+            s->newLink.id = 0;
+        }
+    }
+    m_store.state.repaintRequest = true;
+    Repaint();
+}
+
 QByteArray TTxtLinkHover::LinkHighlight(const QByteArray &text, qint32 place) const
 {
     QByteArray t = text;

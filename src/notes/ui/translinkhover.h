@@ -22,6 +22,13 @@ struct TLinkColumns
     std::function<const TCellVs *(int column)> verses;
 };
 
+// A word cell of the first shown verse with its Strong sublinear text ("G1234").
+struct TStrongCell
+{
+    qint32 place = 0;
+    QByteArray strong;
+};
+
 // Hover, click and key handling of translation links, and the highlight rule of the layout.
 // It reads the windows only through the hooks below, so the main window wires it once:
 //   interlinear / panel: the columns of the interlinear window (1) and the panel (2);
@@ -58,6 +65,14 @@ public:
     void CtrlDeleteKey();
     void Repaint();
     void Clear();
+
+    // Links the cells' words to the words of columns 2 and 3 that carry the same Strong
+    // number in column 1's tagged text ("word<s>1234</s>"); the second shown verse of each
+    // column is the one linked. The clean-text position of each word goes to the log.
+    void UseStrong(const QList<TStrongCell> &cells);
+    // Position (1-based) in the untagged text of the word before the j-th (1-based) tag of
+    // the number in a tagged text; -1 when there is no such tag.
+    static int StrongWordPosition(const QByteArray &tagged, const QByteArray &number, int j);
 
     // The highlight rule for the first visible row of the cell at `place`.
     QByteArray LinkHighlight(const QByteArray &text, qint32 place) const;

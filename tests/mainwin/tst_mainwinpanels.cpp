@@ -163,6 +163,18 @@ void TstMainWinPanels::panelButtonsStackTheDock()
     QVERIFY(!w.panelState(PanelInt).maximized);
     QTRY_VERIFY(qAbs(w.DPanel_Int->height() - intHeight) <= 8);
     QVERIFY(qAbs(w.DPanel_SR->height() - srHeight) <= 8);
+
+    // Space puts the layout back as saved; typed into a text field it stays a space.
+    srMin->click();
+    QVERIFY(w.panelState(PanelSR).minimized);
+    QTest::keyClick(&w, Qt::Key_Space);
+    QVERIFY(!w.panelState(PanelSR).minimized);
+    srMin->click();
+    auto *field = new QLineEdit(w.DPanel_Int);
+    field->show();
+    QTest::keyClick(field, Qt::Key_Space);
+    QCOMPARE(field->text(), QStringLiteral(" "));
+    QVERIFY(w.panelState(PanelSR).minimized);
 #endif
 }
 

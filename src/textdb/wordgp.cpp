@@ -66,6 +66,14 @@ QByteArray unmarked(const QByteArray &w)
 
 } // namespace
 
+bool joinsWithoutBlank(const QByteArray &current, const QByteArray &next)
+{
+    const QByteArray cur = unmarked(current);
+    const QByteArray nxt = unmarked(next);
+    return (!nxt.isEmpty() && joinsPrevious(quint8(nxt[0])))
+           || (!cur.isEmpty() && joinsNext(quint8(cur.back())));
+}
+
 TWordGP::TWordGP(int slot, TCalcpos &books) : m_slot(slot), m_books(books) {}
 
 TWordGP::~TWordGP() = default;
@@ -295,11 +303,7 @@ void TWordGP::buildDisplayText()
         m_display += w;
         if (i + 1 == m_words.size())
             break;
-        const QByteArray cur = unmarked(w);
-        const QByteArray nxt = unmarked(m_words[i + 1]);
-        const bool noBlank = (!nxt.isEmpty() && joinsPrevious(quint8(nxt[0])))
-                             || (!cur.isEmpty() && joinsNext(quint8(cur.back())));
-        if (!noBlank)
+        if (!joinsWithoutBlank(w, m_words[i + 1]))
             m_display += ' ';
     }
 }

@@ -12,6 +12,11 @@ namespace zep {
 
 class TCalcpos;
 
+// Whether two words of a translation verse are written without a blank between them: the next
+// word starts with a closing mark or the current one ends with an opening mark. Hit marks
+// ("@word@") are looked through.
+bool joinsWithoutBlank(const QByteArray &current, const QByteArray &next);
+
 // Reads one translation stored in word-coded form: a vocabulary (".WI1" word lengths, ".WI2"
 // offsets of every hundredth word, ".Wgp" the words one after another) held in memory, and a
 // stream of 16-bit records (".GD", record 0 a header word, then word codes, verse markers

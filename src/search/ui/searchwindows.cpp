@@ -155,7 +155,10 @@ void SearchWindows::openTranslations(const QString &programDir, const QStringLis
         if (!found ||
             r->text.verseWords() == QList<QByteArray>{QByteArrayLiteral("error empty string")})
             return out;
-        for (QByteArray w : r->text.verseWords()) {
+        const QList<QByteArray> &words = r->text.verseWords();
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            QByteArray w = words[i];
+            out.blankAfter.append(i + 1 < words.size() && !joinsWithoutBlank(w, words[i + 1]));
             // Hits come back wrapped in '@'; control bytes are formatting, not letters.
             const bool hit = markHits && w.size() >= 2 && w.startsWith('@') && w.endsWith('@');
             if (hit)

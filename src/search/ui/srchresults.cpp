@@ -459,7 +459,7 @@ QStringList TSrchResults::mainTextVerse(const THitRecord &hit, QList<qint32> *hi
 }
 
 int TSrchResults::drawText(QPainter &p, const QStringList &words, const QRect &body,
-                           const QList<qint32> &hitWords)
+                           const QList<qint32> &hitWords, const QList<bool> &blankAfter)
 {
     QFont f(QStringLiteral("Times New Roman"));
     f.setPixelSize(std::max(6, int(std::lround(15 * m_zoom))));
@@ -480,7 +480,7 @@ int TSrchResults::drawText(QPainter &p, const QStringList &words, const QRect &b
             p.fillRect(r, colour("clSrchTag"));
         p.setPen(Qt::black);
         p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, words[i]);
-        x += w + space;
+        x += w + (blankAfter.value(i, true) ? space : 0);
     }
     return y + lh - body.top();
 }
@@ -569,12 +569,12 @@ int TSrchResults::drawBlock(QPainter &p, const THitRecord &hit, int top, int wid
         } else {
             QList<qint32> hitWords;
             const QStringList words = mainTextVerse(hit, &hitWords);
-            bodyHeight = drawText(p, words, body, hitWords);
+            bodyHeight = drawText(p, words, body, hitWords, {});
         }
     } else {
         const SrchVerseText v =
             translationVerse ? translationVerse(m_saved.TrnNr, passage, true) : SrchVerseText();
-        bodyHeight = drawText(p, v.words, body, v.hits);
+        bodyHeight = drawText(p, v.words, body, v.hits, v.blankAfter);
     }
     int columnsHeight = 0;
     if (m_columns > 0) {
@@ -584,7 +584,7 @@ int TSrchResults::drawBlock(QPainter &p, const THitRecord &hit, int top, int wid
             const bool mark = !m_saved.Interlinear && c + 1 == m_saved.TrnNr;
             const SrchVerseText v =
                 translationVerse ? translationVerse(c + 1, passage, mark) : SrchVerseText();
-            columnsHeight = std::max(columnsHeight, drawText(p, v.words, r, v.hits));
+            columnsHeight = std::max(columnsHeight, drawText(p, v.words, r, v.hits, v.blankAfter));
         }
     }
 

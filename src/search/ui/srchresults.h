@@ -45,6 +45,7 @@ struct SrchVerseText
 {
     QStringList words;
     QList<qint32> hits; // indexes into words
+    QList<bool> blankAfter; // per word: a blank follows (the translation's joining rule)
 };
 
 // A translation column beside the hits: the entry of the translations list it shows.
@@ -187,7 +188,7 @@ private:
     int drawBlock(QPainter &p, const THitRecord &hit, int top, int width, int height);
     int drawInterlinear(QPainter &p, const THitRecord &hit, const QRect &body);
     int drawText(QPainter &p, const QStringList &words, const QRect &body,
-                 const QList<qint32> &hitWords);
+                 const QList<qint32> &hitWords, const QList<bool> &blankAfter);
     QStringList mainTextVerse(const THitRecord &hit, QList<qint32> *hitWords) const;
     qint32 verseEnd(const THitRecord &hit) const;
     void placeHeaders();

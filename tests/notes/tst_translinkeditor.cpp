@@ -1,4 +1,6 @@
+#include "app/settings.h"
 #include "core/messages.h"
+#include "display/fontsubstitutions.h"
 #include "notes/translink.h"
 #include "notes/ui/frmtxtlinke.h"
 #include "notes/ui/translinkhover.h"
@@ -26,6 +28,8 @@ class TestTransLinkEditor : public QObject
     std::unique_ptr<TfrmTxtLinkE> m_form;
 
 private Q_SLOTS:
+    void initTestCase() { installFontSubstitutions(); }
+
     void init()
     {
         const QList<LabelIndexedText::Verse> verses = {
@@ -137,6 +141,26 @@ private Q_SLOTS:
         QCOMPARE(m_form->labels[1]->text(), QStringLiteral("1"));
         QCOMPARE(m_form->labels[2]->text(), QStringLiteral("idInfoActT.id=-1"));
         QCOMPARE(m_form->labels[3]->text(), QStringLiteral("idInfoNewT.id=0"));
+    }
+
+    // Moving along the first line of a drawn verse meets its characters in order, the verse
+    // number and the blank between the words on none.
+    void characterUnderThePoint()
+    {
+        TSettings settings;
+        TLinkCharFinder finder(settings);
+        TCellVsItem item;
+        item.verse = 12;
+        item.content = "alpha beta";
+        item.text = QRect(100, 50, 400, 40);
+        QList<int> seen;
+        for (int x = 90; x < 500; ++x) {
+            const int pos = finder.charAt(item, QPoint(x, 55));
+            if (pos >= 0 && (seen.isEmpty() || seen.last() != pos))
+                seen.append(pos);
+        }
+        QCOMPARE(seen, (QList<int>{1, 2, 3, 4, 5, 7, 8, 9, 10}));
+        QCOMPARE(finder.charAt(item, QPoint(150, 200)), -1);
     }
 };
 

@@ -1,10 +1,16 @@
 #include "notes/ui/translinkhover.h"
 
+#include "app/settings.h"
+#include "display/rendertxt.h"
 #include "display/ui/intlinwin.h"
+#include "display/wtext.h"
 #include "notes/ui/intlincolumns.h"
+#include "notes/ui/verseboxpainter.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+
+#include <cmath>
 
 namespace zep {
 
@@ -36,6 +42,69 @@ private:
 };
 
 } // namespace
+
+TLinkCharFinder::TLinkCharFinder(const TSettings &settings)
+    : m_settings(settings), m_render(std::make_unique<TRenderTxt>()),
+      m_wtext(std::make_unique<Twtext>(*m_render))
+{
+}
+
+TLinkCharFinder::~TLinkCharFinder() = default;
+
+void TLinkCharFinder::ensureFonts()
+{
+    // The same font choice as the boxes are drawn in.
+    const PaneFont &pf = m_settings.active.tranFonts[0];
+    const double zoom = m_settings.zoom() > 0 ? m_settings.zoom() : 1.0;
+    const int height = int(std::lround(pf.height * zoom));
+    const QString key = pf.name + QString::number(height);
+    if (key != m_fontKey) {
+        RenderFontSource src = RenderFontSource::defaults(0);
+        src.translation = {pf.name, height == 0 ? -12 : height};
+        src.note = src.translation;
+        m_render->BuildFonts(0, src, 1.0);
+        m_fontKey = key;
+    }
+    m_wtext->setFont(0, TRenderTxt::SlotTranslation);
+    m_wtext->setLineSpacing(pf.lineSpace);
+}
+
+int TLinkCharFinder::charAt(const TCellVsItem &item, const QPoint &p)
+{
+    if (!item.text.isValid() || !item.text.contains(p))
+        return -1;
+    ensureFonts();
+    const QByteArray text = VerseBoxPainter::boxText(item);
+    const qsizetype prefix = text.size() - item.content.size();
+    const bool was = m_render->measureOnly();
+    m_render->setMeasureOnly(true);
+    QRect rect = item.text;
+    rect.setHeight(qMax(rect.height(), 1) + 0x3FFF); // every line is laid out
+    m_wtext->Draw(text, rect);
+    m_render->setMeasureOnly(was);
+
+    const QFontMetricsF &base = m_render->metrics(0, TRenderTxt::SlotTranslation, 0);
+    const int ascent = int(std::lround(base.ascent()));
+    const int lineHeight = int(std::lround(base.height())) + m_settings.active.tranFonts[0].lineSpace;
+    const QList<Twtext::Word> &words = m_wtext->words();
+    for (const Twtext::Placed &pl : m_wtext->placed()) {
+        if (pl.word < 0 || pl.word >= words.size())
+            continue;
+        const Twtext::Word &w = words[pl.word];
+        const int top = pl.baseline + w.raise - ascent;
+        if (p.y() < top || p.y() >= top + lineHeight || p.x() < pl.x || p.x() >= pl.x + w.width)
+            continue;
+        const QFontMetricsF &fm = m_render->metrics(0, TRenderTxt::SlotTranslation, w.style);
+        for (int k = 0; k < w.length; ++k) {
+            const QString run = QString::fromLatin1(text.constData() + w.start, k + 1);
+            if (p.x() < pl.x + fm.horizontalAdvance(run) || k == w.length - 1) {
+                const qsizetype pos = w.start + k - prefix + 1;
+                return pos >= 1 && pos <= item.content.size() ? int(pos) : -1;
+            }
+        }
+    }
+    return -1;
+}
 
 template<typename F> void TTxtLinkHover::forInterlinearSets(F f) const
 {
@@ -521,8 +590,12 @@ QByteArray TTxtLinkHover::LinkHighlight(const QByteArray &text, qint32 place) co
 }
 
 void TTxtLinkHover::attach(TIntLinWin &window, TTxtDrw &layout, TIntLinColumns &columns,
-                           std::function<int(int, int, const QPoint &)> charPosition)
+                           TLinkCharFinder &finder)
 {
+    auto charPosition = [&columns, &finder](int column, int row, const QPoint &p) {
+        const TCellVs &vs = columns.shownVerses(column);
+        return row >= 0 && row < vs.size() ? finder.charAt(vs[row], p) : -1;
+    };
     interlinear.count = [&window] { return window.columnCount(); };
     interlinear.slot = [this, &columns](int column) {
         const int src = columns.columnSource(column);
@@ -545,14 +618,13 @@ void TTxtLinkHover::attach(TIntLinWin &window, TTxtDrw &layout, TIntLinColumns &
     };
     window.TranslationHover = [this, rowAt, charPosition](int column, const QPoint &p) {
         const int row = rowAt(column, p);
-        TranslationHover(1, column, row, charPosition && row >= 0 ? charPosition(column, row, p) : -1);
+        TranslationHover(1, column, row, charPosition(column, row, p));
         Repaint();
     };
     window.TranslationClick = [this, rowAt, charPosition](int column, const QPoint &p) {
         const int row = rowAt(column, p);
         const bool ctrl = QGuiApplication::keyboardModifiers() & Qt::ControlModifier;
-        TranslationClick(column, row, charPosition && row >= 0 ? charPosition(column, row, p) : -1,
-                         ctrl);
+        TranslationClick(column, row, charPosition(column, row, p), ctrl);
         Repaint();
     };
     window.WordHover = [this](const TCurrentWord &w) {

@@ -7,11 +7,38 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace zep {
 
 class TIntLinWin;
 class TIntLinColumns;
+class TRenderTxt;
+class TSettings;
+class Twtext;
+
+// Finds the character under a point of a drawn translation verse by laying the verse out
+// again as its box drew it (the translation font of the settings at their zoom).
+class TLinkCharFinder
+{
+public:
+    explicit TLinkCharFinder(const TSettings &settings);
+    ~TLinkCharFinder();
+    TLinkCharFinder(const TLinkCharFinder &) = delete;
+    TLinkCharFinder &operator=(const TLinkCharFinder &) = delete;
+
+    // 1-based position in item.content of the character under `p` (box coordinates as
+    // item.text), -1 when the point is on no character of the text.
+    int charAt(const TCellVsItem &item, const QPoint &p);
+
+private:
+    void ensureFonts();
+
+    const TSettings &m_settings;
+    std::unique_ptr<TRenderTxt> m_render;
+    std::unique_ptr<Twtext> m_wtext;
+    QString m_fontKey;
+};
 
 // The columns of a window as the link handling sees them.
 struct TLinkColumns
@@ -77,10 +104,10 @@ public:
     // The highlight rule for the first visible row of the cell at `place`.
     QByteArray LinkHighlight(const QByteArray &text, qint32 place) const;
 
-    // Installs the window's and the layout's hooks. Presses read Ctrl from the keyboard state.
-    // `charPosition` finds the character under a point of a column box.
+    // Installs the window's and the layout's hooks (and a filter for Delete). Presses read
+    // Ctrl from the keyboard state. All four must outlive this object's use by the window.
     void attach(TIntLinWin &window, TTxtDrw &layout, TIntLinColumns &columns,
-                std::function<int(int column, int row, const QPoint &p)> charPosition);
+                TLinkCharFinder &finder);
 
 private:
     struct Found

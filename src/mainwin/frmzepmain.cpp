@@ -428,6 +428,8 @@ void TFrmZEPMain::buildMenus()
         delete window;
     }
 
+    createExtraCommands(bar);
+
     m_toolBar = addToolBar(QStringLiteral("ZEP Toolbar"));
     m_toolBar->setObjectName(QStringLiteral("ZEP Toolbar"));
     m_toolBar->setMovable(false);

@@ -44,6 +44,8 @@ class SublinearEditor;
 class TPrint1;
 class TFrmPrint;
 class TFrmInfo2;
+class TFrmCountRange;
+class TfrmLogView;
 class TPassageHistory;
 
 // The main window: the four dock panels, the menus and tool bar, the current passage, the
@@ -171,6 +173,8 @@ public:
     TfrmEdit *editForm() const { return m_edit; }
     bool openEditForm(int slot, qint32 position, int cell);
     TFrmPrint *printForm() const { return m_printForm; }
+    TFrmCountRange *countRangeForm() const { return m_countRange; }
+    TfrmLogView *logView() const { return m_logView; }
     // The parsing pop-up over the interlinear and the concordant view (null without them).
     TFrmInfo2 *parsingPopup() const { return m_info2; }
     // Search, search plus and concordant view on the clicked word's text in row `slot`.
@@ -210,6 +214,8 @@ private:
     void createStrongNotes(QMenu *window);
     void createEditForm();
     void createPrintCommand(QMenu *file);
+    void createExtraCommands(QMenuBar *bar);
+    void showLogView();
     void loadNavigationState();
     void saveNavigationState();
     void buildSearchCommands(QMenuBar *bar);
@@ -298,6 +304,8 @@ private:
     std::shared_ptr<TPrint1> m_print1;
     TFrmPrint *m_printForm = nullptr;
     TFrmInfo2 *m_info2 = nullptr;
+    TFrmCountRange *m_countRange = nullptr;
+    TfrmLogView *m_logView = nullptr;
     TPassageHistory *m_history = nullptr;
 
 public:
@@ -344,6 +352,7 @@ public:
     QAction *tb_SetBookmark = nullptr;
     QAction *act_ShowMemo = nullptr;
     QAction *act_Print = nullptr;
+    QAction *SpTBXItem12 = nullptr; // log view
 };
 
 } // namespace zep

@@ -10,7 +10,9 @@
 #include "textdb/sublinearedit.h"
 
 #ifdef ZEP_HAVE_TOOLSUI
+#include "tools/ui/frmcountrange.h"
 #include "tools/ui/frmedit.h"
+#include "tools/ui/frmlogview.h"
 #endif
 #ifdef ZEP_HAVE_PRINTUI
 #include "print/print1.h"
@@ -18,7 +20,9 @@
 #endif
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
+#include <QMenuBar>
 
 namespace zep {
 
@@ -34,6 +38,60 @@ void TFrmZEPMain::createEditForm()
     connect(m_edit, &TfrmEdit::committed, this, [this] { refresh(Refresh::Relayout); });
     connect(m_edit, &TfrmEdit::keyForwarded, this,
             [this](int key, Qt::KeyboardModifiers m) { KeyDispatch(m_edit, key, m, true); });
+
+    // "=" on a rendering: the count-range form for that cell.
+    m_countRange = new TFrmCountRange(*m_app.IntLin, *m_subEditor, *m_edit, *m_app.Settings,
+                                      m_app.messages(), this);
+    m_countRange->setWindowFlag(Qt::Tool);
+    m_countRange->hide();
+    connect(m_edit, &TfrmEdit::countRangeRequested, this,
+            [this](int sublinear, qint32 code, quint8 selector) {
+                m_countRange->setCell(sublinear, code, selector);
+                m_countRange->show();
+                m_countRange->raise();
+            });
+    connect(m_countRange, &TFrmCountRange::showCompleteFields, this, [this] {
+        if (act_ShowCompleteFields && !act_ShowCompleteFields->isChecked())
+            act_ShowCompleteFields->trigger();
+        refresh(Refresh::Relayout);
+    });
+#endif
+}
+
+void TFrmZEPMain::createExtraCommands(QMenuBar *bar)
+{
+#ifdef ZEP_HAVE_TOOLSUI
+    if (!m_app.IntLin)
+        return;
+    QMenu *extra = bar->addMenu(QStringLiteral("Extra"));
+    extra->setObjectName(QStringLiteral("menuExtra"));
+    SpTBXItem12 = makeAction("SpTBXItem12", QStringLiteral("Log View"), extra);
+    connect(SpTBXItem12, &QAction::triggered, this, &TFrmZEPMain::showLogView);
+#else
+    (void)bar;
+#endif
+}
+
+void TFrmZEPMain::showLogView()
+{
+#ifdef ZEP_HAVE_TOOLSUI
+    if (!m_app.IntLin)
+        return;
+    if (!m_logView) {
+        m_logView = new TfrmLogView(m_app.IntLin->DataDir, this);
+        m_logView->setWindowFlag(Qt::Tool);
+        connect(m_logView, &TfrmLogView::goToPlace, this, &TFrmZEPMain::goToPosition);
+    }
+    // Refreshed first: the loaded sublinears, by their file names without extension.
+    QStringList names;
+    const TWl &wl = m_app.IntLin->Wl;
+    for (int i = 1; i < int(wl.count) && i < kMaxWordLists; ++i)
+        if (!wl[i].fileName.isEmpty())
+            names << QFileInfo(wl[i].fileName).completeBaseName();
+    m_logView->setDataDir(m_app.IntLin->DataDir);
+    m_logView->refill(names);
+    m_logView->show();
+    m_logView->raise();
 #endif
 }
 

@@ -28,6 +28,8 @@
 #endif
 #ifdef ZEP_HAVE_TOOLSUI
 #include "tools/ui/frmedit.h"
+#include "tools/ui/frmlogview.h"
+#include <QComboBox>
 #endif
 #ifdef ZEP_HAVE_PRINTUI
 #include "print/ui/frmprint.h"
@@ -336,6 +338,13 @@ void TstMainWinPanels::formsFromCommandsKeysAndWords()
     s.action(QStringLiteral("act_ShowMemo"))->trigger();
     QVERIFY(w.strongNoteForm()->isVisible());
     w.strongNoteForm()->hide();
+#endif
+#ifdef ZEP_HAVE_TOOLSUI
+    // The log view lists the loaded sublinears.
+    s.action(QStringLiteral("SpTBXItem12"))->trigger();
+    QVERIFY(w.logView() && w.logView()->isVisible());
+    QCOMPARE(w.logView()->comboBox()->count(), 2);
+    w.logView()->hide();
 #endif
 #ifdef ZEP_HAVE_PRINTUI
     QVERIFY(s.action(QStringLiteral("act_Print")));

@@ -6,6 +6,7 @@
 #include "display/wtext.h"
 #include "notes/ui/intlincolumns.h"
 #include "notes/ui/verseboxpainter.h"
+#include "textdb/intlin.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -163,6 +164,14 @@ int TTxtLinkHover::verseEntryOf(qint32 place) const
     return found;
 }
 
+tbcvs TTxtLinkHover::entryLabels(const TvsInfo &info) const
+{
+    tbcvs l = info.labels;
+    if (bookCode)
+        l.book = bookCode(l.book);
+    return l;
+}
+
 TTxtLinkHover::Found TTxtLinkHover::findWord(int slot, qint32 place) const
 {
     Found f;
@@ -171,7 +180,7 @@ TTxtLinkHover::Found TTxtLinkHover::findWord(int slot, qint32 place) const
     if (!s || entry < 0)
         return f;
     const TvsInfo info = verseAt(entry);
-    f.verse = m_store.translationVerse(slot, info.labels);
+    f.verse = m_store.translationVerse(slot, entryLabels(info));
     f.base = info.position;
     f.entry = s->WordAt(f.verse, place - f.base);
     if (isCrossVerseMarker(f.entry.id)) {
@@ -344,7 +353,7 @@ void TTxtLinkHover::WordClick(qint32 place, bool ctrl)
     forInterlinearSets([&](int, int slot, TTxtLink &s) {
         m_store.state.repaintRequest = true;
         if (ctrl && s.active.id < 1) {
-            s.active.verse = m_store.translationVerse(slot, info.labels);
+            s.active.verse = m_store.translationVerse(slot, entryLabels(info));
             s.active.placeBase = info.position;
             s.FreeId(s.active.verse);
             s.newLink.placeBase = info.position;
@@ -590,8 +599,23 @@ QByteArray TTxtLinkHover::LinkHighlight(const QByteArray &text, qint32 place) co
 }
 
 void TTxtLinkHover::attach(TIntLinWin &window, TTxtDrw &layout, TIntLinColumns &columns,
-                           TLinkCharFinder &finder)
+                           TLinkCharFinder &finder, TintLin &intLin)
 {
+    bookCode = [&intLin](const QByteArray &abbr) {
+        const TCalcpos &books = intLin.Calcpos();
+        for (int b = 1; b <= books.bookCount(); ++b)
+            if (books.book(b).Abbr.toLatin1() == abbr)
+                return books.book(b).Code.toLatin1();
+        return abbr;
+    };
+    mainPosition = [&intLin](const tbcvs &labels) {
+        TPassageRef p;
+        p.Bks = QString::fromLatin1(labels.book);
+        p.Chapter = quint8(labels.chapter.toInt());
+        p.Verse = qint16(labels.verse.toInt());
+        TCalcpos table = intLin.Calcpos(); // the main window's current book stays
+        return PositionOf(table, intLin, p);
+    };
     auto charPosition = [&columns, &finder](int column, int row, const QPoint &p) {
         const TCellVs &vs = columns.shownVerses(column);
         return row >= 0 && row < vs.size() ? finder.charAt(vs[row], p) : -1;

@@ -13,6 +13,7 @@ namespace zep {
 
 class TIntLinWin;
 class TIntLinColumns;
+class TintLin;
 class TRenderTxt;
 class TSettings;
 class Twtext;
@@ -72,6 +73,9 @@ public:
     std::function<int()> verseCount;
     std::function<TvsInfo(int entry)> verseAt;
     std::function<qint32(const tbcvs &labels)> mainPosition;
+    // The book label the translations' label index uses for a verse list book label (the
+    // main text's abbreviation); unset: the same label.
+    std::function<QByteArray(const QByteArray &book)> bookCode;
     std::function<void()> repaintInterlinear;
     std::function<void()> repaintPanel;
     // Editor outputs: the labels 1..4 and the log.
@@ -107,7 +111,7 @@ public:
     // Installs the window's and the layout's hooks (and a filter for Delete). Presses read
     // Ctrl from the keyboard state. All four must outlive this object's use by the window.
     void attach(TIntLinWin &window, TTxtDrw &layout, TIntLinColumns &columns,
-                TLinkCharFinder &finder);
+                TLinkCharFinder &finder, TintLin &intLin);
 
 private:
     struct Found
@@ -119,6 +123,7 @@ private:
         TLinkRef rawRef{0, -1, 0};
     };
     int verseEntryOf(qint32 place) const;
+    tbcvs entryLabels(const TvsInfo &info) const;
     Found findWord(int slot, qint32 place) const;
     qint32 rowVerse(const TLinkColumns &cols, int column, int row) const;
     qint32 itemVerse(int slot, const TCellVsItem &item) const;

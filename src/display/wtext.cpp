@@ -301,8 +301,6 @@ void Twtext::ToRichEdit(const QByteArray &text, QTextCursor &cursor) const
     self.m_textColour = m_textColour;
     self.Parse(text);
     const QFont &base = m_r.font(m_table, m_slot, 0);
-    const double pixelHeight =
-        base.pixelSize() > 0 ? base.pixelSize() : QFontMetricsF(base).height();
     for (const Word &w : self.m_words) {
         QTextCharFormat f;
         f.setFont(base);
@@ -310,10 +308,11 @@ void Twtext::ToRichEdit(const QByteArray &text, QTextCursor &cursor) const
         f.setFontWeight((w.style & TRenderTxt::Bold) ? QFont::Bold : QFont::Normal);
         f.setFontItalic(w.style & TRenderTxt::Italic);
         if (w.style & TRenderTxt::Small) {
-            // Raised by a quarter of the font height, in a smaller size. The size is set
-            // here, so the editor's superscript alignment (which shrinks again) is not used.
-            f.setBaselineOffset(25.0);
-            f.setFontPointSize(pixelHeight * 150.0 / 14.0 / 20.0);
+            // Raised by a quarter of the font height. The superscript alignment already draws
+            // a smaller size, so the point size stays the text's: lowering it too would shrink
+            // superscript twice. The editors read superscript back by this alignment.
+            f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+            f.setSuperScriptBaseline(25.0);
         }
         cursor.insertText(QString::fromLatin1(text.constData() + w.start, w.length), f);
         QTextCharFormat plain;

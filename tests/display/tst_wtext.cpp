@@ -282,13 +282,13 @@ void tst_Wtext::richEdit()
     QCOMPARE(formatAt(0).foreground().color(), QColor(255, 0, 0));
     QVERIFY(formatAt(5).fontItalic());
     QCOMPARE(formatAt(5).fontWeight(), int(QFont::Normal));
-    // raised and made smaller once: by its own size, not also by the superscript alignment
+    // raised a quarter and made smaller once: by the superscript alignment, in the text's size
     const QTextCharFormat sup = formatAt(9);
-    QCOMPARE(sup.verticalAlignment(), QTextCharFormat::AlignNormal);
-    QCOMPARE(sup.baselineOffset(), 25.0);
-    QVERIFY(sup.fontPointSize() > 0);
-    QCOMPARE(formatAt(8).baselineOffset(), 0.0);
-    QVERIFY(formatAt(8).fontPointSize() != sup.fontPointSize());
+    QCOMPARE(sup.verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    QCOMPARE(sup.superScriptBaseline(), 25.0);
+    QCOMPARE(sup.font().pointSizeF(), formatAt(8).font().pointSizeF());
+    QCOMPARE(sup.font().pixelSize(), formatAt(8).font().pixelSize());
+    QCOMPARE(formatAt(8).verticalAlignment(), QTextCharFormat::AlignNormal);
 }
 
 void tst_Wtext::repaintUsesKeptShapes()

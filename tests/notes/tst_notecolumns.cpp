@@ -93,7 +93,11 @@ private Q_SLOTS:
         QVERIFY(writeBytes(dir + "/Study.N/MAT/00002.vs", "00002\r\nnote of two two\r\n"));
         QVERIFY(writeBytes(dir + "/Bad.N/MAT/00001.vs", QByteArray("00001\r\n\0\r\n", 10)));
         m_notesDir = dir + "/notes";
-        QVERIFY(QDir().mkpath(m_notesDir));
+        // a verse-notes database keyed by verse index along translation slot 1: Matthew 1:2
+        const int key = Tnotes::verseIndex(m_slots.TrnCalcpos(1), at("MAT", 1, 2));
+        QVERIFY(key > 0 && key < 50);
+        QVERIFY(writeBytes(m_notesDir + "/Comm00/V00000",
+                           Tnotes::fiveDigits(key).toLatin1() + "\r\n\\#Bold\\# remark\r\n"));
     }
 
     void init()
@@ -123,7 +127,10 @@ private Q_SLOTS:
         QCOMPARE(names.mid(0, 2), QStringList({"KJV", "WEB"}));
         QVERIFY(names.contains("Study") && names.contains("Bad"));
         QCOMPARE(kinds.mid(0, 2), QStringList({"T", "T"}));
-        QCOMPARE(kinds.mid(2), QStringList(names.size() - 2, QStringLiteral("N")));
+        QCOMPARE(names.size(), 5);
+        QCOMPARE(kinds.at(names.indexOf("Study")), QStringLiteral("N"));
+        QCOMPARE(kinds.at(names.indexOf("Bad")), QStringLiteral("N"));
+        QCOMPARE(kinds.at(names.indexOf("Comm")), QStringLiteral("V"));
         QStringList menu;
         for (QAction *a : w->SpTBXpmenuTranslation()->actions())
             menu << a->text();
@@ -154,6 +161,18 @@ private Q_SLOTS:
         w->render();
         QCOMPARE(labels(w->shownVerses(2)), QStringList({"MAT 1:1", "MAT 1:3", "MAT 2:2"}));
         QVERIFY(w->shownVerses(2)[2].content.contains("note of two two"));
+        QVERIFY(m_sink.messages.isEmpty());
+    }
+
+    void verseNotesDatabaseColumn()
+    {
+        showBeside("KJV", QStringLiteral("Comm"));
+        w->render();
+        const TCellVs &notes = w->shownVerses(2);
+        QCOMPARE(labels(notes), QStringList({"MAT 1:2"}));
+        QCOMPARE(notes[0].top, w->shownVerses(1)[1].top);
+        QVERIFY(notes[0].content.contains("\x02"
+                                          "Bold\x02 remark"));
         QVERIFY(m_sink.messages.isEmpty());
     }
 

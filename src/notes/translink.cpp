@@ -23,9 +23,30 @@ bool fits16(qint64 v)
 bool isBackSeparator(quint8 c)
 {
     switch (c) {
-    case '\n': case '\r': case 20: case ' ': case '"': case '\'': case '(': case ')':
-    case '+': case ',': case '-': case '.': case '/': case ':': case ';': case '=':
-    case '[': case ']': case '_': case '{': case '|': case '}': case '~': case 183:
+    case '\n':
+    case '\r':
+    case 20:
+    case ' ':
+    case '"':
+    case '\'':
+    case '(':
+    case ')':
+    case '+':
+    case ',':
+    case '-':
+    case '.':
+    case '/':
+    case ':':
+    case ';':
+    case '=':
+    case '[':
+    case ']':
+    case '_':
+    case '{':
+    case '|':
+    case '}':
+    case '~':
+    case 183:
         return true;
     default:
         return false;
@@ -207,8 +228,8 @@ TTxtLink::ReadResult TTxtLink::decode(const QByteArray &file)
                 compat.append(payload.mid(qsizetype(i) * 51, 51));
         } else if (ctag == kTagLinkHeaderXml && cver == kChunkInverted) {
             xmlText = payload;
-        } else if ((ctag == kTagLinkTextIndex || ctag == kTagLinkWordIndex)
-                   && cver == kChunkPlain) {
+        } else if ((ctag == kTagLinkTextIndex || ctag == kTagLinkWordIndex) &&
+                   cver == kChunkPlain) {
             if (size != 4)
                 return ReadCorrupt;
             QList<qint32> &idx = ctag == kTagLinkTextIndex ? ti : wi;
@@ -242,8 +263,8 @@ TTxtLink::ReadResult TTxtLink::decode(const QByteArray &file)
         }
     }
     // Lookups trust the index arrays, so tables that do not agree are refused whole.
-    if (!haveTi || !haveTl || !haveWi || !haveWl || ti.size() != wi.size()
-        || !soundIndex(ti, tl.size()) || !soundIndex(wi, wl.size()))
+    if (!haveTi || !haveTl || !haveWi || !haveWl || ti.size() != wi.size() ||
+        !soundIndex(ti, tl.size()) || !soundIndex(wi, wl.size()))
         return ReadCorrupt;
 
     textIndex = ti;
@@ -385,8 +406,8 @@ void TTxtLink::mergeSpans(int v, const QByteArray &text)
         TTextLinkEntry &a = textLinks[i];
         const TTextLinkEntry &b = textLinks[i + 1];
         const int gap = b.start - 1; // 1-based place of the character between them
-        if (a.id == b.id && b.start == a.start + a.length + 1 && gap >= 1 && gap <= text.size()
-            && text[gap - 1] == ' ') {
+        if (a.id == b.id && b.start == a.start + a.length + 1 && gap >= 1 && gap <= text.size() &&
+            text[gap - 1] == ' ') {
             a.length = qint16(b.start + b.length - a.start);
             removeText(v, i + 1);
         } else {
@@ -546,8 +567,8 @@ QString TTxtLinkStore::linkPath(int slot) const
     const QString name = fileName(slot);
     if (name.isEmpty())
         return {};
-    return QDir(directory).filePath(name.section(QLatin1Char('.'), 0, 0) + QLatin1Char('_')
-                                    + suffix + QStringLiteral(".tlk"));
+    return QDir(directory).filePath(name.section(QLatin1Char('.'), 0, 0) + QLatin1Char('_') +
+                                    suffix + QStringLiteral(".tlk"));
 }
 
 TTxtLink *TTxtLinkStore::set(int slot) const
@@ -627,8 +648,8 @@ TTxtLink::ReadResult TTxtLinkStore::read(int slot, bool force)
     links->base = qMax(0, translationVerse(slot, tbcvs{"MAT", "1", "1"}));
     const TTxtLink::ReadResult r = links->Read(path);
     if (r != TTxtLink::ReadOk) {
-        m_messages.error(QStringLiteral("Cannot read the translation links ")
-                         + QDir::toNativeSeparators(path));
+        m_messages.error(QStringLiteral("Cannot read the translation links ") +
+                         QDir::toNativeSeparators(path));
         return r;
     }
     s.links = std::move(links);

@@ -16,13 +16,13 @@ class MessageSink;
 class TtxtData;
 
 constexpr qint16 kTagLinkFile = -5000;
-constexpr qint16 kTagLinkDataBlock = 1000;  // 40 bytes, inverted
-constexpr qint16 kTagLinkCompat = 1010;     // n x 51, inverted
-constexpr qint16 kTagLinkHeaderXml = 1100;  // inverted
-constexpr qint16 kTagLinkTextIndex = 5100;  // (verse slots + 1) x 4
-constexpr qint16 kTagLinkTextLinks = 5110;  // n x 6
-constexpr qint16 kTagLinkWordIndex = 5200;  // (verse slots + 1) x 4
-constexpr qint16 kTagLinkWordLinks = 5210;  // n x 4
+constexpr qint16 kTagLinkDataBlock = 1000; // 40 bytes, inverted
+constexpr qint16 kTagLinkCompat = 1010;    // n x 51, inverted
+constexpr qint16 kTagLinkHeaderXml = 1100; // inverted
+constexpr qint16 kTagLinkTextIndex = 5100; // (verse slots + 1) x 4
+constexpr qint16 kTagLinkTextLinks = 5110; // n x 6
+constexpr qint16 kTagLinkWordIndex = 5200; // (verse slots + 1) x 4
+constexpr qint16 kTagLinkWordLinks = 5210; // n x 4
 
 // A span of a translation verse's marked-up text: characters start .. start + length - 1
 // (1-based).

@@ -107,9 +107,10 @@ private Q_SLOTS:
         QTest::newRow("last word to the end") << QByteArray("ab cd") << 4 << 4 << 5;
         QTest::newRow("italic word keeps its tags")
             << QByteArray("a <i>word</i> b") << 7 << 3 << 13;
-        QTest::newRow("question mark ends forward only")
-            << QByteArray("why? no") << 2 << 1 << 3;
-        QTest::newRow("middle dot separates") << QByteArray("ab\xb7" "cd") << 5 << 4 << 5;
+        QTest::newRow("question mark ends forward only") << QByteArray("why? no") << 2 << 1 << 3;
+        QTest::newRow("middle dot separates") << QByteArray("ab\xb7"
+                                                            "cd")
+                                              << 5 << 4 << 5;
         QTest::newRow("outside the text") << QByteArray("ab") << 3 << 0 << 0;
     }
     void wordExtent()
@@ -382,8 +383,7 @@ private Q_SLOTS:
         const qint32 v2 = r.verse("2");
         for (int slot : {1, 2}) {
             const TTxtLink &s = *r.store.set(slot);
-            QCOMPARE(s.verseSpans(v2),
-                     (QList<TTextLinkEntry>{{1, 1, 1}, {2, 3, 1}, {3, 5, 1}}));
+            QCOMPARE(s.verseSpans(v2), (QList<TTextLinkEntry>{{1, 1, 1}, {2, 3, 1}, {3, 5, 1}}));
             QCOMPARE(s.verseWords(v2), (QList<TWordLinkEntry>{{1, 0}, {2, 1}, {3, 2}}));
             QCOMPARE(s.newLink.id, qint16(0));
         }

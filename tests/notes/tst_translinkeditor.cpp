@@ -36,8 +36,8 @@ private Q_SLOTS:
             {{"MAT", "1", "1"}, "one"},
             {{"MAT", "1", "2"}, "two"},
         };
-        QVERIFY(writeLabelIndexedText(m_dir.filePath("a.txd"),
-                                      LabelIndexedText::fromVerses(verses)));
+        QVERIFY(
+            writeLabelIndexedText(m_dir.filePath("a.txd"), LabelIndexedText::fromVerses(verses)));
         m_store = std::make_unique<TTxtLinkStore>(m_messages);
         m_store->directory = m_dir.path();
         m_store->suffix = QStringLiteral("GNT");
@@ -91,7 +91,10 @@ private Q_SLOTS:
         TTxtLinkHover hover(fresh);
         TfrmTxtLinkE form(fresh, hover);
         bool link = false, edit = false;
-        form.modesChanged = [&](bool l, bool e) { link = l; edit = e; };
+        form.modesChanged = [&](bool l, bool e) {
+            link = l;
+            edit = e;
+        };
         form.translationSlots = [] { return QList<int>{1}; };
         form.RadioGroup1[2]->click();
         QVERIFY(fresh.state.linkMode && fresh.state.editMode);

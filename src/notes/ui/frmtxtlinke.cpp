@@ -94,6 +94,9 @@ TfrmTxtLinkE::TfrmTxtLinkE(TTxtLinkStore &store, TTxtLinkHover &hover, QWidget *
             s->log = toLog;
     m_hover.log = toLog;
     m_hover.clearLog = [this] { Memo1->clear(); };
+    m_hover.showTagged = [this](const QByteArray &tagged) {
+        Memo2->setPlainText(QString::fromLatin1(tagged));
+    };
     m_hover.setLabel = [this](int label, const QString &text) {
         if (label >= 1 && label <= labels.size())
             labels[label - 1]->setText(text);
@@ -108,6 +111,7 @@ TfrmTxtLinkE::~TfrmTxtLinkE()
             s->log = nullptr;
     m_hover.log = nullptr;
     m_hover.clearLog = nullptr;
+    m_hover.showTagged = nullptr;
     m_hover.setLabel = nullptr;
 }
 

@@ -31,8 +31,8 @@ protected:
     {
         if (event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
-            if (key->key() == Qt::Key_Delete
-                && m_handler(key->modifiers().testFlag(Qt::ControlModifier)))
+            if (key->key() == Qt::Key_Delete &&
+                m_handler(key->modifiers().testFlag(Qt::ControlModifier)))
                 return true;
         }
         return QObject::eventFilter(watched, event);
@@ -86,7 +86,8 @@ int TLinkCharFinder::charAt(const TCellVsItem &item, const QPoint &p)
 
     const QFontMetricsF &base = m_render->metrics(0, TRenderTxt::SlotTranslation, 0);
     const int ascent = int(std::lround(base.ascent()));
-    const int lineHeight = int(std::lround(base.height())) + m_settings.active.tranFonts[0].lineSpace;
+    const int lineHeight =
+        int(std::lround(base.height())) + m_settings.active.tranFonts[0].lineSpace;
     const QList<Twtext::Word> &words = m_wtext->words();
     for (const Twtext::Placed &pl : m_wtext->placed()) {
         if (pl.word < 0 || pl.word >= words.size())
@@ -107,7 +108,7 @@ int TLinkCharFinder::charAt(const TCellVsItem &item, const QPoint &p)
     return -1;
 }
 
-template<typename F> void TTxtLinkHover::forInterlinearSets(F f) const
+template <typename F> void TTxtLinkHover::forInterlinearSets(F f) const
 {
     const int n = interlinear.count ? interlinear.count() : 0;
     for (int i = 1; i <= n; ++i) {
@@ -259,8 +260,8 @@ void TTxtLinkHover::TranslationHover(int window, int column, int row, int charPo
         Clear();
         return;
     }
-    if (st.prevHoveredWindow == window && s->active.id == s->prevActiveId
-        && s->active.verse == s->prevActiveVerse)
+    if (st.prevHoveredWindow == window && s->active.id == s->prevActiveId &&
+        s->active.verse == s->prevActiveVerse)
         return;
     st.prevHoveredWindow = window;
     s->prevActiveId = s->active.id;
@@ -558,6 +559,8 @@ void TTxtLinkHover::UseStrong(const QList<TStrongCell> &cells)
                 continue;
             const TTextLinkEntry span = s->SpanAt(s->active.verse, pos);
             if (span.id >= 1) {
+                if (showTagged)
+                    showTagged(tagged->content);
                 s->newLink.id = span.id;
                 s->newLink.verse = s->active.verse;
             } else {

@@ -82,6 +82,8 @@ public:
     std::function<void(int label, const QString &text)> setLabel;
     std::function<void(const QString &line)> log;
     std::function<void()> clearLog;
+    // The Strong-tagged verse text, when UseStrong links a word to an existing span.
+    std::function<void(const QByteArray &tagged)> showTagged;
 
     // The mouse over a translation box: window 1 or 2, column, shown-verse row, 1-based
     // character position in that verse's text (-1 when on none).
@@ -129,7 +131,7 @@ private:
     qint32 itemVerse(int slot, const TCellVsItem &item) const;
     TTxtLink *columnSet(const TLinkColumns &cols, int column) const;
     QByteArray rowText(const TLinkColumns &cols, int column, int row) const;
-    template<typename F> void forInterlinearSets(F f) const;
+    template <typename F> void forInterlinearSets(F f) const;
 
     TTxtLinkStore &m_store;
     int m_lastColumn = 0;

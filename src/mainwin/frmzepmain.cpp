@@ -429,6 +429,7 @@ void TFrmZEPMain::buildMenus()
     }
 
     createExtraCommands(bar);
+    buildFormCommands(file, exportMenu, view);
 
     m_toolBar = addToolBar(QStringLiteral("ZEP Toolbar"));
     m_toolBar->setObjectName(QStringLiteral("ZEP Toolbar"));

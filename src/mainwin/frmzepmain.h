@@ -46,6 +46,9 @@ class TFrmPrint;
 class TFrmInfo2;
 class TFrmCountRange;
 class TfrmLogView;
+class TfrmSettings;
+class TFrmExImport;
+class TfrmBackup;
 class TPassageHistory;
 
 // The main window: the four dock panels, the menus and tool bar, the current passage, the
@@ -175,6 +178,14 @@ public:
     TFrmPrint *printForm() const { return m_printForm; }
     TFrmCountRange *countRangeForm() const { return m_countRange; }
     TfrmLogView *logView() const { return m_logView; }
+    // The settings dialog on a page (0 texts, 1 fonts, 2 colours, 3 notes), made when first
+    // asked for; the export/import form on a page; the backup form.
+    void showSettingsDialog(int page);
+    TfrmSettings *settingsDialog() const { return m_settingsDialog; }
+    void showExImport(int page);
+    TFrmExImport *exImportForm() const { return m_exImport; }
+    void showBackup();
+    TfrmBackup *backupForm() const { return m_backup; }
     // The parsing pop-up over the interlinear and the concordant view (null without them).
     TFrmInfo2 *parsingPopup() const { return m_info2; }
     // Search, search plus and concordant view on the clicked word's text in row `slot`.
@@ -216,6 +227,7 @@ private:
     void createPrintCommand(QMenu *file);
     void createExtraCommands(QMenuBar *bar);
     void showLogView();
+    void buildFormCommands(QMenu *file, QMenu *exportMenu, QMenu *view);
     void loadNavigationState();
     void saveNavigationState();
     void buildSearchCommands(QMenuBar *bar);
@@ -306,6 +318,9 @@ private:
     TFrmInfo2 *m_info2 = nullptr;
     TFrmCountRange *m_countRange = nullptr;
     TfrmLogView *m_logView = nullptr;
+    TfrmSettings *m_settingsDialog = nullptr;
+    TFrmExImport *m_exImport = nullptr;
+    TfrmBackup *m_backup = nullptr;
     TPassageHistory *m_history = nullptr;
 
 public:
@@ -353,6 +368,14 @@ public:
     QAction *act_ShowMemo = nullptr;
     QAction *act_Print = nullptr;
     QAction *SpTBXItem12 = nullptr; // log view
+    QAction *SpTBXItem19 = nullptr; // settings: interlinear texts
+    QAction *SpTBXItem20 = nullptr; // settings: comments / notes
+    QAction *SpTBXItem18 = nullptr; // settings: fonts
+    QAction *SpTBXItem6 = nullptr;  // settings: colours
+    QAction *act_ExportTrnNote = nullptr;
+    QAction *Act_ExportIntWlOrText = nullptr;
+    QAction *act_Import = nullptr;
+    QAction *TBX_Backup = nullptr;
 };
 
 } // namespace zep

@@ -1,5 +1,6 @@
 #include "app/settings.h"
 #include "core/inifile.h"
+#include "mainwin/frmsettings.h"
 #include "mainwin/frmzepmain.h"
 #include "mainwin/panellayouts.h"
 #include "mainwinsession.h"
@@ -27,7 +28,9 @@
 #include "notes/ui/frmsnote.h"
 #endif
 #ifdef ZEP_HAVE_TOOLSUI
+#include "tools/ui/frmbackup.h"
 #include "tools/ui/frmedit.h"
+#include "tools/ui/frmeximport.h"
 #include "tools/ui/frmlogview.h"
 #include <QComboBox>
 #endif
@@ -38,6 +41,7 @@
 
 #include <QDockWidget>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QtTest>
@@ -339,7 +343,23 @@ void TstMainWinPanels::formsFromCommandsKeysAndWords()
     QVERIFY(w.strongNoteForm()->isVisible());
     w.strongNoteForm()->hide();
 #endif
+    // The settings dialog opens on the page its command names.
+    s.action(QStringLiteral("SpTBXItem6"))->trigger();
+    QVERIFY(w.settingsDialog() && w.settingsDialog()->isVisible());
+    QCOMPARE(w.settingsDialog()->PageControl1->currentIndex(), int(TfrmSettings::PageColors));
+    w.settingsDialog()->reject();
+    s.action(QStringLiteral("SpTBXItem19"))->trigger();
+    QCOMPARE(w.settingsDialog()->PageControl1->currentIndex(), int(TfrmSettings::PageTexts));
+    w.settingsDialog()->reject();
 #ifdef ZEP_HAVE_TOOLSUI
+    for (const char *name : {"act_ExportTrnNote", "Act_ExportIntWlOrText", "act_Import"}) {
+        s.action(QLatin1String(name))->trigger();
+        QVERIFY2(w.exImportForm() && w.exImportForm()->isVisible(), name);
+        w.exImportForm()->hide();
+    }
+    s.action(QStringLiteral("TBX_Backup"))->trigger();
+    QVERIFY(w.backupForm() && w.backupForm()->isVisible());
+    w.backupForm()->hide();
     // The log view lists the loaded sublinears.
     s.action(QStringLiteral("SpTBXItem12"))->trigger();
     QVERIFY(w.logView() && w.logView()->isVisible());

@@ -1,0 +1,137 @@
+// The main window's dialogs opened from its menus: the settings dialog, the export/import
+// form and the backup form. Each is made when first asked for.
+
+#include "mainwin/frmzepmain.h"
+
+#include "app/appcontext.h"
+#include "app/settings.h"
+#include "core/messages.h"
+#include "mainwin/frmsettings.h"
+#include "textdb/intlin.h"
+#include "textdb/sublinearedit.h"
+
+#ifdef ZEP_HAVE_SEARCHUI
+#include "search/ui/searchwindows.h"
+#include "search/ui/srchresults.h"
+#endif
+#ifdef ZEP_HAVE_TOOLSUI
+#include "tools/ui/frmbackup.h"
+#include "tools/ui/frmeximport.h"
+#endif
+
+#include <QAction>
+#include <QMenu>
+
+namespace zep {
+
+void TFrmZEPMain::buildFormCommands(QMenu *file, QMenu *exportMenu, QMenu *view)
+{
+    if (m_app.Settings && m_app.IntLin) {
+        QAction *first = file->actions().value(0);
+        SpTBXItem19 = makeAction("SpTBXItem19", QStringLiteral("Interlinear texts..."), nullptr);
+        SpTBXItem20 = makeAction("SpTBXItem20", QStringLiteral("Comments / Notes..."), nullptr);
+        file->insertAction(first, SpTBXItem19);
+        file->insertAction(first, SpTBXItem20);
+        file->insertSeparator(first);
+        SpTBXItem18 = makeAction("SpTBXItem18", QStringLiteral("Fonts..."), view);
+        SpTBXItem6 = makeAction("SpTBXItem6", QStringLiteral("Colors..."), view);
+        connect(SpTBXItem19, &QAction::triggered, this,
+                [this] { showSettingsDialog(TfrmSettings::PageTexts); });
+        connect(SpTBXItem20, &QAction::triggered, this,
+                [this] { showSettingsDialog(TfrmSettings::PageNotes); });
+        connect(SpTBXItem18, &QAction::triggered, this,
+                [this] { showSettingsDialog(TfrmSettings::PageFonts); });
+        connect(SpTBXItem6, &QAction::triggered, this,
+                [this] { showSettingsDialog(TfrmSettings::PageColors); });
+    }
+#ifdef ZEP_HAVE_TOOLSUI
+    if (m_app.IntLin && m_subEditor) {
+        act_ExportTrnNote =
+            makeAction("act_ExportTrnNote", QStringLiteral("Translations or Notes"), exportMenu);
+        Act_ExportIntWlOrText = makeAction(
+            "Act_ExportIntWlOrText", QStringLiteral("Interlinear WordList or Text"), exportMenu);
+        act_Import = makeAction("act_Import", QStringLiteral("Import"), nullptr);
+        file->insertAction(act_Exit, act_Import);
+        connect(act_ExportTrnNote, &QAction::triggered, this, [this] { showExImport(1); });
+        connect(Act_ExportIntWlOrText, &QAction::triggered, this, [this] { showExImport(0); });
+        connect(act_Import, &QAction::triggered, this, [this] { showExImport(3); });
+    }
+    if (m_app.IntLin && m_app.Settings) {
+        TBX_Backup = makeAction("TBX_Backup", QStringLiteral("Backup"), nullptr);
+        file->insertAction(act_Exit, TBX_Backup);
+        connect(TBX_Backup, &QAction::triggered, this, &TFrmZEPMain::showBackup);
+    }
+#else
+    (void)exportMenu;
+#endif
+}
+
+void TFrmZEPMain::showSettingsDialog(int page)
+{
+    if (!m_app.Settings || !m_app.IntLin)
+        return;
+    if (!m_settingsDialog) {
+        m_settingsDialog = new TfrmSettings(m_app, this);
+        connect(m_settingsDialog, &TfrmSettings::applying, this, [this](bool mainTextChanged) {
+            HideDependentToolWindows();
+#ifdef ZEP_HAVE_SEARCHUI
+            if (mainTextChanged && m_search)
+                m_search->results()->ResetForNewText();
+#else
+            (void)mainTextChanged;
+#endif
+        });
+        connect(m_settingsDialog, &TfrmSettings::applied, this, [this] {
+            initMenus();
+            rebuildPresetMenu();
+            DisplayPassage(3, true, true);
+        });
+        connect(m_settingsDialog, &TfrmSettings::presetsChanged, this,
+                &TFrmZEPMain::rebuildPresetMenu);
+    }
+    m_settingsDialog->showDialog(TfrmSettings::Page(page));
+}
+
+void TFrmZEPMain::showExImport(int page)
+{
+#ifdef ZEP_HAVE_TOOLSUI
+    if (!m_app.IntLin || !m_subEditor)
+        return;
+    if (!m_exImport) {
+        m_exImport = new TFrmExImport(*m_app.IntLin, *m_subEditor, m_app.messages(), this);
+        m_exImport->setWindowFlag(Qt::Tool);
+        m_exImport->setProgramDir(m_app.dirs().programDir);
+    }
+    // Row 0 the main text, then the sublinears, each with whether it is loaded.
+    QList<QPair<QString, bool>> rows;
+    const TWl &wl = m_app.IntLin->Wl;
+    for (int i = 0; i < int(wl.count) && i < kMaxWordLists; ++i)
+        rows.append({wl[i].fileName, !wl[i].fileName.isEmpty()});
+    m_exImport->setSublinearList(rows);
+    m_exImport->openPage(page);
+    m_exImport->show();
+    m_exImport->raise();
+#else
+    (void)page;
+#endif
+}
+
+void TFrmZEPMain::showBackup()
+{
+#ifdef ZEP_HAVE_TOOLSUI
+    if (!m_app.IntLin || !m_app.Settings)
+        return;
+    if (!m_backup) {
+        m_backup = new TfrmBackup(*m_app.IntLin, *m_app.Settings, m_app.store(), m_app.messages(),
+                                  this);
+        m_backup->setWindowFlag(Qt::Tool);
+    }
+    m_backup->show();
+    // Its top at the main window's top, its right edge at the main window's right edge.
+    const QRect r = frameGeometry();
+    m_backup->move(r.right() - m_backup->frameGeometry().width() + 1, r.top());
+    m_backup->raise();
+#endif
+}
+
+} // namespace zep

@@ -160,6 +160,9 @@ public:
 
     // The search engine and its windows (null in a build without them).
     SearchWindows *searchWindows() const { return m_search; }
+    // Search-results browse mode: the tool bar steps through the hits.
+    void setBrowseMode(bool on);
+    bool browseMode() const { return m_browseMode; }
     // The concordant view in DPanel_CV (null in a build without it).
     TCView *concordantView() const { return m_cview; }
     // The passage selector and the back/forward history (null in a build without them).
@@ -303,6 +306,7 @@ private:
     std::array<QAction *, kLayoutCount> m_layoutButtons{};  // tool-bar buttons by layout number
     std::array<std::array<QToolButton *, 2>, kPanelCount> m_panelButtons{};
     bool m_applyingLayout = false;
+    bool m_browseMode = false;
     SearchWindows *m_search = nullptr;
     TCView *m_cview = nullptr;
     TFrmSelPas *m_selPas = nullptr;

@@ -473,7 +473,10 @@ void TFrmZEPMain::panelMinimizeOrRestore(int tag)
 
 void TFrmZEPMain::panelMaximizeOrRestore(int tag)
 {
-    StackPanels(tag, panelState(tag).maximized ? StackRestoreMaximized : StackMaximize, 0, true);
+    const bool maximize = !panelState(tag).maximized;
+    StackPanels(tag, maximize ? StackMaximize : StackRestoreMaximized, 0, true);
+    if (maximize && tag == PanelSR && panelState(tag).maximized)
+        setBrowseMode(true);
 }
 
 void TFrmZEPMain::panelRestore(int tag, int op)

@@ -62,12 +62,7 @@ void TFrmZEPMain::createSearchWindows()
     });
     connect(results, &TSrchResults::keyForwarded, this,
             [this](int key, Qt::KeyboardModifiers m) { KeyDispatch(m_search, key, m, true); });
-    connect(results, &TSrchResults::browseModeChanged, this, [this](bool on) {
-        if (tb_SR_Back) {
-            tb_SR_Back->setVisible(on);
-            tb_SR_Forward->setVisible(on);
-        }
-    });
+    connect(results, &TSrchResults::browseModeChanged, this, &TFrmZEPMain::setBrowseMode);
     connect(results, &TSrchResults::stepButtonsChanged, this, [this](bool back, bool forward) {
         if (tb_SR_Back) {
             tb_SR_Back->setEnabled(back);
@@ -75,6 +70,7 @@ void TFrmZEPMain::createSearchWindows()
         }
     });
     TFrmSearchText *match = m_search->matchForm();
+    connect(match, &TFrmSearchText::browseModeRequested, this, [this] { setBrowseMode(true); });
     auto showResults = [this] {
         if (DPanel_SR->isHidden())
             DPanel_SR->show();
@@ -224,6 +220,21 @@ void TFrmZEPMain::exportConcordantPng()
     const QString path = dialog.selectedFiles().constFirst();
     if (!image.save(path, "PNG"))
         m_app.messages().error(QStringLiteral("Write Error ") + path);
+}
+
+void TFrmZEPMain::setBrowseMode(bool on)
+{
+    m_browseMode = on && m_search;
+    // The hit steps take the places of Back and Forward; visits are not recorded meanwhile.
+    if (tb_SR_Back) {
+        tb_SR_Back->setVisible(m_browseMode);
+        tb_SR_Forward->setVisible(m_browseMode);
+    }
+    if (tb_Back) {
+        tb_Back->setVisible(!m_browseMode);
+        tb_Forward->setVisible(!m_browseMode);
+    }
+    historyRecording = !m_browseMode;
 }
 
 void TFrmZEPMain::buildSearchCommands(QMenuBar *bar)

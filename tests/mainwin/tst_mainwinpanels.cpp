@@ -272,6 +272,16 @@ void TstMainWinPanels::searchListsHitsAndMovesToThem()
     QCOMPARE(FormatPassage(w.interlinearPassage()), QStringLiteral("LUK 2:4"));
     QCOMPARE(FormatPassage(w.currentPassage()), QStringLiteral("LUK 2:4"));
 
+    // Maximizing the results steps through the hits from the tool bar instead of the history.
+    w.findChild<QToolButton *>(QStringLiteral("DPanel_SR_max"))->click();
+    QVERIFY(w.browseMode());
+    QVERIFY(s.action(QStringLiteral("tb_SR_Back"))->isVisible());
+    QVERIFY(!w.historyRecording);
+    if (QAction *back = s.action(QStringLiteral("tb_Back")))
+        QVERIFY(!back->isVisible());
+    w.setBrowseMode(false);
+    QVERIFY(!s.action(QStringLiteral("tb_SR_Back"))->isVisible());
+
     // F3 with the form shown hides the match form and keeps the search form up.
     form->hide();
     QTest::keyClick(&w, Qt::Key_F3);

@@ -1097,6 +1097,10 @@ int TFrmZEPMain::KeyDispatch(QObject *sender, int key, Qt::KeyboardModifiers shi
         showSearchAsF3(-1);
         return 0;
     }
+    if (key == Qt::Key_F7 && m_memoWin) {
+        showMemoWindow();
+        return 0;
+    }
     if (key == Qt::Key_F8 && m_snote) {
         showStrongNoteForm();
         return 0;

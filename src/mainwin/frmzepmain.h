@@ -38,6 +38,7 @@ class SearchWindows;
 class TCView;
 class TFrmSelPas;
 class TFrmSNote;
+class TfrmRichEdit;
 class TmemoNote;
 class TfrmEdit;
 class SublinearEditor;
@@ -173,6 +174,9 @@ public:
     // The "StrongNote" window (null in a build without it); shown restored by F8.
     TFrmSNote *strongNoteForm() const { return m_snote; }
     void showStrongNoteForm();
+    // The "Memo" window (null in a build without it); shown restored by F7.
+    TfrmRichEdit *memoWindow() const { return m_memoWin; }
+    void showMemoWindow();
     // The notes of the Strong rendering of the main-text word at `position`.
     bool showStrongNoteForWord(qint32 position);
     // The interlinear edit form and the print form (null in a build without them).
@@ -312,6 +316,7 @@ private:
     TFrmSelPas *m_selPas = nullptr;
     std::shared_ptr<TmemoNote> m_memo; // shared: its deleter is made where the type is known
     TFrmSNote *m_snote = nullptr;
+    TfrmRichEdit *m_memoWin = nullptr;
     qint32 m_clickedPosition = -1; // the word of the last click
     int m_clickedSlot = -1;
     int m_clickedCell = -1;
@@ -370,6 +375,7 @@ public:
     QAction *tb_Forward = nullptr;
     QAction *tb_SetBookmark = nullptr;
     QAction *act_ShowMemo = nullptr;
+    QAction *SpTBXItem5 = nullptr; // memo
     QAction *act_Print = nullptr;
     QAction *SpTBXItem12 = nullptr; // log view
     QAction *SpTBXItem19 = nullptr; // settings: interlinear texts

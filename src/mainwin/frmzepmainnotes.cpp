@@ -11,6 +11,7 @@
 #ifdef ZEP_HAVE_SNOTE
 #include "notes/memonote.h"
 #include "notes/notes.h"
+#include "notes/ui/frmmemo.h"
 #include "notes/ui/frmsnote.h"
 #endif
 #ifdef ZEP_HAVE_CVIEW
@@ -48,12 +49,28 @@ void TFrmZEPMain::createStrongNotes(QMenu *window)
             m_cview->FromText(m_app.IntLin->Special.strong, text.toLatin1());
     });
 #endif
+    m_memoWin = new TfrmRichEdit(m_app.messages(), *m_trnSlots, this);
+    m_memoWin->hide();
+    SpTBXItem5 = makeAction("SpTBXItem5", QStringLiteral("Memo"), window);
+    SpTBXItem5->setShortcut(Qt::Key_F7);
+    SpTBXItem5->setShortcutContext(Qt::WidgetShortcut); // F7 goes through the dispatcher
+    connect(SpTBXItem5, &QAction::triggered, this, &TFrmZEPMain::showMemoWindow);
     act_ShowMemo = makeAction("act_ShowMemo", QStringLiteral("Strong note"), window);
     act_ShowMemo->setShortcut(Qt::Key_F8);
     act_ShowMemo->setShortcutContext(Qt::WidgetShortcut); // F8 goes through the dispatcher
     connect(act_ShowMemo, &QAction::triggered, this, &TFrmZEPMain::showStrongNoteForm);
 #else
     (void)window;
+#endif
+}
+
+void TFrmZEPMain::showMemoWindow()
+{
+#ifdef ZEP_HAVE_SNOTE
+    if (!m_memoWin)
+        return;
+    m_memoWin->showNormal();
+    m_memoWin->raise();
 #endif
 }
 

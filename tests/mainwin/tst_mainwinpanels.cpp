@@ -25,6 +25,7 @@
 #include "display/ui/intlinwin.h"
 #endif
 #ifdef ZEP_HAVE_SNOTE
+#include "notes/ui/frmmemo.h"
 #include "notes/ui/frmsnote.h"
 #endif
 #ifdef ZEP_HAVE_TOOLSUI
@@ -352,6 +353,9 @@ void TstMainWinPanels::formsFromCommandsKeysAndWords()
     s.action(QStringLiteral("act_ShowMemo"))->trigger();
     QVERIFY(w.strongNoteForm()->isVisible());
     w.strongNoteForm()->hide();
+    QVERIFY(s.action(QStringLiteral("SpTBXItem5")));
+    QTest::keyClick(&w, Qt::Key_F7);
+    QVERIFY(w.memoWindow()->isVisible());
 #endif
     // The settings dialog opens on the page its command names.
     s.action(QStringLiteral("SpTBXItem6"))->trigger();

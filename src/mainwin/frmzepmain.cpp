@@ -106,6 +106,9 @@ TFrmZEPMain::TFrmZEPMain(AppContext &app, QWidget *parent)
 TFrmZEPMain::~TFrmZEPMain()
 {
     qApp->removeEventFilter(this);
+    // Newest first: each form goes before the engines and stores it was made with.
+    for (auto it = m_owned.rbegin(); it != m_owned.rend(); ++it)
+        delete it->data();
 }
 
 // --- Building ---------------------------------------------------------------------------

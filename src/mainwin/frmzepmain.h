@@ -310,6 +310,8 @@ private:
     std::array<QAction *, kLayoutCount> m_layoutButtons{};  // tool-bar buttons by layout number
     std::array<std::array<QToolButton *, 2>, kPanelCount> m_panelButtons{};
     bool m_applyingLayout = false;
+    // The forms and engines made for the window, freed before the members they use.
+    QList<QPointer<QObject>> m_owned;
     bool m_browseMode = false;
     SearchWindows *m_search = nullptr;
     TCView *m_cview = nullptr;

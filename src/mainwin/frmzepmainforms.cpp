@@ -72,6 +72,7 @@ void TFrmZEPMain::showSettingsDialog(int page)
         return;
     if (!m_settingsDialog) {
         m_settingsDialog = new TfrmSettings(m_app, this);
+        m_owned << m_settingsDialog;
         connect(m_settingsDialog, &TfrmSettings::applying, this, [this](bool mainTextChanged) {
             HideDependentToolWindows();
 #ifdef ZEP_HAVE_SEARCHUI
@@ -99,6 +100,7 @@ void TFrmZEPMain::showExImport(int page)
         return;
     if (!m_exImport) {
         m_exImport = new TFrmExImport(*m_app.IntLin, *m_subEditor, m_app.messages(), this);
+        m_owned << m_exImport;
         m_exImport->setWindowFlag(Qt::Tool);
         m_exImport->setProgramDir(m_app.dirs().programDir);
     }
@@ -124,6 +126,7 @@ void TFrmZEPMain::showBackup()
     if (!m_backup) {
         m_backup = new TfrmBackup(*m_app.IntLin, *m_app.Settings, m_app.store(), m_app.messages(),
                                   this);
+        m_owned << m_backup;
         m_backup->setWindowFlag(Qt::Tool);
     }
     m_backup->show();

@@ -31,6 +31,7 @@ void TFrmZEPMain::createNavigation(QMenuBar *bar)
     if (!m_app.IntLin || !m_app.BookRef)
         return;
     m_selPas = new TFrmSelPas(m_app.IntLin->Calcpos(), *m_app.BookRef, this);
+    m_owned << m_selPas;
     m_selPas->hide();
     m_selPas->installMenuBar(bar);
     if (m_app.Settings)

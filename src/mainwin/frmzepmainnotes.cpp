@@ -32,6 +32,7 @@ void TFrmZEPMain::createStrongNotes(QMenu *window)
     const AppDirs &dirs = m_app.dirs();
     m_memo = std::make_shared<TmemoNote>(m_app.messages(), dirs.programDir, dirs.notesDir);
     m_snote = new TFrmSNote(*m_memo, this);
+    m_owned << m_snote;
     m_snote->setWindowFlag(Qt::Tool);
     m_snote->hide();
     const QStringList kept = m_app.Settings ? m_app.Settings->strongNoteDbs : QStringList();
@@ -50,6 +51,7 @@ void TFrmZEPMain::createStrongNotes(QMenu *window)
     });
 #endif
     m_memoWin = new TfrmRichEdit(m_app.messages(), *m_trnSlots, this);
+    m_owned << m_memoWin;
     m_memoWin->hide();
     SpTBXItem5 = makeAction("SpTBXItem5", QStringLiteral("Memo"), window);
     SpTBXItem5->setShortcut(Qt::Key_F7);

@@ -42,6 +42,7 @@ void TFrmZEPMain::createSearchWindows()
     if (!m_app.IntLin)
         return;
     m_search = new SearchWindows(*m_app.IntLin, m_app.Settings.get(), m_app.messages(), this);
+    m_owned << m_search << m_search->results() << m_search->matchForm() << m_search->searchForm();
     TSrchResults *results = m_search->results();
     results->setObjectName(QStringLiteral("SrchResults"));
     if (m_txtDrw)
@@ -106,6 +107,7 @@ void TFrmZEPMain::createConcordantView()
     m_cview = new TCView(m_search->engine(), *m_app.IntLin, m_app.Settings->concordant,
                          m_app.messages(), DPanel_CV);
     m_cview->setObjectName(QStringLiteral("CView"));
+    m_owned << m_cview;
     // The view's tool rows are wide; scrolled, they do not widen the whole client dock.
     auto *scroll = new QScrollArea(DPanel_CV);
     scroll->setObjectName(QStringLiteral("CViewArea"));

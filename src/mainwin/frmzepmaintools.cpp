@@ -33,6 +33,7 @@ void TFrmZEPMain::createEditForm()
         return;
     m_subEditor = std::make_shared<SublinearEditor>(*m_app.IntLin, m_app.messages());
     m_edit = new TfrmEdit(*m_app.IntLin, *m_subEditor, *m_app.Settings, m_app.messages(), this);
+    m_owned << m_edit;
     m_edit->setWindowFlag(Qt::Tool);
     m_edit->hide();
     connect(m_edit, &TfrmEdit::committed, this, [this] { refresh(Refresh::Relayout); });
@@ -42,6 +43,7 @@ void TFrmZEPMain::createEditForm()
     // "=" on a rendering: the count-range form for that cell.
     m_countRange = new TFrmCountRange(*m_app.IntLin, *m_subEditor, *m_edit, *m_app.Settings,
                                       m_app.messages(), this);
+    m_owned << m_countRange;
     m_countRange->setWindowFlag(Qt::Tool);
     m_countRange->hide();
     connect(m_edit, &TfrmEdit::countRangeRequested, this,
@@ -79,6 +81,7 @@ void TFrmZEPMain::showLogView()
         return;
     if (!m_logView) {
         m_logView = new TfrmLogView(m_app.IntLin->DataDir, this);
+        m_owned << m_logView;
         m_logView->setWindowFlag(Qt::Tool);
         connect(m_logView, &TfrmLogView::goToPlace, this, &TFrmZEPMain::goToPosition);
     }
@@ -120,6 +123,7 @@ void TFrmZEPMain::createPrintCommand(QMenu *file)
     m_print1 = std::make_shared<TPrint1>(*m_app.IntLin, *m_txtDrw, *m_render, *m_app.Settings,
                                          m_trnSlots.get());
     m_printForm = new TFrmPrint(*m_print1, *m_app.Settings, this);
+    m_owned << m_printForm;
     m_printForm->setWindowFlag(Qt::Tool);
     m_printForm->hide();
     m_printForm->goToPassage = [this](const TPassageRef &p) { GoToPassage(p, 0, true, true); };

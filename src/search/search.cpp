@@ -353,6 +353,29 @@ bool TSearch::WordListSearch(int cell)
     return true;
 }
 
+const TSearch::Vocabulary &TSearch::vocabulary(const TranslationSearchSource &src)
+{
+    const qint32 words = qMin<qint32>(src.wordCount(), kFirstControlCode);
+    const QString file = src.wordCodeFile();
+    if (m_vocabulary.source == &src && m_vocabulary.words == words && m_vocabulary.file == file)
+        return m_vocabulary;
+    Vocabulary v;
+    v.source = &src;
+    v.file = file;
+    v.words = words;
+    v.start.reserve(std::size_t(words) + 1);
+    for (qint32 i = 0; i < words; ++i) {
+        v.start.push_back(qint32(v.blob.size()));
+        // The italic and formatting codes inside a word are not letters.
+        for (char c : src.wordText(i))
+            if (c != 2 && c != 25)
+                v.blob.append(c);
+    }
+    v.start.push_back(qint32(v.blob.size()));
+    m_vocabulary = std::move(v);
+    return m_vocabulary;
+}
+
 bool TSearch::TrnWordListSearch(int cell)
 {
     if (!m_query || cell < 1 || cell > kMaxWordCells)
@@ -383,11 +406,11 @@ bool TSearch::TrnWordListSearch(int cell)
         m_messages.error(TSearchStr::errorText(cr));
         return false;
     }
-    const qint32 words = qMin<qint32>(src->wordCount(), kFirstControlCode);
-    for (qint32 i = 0; i < words && ItemCount < kMaxSearchItems; ++i) {
-        QByteArray text = src->wordText(i);
-        if (text.contains(char(2)) || text.contains(char(25)))
-            text.removeIf([](char c) { return c == 2 || c == 25; });
+    const Vocabulary &voc = vocabulary(*src);
+    const char *blob = voc.blob.constData();
+    for (qint32 i = 0; i < voc.words && ItemCount < kMaxSearchItems; ++i) {
+        const qint32 from = voc.start[std::size_t(i)];
+        const QByteArrayView text(blob + from, voc.start[std::size_t(i) + 1] - from);
         if (SearchStr.TestText(text)) {
             TSrchItem item;
             item.EntryId = quint16(i);

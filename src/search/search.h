@@ -222,6 +222,19 @@ private:
     // `owners`: how many entries own a ring (the main text's entry count).
     const RowTexts &rowTexts(int row, qint32 owners);
     std::array<RowTexts, kSearchRows> m_rowTexts;
+
+    // A translation's vocabulary as searched (formatting codes removed), made once per source
+    // so that a search tests the words in place without copying them.
+    struct Vocabulary
+    {
+        const TranslationSearchSource *source = nullptr;
+        QString file; // the source's word-code file, so a new source at the same address is seen
+        qint32 words = -1;
+        QByteArray blob;
+        std::vector<qint32> start; // words + 1 offsets into blob
+    };
+    const Vocabulary &vocabulary(const TranslationSearchSource &src);
+    Vocabulary m_vocabulary;
 };
 
 } // namespace zep

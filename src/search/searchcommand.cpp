@@ -92,14 +92,14 @@ int runSearchCommand(const QStringList &args, TintLin &intLin, MessageSink &mess
             QStringList rows(kSearchRows);
             bool any = false;
             while (i + 1 < args.size() && !args[i + 1].startsWith(QLatin1String("--"))) {
-                const QString spec = args[++i];
-                const qsizetype eq = spec.indexOf(QLatin1Char('='));
+                const QString desc = args[++i];
+                const qsizetype eq = desc.indexOf(QLatin1Char('='));
                 if (eq <= 0)
-                    return usage(QStringLiteral("a cell pattern is ROW=PATTERN: ") + spec);
-                const int row = resolveRow(intLin, spec.left(eq));
+                    return usage(QStringLiteral("a cell pattern is ROW=PATTERN: ") + desc);
+                const int row = resolveRow(intLin, desc.left(eq));
                 if (row < 0)
-                    return usage(QStringLiteral("no such row: ") + spec.left(eq));
-                rows[row] = spec.mid(eq + 1);
+                    return usage(QStringLiteral("no such row: ") + desc.left(eq));
+                rows[row] = desc.mid(eq + 1);
                 any = any || !rows[row].isEmpty();
             }
             if (!any)

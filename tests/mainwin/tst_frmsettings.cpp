@@ -599,12 +599,12 @@ void TstFrmSettings::notesPageLists()
 
 void TstFrmSettings::headerRewriteKeepsEntries()
 {
-    WordListSpec spec;
-    spec.fileName = QStringLiteral("x.wl");
-    spec.desS = QStringLiteral("Before");
-    spec.entries = rings({{"one", "uno"}, {"two"}});
-    const QByteArray file = wordListFile(spec);
-    WordListSpec changed = spec;
+    WordListSpec desc;
+    desc.fileName = QStringLiteral("x.wl");
+    desc.desS = QStringLiteral("Before");
+    desc.entries = rings({{"one", "uno"}, {"two"}});
+    const QByteArray file = wordListFile(desc);
+    WordListSpec changed = desc;
     changed.desS = QStringLiteral("After");
     TDataBlock data;
     data.verData = {3, 4, 5, 6};

@@ -114,62 +114,62 @@ QList<Twlistrec> rings(const QList<QStringList> &forms)
     return out;
 }
 
-QByteArray wordListHeaderXml(const WordListSpec &spec)
+QByteArray wordListHeaderXml(const WordListSpec &desc)
 {
     auto element = [](const char *name, const QString &text) {
         return QStringLiteral("<%1>%2</%1>").arg(QLatin1String(name), text.toHtmlEscaped());
     };
     QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><WL>");
-    if (!spec.id.isEmpty())
-        xml += element("id", spec.id);
-    if (!spec.desS.isEmpty())
-        xml += element("desS", spec.desS);
-    if (!spec.rights.isEmpty())
-        xml += element("rights", spec.rights);
-    if (!spec.lng.isEmpty())
-        xml += element("lng", spec.lng);
-    xml += element("rtl", spec.rtl ? QStringLiteral("1") : QStringLiteral("0"));
-    xml += spec.extraXml + QStringLiteral("</WL>");
+    if (!desc.id.isEmpty())
+        xml += element("id", desc.id);
+    if (!desc.desS.isEmpty())
+        xml += element("desS", desc.desS);
+    if (!desc.rights.isEmpty())
+        xml += element("rights", desc.rights);
+    if (!desc.lng.isEmpty())
+        xml += element("lng", desc.lng);
+    xml += element("rtl", desc.rtl ? QStringLiteral("1") : QStringLiteral("0"));
+    xml += desc.extraXml + QStringLiteral("</WL>");
     return xml.toUtf8();
 }
 
-QByteArray wordListFile(const WordListSpec &spec)
+QByteArray wordListFile(const WordListSpec &desc)
 {
-    const quint16 hv = spec.invertHeaderChunks ? kChunkInverted : kChunkPlain;
+    const quint16 hv = desc.invertHeaderChunks ? kChunkInverted : kChunkPlain;
     ChunkWriter w;
-    w.fileHeader(kTagWordListFile, kChunkPlain, 1, 5 + spec.extraChunkCount);
+    w.fileHeader(kTagWordListFile, kChunkPlain, 1, 5 + desc.extraChunkCount);
 
     TDataBlock block;
-    block.verData = spec.dataVersion;
+    block.verData = desc.dataVersion;
     w.chunk(kTagDataBlock, hv, 1, kDataBlockSize, block.encode());
 
     QByteArray compat;
     TCompatEntry first;
-    first.code = spec.compatCode;
-    first.required = spec.required;
+    first.code = desc.compatCode;
+    first.required = desc.required;
     compat.append(first.encode());
     for (int i = 0; i < 2; ++i) {
         QByteArray e =
-            i < spec.moreCompat.size() ? spec.moreCompat[i].left(kCompatEntrySize) : QByteArray();
+            i < desc.moreCompat.size() ? desc.moreCompat[i].left(kCompatEntrySize) : QByteArray();
         e.append(QByteArray(kCompatEntrySize - e.size(), '\0'));
         compat.append(e);
     }
     w.chunk(kTagCompatibility, hv, kCompatEntries, kCompatEntrySize, compat);
-    w.chunk(kTagHeaderXml, hv, spec.headerXml.isEmpty() ? wordListHeaderXml(spec) : spec.headerXml);
+    w.chunk(kTagHeaderXml, hv, desc.headerXml.isEmpty() ? wordListHeaderXml(desc) : desc.headerXml);
 
     QByteArray data = w.data();
-    data.append(spec.extraChunks);
+    data.append(desc.extraChunks);
 
     ChunkWriter e;
     ByteWriter records;
     QByteArray texts;
-    for (const Twlistrec &r : spec.entries) {
+    for (const Twlistrec &r : desc.entries) {
         records.u8(quint8(r.text.size()));
         records.i32(r.link);
         records.u8(r.flags);
         texts.append(r.text);
     }
-    e.chunk(kTagEntryRecords, kChunkPlain, qint32(spec.entries.size()), kEntryRecordSize,
+    e.chunk(kTagEntryRecords, kChunkPlain, qint32(desc.entries.size()), kEntryRecordSize,
             records.data());
     e.chunk(kTagEntryTexts, kChunkPlain, texts);
     data.append(e.data());
@@ -195,10 +195,10 @@ bool FixtureBuilder::writeStream(const QString &mainText, const StreamBuilder &s
            writeFileAtomically(dataDir(mainText) + mainText + QStringLiteral(".gs"), stream.file());
 }
 
-bool FixtureBuilder::writeWordList(const QString &mainText, const WordListSpec &spec)
+bool FixtureBuilder::writeWordList(const QString &mainText, const WordListSpec &desc)
 {
     return ensureDir(dataDir(mainText)) &&
-           writeFileAtomically(dataDir(mainText) + spec.fileName, wordListFile(spec));
+           writeFileAtomically(dataDir(mainText) + desc.fileName, wordListFile(desc));
 }
 
 bool FixtureBuilder::writeSelectors(const QString &mainText, const QString &wordListFileName,

@@ -94,10 +94,10 @@ struct WordListSpec
 // every member but the last.
 QList<Twlistrec> rings(const QList<QStringList> &forms);
 
-// The header XML built from a spec's fields.
-QByteArray wordListHeaderXml(const WordListSpec &spec);
-// The whole word-list file of a spec.
-QByteArray wordListFile(const WordListSpec &spec);
+// The header XML built from a desc's fields.
+QByteArray wordListHeaderXml(const WordListSpec &desc);
+// The whole word-list file of a desc.
+QByteArray wordListFile(const WordListSpec &desc);
 
 // A sublinear: its word list and one selector per place of the stream.
 struct SublinearSpec
@@ -125,7 +125,7 @@ public:
     QString dataDir(const QString &mainText) const { return interlinearDir() + mainText + '/'; }
 
     bool writeStream(const QString &mainText, const StreamBuilder &stream);
-    bool writeWordList(const QString &mainText, const WordListSpec &spec);
+    bool writeWordList(const QString &mainText, const WordListSpec &desc);
     bool writeSelectors(const QString &mainText, const QString &wordListFile,
                         const QByteArray &selectors);
     // Stream, main word list (file name set to main + ".WL0" when empty) and each sublinear

@@ -62,17 +62,17 @@ QList<QByteArray> splitVerseText(const QByteArray &text)
     return out;
 }
 
-bool writeTranslation(const QString &programDir, const TranslationSpec &spec)
+bool writeTranslation(const QString &programDir, const TranslationSpec &desc)
 {
-    const QString dir = programDir + '/' + spec.name() + QStringLiteral(".t/");
+    const QString dir = programDir + '/' + desc.name() + QStringLiteral(".t/");
     if (!QDir().mkpath(dir))
         return false;
     WordGroupWriter w;
     QList<TChapterRec> records;
     BookTableText bk;
-    bk.header = {spec.name(), spec.name().left(5), spec.name().left(3), 0, 'T'};
-    for (int b = 0; b < spec.books().size(); ++b) {
-        const auto &book = spec.books()[b];
+    bk.header = {desc.name(), desc.name().left(5), desc.name().left(3), 0, 'T'};
+    for (int b = 0; b < desc.books().size(); ++b) {
+        const auto &book = desc.books()[b];
         bk.books.append(book.rec);
         for (const auto &c : book.chapters) {
             records.append(
@@ -86,9 +86,9 @@ bool writeTranslation(const QString &programDir, const TranslationSpec &spec)
             }
         }
     }
-    return w.write(dir, spec.name()) &&
-           writeGdiFile(dir + spec.name() + QStringLiteral(".gdi"), records) &&
-           writeBkFile(dir + spec.name() + QStringLiteral(".bk"), bk);
+    return w.write(dir, desc.name()) &&
+           writeGdiFile(dir + desc.name() + QStringLiteral(".gdi"), records) &&
+           writeBkFile(dir + desc.name() + QStringLiteral(".bk"), bk);
 }
 
 } // namespace zep::test

@@ -59,6 +59,6 @@ QList<QByteArray> splitVerseText(const QByteArray &text);
 
 // Writes <programDir>/<name>.t/ with the four word-coded files and the book table (".gdi",
 // ".bk"). False when a file cannot be written.
-bool writeTranslation(const QString &programDir, const TranslationSpec &spec);
+bool writeTranslation(const QString &programDir, const TranslationSpec &desc);
 
 } // namespace zep::test

@@ -103,8 +103,8 @@ class TestBadInput : public QObject
 private Q_SLOTS:
     void damagedWordLists()
     {
-        for (const WordListSpec &spec : {mainList(), sublinearList()}) {
-            const QByteArray good = wordListFile(spec);
+        for (const WordListSpec &desc : {mainList(), sublinearList()}) {
+            const QByteArray good = wordListFile(desc);
             {
                 Tsubl slot;
                 QList<Twlistrec> entries;
@@ -113,7 +113,7 @@ private Q_SLOTS:
             }
             for (const auto &[name, bytes] : damaged(good)) {
                 Tsubl slot;
-                slot.fileName = spec.fileName;
+                slot.fileName = desc.fileName;
                 QList<Twlistrec> entries;
                 TCharMapList map;
                 const int result = parseWordListFile(bytes, slot, entries, map);

@@ -313,6 +313,7 @@ private:
     // The forms and engines made for the window, freed before the members they use.
     QList<QPointer<QObject>> m_owned;
     bool m_browseMode = false;
+    bool m_restackPending = false;
     SearchWindows *m_search = nullptr;
     TCView *m_cview = nullptr;
     TFrmSelPas *m_selPas = nullptr;

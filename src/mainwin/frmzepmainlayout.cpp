@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QResizeEvent>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 
 #include <map>
@@ -497,6 +498,16 @@ void TFrmZEPMain::resizeEvent(QResizeEvent *event)
         dockWidgetArea(DPanel_TN) == Qt::RightDockWidgetArea &&
         DPanel_TN->width() > width() - kRightDockMargin)
         resizeDocks({DPanel_TN}, {width() - kRightDockMargin}, Qt::Horizontal);
+    // The interlinear keeps its height; the panels below it take the change. Once the
+    // resizing settles, so that a drag of the frame restacks once.
+    if (!m_restackPending && !DPanel_Int->isHidden() && !DPanel_Int->isFloating()) {
+        m_restackPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_restackPending = false;
+            if (!m_applyingLayout && !DPanel_Int->isHidden())
+                StackPanels(PanelInt, StackSetHeight, idealInterlinearHeight(), true);
+        });
+    }
 }
 
 } // namespace zep

@@ -147,6 +147,12 @@ void TstMainWinPanels::panelButtonsStackTheDock()
     auto *intMin = w.findChild<QToolButton *>(QStringLiteral("DPanel_Int_min"));
     auto *intMax = w.findChild<QToolButton *>(QStringLiteral("DPanel_Int_max"));
     QVERIFY(srMin && intMin && intMax);
+    // A taller window: the interlinear keeps its height, the results take the growth.
+    const int srBefore = w.DPanel_SR->height();
+    const int intBefore = w.DPanel_Int->height();
+    w.resize(1400, 1000);
+    QTRY_VERIFY(w.DPanel_SR->height() > srBefore + 150);
+    QVERIFY(w.DPanel_Int->height() - intBefore < (w.DPanel_SR->height() - srBefore) / 4);
 
     srMin->click();
     QVERIFY(w.panelState(PanelSR).minimized);

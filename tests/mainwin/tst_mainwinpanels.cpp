@@ -224,6 +224,27 @@ void TstMainWinPanels::saveResetAndStore()
     s.action(QStringLiteral("miLM_TRN"))->trigger();
     QVERIFY(w.panelState(PanelTN).minimized);
 
+    // Written at exit; the next start reads the saved slot and comes up in its layout.
+    {
+        Session other;
+        QVERIFY(other.ok());
+        other.action(QStringLiteral("miLM_TRN"))->trigger();
+        other.main().StackPanels(PanelTN, StackMinimize, 0, true);
+        other.action(QStringLiteral("TBXItem83"))->trigger();
+        other.main().close();
+        QVERIFY(other.app->ExitDone);
+        QCOMPARE(other.mainSettings().readInteger(QStringLiteral("Misc"),
+                                                  QStringLiteral("DpanelMode"), 0),
+                 2);
+        RecordingMessageSink m2;
+        AppContext next(m2, AppDirs::fromProgramDir(other.programDir), other.configDir);
+        GuiStartupHooks h2;
+        QCOMPARE(runStartup(next, h2, 1), StartupResult::Ready);
+        QCOMPARE(h2.mainWindow()->currentLayout(), 2);
+        QVERIFY(h2.mainWindow()->layoutSlot(2).panel(PanelTN).Minimized);
+        QVERIFY(h2.mainWindow()->panelState(PanelTN).minimized);
+    }
+
     // The shipped defaults name no panel keys: reset gives exactly the built-in table.
     s.action(QStringLiteral("TBXItem82"))->trigger();
     QCOMPARE(w.layoutSlot(2), defaultLayoutSlot(2));

@@ -306,8 +306,8 @@ private:
     QList<BoundToggle> m_toggles;
     std::array<TLayoutSlot, kLayoutCount> m_layouts;
     std::array<TStackEntry, kPanelCount> m_live;
-    std::array<QAction *, kLayoutCount> m_layoutActions{};  // menu items by layout number
-    std::array<QAction *, kLayoutCount> m_layoutButtons{};  // tool-bar buttons by layout number
+    std::array<QAction *, kLayoutCount> m_layoutActions{}; // menu items by layout number
+    std::array<QAction *, kLayoutCount> m_layoutButtons{}; // tool-bar buttons by layout number
     std::array<std::array<QToolButton *, 2>, kPanelCount> m_panelButtons{};
     bool m_applyingLayout = false;
     // The forms and engines made for the window, freed before the members they use.

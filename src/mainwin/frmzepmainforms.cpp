@@ -124,8 +124,8 @@ void TFrmZEPMain::showBackup()
     if (!m_app.IntLin || !m_app.Settings)
         return;
     if (!m_backup) {
-        m_backup = new TfrmBackup(*m_app.IntLin, *m_app.Settings, m_app.store(), m_app.messages(),
-                                  this);
+        m_backup =
+            new TfrmBackup(*m_app.IntLin, *m_app.Settings, m_app.store(), m_app.messages(), this);
         m_owned << m_backup;
         m_backup->setWindowFlag(Qt::Tool);
     }

@@ -160,8 +160,8 @@ void TFrmZEPMain::buildPanelTitleBars()
         row->addWidget(caption, 1);
         for (int b = 0; b < 2; ++b) {
             auto *button = new QToolButton(bar);
-            button->setObjectName(dock->objectName() + (b == 0 ? QStringLiteral("_min")
-                                                               : QStringLiteral("_max")));
+            button->setObjectName(dock->objectName() +
+                                  (b == 0 ? QStringLiteral("_min") : QStringLiteral("_max")));
             button->setAutoRaise(true);
             button->setFixedSize(19, 19);
             button->setProperty("tag", tag);
@@ -292,8 +292,7 @@ void TFrmZEPMain::ApplyLayout(int n, bool lock)
         QList<QDockWidget *> docks;
         QList<int> heights;
         for (int tag : tags) {
-            const bool collapsed =
-                panelState(tag).minimized || (maximized > 0 && maximized != tag);
+            const bool collapsed = panelState(tag).minimized || (maximized > 0 && maximized != tag);
             setPanelCollapsed(tag, collapsed);
             if (!panel(tag)->isVisible())
                 continue;

@@ -36,13 +36,12 @@ void TFrmZEPMain::createNavigation(QMenuBar *bar)
     m_selPas->installMenuBar(bar);
     if (m_app.Settings)
         m_selPas->applyListColours(*m_app.Settings);
-    connect(m_selPas, &TFrmSelPas::passageChosen, this,
-            [this](const TPassageRef &p, int purpose) {
-                SelectorPassage = p;
-                m_actions.setSelectorPurpose(quint8(purpose));
-                clickContext = ClickSelector;
-                RunWordAction();
-            });
+    connect(m_selPas, &TFrmSelPas::passageChosen, this, [this](const TPassageRef &p, int purpose) {
+        SelectorPassage = p;
+        m_actions.setSelectorPurpose(quint8(purpose));
+        clickContext = ClickSelector;
+        RunWordAction();
+    });
     connect(m_selPas, &TFrmSelPas::keyForwarded, this,
             [this](int key, Qt::KeyboardModifiers m) { KeyDispatch(m_selPas, key, m, true); });
     connect(act_FloatingCVbox, &QAction::toggled, m_selPas, &TFrmSelPas::setFloatingCVbox);

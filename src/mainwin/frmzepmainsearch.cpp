@@ -29,10 +29,10 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QImage>
-#include <QTableView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QTableView>
 
 namespace zep {
 
@@ -258,8 +258,7 @@ void TFrmZEPMain::buildSearchCommands(QMenuBar *bar)
     tb_SR_Forward = makeAction("tb_SR_Forward", QStringLiteral(">>"), nullptr);
     tb_SR_Forward->setToolTip(QStringLiteral("Forward Search Results List"));
     connect(tb_SR_Back, &QAction::triggered, this, [this] { m_search->results()->StepHit(-1); });
-    connect(tb_SR_Forward, &QAction::triggered, this,
-            [this] { m_search->results()->StepHit(1); });
+    connect(tb_SR_Forward, &QAction::triggered, this, [this] { m_search->results()->StepHit(1); });
     tb_SR_Back->setVisible(false);
     tb_SR_Forward->setVisible(false);
 #else

@@ -86,8 +86,8 @@ void readLayoutSlot(const IniFile &ini, int n, TLayoutSlot &slot)
         p.Width = ini.readInteger(s, QStringLiteral("Width"), p.Width);
     }
     const QString si = layoutSection(PanelInt, n);
-    slot.intColCnt =
-        std::min(ini.readInteger(si, QStringLiteral("TNcolCnt"), slot.intColCnt), kMaxLayoutColumns);
+    slot.intColCnt = std::min(ini.readInteger(si, QStringLiteral("TNcolCnt"), slot.intColCnt),
+                              kMaxLayoutColumns);
     slot.intFraction =
         ini.readInteger(si, QStringLiteral("ttline"), toThousandths(slot.intFraction)) / 1000.0;
     slot.intMode = ini.readInteger(si, QStringLiteral("nIntLayoutMode"), slot.intMode);

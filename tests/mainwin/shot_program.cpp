@@ -66,11 +66,11 @@ int main(int argc, char **argv)
     }
     TFrmZEPMain &main = *hooks.mainWindow();
     const QStringList size = option("--size").split(u'x');
-    main.resize(size.size() == 2 ? size[0].toInt() : 1280, size.size() == 2 ? size[1].toInt() : 860);
+    main.resize(size.size() == 2 ? size[0].toInt() : 1280,
+                size.size() == 2 ? size[1].toInt() : 860);
     settle(qapp, 300);
-    main.ApplyLayout(option("--layout").isEmpty() ? main.currentLayout()
-                                                   : option("--layout").toInt(),
-                     true);
+    main.ApplyLayout(
+        option("--layout").isEmpty() ? main.currentLayout() : option("--layout").toInt(), true);
     settle(qapp, 200);
     if (const auto p = ParsePassage(option("--passage")))
         main.GoToPassage(*p, 3, true, true);

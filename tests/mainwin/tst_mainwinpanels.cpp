@@ -72,11 +72,16 @@ void TstMainWinPanels::layoutCommands_data()
     QTest::addColumn<int>("number");
     QTest::addColumn<bool>("translationsShown");
     QTest::addColumn<bool>("resultsMinimized");
-    QTest::newRow("layout-1") << "miLM_STD" << "sbtn_STD" << 1 << true << false;
-    QTest::newRow("layout-2") << "miLM_TRN" << "sbtn_TRN" << 2 << true << true;
-    QTest::newRow("concordant-view") << "miLM_CV" << "sbtn_CV" << 3 << false << true;
-    QTest::newRow("search-results") << "miLM_SR" << "sbtn_SR" << 4 << false << false;
-    QTest::newRow("interlinear") << "miLM_INT" << "sbtn_INT" << 5 << false << true;
+    QTest::newRow("layout-1") << "miLM_STD"
+                              << "sbtn_STD" << 1 << true << false;
+    QTest::newRow("layout-2") << "miLM_TRN"
+                              << "sbtn_TRN" << 2 << true << true;
+    QTest::newRow("concordant-view") << "miLM_CV"
+                                     << "sbtn_CV" << 3 << false << true;
+    QTest::newRow("search-results") << "miLM_SR"
+                                    << "sbtn_SR" << 4 << false << false;
+    QTest::newRow("interlinear") << "miLM_INT"
+                                 << "sbtn_INT" << 5 << false << true;
 }
 
 void TstMainWinPanels::layoutCommands()
@@ -327,8 +332,8 @@ void TstMainWinPanels::passageSelectorBookmarksAndHistory()
     TFrmZEPMain &w = s.main();
     TFrmSelPas *sel = w.passageSelector();
     QVERIFY(sel);
-    for (const char *name : {"act_OT", "act_NT", "act_BookMarks", "tb_Back", "tb_Forward",
-                             "tb_SetBookmark"})
+    for (const char *name :
+         {"act_OT", "act_NT", "act_BookMarks", "tb_Back", "tb_Forward", "tb_SetBookmark"})
         QVERIFY2(w.findChild<QAction *>(QLatin1String(name)), name);
     s.action(QStringLiteral("act_NT"))->trigger();
     QVERIFY(sel->isVisible());

@@ -55,14 +55,38 @@ void TstPanelLayouts::readCutsValuesBack_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("field");
     QTest::addColumn<double>("expected");
-    QTest::newRow("split-height-12000") << "PanelCV2" << "SplitHeight" << "12000" << "cvHeight" << 9999.0;
-    QTest::newRow("translations-columns-0") << "PanelTrn2" << "TNColCnt" << "0" << "trnCols" << 1.0;
-    QTest::newRow("translations-columns-11") << "PanelTrn2" << "TNColCnt" << "11" << "trnCols" << 10.0;
-    QTest::newRow("interlinear-columns-15") << "PanelInt2" << "TNcolCnt" << "15" << "intCols" << 10.0;
-    QTest::newRow("search-columns-15") << "PanelSR2" << "TNcolCnt" << "15" << "srCols" << 10.0;
-    QTest::newRow("ttline-250") << "PanelInt2" << "ttline" << "250" << "intFraction" << 0.25;
-    QTest::newRow("search-ttline-333") << "PanelSR2" << "ttline" << "333" << "srFraction" << 0.333;
-    QTest::newRow("dock-tag-out-of-range") << "PanelTrn2" << "dockTag" << "9" << "trnDock" << 1.0;
+    QTest::newRow("split-height-12000") << "PanelCV2"
+                                        << "SplitHeight"
+                                        << "12000"
+                                        << "cvHeight" << 9999.0;
+    QTest::newRow("translations-columns-0") << "PanelTrn2"
+                                            << "TNColCnt"
+                                            << "0"
+                                            << "trnCols" << 1.0;
+    QTest::newRow("translations-columns-11") << "PanelTrn2"
+                                             << "TNColCnt"
+                                             << "11"
+                                             << "trnCols" << 10.0;
+    QTest::newRow("interlinear-columns-15") << "PanelInt2"
+                                            << "TNcolCnt"
+                                            << "15"
+                                            << "intCols" << 10.0;
+    QTest::newRow("search-columns-15") << "PanelSR2"
+                                       << "TNcolCnt"
+                                       << "15"
+                                       << "srCols" << 10.0;
+    QTest::newRow("ttline-250") << "PanelInt2"
+                                << "ttline"
+                                << "250"
+                                << "intFraction" << 0.25;
+    QTest::newRow("search-ttline-333") << "PanelSR2"
+                                       << "ttline"
+                                       << "333"
+                                       << "srFraction" << 0.333;
+    QTest::newRow("dock-tag-out-of-range") << "PanelTrn2"
+                                           << "dockTag"
+                                           << "9"
+                                           << "trnDock" << 1.0;
 }
 
 void TstPanelLayouts::readCutsValuesBack()

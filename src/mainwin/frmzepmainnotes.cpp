@@ -18,6 +18,7 @@
 #include "concordant/ui/cview.h"
 #endif
 #ifdef ZEP_HAVE_TOOLSUI
+#include "tools/ui/frmcountrange.h"
 #include "tools/ui/frmedit.h"
 #endif
 
@@ -115,6 +116,8 @@ void TFrmZEPMain::HideDependentToolWindows()
 #ifdef ZEP_HAVE_TOOLSUI
     if (m_edit)
         m_edit->hide();
+    if (m_countRange)
+        m_countRange->hide();
 #endif
 }
 

@@ -460,6 +460,12 @@ void TstMainWinPanels::formsFromCommandsKeysAndWords()
     word.slot = strong;
     Q_EMIT w.intLinWin()->wordClicked(word);
     QVERIFY(w.editForm()->isVisible());
+    // Another preset hides the forms that show words of the present texts.
+    w.HideDependentToolWindows();
+    QVERIFY(!w.editForm()->isVisible());
+#ifdef ZEP_HAVE_SNOTE
+    QVERIFY(!w.strongNoteForm()->isVisible());
+#endif
 #endif
 #endif
 }

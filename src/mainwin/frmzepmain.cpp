@@ -8,6 +8,7 @@
 #include "core/settingsstore.h"
 #include "display/rendertxt.h"
 #include "display/txtdrw.h"
+#include "mainwin/interprogramlink.h"
 #include "textdb/calcpos.h"
 #include "textdb/gsdata.h"
 #include "textdb/intlin.h"
@@ -20,6 +21,8 @@
 #endif
 
 #ifdef ZEP_HAVE_TRNNOTEWIN
+#include "notes/notes.h"
+#include "notes/notesslots.h"
 #include "notes/ui/trnnotewin.h"
 #endif
 
@@ -101,6 +104,14 @@ TFrmZEPMain::TFrmZEPMain(AppContext &app, QWidget *parent)
     updateCaption();
     qApp->installEventFilter(this);
     resize(1200, 800);
+
+    // Passages from the companion viewer, other programs and the other running copies.
+    m_link = new InterProgramLink(m_app, this, QString(), this);
+    connect(m_link, &InterProgramLink::passageReceived, this, [this](const TPassageRef &p) {
+        m_trnPassage = p;
+        m_trnPending = p;
+        GoToPassage(p, 3, true, true);
+    });
 }
 
 TFrmZEPMain::~TFrmZEPMain()
@@ -138,7 +149,11 @@ void TFrmZEPMain::initTranslations(const std::function<void(const QString &)> &l
     m_trnSlots->init(m_app.dirs().programDir, m_app.translationNames, label);
 #ifdef ZEP_HAVE_TRNNOTEWIN
     if (m_trnWin && m_app.Settings) {
-        m_trnWin->setSources(TTrnNoteWin::translationSources(*m_trnSlots));
+        m_notesSlots = std::make_unique<NotesSlots>(m_app.messages(), m_app.dirs().programDir,
+                                                    m_app.dirs().notesDir);
+        m_trnWin->setNotesSlots(m_notesSlots.get());
+        m_trnWin->setSources(TTrnNoteWin::allSources(
+            *m_trnSlots, scanNotesSources(m_app.dirs().programDir, m_app.dirs().notesDir)));
         m_trnWin->loadState(*m_app.Settings);
         DPanel_TN->setVisible(m_trnSlots->count() > 0);
     }
@@ -152,6 +167,8 @@ void TFrmZEPMain::initTranslations(const std::function<void(const QString &)> &l
 
 void TFrmZEPMain::releaseTranslations()
 {
+    if (m_link)
+        m_link->shutdown();
     m_trnSlots->closeAll();
 }
 
@@ -872,6 +889,8 @@ void TFrmZEPMain::DisplayPassage(int refreshKind, bool refreshSearchResults,
     }
 #endif
     updatePassageLabel();
+    if (m_link)
+        m_link->sendPassage(m_intPassage, m_trnPassage);
     Q_EMIT passageDisplayed();
 }
 

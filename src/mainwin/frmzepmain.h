@@ -34,6 +34,8 @@ class TRenderTxt;
 class TTxtDrw;
 class TTrnNoteWin;
 class TranslationSlots;
+class InterProgramLink;
+class NotesSlots;
 class SearchWindows;
 class TCView;
 class TFrmSelPas;
@@ -290,6 +292,8 @@ private:
     TIntLinWin *m_intLinWin = nullptr;
     QWidget *m_cellView = nullptr;
     std::unique_ptr<TranslationSlots> m_trnSlots;
+    std::unique_ptr<NotesSlots> m_notesSlots; // the notes columns of the translations panel
+    InterProgramLink *m_link = nullptr;       // passages to the viewer and the other copies
     TTrnNoteWin *m_trnWin = nullptr; // the cell view, when the interlinear window has one
     QStackedWidget *m_intStack = nullptr;
     QWidget *m_intCanvas = nullptr;

@@ -30,22 +30,6 @@ namespace {
 
 constexpr int kVerseMarker = 65000;
 
-// The chapter record holding a place (-1 before the first).
-int recordAt(const TCalcpos &cp, qint32 pos)
-{
-    int lo = 0, hi = cp.recordCount() - 1, found = -1;
-    while (lo <= hi) {
-        const int mid = (lo + hi) / 2;
-        if (cp.record(mid).Start <= pos) {
-            found = mid;
-            lo = mid + 1;
-        } else {
-            hi = mid - 1;
-        }
-    }
-    return found;
-}
-
 QString displayName(const Tsubl &s)
 {
     QString n = s.fileName;
@@ -404,7 +388,7 @@ bool TPrint1::makePage(QPainter &p, bool draw)
                     const TCell &c = d.cell(i);
                     if (c.kind != TCell::Verse)
                         continue;
-                    const int r = recordAt(m_intLin.Calcpos(), c.position);
+                    const int r = m_intLin.Calcpos().recordIndexAt(c.position);
                     lastBook = r < 0 ? 0 : m_intLin.Calcpos().record(r).Book;
                     lastChapter = c.chapter;
                     lastVerse = c.verseNumber;
@@ -425,7 +409,7 @@ bool TPrint1::makePage(QPainter &p, bool draw)
     }
     if (textDone() && !m_columns.isEmpty()) {
         // Verses a column could not take while it was finishing a long one come now.
-        const int r = recordAt(m_intLin.Calcpos(), m_rangeEnd);
+        const int r = m_intLin.Calcpos().recordIndexAt(m_rangeEnd);
         if (r >= 0) {
             const TChapterRec &rec = m_intLin.Calcpos().record(r);
             placeColumns(p, std::min(y, m_geo.bottomEdge), rec.Chapter,
@@ -457,7 +441,7 @@ bool TPrint1::makePage(QPainter &p, bool draw)
 QString TPrint1::chapterLabel(qint32 place) const
 {
     const TCalcpos &cp = m_intLin.Calcpos();
-    const int r = recordAt(cp, place);
+    const int r = cp.recordIndexAt(place);
     if (r < 0)
         return QString();
     const TChapterRec &rec = cp.record(r);
@@ -473,7 +457,7 @@ void TPrint1::drawHeading(QPainter &p, int y, bool draw)
     if (next > m_intLin.Gs.lastPosition()) {
         name = QStringLiteral("~");
     } else {
-        const int r = recordAt(m_intLin.Calcpos(), next);
+        const int r = m_intLin.Calcpos().recordIndexAt(next);
         name = r < 0 ? QString() : m_intLin.Calcpos().book(m_intLin.Calcpos().record(r).Book).Name;
     }
     QFont f(QStringLiteral("Times New Roman"));
@@ -554,7 +538,7 @@ void TPrint1::drawFooter(QPainter &p)
 void TPrint1::openColumns()
 {
     const TCalcpos &cp = m_intLin.Calcpos();
-    const int r = recordAt(cp, m_rangeStart);
+    const int r = cp.recordIndexAt(m_rangeStart);
     TPassageRef start;
     if (r >= 0) {
         const TChapterRec &rec = cp.record(r);

@@ -276,6 +276,17 @@ void TCalcpos::setBkCr(int index)
     m_found = true;
 }
 
+int TCalcpos::recordIndexAt(qint32 position) const
+{
+    if (m_lastRecord < 0)
+        return -1;
+    const auto begin = m_records.cbegin();
+    const auto end = begin + m_lastRecord + 1;
+    const auto it = std::upper_bound(begin, end, position,
+                                     [](qint32 p, const TChapterRec &c) { return p < c.Start; });
+    return int(it - begin) - 1;
+}
+
 void TCalcpos::setPosition(qint32 position)
 {
     if (m_lastRecord < 0) {
@@ -283,12 +294,7 @@ void TCalcpos::setPosition(qint32 position)
         return;
     }
     // The last record starting at or before the position; the first when it lies before all.
-    const auto begin = m_records.cbegin();
-    const auto end = begin + m_lastRecord + 1;
-    const auto it = std::upper_bound(begin, end, position,
-                                     [](qint32 p, const TChapterRec &c) { return p < c.Start; });
-    const int index = it == begin ? 0 : int(it - begin) - 1;
-    selectRecord(index);
+    selectRecord(qMax(0, recordIndexAt(position)));
     m_found = true;
 }
 

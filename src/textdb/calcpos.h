@@ -133,6 +133,9 @@ public:
     int recordCount() const { return m_lastRecord < 0 ? 0 : m_lastRecord + 1; }
     int lastRecordIndex() const { return m_lastRecord; }
     const TChapterRec &record(int index) const; // 0..1500; outside gives an empty record
+    // Index of the chapter record holding `position` (the last one starting at or before it);
+    // -1 before the first record. Selects nothing.
+    int recordIndexAt(qint32 position) const;
     int searchStep() const { return m_step; }
     QStringList headerComments() const { return m_comments; }
     QStringList variantCaptions() const { return m_variants; }

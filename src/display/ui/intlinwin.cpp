@@ -40,22 +40,6 @@ const char *const kLayoutCaptions[4] = {
     "Full interlinear + Translation in right margin",
 };
 
-// The chapter record holding a position (-1 before the first).
-int recordAt(const TCalcpos &cp, qint32 pos)
-{
-    int lo = 0, hi = cp.recordCount() - 1, found = -1;
-    while (lo <= hi) {
-        const int mid = (lo + hi) / 2;
-        if (cp.record(mid).Start <= pos) {
-            found = mid;
-            lo = mid + 1;
-        } else {
-            hi = mid - 1;
-        }
-    }
-    return found;
-}
-
 QString slotCaption(const Tsubl &s)
 {
     if (!s.id.isEmpty())
@@ -207,7 +191,7 @@ TIntLinWin::TIntLinWin(TintLin &intLin, TSettings &settings, TTxtDrw &txtDrw, TR
         m_thumbVerses = value;
         const TMoveVerses mv = m_intLin.MoveVerses(m_position, value, true);
         int book = 0;
-        const int r = recordAt(m_intLin.Calcpos(), mv.position);
+        const int r = m_intLin.Calcpos().recordIndexAt(mv.position);
         QString label;
         if (r >= 0) {
             book = m_intLin.Calcpos().record(r).Book;
@@ -255,7 +239,7 @@ QString TIntLinWin::bookName(qint32 position) const
     if (position > m_intLin.Gs.lastPosition())
         return QStringLiteral("~");
     const TCalcpos &cp = m_intLin.Calcpos();
-    const int r = recordAt(cp, position);
+    const int r = cp.recordIndexAt(position);
     return r < 0 ? QString() : cp.book(cp.record(r).Book).Name;
 }
 
@@ -373,7 +357,7 @@ void TIntLinWin::Repaint(int level)
 void TIntLinWin::updateHeader()
 {
     const TCalcpos &cp = m_intLin.Calcpos();
-    const int r = recordAt(cp, m_position);
+    const int r = cp.recordIndexAt(m_position);
     if (r >= 0 && !m_noInterlinear) {
         const TVerseAt va = m_intLin.VerseAt(m_position + 1);
         m_passageLabel->setText(cp.book(cp.record(r).Book).Name + QLatin1Char(' ') +

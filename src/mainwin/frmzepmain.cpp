@@ -23,6 +23,7 @@
 #ifdef ZEP_HAVE_TRNNOTEWIN
 #include "notes/notes.h"
 #include "notes/notesslots.h"
+#include "notes/ui/intlincolumns.h"
 #include "notes/ui/trnnotewin.h"
 #endif
 
@@ -152,8 +153,21 @@ void TFrmZEPMain::initTranslations(const std::function<void(const QString &)> &l
         m_notesSlots = std::make_unique<NotesSlots>(m_app.messages(), m_app.dirs().programDir,
                                                     m_app.dirs().notesDir);
         m_trnWin->setNotesSlots(m_notesSlots.get());
-        m_trnWin->setSources(TTrnNoteWin::allSources(
-            *m_trnSlots, scanNotesSources(m_app.dirs().programDir, m_app.dirs().notesDir)));
+        const QList<TrnSource> sources = TTrnNoteWin::allSources(
+            *m_trnSlots, scanNotesSources(m_app.dirs().programDir, m_app.dirs().notesDir));
+        m_trnWin->setSources(sources);
+#ifdef ZEP_HAVE_INTLINWIN
+        // The interlinear window's own translation columns read the same sources, with readers
+        // of their own.
+        if (m_intLinWin && !sources.isEmpty()) {
+            m_intColumns = std::make_unique<TIntLinColumns>(*m_trnSlots, *m_app.Settings);
+            m_intColumns->setSources(sources);
+            for (int c = 1; c <= TIntLinColumns::kMaxColumns; ++c)
+                m_intColumns->setColumnSource(c, int(qMin<qsizetype>(c - 1, sources.size() - 1)));
+            m_intColumns->attach(*m_intLinWin);
+            m_intLinWin->setColumnNames(m_intColumns->columnNames());
+        }
+#endif
         m_trnWin->loadState(*m_app.Settings);
         DPanel_TN->setVisible(m_trnSlots->count() > 0);
     }

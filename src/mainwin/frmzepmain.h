@@ -36,6 +36,7 @@ class TTrnNoteWin;
 class TranslationSlots;
 class InterProgramLink;
 class NotesSlots;
+class TIntLinColumns;
 class SearchWindows;
 class TCView;
 class TFrmSelPas;
@@ -293,6 +294,7 @@ private:
     QWidget *m_cellView = nullptr;
     std::unique_ptr<TranslationSlots> m_trnSlots;
     std::unique_ptr<NotesSlots> m_notesSlots; // the notes columns of the translations panel
+    std::unique_ptr<TIntLinColumns> m_intColumns; // translation columns of the interlinear
     InterProgramLink *m_link = nullptr;       // passages to the viewer and the other copies
     TTrnNoteWin *m_trnWin = nullptr; // the cell view, when the interlinear window has one
     QStackedWidget *m_intStack = nullptr;

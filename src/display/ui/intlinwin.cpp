@@ -507,12 +507,19 @@ void TIntLinWin::render()
         QFont lf(QStringLiteral("arial"));
         lf.setPixelSize(12);
         p.setFont(lf);
+        QList<QRect> inner;
         for (int i = 0; i < m_columns; ++i) {
             const QRect box(leftMargin + i * boxW, 2, boxW - 4, area - 4);
             p.setPen(toQColor(mixColour(bg, 0xFF0000, 0.5)));
             p.drawRect(box);
             p.drawText(box.adjusted(0, 2, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
                        i < m_columnNames.size() ? m_columnNames[i] : QString());
+            inner.append(box.adjusted(3, 16, -3, -3));
+        }
+        if (fillTopBoxes) {
+            p.save();
+            fillTopBoxes(p, inner);
+            p.restore();
         }
         top = area;
         m_topArea = area;

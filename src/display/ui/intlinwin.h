@@ -124,6 +124,9 @@ public:
     std::function<void()> resetColumns;
     std::function<void(QPainter &p, int lineTop, int lineHeight, const TTxtDrw &layout)>
         placeColumnBoxes;
+    // In the translation-on-top layouts: fills the boxes across the top (inside their frames)
+    // with the verses from the window's passage on.
+    std::function<void(QPainter &p, const QList<QRect> &boxes)> fillTopBoxes;
     // Height the column boxes may fill: whole lines of the paint area plus one.
     int boxLimit() const { return m_boxLimit; }
     // The column (1-based) whose box lies under a paint-area point, 0 for none.

@@ -67,6 +67,9 @@ void TIntLinColumns::attach(TIntLinWin &window)
             boxes.append(w->columnRect(c));
         placeVerses(p, passages, lineTop, boxes, w->boxLimit());
     };
+    window.fillTopBoxes = [this, w](QPainter &p, const QList<QRect> &boxes) {
+        drawTopBoxes(p, w->passage(), boxes);
+    };
 }
 
 void TIntLinColumns::reset()

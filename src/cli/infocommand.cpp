@@ -79,10 +79,10 @@ int runInfoCommand(ToolInvocation &inv)
         inv.out << "  " << s << "\t" << sl.fileName << "\t" << sl.id << "\t" << sl.desS << "\t"
                 << sl.count << "\t" << (sl.visible ? "yes" : "no") << "\n";
     }
-    const QStringList trans = db.translationDirs();
+    const QStringList trans = db.translationNames();
     inv.out << "translations: " << trans.size();
     for (const QString &t : trans)
-        inv.out << "\t" << t.section(QLatin1Char('.'), 0, 0);
+        inv.out << "\t" << t;
     inv.out << "\n";
     return 0;
 }

@@ -25,13 +25,13 @@ int runSearchToolCommand(ToolInvocation &inv)
         return 1;
     std::vector<std::unique_ptr<WordGPSearchSource>> opened;
     const QString programDir = db.dirs().programDir;
-    const QStringList translations = db.translationDirs();
+    const QStringList translations = db.translationNames();
     auto open = [&](const QString &name) -> TranslationSearchSource * {
-        for (const QString &dir : translations) {
-            if (dir.section(QLatin1Char('.'), 0, 0).compare(name, Qt::CaseInsensitive) != 0)
+        for (const QString &t : translations) {
+            if (t.compare(name, Qt::CaseInsensitive) != 0)
                 continue;
-            auto source = std::make_unique<WordGPSearchSource>(programDir + dir + QLatin1Char('/'),
-                                                               dir.section(QLatin1Char('.'), 0, 0));
+            auto source =
+                std::make_unique<WordGPSearchSource>(programDir + t + QStringLiteral(".t/"), t);
             if (!source->isOpen())
                 return nullptr;
             opened.push_back(std::move(source));

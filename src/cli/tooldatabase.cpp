@@ -1,6 +1,7 @@
 #include "cli/tooldatabase.h"
 
 #include "app/settings.h"
+#include "app/startup.h"
 #include "core/inifile.h"
 #include "core/messages.h"
 #include "textdb/intlin.h"
@@ -30,17 +31,9 @@ void ToolDatabase::openProgramDir(const QString &programDir, const QString &exec
             m_texts << name;
 }
 
-QStringList ToolDatabase::translationDirs() const
+QStringList ToolDatabase::translationNames() const
 {
-    QDir dir(m_app->dirs().programDir);
-    QStringList out;
-    for (const QString &name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        if (name.endsWith(QLatin1String(".t"), Qt::CaseInsensitive))
-            out << name;
-        if (out.size() == 10)
-            break;
-    }
-    return out;
+    return zep::translationNames(m_app->dirs().programDir);
 }
 
 bool ToolDatabase::readDefaultPreset(QString &presetText)

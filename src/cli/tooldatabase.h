@@ -26,8 +26,9 @@ public:
 
     // The main texts: directories of InterlinearDir that hold NAME/NAME.WL0, in name order.
     const QStringList &mainTexts() const { return m_texts; }
-    // The translations: directories of the program directory ending in ".t" (first ten).
-    QStringList translationDirs() const;
+    // The translations as the program lists them: names of the program directory's ".t"
+    // directories (first ten); a translation's files are in its name + ".t".
+    QStringList translationNames() const;
 
     // Loads `textName` (empty: the one the default preset names, else the first found) with
     // the preset's sublinears, or every ".wl" file in name order when the preset is for another

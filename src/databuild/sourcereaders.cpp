@@ -12,6 +12,16 @@ namespace zep {
 
 namespace {
 
+// "PATH line N: expected WHAT", with the reader's own error when the XML itself is broken.
+QString xmlReadError(const QString &path, const QXmlStreamReader &xml, const QString &expected)
+{
+    QString text =
+        QStringLiteral("%1 line %2: expected %3").arg(path).arg(xml.lineNumber()).arg(expected);
+    if (xml.hasError())
+        text += QStringLiteral(" (") + xml.errorString() + QLatin1Char(')');
+    return text;
+}
+
 bool setError(QString *error, const QString &text)
 {
     if (error)
@@ -248,13 +258,9 @@ bool readGreekLexicon(const QString &path, QHash<int, LexiconEntry> &out, QStrin
         }
     }
     if (xml.hasError() || out.isEmpty())
-        return setError(error, QStringLiteral("%1 line %2: expected <entry strongs=...> elements "
-                                              "of the Greek Strong dictionary%3")
-                                   .arg(path)
-                                   .arg(xml.lineNumber())
-                                   .arg(xml.hasError() ? QStringLiteral(" (") + xml.errorString() +
-                                                             QLatin1Char(')')
-                                                       : QString()));
+        return setError(error, xmlReadError(path, xml,
+                                            QStringLiteral("<entry strongs=...> elements of the "
+                                                           "Greek Strong dictionary")));
     return true;
 }
 
@@ -305,13 +311,9 @@ bool readHebrewLexicon(const QString &path, QHash<int, LexiconEntry> &out, QStri
         }
     }
     if (xml.hasError() || out.isEmpty())
-        return setError(error, QStringLiteral("%1 line %2: expected <entry id=\"H...\"> elements "
-                                              "of the Hebrew Strong dictionary%3")
-                                   .arg(path)
-                                   .arg(xml.lineNumber())
-                                   .arg(xml.hasError() ? QStringLiteral(" (") + xml.errorString() +
-                                                             QLatin1Char(')')
-                                                       : QString()));
+        return setError(error, xmlReadError(path, xml,
+                                            QStringLiteral("<entry id=\"H...\"> elements of the "
+                                                           "Hebrew Strong dictionary")));
     return true;
 }
 

@@ -212,11 +212,42 @@ int Twtext::Draw(const QByteArray &text, const QRect &rect, int firstLine, int s
 
 namespace {
 
-QByteArray closeOpen(QByteArray out, bool s, bool i, bool b, const char *sTag)
+// The control codes as inline tags. The export form writes line breaks as "<br>" and drops the
+// red mark; the renderer form keeps both codes as they are. Tags still open at the end close.
+QByteArray codesToTags(const QByteArray &text, const char *super, bool exportForm)
 {
+    const QByteArray superOpen = QByteArray("<") + super + '>';
+    const QByteArray superClose = QByteArray("</") + super + '>';
+    QByteArray out;
+    bool b = false, it = false, s = false;
+    for (const char c : text) {
+        switch (c) {
+        case Twtext::kBold:
+            out += b ? "</b>" : "<b>";
+            b = !b;
+            break;
+        case Twtext::kItalic:
+            out += it ? "</i>" : "<i>";
+            it = !it;
+            break;
+        case Twtext::kSuper:
+            out += s ? superClose : superOpen;
+            s = !s;
+            break;
+        case 0:
+        case 10:
+        case char(141):
+            break;
+        default:
+            if (exportForm && c == Twtext::kBreak)
+                out += "<br>";
+            else if (!(exportForm && c == Twtext::kRed))
+                out += c;
+        }
+    }
     if (s)
-        out += sTag;
-    if (i)
+        out += superClose;
+    if (it)
         out += "</i>";
     if (b)
         out += "</b>";
@@ -227,64 +258,12 @@ QByteArray closeOpen(QByteArray out, bool s, bool i, bool b, const char *sTag)
 
 QByteArray Twtext::ExportTags(const QByteArray &text)
 {
-    QByteArray out;
-    bool b = false, it = false, s = false;
-    for (const char c : text) {
-        switch (c) {
-        case kBold:
-            out += b ? "</b>" : "<b>";
-            b = !b;
-            break;
-        case kItalic:
-            out += it ? "</i>" : "<i>";
-            it = !it;
-            break;
-        case kSuper:
-            out += s ? "</sup>" : "<sup>";
-            s = !s;
-            break;
-        case kBreak:
-            out += "<br>";
-            break;
-        case 0:
-        case 10:
-        case kRed:
-        case char(141):
-            break;
-        default:
-            out += c;
-        }
-    }
-    return closeOpen(out, s, it, b, "</sup>");
+    return codesToTags(text, "sup", true);
 }
 
 QByteArray Twtext::RendererTags(const QByteArray &text)
 {
-    QByteArray out;
-    bool b = false, it = false, s = false;
-    for (const char c : text) {
-        switch (c) {
-        case kBold:
-            out += b ? "</b>" : "<b>";
-            b = !b;
-            break;
-        case kItalic:
-            out += it ? "</i>" : "<i>";
-            it = !it;
-            break;
-        case kSuper:
-            out += s ? "</s>" : "<s>";
-            s = !s;
-            break;
-        case 0:
-        case 10:
-        case char(141):
-            break;
-        default:
-            out += c;
-        }
-    }
-    out = closeOpen(out, s, it, b, "</s>");
+    const QByteArray out = codesToTags(text, "s", false);
     // Keep blanks outside closing tags so that words do not carry them.
     static const QRegularExpression blankClose(QStringLiteral(" </([sib])>"),
                                                QRegularExpression::CaseInsensitiveOption);

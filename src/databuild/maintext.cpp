@@ -72,6 +72,31 @@ Sublinear sublinear(const QString &fileName, const QString &id, const QString &d
     return s;
 }
 
+// The six sublinears of a main text; a Hebrew text's parsing row is the one the morphology
+// decoder reads ("P_WHM"), and its script rows run right to left.
+QList<Sublinear> textSublinears(bool hebrew)
+{
+    QList<Sublinear> subs(6);
+    subs[0] = sublinear(QStringLiteral("TL_KJV.wl"), QStringLiteral("TL_KJV"),
+                        QStringLiteral("English of the KJV (light: dictionary gloss)"),
+                        Encoding::Own, false, true);
+    subs[1] = sublinear(QStringLiteral("strong.wl"), QStringLiteral("Strong"),
+                        QStringLiteral("Strong's number"), Encoding::Own, false, true);
+    subs[2] = sublinear(QStringLiteral("Lemma.wl"), QStringLiteral("Lemma"),
+                        QStringLiteral("Lemma"), Encoding::Script, hebrew, true);
+    subs[3] = hebrew ? sublinear(QStringLiteral("P_WHM.wl"), QStringLiteral("P_WHM"),
+                                 QStringLiteral("Parsing"), Encoding::Own, false, true)
+                     : sublinear(QStringLiteral("Parsing.wl"), QStringLiteral("Parsing"),
+                                 QStringLiteral("Parsing"), Encoding::Own, false, true);
+    subs[4] = sublinear(QStringLiteral("Transliteration.wl"), QStringLiteral("Transliteration"),
+                        QStringLiteral("Transliteration"), Encoding::Own, false, false);
+    subs[5] = sublinear(QStringLiteral("Accented.wl"), QStringLiteral("Accented"),
+                        hebrew ? QStringLiteral("Hebrew as written, with accents")
+                               : QStringLiteral("Greek as written, with accents"),
+                        Encoding::Script, hebrew, false);
+    return subs;
+}
+
 struct Model
 {
     QString name;
@@ -527,8 +552,7 @@ void englishForVerse(const SourceVerse &v, const QList<KjvPiece> &kjv,
         if (text.isEmpty() && greek) {
             const QString form = scriptforms::greekFolded(w.text);
             for (const KjvPiece &p : kjv)
-                if (p.forms.contains(form) &&
-                    (p.strongs.size() < 2 || endsWith(p, w.strong))) {
+                if (p.forms.contains(form) && (p.strongs.size() < 2 || endsWith(p, w.strong))) {
                     text = p.text;
                     break;
                 }
@@ -636,21 +660,7 @@ bool buildNt(BuildContext &ctx, const KjvIndex &kjv, BuiltText *built)
     if (!buildStream(ctx, src, m, greekForm))
         return false;
 
-    QList<Sublinear> subs(6);
-    subs[0] = sublinear(QStringLiteral("TL_KJV.wl"), QStringLiteral("TL_KJV"),
-                        QStringLiteral("English of the KJV (light: dictionary gloss)"),
-                        Encoding::Own, false, true);
-    subs[1] = sublinear(QStringLiteral("strong.wl"), QStringLiteral("Strong"),
-                        QStringLiteral("Strong's number"), Encoding::Own, false, true);
-    subs[2] = sublinear(QStringLiteral("Lemma.wl"), QStringLiteral("Lemma"),
-                        QStringLiteral("Lemma"), Encoding::Script, false, true);
-    subs[3] = sublinear(QStringLiteral("Parsing.wl"), QStringLiteral("Parsing"),
-                        QStringLiteral("Parsing"), Encoding::Own, false, true);
-    subs[4] = sublinear(QStringLiteral("Transliteration.wl"), QStringLiteral("Transliteration"),
-                        QStringLiteral("Transliteration"), Encoding::Own, false, false);
-    subs[5] =
-        sublinear(QStringLiteral("Accented.wl"), QStringLiteral("Accented"),
-                  QStringLiteral("Greek as written, with accents"), Encoding::Script, false, false);
+    QList<Sublinear> subs = textSublinears(false);
     int fromKjv = 0, fromGloss = 0;
     for (const SourceVerse &v : src.verses) {
         const QString ref =
@@ -714,21 +724,7 @@ bool buildOt(BuildContext &ctx, const KjvIndex &kjv, BuiltText *built)
     if (!buildStream(ctx, src, m, hebrewForm))
         return false;
 
-    QList<Sublinear> subs(6);
-    subs[0] = sublinear(QStringLiteral("TL_KJV.wl"), QStringLiteral("TL_KJV"),
-                        QStringLiteral("English of the KJV (light: dictionary gloss)"),
-                        Encoding::Own, false, true);
-    subs[1] = sublinear(QStringLiteral("strong.wl"), QStringLiteral("Strong"),
-                        QStringLiteral("Strong's number"), Encoding::Own, false, true);
-    subs[2] = sublinear(QStringLiteral("Lemma.wl"), QStringLiteral("Lemma"),
-                        QStringLiteral("Lemma"), Encoding::Script, true, true);
-    subs[3] = sublinear(QStringLiteral("P_WHM.wl"), QStringLiteral("P_WHM"),
-                        QStringLiteral("Parsing"), Encoding::Own, false, true);
-    subs[4] = sublinear(QStringLiteral("Transliteration.wl"), QStringLiteral("Transliteration"),
-                        QStringLiteral("Transliteration"), Encoding::Own, false, false);
-    subs[5] =
-        sublinear(QStringLiteral("Accented.wl"), QStringLiteral("Accented"),
-                  QStringLiteral("Hebrew as written, with accents"), Encoding::Script, true, false);
+    QList<Sublinear> subs = textSublinears(true);
     qint64 words = 0, withStrong = 0;
     int fromKjv = 0, fromGloss = 0;
     for (const SourceVerse &v : src.verses) {

@@ -25,7 +25,7 @@ endfunction()
 #   Tests run offscreen and with their own XDG directories inside the build tree, so that no
 #   test touches a real user's files even when it forgets to set its own.
 function(zep_tests)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;FIXTURES" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
   get_filename_component(group ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   foreach(src IN LISTS tests)
@@ -36,8 +36,15 @@ function(zep_tests)
     zep_warnings(${target})
     add_test(NAME ${group}/${name} COMMAND ${target})
     set(home ${CMAKE_BINARY_DIR}/test-home/${target})
+    # Runtime directory (sockets) and temporary directory of the test's own, so that no copy of
+    # the program the user runs can see or answer the test.
+    file(MAKE_DIRECTORY ${home}/runtime ${home}/tmp)
+    file(CHMOD ${home}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
     set_tests_properties(${group}/${name} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;ZEP_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_RUNTIME_DIR=${home}/runtime;TMPDIR=${home}/tmp;USER=zeptest;ZEP_SOURCE_DIR=${PROJECT_SOURCE_DIR};ZEP_DEFAULT_DATA=${CMAKE_BINARY_DIR}/defaultdata"
       TIMEOUT 300)
+    if(ARG_FIXTURES)
+      set_tests_properties(${group}/${name} PROPERTIES FIXTURES_REQUIRED "${ARG_FIXTURES}")
+    endif()
   endforeach()
 endfunction()

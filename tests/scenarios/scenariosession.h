@@ -1,0 +1,99 @@
+#pragma once
+
+#include "app/appcontext.h"
+#include "app/startup.h"
+#include "core/inifile.h"
+#include "core/messages.h"
+#include "core/settingsstore.h"
+#include "mainwin/frmzepmain.h"
+#include "mainwin/guistartup.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace zep::test {
+
+// Copies a directory tree; the scenarios edit their own copy of the default data.
+inline bool copyTree(const QString &from, const QString &to)
+{
+    QDir src(from);
+    if (!src.exists() || !QDir().mkpath(to))
+        return false;
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + QLatin1Char('/') + src.relativeFilePath(path);
+        if (it.fileInfo().isDir()) {
+            if (!QDir().mkpath(target))
+                return false;
+        } else if (!QFile::copy(path, target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The program as a new user starts it: the default data (a copy), an empty settings directory,
+// the real start-up sequence and the real main window. restart() ends the session's program the
+// way the user quits it and starts it again on the same directories.
+struct ScenarioSession
+{
+    QTemporaryDir tmp;
+    QString programDir = tmp.filePath(QStringLiteral("prog"));
+    QString configDir = tmp.filePath(QStringLiteral("config"));
+    RecordingMessageSink messages;
+    std::unique_ptr<AppContext> app;
+    std::unique_ptr<GuiStartupHooks> hooks;
+    StartupResult result = StartupResult::Terminate;
+
+    ScenarioSession()
+    {
+        const QString data = qEnvironmentVariable("ZEP_DEFAULT_DATA");
+        if (data.isEmpty() || !copyTree(data, programDir))
+            return;
+        start();
+    }
+    ~ScenarioSession() { stop(); }
+
+    void start()
+    {
+        app = std::make_unique<AppContext>(messages, AppDirs::fromProgramDir(programDir),
+                                           configDir);
+        hooks = std::make_unique<GuiStartupHooks>();
+        result = runStartup(*app, *hooks, 1);
+    }
+    // Quits as the user does (File › Exit), so the exit sequence writes what it writes.
+    void stop()
+    {
+        if (ok()) {
+            if (QAction *exit = action(QStringLiteral("act_Exit")))
+                exit->trigger();
+        }
+        hooks.reset();
+        app.reset();
+    }
+    void restart()
+    {
+        stop();
+        start();
+    }
+
+    bool ok() const { return app && result == StartupResult::Ready && hooks->mainWindow(); }
+    TFrmZEPMain &main() { return *hooks->mainWindow(); }
+    QAction *action(const QString &name) { return main().findChild<QAction *>(name); }
+    QString passageLabel()
+    {
+        auto *l = main().findChild<QLabel *>(QStringLiteral("lblPassage"));
+        return l ? l->text() : QString();
+    }
+};
+
+} // namespace zep::test

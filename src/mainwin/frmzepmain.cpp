@@ -839,17 +839,10 @@ void TFrmZEPMain::GoToPassage(const TPassageRef &passage, int refreshKind, bool 
         return;
 
     bool displayed = false;
-    if (m_app.Settings && m_app.IntLin && m_app.Settings->active.AutoPresetLoad) {
-        TCalcpos &books = m_app.IntLin->Calcpos();
-        books.setBks(p.Bks);
-        const bool nt = books.found() && books.isNewTestament();
-        const QString name = nt ? m_app.Settings->active.presetNT : m_app.Settings->active.presetOT;
-        if (!name.isEmpty() &&
-            name.compare(m_app.Settings->active.presetName, Qt::CaseInsensitive) != 0 &&
-            m_app.access().presetExists(name)) {
-            ApplyPreset(name, updateTranslations);
-            displayed = true;
-        }
+    const QString preset = presetForPassage(p);
+    if (!preset.isEmpty()) {
+        ApplyPreset(preset, updateTranslations);
+        displayed = true;
     }
     if (!displayed)
         DisplayPassage(refreshKind, true, updateTranslations);

@@ -54,6 +54,7 @@ class TfrmSettings;
 class TFrmExImport;
 class TfrmBackup;
 class TPassageHistory;
+class TestamentBooks;
 
 // The main window: the four dock panels, the menus and tool bar, the current passage, the
 // zoom, the presets, the word-click actions and the keyboard dispatcher.
@@ -72,11 +73,17 @@ public:
     void setExitHandler(std::function<bool()> handler) { m_exitHandler = std::move(handler); }
 
     // --- Navigation ---
+    // Refresh kinds of GoToPassage and DisplayPassage (plain ints are accepted too).
+    enum PassageRefresh : int { RefreshRelayout = 2, RefreshNewPassage = 3 };
     // Makes `passage` current; refresh kind 2 relayouts, 3 is a new passage. With `display`
     // false the passage is only stored.
     void GoToPassage(const TPassageRef &passage, int refreshKind, bool display,
                      bool updateTranslations);
     void DisplayPassage(int refreshKind, bool refreshSearchResults, bool updateTranslations);
+    // The preset GoToPassage loads for `passage` (empty: none): with "Auto Preset Change" on,
+    // the preset of the book's testament when it is not the current one; whatever the option,
+    // a preset whose text has the book when the loaded text lacks it.
+    QString presetForPassage(const TPassageRef &passage) const;
     const TPassageRef &currentPassage() const { return m_current; }
     const TPassageRef &interlinearPassage() const { return m_intPassage; }
     const TPassageRef &translationsPassage() const { return m_trnPassage; }
@@ -340,6 +347,7 @@ private:
     TFrmExImport *m_exImport = nullptr;
     TfrmBackup *m_backup = nullptr;
     TPassageHistory *m_history = nullptr;
+    std::shared_ptr<TestamentBooks> m_testamentBooks; // the selector's book tables
 
 public:
     QAction *act_Exit = nullptr;

@@ -5,13 +5,17 @@
 
 #include "app/appcontext.h"
 #include "app/settings.h"
+#include "app/translationslots.h"
+#include "textdb/bookref.h"
 #include "textdb/calcpos.h"
 #include "textdb/intlin.h"
 #include "textdb/shared.h"
+#include "textdb/wordgp.h"
 
 #ifdef ZEP_HAVE_NAVIGATION
 #include "navigation/frmselpas.h"
 #include "navigation/passagehistory.h"
+#include "navigation/testamentbooks.h"
 #endif
 #ifdef ZEP_HAVE_TRNNOTEWIN
 #include "notes/ui/trnnotewin.h"
@@ -36,6 +40,16 @@ void TFrmZEPMain::createNavigation(QMenuBar *bar)
     m_selPas->installMenuBar(bar);
     if (m_app.Settings)
         m_selPas->applyListColours(*m_app.Settings);
+    // Both testaments can be chosen whichever main text is loaded.
+    m_testamentBooks = std::make_shared<TestamentBooks>(*m_app.IntLin);
+    m_selPas->setBookTables([books = m_testamentBooks](char t) { return books->tableFor(t); });
+    // A bookmark is labelled with its verse in the first translation.
+    m_selPas->setBookmarkText([this](const TPassageRef &p) {
+        if (!m_trnSlots->isOpen(1))
+            return QStringLiteral("___");
+        return TFrmSelPas::translationVerseText(m_trnSlots->TrnWordGP(1), m_trnSlots->TrnCalcpos(1),
+                                                p);
+    });
     connect(m_selPas, &TFrmSelPas::passageChosen, this, [this](const TPassageRef &p, int purpose) {
         SelectorPassage = p;
         m_actions.setSelectorPurpose(quint8(purpose));
@@ -100,6 +114,41 @@ void TFrmZEPMain::saveNavigationState()
     if (m_selPas && m_app.Settings)
         m_app.Settings->bookmarks = m_selPas->savedBookmarks();
 #endif
+}
+
+QString TFrmZEPMain::presetForPassage(const TPassageRef &passage) const
+{
+    if (!m_app.Settings || !m_app.IntLin || !m_app.BookRef)
+        return {};
+    // The testament comes from the dictionary: the loaded text's own table lacks the books of
+    // the other testament.
+    const char testament = m_app.BookRef->testamentOf(passage.Bks);
+    if (testament == 0)
+        return {};
+    const TSettings &s = *m_app.Settings;
+    TCalcpos &books = m_app.IntLin->Calcpos();
+    bool textHasBook = false;
+    for (int b = 1; b <= books.bookCount() && !textHasBook; ++b)
+        textHasBook = displayBookCode(books.book(b).Code)
+                          .compare(displayBookCode(passage.Bks), Qt::CaseInsensitive) == 0;
+    const QString current = s.active.presetName;
+    auto isCurrent = [&](const QString &name) {
+        return name.compare(current, Qt::CaseInsensitive) == 0;
+    };
+    const QString chosen = testament == 'B' ? s.active.presetNT : s.active.presetOT;
+    const bool chosenUsable = !chosen.isEmpty() && m_app.access().presetExists(chosen);
+    if (textHasBook)
+        return s.active.AutoPresetLoad && chosenUsable && !isCurrent(chosen) ? chosen : QString();
+    if (chosenUsable && !isCurrent(chosen))
+        return chosen;
+    // No preset named for the testament: the first one whose text covers it.
+    const int wanted = testament == 'B' ? 1 : 2;
+    QStringList names = m_app.access().presetNames();
+    names.sort(Qt::CaseInsensitive);
+    for (const QString &name : names)
+        if (!isCurrent(name) && (presetTestament(name) & wanted))
+            return name;
+    return {};
 }
 
 } // namespace zep

@@ -65,14 +65,14 @@ QString leadingDigits(const QString &s, int from, int *end)
 
 TFrmSelPas::TFrmSelPas(TCalcpos &books, const TbookRef &names, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_books(books), m_names(names)
+      m_books(&books), m_mainBooks(&books), m_names(names)
 {
     setObjectName(QStringLiteral("TFrmSelPas"));
     setStyleSheet(QStringLiteral("#TFrmSelPas { border: 1px solid gray; }"));
     m_verseLabels = [this](int book, int chapter) {
         QStringList out;
-        for (int i = 0; i < m_books.recordCount(); ++i) {
-            const TChapterRec &r = m_books.record(i);
+        for (int i = 0; i < m_books->recordCount(); ++i) {
+            const TChapterRec &r = m_books->record(i);
             if (r.Book == book && r.Chapter == chapter) {
                 for (int v = 1; v <= r.Verses; ++v)
                     out.append(QString::number(v));
@@ -279,17 +279,30 @@ void TFrmSelPas::setFloatingCVbox(bool on)
     }
 }
 
+void TFrmSelPas::setBookTables(std::function<TCalcpos *(char testament)> tableFor)
+{
+    m_tableFor = std::move(tableFor);
+    m_testament = 0; // refilled at the next opening
+}
+
+TCalcpos *TFrmSelPas::tableOf(char testament) const
+{
+    TCalcpos *table = m_tableFor ? m_tableFor(testament) : nullptr;
+    return table ? table : m_mainBooks;
+}
+
 void TFrmSelPas::fillBooks(char testament)
 {
-    if (m_testament == testament && ListBox1->count() > 0)
-        return;
+    // Always refilled: a preset may have loaded another text since the list was made, and the
+    // chapters must come from the table the items were made from.
     m_testament = testament;
+    m_books = tableOf(testament);
     const bool typing = m_typing;
     m_typing = true;
     ListBox1->clear();
     int selected = 0;
-    for (int b = 1; b <= m_books.bookCount(); ++b) {
-        const Tbk_rec &r = m_books.book(b);
+    for (int b = 1; b <= m_books->bookCount(); ++b) {
+        const Tbk_rec &r = m_books->book(b);
         if (r.Testament != testament)
             continue;
         auto *item = new QListWidgetItem(' ' + r.Name, ListBox1);
@@ -391,7 +404,7 @@ void TFrmSelPas::chooseBook(int row, bool reset)
     if (!item)
         return;
     const int bnr = item->data(kBookRole).toInt();
-    const Tbk_rec &b = m_books.book(bnr);
+    const Tbk_rec &b = m_books->book(bnr);
     m_sel.Bnr = quint8(bnr);
     m_sel.Bka = b.Abbr;
     m_sel.Bks = b.Code;
@@ -403,8 +416,8 @@ void TFrmSelPas::chooseBook(int row, bool reset)
     const bool typing = m_typing;
     m_typing = true;
     ListBox2->clear();
-    for (int i = 0; i < m_books.recordCount(); ++i) {
-        const TChapterRec &r = m_books.record(i);
+    for (int i = 0; i < m_books->recordCount(); ++i) {
+        const TChapterRec &r = m_books->record(i);
         if (r.Book == bnr && r.Chapter > 0)
             new QListWidgetItem(QString::number(r.Chapter), ListBox2);
     }
@@ -492,16 +505,25 @@ void TFrmSelPas::typeText(const QString &text)
         return;
     }
     Label1->setText(m_names.DisplayName(code));
+    // The book's testament comes from the dictionary, so a book of the other testament is found
+    // while the loaded text lacks it.
+    char testament = m_names.testamentOf(code);
+    for (int b = 1; testament == 0 && b <= m_mainBooks->bookCount(); ++b)
+        if (displayBookCode(m_mainBooks->book(b).Code)
+                .compare(displayBookCode(code), Qt::CaseInsensitive) == 0)
+            testament = m_mainBooks->book(b).Testament;
+    if (testament == 0)
+        return;
+    TCalcpos *table = tableOf(testament);
     int bnr = 0;
-    for (int b = 1; b <= m_books.bookCount(); ++b)
-        if (displayBookCode(m_books.book(b).Code)
+    for (int b = 1; b <= table->bookCount(); ++b)
+        if (displayBookCode(table->book(b).Code)
                 .compare(displayBookCode(code), Qt::CaseInsensitive) == 0)
             bnr = b;
     if (bnr == 0)
         return;
     m_typing = true;
-    const char testament = m_books.book(bnr).Testament;
-    if (testament != m_testament) {
+    if (testament != m_testament || table != m_books) {
         fillBooks(testament);
         m_shown = testament == 'A' ? 1 : 2;
     }
@@ -588,10 +610,11 @@ void TFrmSelPas::loadBookmarks(const QList<TPassageRef> &saved)
         if (s.Bks.isEmpty())
             break;
         TPassageRef p = s;
-        m_books.setBks(p.Bks);
-        if (m_books.found()) {
-            p.Bnr = quint8(m_books.Bnr());
-            p.Bka = m_books.Bka();
+        TCalcpos *table = tableOf(m_names.testamentOf(p.Bks));
+        table->setBks(p.Bks);
+        if (table->found()) {
+            p.Bnr = quint8(table->Bnr());
+            p.Bka = table->Bka();
         }
         m_bookmarks.append(BookmarkItem{m_bookmarkText(p), TbcvObj{p.copied()}});
     }
@@ -731,8 +754,13 @@ bool TFrmSelPas::eventFilter(QObject *watched, QEvent *event)
                 Go();
             return true;
         }
+        if (k->matches(QKeySequence::SelectAll)) {
+            Edit1->selectAll(); // so the next typing replaces the passage
+            return true;
+        }
         if (isTypingKey(k) || k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete ||
-            k->key() == Qt::Key_Left || k->key() == Qt::Key_Right)
+            k->key() == Qt::Key_Left || k->key() == Qt::Key_Right || k->key() == Qt::Key_Home ||
+            k->key() == Qt::Key_End)
             return false;
     } else {
         return QWidget::eventFilter(watched, event);

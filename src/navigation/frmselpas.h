@@ -60,6 +60,8 @@ public:
     TFrmSelPas(TCalcpos &books, const TbookRef &names, QWidget *parent = nullptr);
     ~TFrmSelPas() override;
 
+    // The book table listed for a testament ('A', 'B'); by default the one given at creation.
+    void setBookTables(std::function<TCalcpos *(char testament)> tableFor);
     // Verse labels of a chapter ("1", "2", "5a"...); by default 1 up to the chapter's count.
     void setVerseLabels(std::function<QStringList(int book, int chapter)> labels);
     // The text a new bookmark is labelled with; by default "___".
@@ -134,6 +136,7 @@ protected:
 
 private:
     void fillBooks(char testament);
+    TCalcpos *tableOf(char testament) const;
     void placeAt(QPoint globalPos);
     void layOutFixed();
     void floatNextTo(QListWidget *list, QListWidget *owner, int row);
@@ -142,7 +145,9 @@ private:
     bool listKey(QListWidget *list, QKeyEvent *k);
     void pollMenu();
 
-    TCalcpos &m_books;
+    TCalcpos *m_books;     // the table of the books listed
+    TCalcpos *m_mainBooks; // the loaded main text's
+    std::function<TCalcpos *(char)> m_tableFor;
     const TbookRef &m_names;
     std::function<QStringList(int, int)> m_verseLabels;
     std::function<QString(const TPassageRef &)> m_bookmarkText;

@@ -74,6 +74,20 @@ QString TbookRef::valueInSorted(const Pairs &list, const QString &key)
     return QString();
 }
 
+char TbookRef::testamentOf(const QString &code) const
+{
+    const QString wanted =
+        code.compare(QLatin1String("LUC"), Qt::CaseInsensitive) == 0 ? QStringLiteral("LUK") : code;
+    bool newTestament = false;
+    for (const auto &kv : m_bks1) {
+        if (kv.first.compare(QLatin1String("MAT"), Qt::CaseInsensitive) == 0)
+            newTestament = true;
+        if (kv.first.compare(wanted, Qt::CaseInsensitive) == 0)
+            return newTestament ? 'B' : 'A';
+    }
+    return 0;
+}
+
 QString TbookRef::ShortName(const QString &code) const
 {
     return valueIn(m_bks1, code);

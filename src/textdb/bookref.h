@@ -30,6 +30,10 @@ public:
     QString exportName(const QString &code) const;
     QString codeOfName(const QString &name) const;         // BKN
     QString codeOfAbbreviation(const QString &abbr) const; // BKA
+    // The testament of a book code, from its place in BKS1 (the canon order, Matthew opening
+    // the New Testament): 'A' Old, 'B' New, 0 for a code the dictionary lacks. "LUC" counts as
+    // "LUK".
+    char testamentOf(const QString &code) const;
 
     const Pairs &BKS1() const { return m_bks1; }
     const Pairs &BKS2() const { return m_bks2; }

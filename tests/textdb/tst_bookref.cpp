@@ -36,6 +36,13 @@ private Q_SLOTS:
             QCOMPARE(r.codeOfAbbreviation(code), code);
         }
         QCOMPARE(codes.size(), 66);
+        // The testament follows the canon order: Matthew opens the New Testament.
+        QCOMPARE(r.testamentOf(QStringLiteral("MAL")), 'A');
+        QCOMPARE(r.testamentOf(QStringLiteral("gen")), 'A');
+        QCOMPARE(r.testamentOf(QStringLiteral("MAT")), 'B');
+        QCOMPARE(r.testamentOf(QStringLiteral("LUC")), 'B');
+        QCOMPARE(r.testamentOf(QStringLiteral("REV")), 'B');
+        QCOMPARE(r.testamentOf(QStringLiteral("XYZ")), char(0));
         for (const auto &kv : r.BKN())
             QVERIFY2(codes.contains(kv.second), qPrintable(kv.first));
         for (const auto &kv : r.BKA())

@@ -122,7 +122,7 @@ int applyEditRequest(TintLin &intLin, SublinearEditor &editor, const CVEditReque
             ++changed;
         }
         if (changed > 0 && !intLin.BatchMode)
-            editor.saveSelectors(s);
+            editor.saveSublinear(s);
         return changed;
     default:
         for (qint32 p : places) {
@@ -135,10 +135,8 @@ int applyEditRequest(TintLin &intLin, SublinearEditor &editor, const CVEditReque
                 return -1;
             ++changed;
         }
-        if (!intLin.BatchMode) {
-            editor.saveWordList(s);
-            editor.saveSelectors(s);
-        }
+        if (!intLin.BatchMode)
+            editor.saveSublinear(s);
         return changed;
     }
 }

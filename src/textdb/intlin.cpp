@@ -4,11 +4,10 @@
 #include "core/messages.h"
 #include "core/version.h"
 #include "textdb/chunkfile.h"
+#include "textdb/editcommit.h"
 #include "textdb/groundstreamfile.h"
 #include "textdb/selectorfile.h"
-#include "textdb/wordlistwriter.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 
 namespace zep {
@@ -171,6 +170,28 @@ void TintLin::RefreshHeaderTexts()
             RefreshHeaderText(i);
 }
 
+bool TintLin::recoverInterruptedSave(const QString &fileName, MessageSink &messages)
+{
+    const QString selectors = selectorFileName(fileName);
+    switch (EditCommit::recover(DataDir, fileName, {fileName, selectors})) {
+    case EditCommit::Recovery::Clean:
+        return true;
+    case EditCommit::Recovery::RolledBack:
+        messages.information(QStringLiteral("The last save of ") + fileName +
+                             QStringLiteral(" was interrupted. ") + fileName +
+                             QStringLiteral(" and ") + selectors +
+                             QStringLiteral(" were rolled back to the last complete edit."));
+        return true;
+    case EditCommit::Recovery::Failed:
+        break;
+    }
+    messages.error(QStringLiteral("The last save of ") + fileName +
+                   QStringLiteral(" was interrupted and the previous files could not be put "
+                                  "back: ") +
+                   DataDir + fileName);
+    return false;
+}
+
 bool TintLin::LoadAtStartUp(MessageSink &messages, const std::function<void(int)> &infoLine)
 {
     for (int i = 1; i < kMaxWordLists; ++i) {
@@ -201,7 +222,11 @@ bool TintLin::LoadAtStartUp(MessageSink &messages, const std::function<void(int)
         if (i < j)
             Wl.slot(i) = Wl.slot(j);
         const QString fileName = Wl.slot(i).fileName;
-        if (fileName.isEmpty() || !QFileInfo::exists(DataDir + fileName))
+        if (fileName.isEmpty())
+            continue;
+        if (!recoverInterruptedSave(fileName, messages))
+            continue;
+        if (!QFileInfo::exists(DataDir + fileName))
             continue;
         QString why;
         if (LoadSublinear(i) != 0)
@@ -283,29 +308,6 @@ QByteArray TintLin::CellText(int slot, qint32 place) const
     if (sel == kNonEntry)
         return Switches.ShowNonEntries ? EntryText(slot, code, 0) : QByteArray();
     return EntryText(slot, code, sel);
-}
-
-bool TintLin::SaveSelectors(int slot, QString *error)
-{
-    if (slot < 1 || slot >= kMaxWordLists)
-        return false;
-    return writeSelectorFile(DataDir + selectorFileName(Wl.slot(slot).fileName),
-                             Selectors[size_t(slot)], error);
-}
-
-bool TintLin::SaveWordList(int slot, QString *error)
-{
-    if (!validLoaded(slot))
-        return false;
-    Tsubl &s = Wl.slot(slot);
-    const double now = toStoredDateTime(QDateTime::currentDateTimeUtc());
-    const QString path = InterlinearDir + MainTextName + QLatin1Char('/') + s.fileName;
-    if (!writeWordList(path, s, Entries[size_t(slot)], now, error))
-        return false;
-    TDataBlock d = s.data();
-    d.dateModify = now;
-    s.setData(d);
-    return true;
 }
 
 bool TintLin::ReadGroundStream()

@@ -128,12 +128,13 @@ public:
     // The text shown for sublinear `slot` at `place`.
     QByteArray CellText(int slot, qint32 place) const;
 
-    // --- Selectors and saving ---
+    // --- Selectors ---
     // 0 = read, 1 = no selector chunk, 2 = no selector file.
     int LoadSelectors(int slot);
-    bool SaveSelectors(int slot, QString *error = nullptr);
-    // Writes InterlinearDir + MainTextName + "/" + file name, dateModify := now.
-    bool SaveWordList(int slot, QString *error = nullptr);
+    // Puts back the previous word list and selector file of `fileName` when their last save
+    // was interrupted, and says so; false (with an error) when that failed and the pair must
+    // not be loaded. Saving is SublinearEditor::saveSublinear.
+    bool recoverInterruptedSave(const QString &fileName, MessageSink &messages);
 
     // --- Stream ---
     // Reads DataDir + MainTextName + ".gs": books and variants into the book table, codes into

@@ -1,7 +1,7 @@
 #include "textdb/sublinearedit.h"
 
-#include "core/atomicfile.h"
 #include "core/messages.h"
+#include "textdb/editcommit.h"
 #include "textdb/editlog.h"
 #include "textdb/gndstream.h"
 #include "textdb/intlin.h"
@@ -16,13 +16,6 @@ namespace zep {
 namespace {
 
 constexpr quint8 kFollows = 0x20;
-
-// An empty image is never a valid word list or selector file: refuse it rather than replace
-// a good file with nothing.
-bool writeWhole(const QString &path, const QByteArray &data)
-{
-    return !data.isEmpty() && writeFileAtomically(path, data);
-}
 
 } // namespace
 
@@ -273,14 +266,12 @@ int SublinearEditor::ApplyEdit(TSubList &sublist, const TEditGrid &grid, bool re
     if (!ApplyRing(sublist))
         return -1;
     const int s = sublist.sublinear;
-    if (!m_lin.BatchMode)
-        saveWordList(s);
     if (remap)
         RemapPlaces(sublist, 0, m_lin.Gs.lastPosition());
     sublist.current = qBound(0, grid.selectedRow, int(sublist.itemCount) - 1);
     m_lin.Selectors[size_t(s)].set(grid.place, quint8(sublist.current));
     if (!m_lin.BatchMode)
-        saveSelectors(s);
+        saveSublinear(s);
     return sublist.current;
 }
 
@@ -352,7 +343,7 @@ int SublinearEditor::AcceptDefaults(int sublinear, const QList<qint32> &places)
             m_lin.EntryText(sublinear, code, 0), QByteArray());
     }
     if (changed > 0)
-        saveSelectors(sublinear);
+        saveSublinear(sublinear);
     return changed;
 }
 
@@ -372,23 +363,14 @@ bool SublinearEditor::CreateSublinear(const QString &name, quint8 selectorValue)
 
     tWLxData selectors;
     selectors.bytes = QByteArray(qMax(0, m_lin.Gs.size()), char(selectorValue));
-    const QString selPath = m_lin.DataDir + selectorFileName(fileName);
-    if (!writeWhole(selPath, encodeSelectorFile(selectors))) {
-        m_messages.error(QStringLiteral("Write Error ") + selPath);
-        m_allSaved = false;
-        return false;
-    }
     Tsubl slot;
     slot.fileName = fileName;
     QList<Twlistrec> entries;
     const double stamp = toStoredDateTime(now());
     emptyWordList(int(m_lin.Entries[0].size()), stamp, slot, entries);
-    if (!writeWhole(wlPath, encodeWordList(slot, entries, stamp))) {
-        m_messages.error(QStringLiteral("Write Error ") + wlPath);
-        m_allSaved = false;
-        return false;
-    }
-    return true;
+    // The selector file first: a sublinear counts as present only once its word list is.
+    return commitFiles(fileName, {{selectorFileName(fileName), encodeSelectorFile(selectors)},
+                                  {fileName, encodeWordList(slot, entries, stamp)}});
 }
 
 bool SublinearEditor::Log(int slot, qint32 place, const QString &label, const QByteArray &action,
@@ -404,34 +386,41 @@ bool SublinearEditor::Log(int slot, qint32 place, const QString &label, const QB
     return false;
 }
 
-bool SublinearEditor::saveWordList(int slot)
+bool SublinearEditor::commitFiles(const QString &wordListName, const QList<EditCommit::File> &files)
 {
-    if (!validSublinear(slot))
-        return false;
-    Tsubl &s = m_lin.Wl.slot(slot);
-    const QString path = m_lin.InterlinearDir + m_lin.MainTextName + QLatin1Char('/') + s.fileName;
-    const double stamp = toStoredDateTime(now());
-    if (writeWhole(path, encodeWordList(s, m_lin.Entries[size_t(slot)], stamp))) {
-        TDataBlock d = s.data();
-        d.dateModify = stamp;
-        s.setData(d);
-        return true;
+    for (const EditCommit::File &f : files) {
+        // An empty image is never a valid word list or selector file.
+        if (f.data.isEmpty()) {
+            m_messages.error(QStringLiteral("Write Error ") + m_lin.DataDir + f.name);
+            m_allSaved = false;
+            return false;
+        }
     }
-    m_messages.error(QStringLiteral("Write Error ") + path);
+    QString failed;
+    if (EditCommit::commit(m_lin.DataDir, wordListName, files, &failed))
+        return true;
+    m_messages.error(QStringLiteral("Write Error ") + failed);
     m_allSaved = false;
     return false;
 }
 
-bool SublinearEditor::saveSelectors(int slot)
+bool SublinearEditor::saveSublinear(int slot)
 {
     if (!validSublinear(slot))
         return false;
-    const QString path = m_lin.DataDir + selectorFileName(m_lin.Wl.slot(slot).fileName);
-    if (writeWhole(path, encodeSelectorFile(m_lin.Selectors[size_t(slot)])))
-        return true;
-    m_messages.error(QStringLiteral("Write Error ") + path);
-    m_allSaved = false;
-    return false;
+    Tsubl &s = m_lin.Wl.slot(slot);
+    const double stamp = toStoredDateTime(now());
+    // The word list first: a kill between the renames leaves a new ring with old selectors,
+    // which the next start rolls back.
+    if (!commitFiles(s.fileName,
+                     {{s.fileName, encodeWordList(s, m_lin.Entries[size_t(slot)], stamp)},
+                      {selectorFileName(s.fileName),
+                       encodeSelectorFile(m_lin.Selectors[size_t(slot)])}}))
+        return false;
+    TDataBlock d = s.data();
+    d.dateModify = stamp;
+    s.setData(d);
+    return true;
 }
 
 } // namespace zep

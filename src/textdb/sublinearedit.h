@@ -1,5 +1,6 @@
 #pragma once
 
+#include "textdb/editcommit.h"
 #include "textdb/gsdata.h"
 
 #include <QByteArray>
@@ -105,10 +106,10 @@ public:
     bool Log(int slot, qint32 place, const QString &label, const QByteArray &action,
              const QByteArray &oldText, const QByteArray &newText);
 
-    // The slot's word list and selector file, each replaced whole or left as it was; a
-    // failure is reported to the user ("Write Error " and the path) and gives false.
-    bool saveWordList(int slot);
-    bool saveSelectors(int slot);
+    // The slot's word list and selector file, replaced together as one edit or both left as
+    // they were; a failure is reported to the user ("Write Error " and the path) and gives
+    // false. Every window that edits a sublinear saves through this.
+    bool saveSublinear(int slot);
     // False once a save or log line of this editor has failed, until reset.
     bool allSaved() const { return m_allSaved; }
     void resetSaved() { m_allSaved = true; }
@@ -118,6 +119,7 @@ public:
 
 private:
     bool validSublinear(int slot) const;
+    bool commitFiles(const QString &wordListName, const QList<EditCommit::File> &files);
     QList<qint32> ringPositions(int slot, qint32 code) const;
 
     TintLin &m_lin;

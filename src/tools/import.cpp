@@ -350,7 +350,7 @@ bool SublinearImporter::Stop(bool broken)
         return false;
     m_open = false;
     m_lin.BatchMode = false;
-    bool ok = m_editor.saveWordList(slot) && m_editor.saveSelectors(slot);
+    bool ok = m_editor.saveSublinear(slot);
     QByteArray report;
     for (const QString &l : std::as_const(m_fileLines))
         report += l.toLatin1() + "\r\n";

@@ -1,6 +1,7 @@
 #include "core/messages.h"
 #include "support/fixturebuilder.h"
 #include "textdb/intlin.h"
+#include "textdb/sublinearedit.h"
 #include "textdb/selectorfile.h"
 
 #include <QFile>
@@ -280,8 +281,8 @@ private Q_SLOTS:
         QVERIFY(f.lin.LoadAtStartUp(f.sink));
         f.lin.Entries[1][2].text = "changed";
         QVERIFY(f.lin.Selectors[1].set(3, 1));
-        QVERIFY(f.lin.SaveWordList(1));
-        QVERIFY(f.lin.SaveSelectors(1));
+        SublinearEditor editor(f.lin, f.sink);
+        QVERIFY(editor.saveSublinear(1));
         QVERIFY(f.lin.Wl.slot(1).data().dateModify > 40000);
 
         TintLin again;

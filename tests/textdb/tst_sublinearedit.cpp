@@ -361,7 +361,7 @@ private Q_SLOTS:
         f.load(reloaded);
         if (batch) {
             QCOMPARE(reloaded.EntryText(1, 1, 0), QByteArray("word")); // nothing written yet
-            QVERIFY(f.ed.saveWordList(1) && f.ed.saveSelectors(1));
+            QVERIFY(f.ed.saveSublinear(1));
             f.load(reloaded);
         }
         QCOMPARE(f.cellTexts(reloaded), before);
@@ -470,15 +470,13 @@ private Q_SLOTS:
 
         QCOMPARE(current, 0);
         QVERIFY(!f.ed.allSaved());
-        QCOMPARE(f.sink.texts(),
-                 (QStringList{QStringLiteral("Write Error ") + f.lin.DataDir + kSub,
-                              QStringLiteral("Write Error ") + f.lin.DataDir + kSub + "x"}));
+        QCOMPARE(f.sink.texts(), QStringList{QStringLiteral("Write Error ") + f.lin.DataDir + kSub});
         TintLin reloaded;
         f.load(reloaded);
         QCOMPARE(f.cellTexts(reloaded), before);
         QCOMPARE(reloaded.Entries[1].size(), qsizetype(6));
 
-        QVERIFY(f.ed.saveWordList(1) && f.ed.saveSelectors(1));
+        QVERIFY(f.ed.saveSublinear(1));
         f.load(reloaded);
         QCOMPARE(reloaded.CellText(1, 3), QByteArray("saying"));
     }

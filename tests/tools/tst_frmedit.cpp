@@ -387,7 +387,7 @@ private Q_SLOTS:
         f.lin.BatchMode = true;
         QVERIFY(f.form->SortEntrySublist(1, 1));
         f.lin.BatchMode = false;
-        QVERIFY(f.ed.saveWordList(1) && f.ed.saveSelectors(1));
+        QVERIFY(f.ed.saveSublinear(1));
         QCOMPARE(f.lin.EntryText(1, 1, 0), QByteArray("speech"));
         QCOMPARE(f.lin.EntryText(1, 1, 1), QByteArray("Word"));
         QCOMPARE(f.lin.EntryText(1, 1, 2), QByteArray("word"));

@@ -1009,22 +1009,16 @@ void TCView::Run(const QByteArray &find, const QByteArray &replace, bool wholeWo
         bar->setValue(rows.isEmpty() ? 100 : int(50 * (n + 1) / rows.size()));
     }
     int changed = 0;
-    bool textChanged = false;
     for (int n = 0; n < pending.size(); ++n) {
         const int c = applyEditRequest(m_lin, *m_editor, pending[n].request, pending[n].places);
-        if (c > 0) {
+        if (c > 0)
             changed += c;
-            textChanged |= pending[n].request.markMode == 0;
-        }
         bar->setValue(50 + int(50 * (n + 1) / pending.size()));
     }
     m_lin.BatchMode = batch;
     bar->setValue(100);
-    if (changed > 0 && !batch) {
-        if (textChanged)
-            m_editor->saveWordList(sublinear);
-        m_editor->saveSelectors(sublinear);
-    }
+    if (changed > 0 && !batch)
+        m_editor->saveSublinear(sublinear);
     if (rows.isEmpty())
         m_messages.information(QStringLiteral("No Cells selected"));
     if (!applies) {

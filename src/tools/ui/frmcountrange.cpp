@@ -113,7 +113,7 @@ bool TFrmCountRange::markRange(bool nonEntry)
         ++to;
     m_ed.SetSelectorRange(m_sublinear, from, to - 1, nonEntry);
     // Kept on disk at once, like every other edit.
-    const bool saved = m_lin.BatchMode || m_ed.saveSelectors(m_sublinear);
+    const bool saved = m_lin.BatchMode || m_ed.saveSublinear(m_sublinear);
     Q_EMIT showCompleteFields();
     return saved;
 }
@@ -166,7 +166,7 @@ bool TFrmCountRange::sortSubLists()
     m_editForm.hide();
     if (ok) {
         m_ed.resetSaved();
-        ok = m_ed.saveWordList(s) && m_ed.saveSelectors(s);
+        ok = m_ed.saveSublinear(s);
     }
     if (ok) {
         addLine(QStringLiteral("End."));

@@ -694,9 +694,7 @@ bool TfrmEdit::saveOrRestore(int slot, const QList<Twlistrec> &entries, const Ts
 {
     if (m_lin.BatchMode)
         return true;
-    // The word list first: the selectors must never point into a ring the disk does not hold.
-    const bool wordListSaved = m_ed.saveWordList(slot);
-    if (wordListSaved && m_ed.saveSelectors(slot))
+    if (m_ed.saveSublinear(slot))
         return true;
     // Back to what the files hold, so memory and disk agree.
     m_lin.Entries[size_t(slot)] = entries;
@@ -705,8 +703,6 @@ bool TfrmEdit::saveOrRestore(int slot, const QList<Twlistrec> &entries, const Ts
         m_lin.WlCommitted.slot(slot).fileName == slotBefore.fileName)
         m_lin.WlCommitted.slot(slot).editCount = slotBefore.editCount;
     m_lin.Selectors[size_t(slot)].bytes = selectors;
-    if (wordListSaved)
-        m_ed.saveWordList(slot);
     return false;
 }
 
@@ -870,8 +866,7 @@ int TfrmEdit::EditOccurrences(qint32 entryId, const QList<TSublinearAlternative>
         }
     }
     m_lin.BatchMode = batch;
-    m_ed.saveWordList(target);
-    m_ed.saveSelectors(target);
+    m_ed.saveSublinear(target);
     return changed;
 }
 

@@ -681,8 +681,7 @@ void TFrmExImport::sortSublists()
         }
     }
     m_lin.BatchMode = wasBatch;
-    m_editor.saveWordList(slot);
-    m_editor.saveSelectors(slot);
+    m_editor.saveSublinear(slot);
     report(QStringLiteral("End."));
     report(QStringLiteral("OK."));
 }

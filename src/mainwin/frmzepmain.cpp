@@ -434,7 +434,9 @@ void TFrmZEPMain::buildMenus()
         {{act_STagRedLine, &LineOptions::ST_RedLine},
          {act_STagBoldFont, &LineOptions::ST_Bold},
          {act_STagYellowBG, &LineOptions::ST_YellowBG}}};
-    for (const auto &[action, member] : stags) {
+    for (const auto &entry : stags) {
+        QAction *action = entry.first;
+        bool LineOptions::*member = entry.second;
         m_toggles.append({action, member});
         connect(action, &QAction::triggered, this, [this, action, member] {
             if (!m_app.Settings)

@@ -624,7 +624,7 @@ void TTxtLinkHover::attach(TIntLinWin &window, TTxtDrw &layout, TIntLinColumns &
         return row >= 0 && row < vs.size() ? finder.charAt(vs[row], p) : -1;
     };
     interlinear.count = [&window] { return window.columnCount(); };
-    interlinear.slot = [this, &columns](int column) {
+    interlinear.slot = [&columns](int column) {
         const int src = columns.columnSource(column);
         const QList<TrnSource> &sources = columns.sources();
         if (src < 0 || src >= sources.size() || sources[src].kind != 'T')

@@ -18,7 +18,6 @@ constexpr WinColour kWhite = 0xFFFFFF;
 constexpr WinColour kSourceBackground = 0xDDEEEE;
 // "n" clears the shown styles and "ms"; the highlight and bar tags stay.
 constexpr REStyleSet kClearBits = 0x3FF;
-constexpr REStyleSet kColourBits = (1u << REColour1) | (1u << REColour2) | (1u << REColour3);
 
 bool has(REStyleSet set, int bit)
 {

@@ -424,6 +424,8 @@ int ConcordantData::Format()
             m_display.append(TCVRow{});
             ++m_groups;
             lastGroup = group;
+            if (GroupProgress && m_groups % 100 == 0)
+                GroupProgress(m_groups);
         }
         m_display.append(r);
     }
@@ -449,7 +451,8 @@ QString ConcordantData::wideText(int row, const QByteArray &text) const
                                   : nullptr;
     for (char c : text)
         out += QChar(map ? map->drawn(uchar(c)) : uchar(c));
-    return out;
+    // A mapped letter and its mark are one character to the reader (and to a copy).
+    return out.normalized(QString::NormalizationForm_C);
 }
 
 QString ConcordantData::htmlTable() const

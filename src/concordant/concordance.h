@@ -113,6 +113,8 @@ public:
     std::function<QByteArray(const QByteArray &)> MainTextForm;
     // Polled after every word; true stops the collection.
     std::function<bool()> Poll;
+    // Told the running number of groups every 100 groups while the display grid is built.
+    std::function<void(int groups)> GroupProgress;
 
     // --- Collection ---
     // From a word cell's result list (rows holding a pattern checked unless AllRenderings).

@@ -73,6 +73,19 @@ bool writePreset(BuildContext &ctx, const BuiltText &t, const QString &path)
     if (!writePresetFile(path, slotsFor(t), t.name, options, &error))
         return ctx.fail(QStringLiteral("Write Error ") + path + QStringLiteral(" (") + error +
                         QLatin1Char(')'));
+    // The concordant view opens on the renderings: the main text, the English, the Strong
+    // number and the lemma (its columns are named by the rows' identifiers).
+    IniFile ini(path);
+    if (!ini.load(&error))
+        return ctx.fail(QStringLiteral("Open Error ") + path);
+    const QStringList columns{t.name, QStringLiteral("TL_KJV"), QStringLiteral("Strong"),
+                              QStringLiteral("Lemma")};
+    for (int c = 0; c < columns.size(); ++c)
+        ini.writeString(QStringLiteral("fConcView"), QStringLiteral("CVcolWL%1").arg(c + 1),
+                        columns[c]);
+    if (!ini.save(&error))
+        return ctx.fail(QStringLiteral("Write Error ") + path + QStringLiteral(" (") + error +
+                        QLatin1Char(')'));
     return true;
 }
 

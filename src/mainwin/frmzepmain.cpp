@@ -257,6 +257,7 @@ void TFrmZEPMain::buildPanels()
     createSearchWindows();
     createConcordantView();
     createEditForm();
+    wireToolForms();
     buildPanelTitleBars();
 
     // No central widget: the client area is the interlinear panel's dock.
@@ -713,6 +714,7 @@ void TFrmZEPMain::initMenus()
 {
     if (!m_app.Settings)
         return;
+    settleToolForms();
     const LineOptions &o = options();
     for (const BoundToggle &t : m_toggles)
         t.action->setChecked(o.*t.member);

@@ -207,6 +207,7 @@ public:
     TFrmInfo2 *parsingPopup() const { return m_info2; }
     // Search, search plus and concordant view on the clicked word's text in row `slot`.
     bool runWordSearch(int code, int slot, qint32 position);
+    bool runTextSearch(int code, int slot, const QByteArray &text);
 
     // The docks.
     QDockWidget *DPanel_Int = nullptr;
@@ -245,6 +246,9 @@ private:
     void createExtraCommands(QMenuBar *bar);
     void showLogView();
     void buildFormCommands(QMenu *file, QMenu *exportMenu, QMenu *view);
+    // The tool forms' requests to the window, and their settings once the texts are loaded.
+    void wireToolForms();
+    void settleToolForms();
     void loadNavigationState();
     void saveNavigationState();
     void buildSearchCommands(QMenuBar *bar);

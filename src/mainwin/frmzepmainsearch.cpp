@@ -151,8 +151,12 @@ bool TFrmZEPMain::runWordSearch(int code, int slot, qint32 position)
 {
     if (!m_app.IntLin || position < 0 || slot >= kMaxWordLists)
         return false;
-    const QByteArray text = m_app.IntLin->CellText(slot, position);
-    if (text.isEmpty())
+    return runTextSearch(code, slot, m_app.IntLin->CellText(slot, position));
+}
+
+bool TFrmZEPMain::runTextSearch(int code, int slot, const QByteArray &text)
+{
+    if (text.isEmpty() || slot < 0 || slot >= kMaxWordLists)
         return false;
 #ifdef ZEP_HAVE_CVIEW
     if (code == ActConcordantView && m_cview) {

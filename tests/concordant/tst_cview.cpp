@@ -3,6 +3,7 @@
 #include "app/settings.h"
 #include "concordant/ui/cview.h"
 #include "concordant/ui/frmcvfindreplace.h"
+#include "tools/ui/redit.h"
 #include "display/ui/frminfo2.h"
 
 #include <QApplication>

@@ -6,6 +6,7 @@
 #include "display/colours.h"
 #include "display/rendertxt.h"
 #include "display/ui/frminfo2.h"
+#include "tools/ui/redit.h"
 #include "search/search.h"
 #include "textdb/colours.h"
 #include "textdb/intlin.h"
@@ -340,13 +341,23 @@ void TCView::build()
             &QToolButton::clicked, this, [this] { StepStrong(1); });
     m_scan = new QTimer(this);
     m_scan->setInterval(300);
+    m_scanButton = addStrong(QStringLiteral("Scan"), QStringLiteral("Step up until pressed again"));
+    m_scanButton->setObjectName(QStringLiteral("Scan"));
+    m_scanButton->setCheckable(true);
+    // The scan steps one number at a time; the button reads "Stop" while it runs, and the
+    // scan ends by itself at the last number.
     connect(m_scan, &QTimer::timeout, this, [this] {
-        if (!m_collecting)
-            StepStrong(1);
+        if (m_collecting)
+            return;
+        const QString before = m_strongEdit->text();
+        StepStrong(1);
+        if (m_strongEdit->text() == before)
+            m_scanButton->setChecked(false);
     });
-    QToolButton *scan = addStrong(QStringLiteral("Scan"), QString());
-    scan->setCheckable(true);
-    connect(scan, &QToolButton::toggled, this, [this](bool on) { on ? m_scan->start() : m_scan->stop(); });
+    connect(m_scanButton, &QToolButton::toggled, this, [this](bool on) {
+        m_scanButton->setText(on ? QStringLiteral("Stop") : QStringLiteral("Scan"));
+        on ? m_scan->start() : m_scan->stop();
+    });
     connect(addStrong(QStringLiteral("StrongNote"), QStringLiteral("Show Strong Note")),
             &QToolButton::clicked, this, [this] {
                 const QString n = m_strongEdit->text().trimmed();
@@ -387,6 +398,14 @@ void TCView::build()
     connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex &i) {
         if (m_frMode)
             setCurrentCell(i.row(), i.column());
+    });
+    connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
+        const QList<TCVRow> &rows = m_data.displayRows();
+        if (!i.isValid() || i.row() >= rows.size() || rows[i.row()].isSeparator())
+            return;
+        const int item = rows[i.row()].item;
+        if (item >= 0 && item < m_data.items().size())
+            Q_EMIT placeRequested(m_data.items().at(item).FirstPos);
     });
 
     m_cellMenu = new QMenu(this);
@@ -535,6 +554,10 @@ bool TCView::beginCollect()
     m_data.OnlyNonEdited = m_nonEdited->isChecked();
     m_data.AutoBlanking = m_autoBlanking->isChecked();
     m_data.Poll = [this] { return m_abort->poll(); };
+    m_data.GroupProgress = [this](int groups) {
+        m_groups->setText(QString::number(groups));
+        m_groups->repaint();
+    };
     return true;
 }
 
@@ -1062,6 +1085,8 @@ bool TCView::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Return
             || key == Qt::Key_Enter) {
+            // A key of the user's own ends a running scan: one number is shown, not a stream.
+            m_scanButton->setChecked(false);
             StepStrong(key == Qt::Key_Up ? 1 : key == Qt::Key_Down ? -1 : 0);
             return true;
         }

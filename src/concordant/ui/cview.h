@@ -154,6 +154,7 @@ public:
     QLabel *groupsLabel() const { return m_groups; }
     QLabel *checkLabel() const { return m_checkLabel; }
     QLineEdit *strongEdit() const { return m_strongEdit; }
+    QToolButton *scanButton() const { return m_scanButton; }
     QCheckBox *allRenderingsBox() const { return m_allRenderings; }
     QCheckBox *autoBlankingBox() const { return m_autoBlanking; }
     QCheckBox *autoWidthBox() const { return m_autoWidth; }
@@ -182,6 +183,8 @@ Q_SIGNALS:
     // The verse search over the view's rows ran; the results panel shows it.
     void searchResultsReady();
     void strongNoteRequested(const QString &strong);
+    // A double click on a row: the main window goes to the row's first occurrence.
+    void placeRequested(qint32 position);
     // The right-click items "&Search" (0), "Concordant View" (1) and "StrongNote" (2).
     void wordActionRequested(int action, int row, qint32 entry, int alt);
     // Renderings changed: the main window, the results and the interlinear redraw.
@@ -243,6 +246,7 @@ private:
     QCheckBox *m_check12 = nullptr;
     QCheckBox *m_check123 = nullptr;
     QTimer *m_scan = nullptr;
+    QToolButton *m_scanButton = nullptr;
     QMenu *m_colMenu = nullptr;
     QMenu *m_cellMenu = nullptr;
     QString m_shownStrongNote;

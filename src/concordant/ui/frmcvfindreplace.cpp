@@ -1,12 +1,15 @@
 #include "concordant/ui/frmcvfindreplace.h"
 
+#include "tools/ui/redit.h"
+
+#include <QLineEdit>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -18,18 +21,36 @@ TfrmCVfindReplace::TfrmCVfindReplace(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Find & Replace"));
     auto *lay = new QVBoxLayout(this);
+    m_bar = new tREstyleBar(this);
+    m_bar->setObjectName(QStringLiteral("REstyleBar1"));
+    m_share = std::make_unique<TREStyleBarShare>(*m_bar);
+    lay->addWidget(m_bar);
     auto *texts = new QGridLayout;
-    m_find = new QLineEdit(this);
-    m_replace = new QLineEdit(this);
+    m_find = new TREdit(this);
+    m_find->setObjectName(QStringLiteral("Find"));
+    m_replace = new TREdit(this);
+    m_replace->setObjectName(QStringLiteral("Replace"));
     texts->addWidget(new QLabel(QStringLiteral("Find"), this), 0, 0);
     texts->addWidget(m_find, 0, 1);
     texts->addWidget(new QLabel(QStringLiteral("Replace"), this), 1, 0);
     texts->addWidget(m_replace, 1, 1);
     m_copy = new QPushButton(QStringLiteral("copy"), this);
     texts->addWidget(m_copy, 1, 2);
+    texts->setColumnStretch(1, 1);
     lay->addLayout(texts);
-    m_find->installEventFilter(this);
-    m_replace->installEventFilter(this);
+    for (TREdit *e : {m_find, m_replace}) {
+        e->setActive(true);
+        // The style bar works on the editor last entered; Up and Down reach nothing.
+        connect(e, &TREdit::OnEditEnter, this, [this, e] { m_share->bind(e); });
+        connect(e->richBox(), &tRicheditX::OnDblClick, this, [this, e] { m_share->bind(e); });
+        auto upDown = [](QKeyEvent *k) {
+            if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down)
+                k->accept();
+        };
+        connect(e, &TREdit::OnEditKeyDown, this, upDown);
+        connect(e, &TREdit::OnRichEditKeyDown, this, upDown);
+    }
+    m_share->bind(m_find);
 
     auto *opts = new QHBoxLayout;
     m_whole = new QCheckBox(QStringLiteral("Whole Word Match"), this);
@@ -68,28 +89,17 @@ TfrmCVfindReplace::TfrmCVfindReplace(QWidget *parent)
     connect(m_copy, &QPushButton::clicked, this, &TfrmCVfindReplace::copyRequested);
 }
 
-QByteArray TfrmCVfindReplace::findText() const
-{
-    return m_find->text().toLatin1();
-}
-
-QByteArray TfrmCVfindReplace::replaceText() const
-{
-    return m_replace->text().toLatin1();
-}
-
-void TfrmCVfindReplace::setReplaceText(const QByteArray &text)
-{
-    m_replace->setText(QString::fromLatin1(text));
-}
+TfrmCVfindReplace::~TfrmCVfindReplace() = default;
 
 void TfrmCVfindReplace::fitFont(const QFont &font)
 {
-    m_find->setFont(font);
-    m_replace->setFont(font);
     const int h = int(1.4 * QFontMetrics(font).height() + 4);
-    m_find->setFixedHeight(h);
-    m_replace->setFixedHeight(h);
+    for (TREdit *e : {m_find, m_replace}) {
+        e->richBox()->setFont(font);
+        e->sourceBox()->setFont(font);
+        e->setBoxHeight(h, 3);
+    }
+    adjustSize();
 }
 
 QPushButton *TfrmCVfindReplace::button(CVOperation op) const
@@ -106,14 +116,13 @@ void TfrmCVfindReplace::closeEvent(QCloseEvent *event)
     Q_EMIT closed();
 }
 
-bool TfrmCVfindReplace::eventFilter(QObject *watched, QEvent *event)
+void TfrmCVfindReplace::keyPressEvent(QKeyEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Up || key == Qt::Key_Down)
-            return true;
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
     }
-    return QWidget::eventFilter(watched, event);
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace zep

@@ -4,29 +4,33 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QCheckBox;
-class QLineEdit;
 class QProgressBar;
 class QPushButton;
 
 namespace zep {
 
-// The find-and-replace form of the concordant view: the texts, the options and one button
-// per operation.
+class TREStyleBarShare;
+class TREdit;
+class tREstyleBar;
+
+// The find-and-replace form of the concordant view: the texts in two marked-up editors that
+// share one style bar, the options and one button per operation.
 class TfrmCVfindReplace : public QWidget
 {
     Q_OBJECT
 public:
     explicit TfrmCVfindReplace(QWidget *parent = nullptr);
+    ~TfrmCVfindReplace() override;
 
-    QByteArray findText() const;
-    QByteArray replaceText() const;
-    void setReplaceText(const QByteArray &text);
     // The editors in the font of the current column's sublinear at the view's zoom.
     void fitFont(const QFont &font);
 
-    QLineEdit *findEdit() const { return m_find; }
-    QLineEdit *replaceEdit() const { return m_replace; }
+    TREdit *findEdit() const { return m_find; }
+    TREdit *replaceEdit() const { return m_replace; }
+    tREstyleBar *styleBar() const { return m_bar; }
     QCheckBox *wholeWordBox() const { return m_whole; }
     QCheckBox *caseBox() const { return m_case; }
     QCheckBox *styleBox() const { return m_style; }
@@ -41,11 +45,13 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    QLineEdit *m_find = nullptr;
-    QLineEdit *m_replace = nullptr;
+    TREdit *m_find = nullptr;
+    TREdit *m_replace = nullptr;
+    tREstyleBar *m_bar = nullptr;
+    std::unique_ptr<TREStyleBarShare> m_share;
     QCheckBox *m_whole = nullptr;
     QCheckBox *m_case = nullptr;
     QCheckBox *m_style = nullptr;

@@ -161,7 +161,7 @@ bool buildStream(BuildContext &ctx, const SourceText &src, Model &m,
         m.codes.append(quint16(kVerseMarkerBase + v.verse));
         m.codes.append(kVerseInfoNoSuffix);
         for (const SourceWord &w : v.words) {
-            const QString form = formOf(w.text);
+            const QString form = formOf(w.text).normalized(QString::NormalizationForm_C);
             auto it = formIndex.constFind(form);
             int code;
             if (it == formIndex.constEnd()) {
@@ -290,10 +290,17 @@ bool writeSublinear(BuildContext &ctx, const Model &m, const QString &dir, const
                     SublinearStats &stats)
 {
     const int forms = int(m.forms.size());
+    // What is stored is NFC, whatever form the source gave, so that a rendering typed as the
+    // screen shows it is found.
+    QStringList values = sub.values;
+    QStringList fallbacks = sub.fallbacks;
+    for (QStringList *list : {&values, &fallbacks})
+        for (QString &v : *list)
+            v = v.normalized(QString::NormalizationForm_C);
     // Per form its renderings with their counts, the most frequent first.
     QList<QList<QPair<QString, int>>> rings(forms);
     for (int i = 0; i < m.wordForm.size(); ++i) {
-        const QString &v = sub.values[i];
+        const QString &v = values[i];
         if (v.isEmpty())
             continue;
         auto &ring = rings[m.wordForm[i]];
@@ -357,7 +364,7 @@ bool writeSublinear(BuildContext &ctx, const Model &m, const QString &dir, const
     tWLxData sel;
     sel.bytes = QByteArray(m.codes.size(), char(kNonEntry));
     for (int i = 0; i < m.wordForm.size(); ++i) {
-        const QString &v = sub.values[i];
+        const QString &v = values[i];
         if (v.isEmpty()) {
             ++stats.empty;
             continue;
@@ -368,7 +375,7 @@ bool writeSublinear(BuildContext &ctx, const Model &m, const QString &dir, const
             ++r;
         if (r >= kMaxRing) {
             ++stats.overflow;
-            const QString fallback = sub.fallbacks.value(i);
+            const QString fallback = fallbacks.value(i);
             r = 0;
             while (!fallback.isEmpty() && r < kMaxRing && ring[r].first != fallback)
                 ++r;

@@ -135,16 +135,26 @@ static quint64 textHash(QByteArrayView t)
     return h ^ (h >> 29);
 }
 
-const TSearch::RowTexts &TSearch::rowTexts(int row, qint32 owners)
+const TSearch::RowTexts &TSearch::rowTexts(int row, qint32 owners, const RowTextForm &form)
 {
     RowTexts &ix = m_rowTexts[std::size_t(row)];
     const QList<Twlistrec> &entries = m_intLin.Entries[std::size_t(row)];
     owners = qBound<qint32>(0, owners, qint32(entries.size()));
+    const quint64 foldKey = form.folds() ? form.foldKey() : 0;
     if (ix.snapshot.isSharedWith(entries) && ix.snapshot.size() == entries.size()
-        && ix.textOf.size() == std::size_t(entries.size()) && ix.owners == owners)
+        && ix.textOf.size() == std::size_t(entries.size()) && ix.owners == owners
+        && ix.foldKey == foldKey)
         return ix;
     ix.owners = owners;
+    ix.foldKey = foldKey;
     ix.snapshot = entries;
+    // The texts as compared (final sigma, folded marks); the stored ones when nothing folds.
+    ix.compared.clear();
+    if (form.folds()) {
+        ix.compared.reserve(entries.size());
+        for (const Twlistrec &e : std::as_const(ix.snapshot))
+            ix.compared.append(form.compared(e.text));
+    }
     ix.texts.clear();
     ix.masks.clear();
     ix.textOf.assign(std::size_t(entries.size()), 0);
@@ -161,7 +171,7 @@ const TSearch::RowTexts &TSearch::rowTexts(int row, qint32 owners)
     std::vector<Slot> table(capacity, Slot{0, -1});
     const QList<Twlistrec> &snap = ix.snapshot;
     for (qsizetype k = 0; k < snap.size(); ++k) {
-        const QByteArrayView t(snap[k].text);
+        const QByteArrayView t(form.folds() ? ix.compared.at(k) : snap[k].text);
         const quint64 h = textHash(t);
         const quint32 check = quint32(h >> 32);
         std::size_t at = std::size_t(h) & (capacity - 1);
@@ -254,10 +264,12 @@ bool TSearch::WordListSearch(int cell)
     // Sublinear rows go through their distinct texts.
     std::vector<const RowTexts *> index(nUsed, nullptr);
     std::vector<std::vector<qint8>> tested(nUsed);
+    std::vector<RowTextForm> forms(nUsed);
     for (std::size_t u = 0; u < nUsed; ++u) {
+        forms[u] = RowTextForm::forRow(m_intLin, rows[int(u)], Folding);
         if (rows[int(u)] == 0)
             continue; // the main text's forms are all different
-        index[u] = &rowTexts(rows[int(u)], n);
+        index[u] = &rowTexts(rows[int(u)], n, forms[u]);
     }
     // Every distinct text of a sublinear row is tested once, in storage order; most fail the
     // quick character check.
@@ -315,7 +327,9 @@ bool TSearch::WordListSearch(int cell)
                             m.push_back(quint8(s));
                 } else { // the main text has no alternative renderings
                     size = 1;
-                    if (SearchStr.TestText(entries[e].text))
+                    const RowTextForm &form = forms[std::size_t(u)];
+                    if (SearchStr.TestText(form.folds() ? form.compared(entries[e].text)
+                                                        : entries[e].text))
                         m.push_back(0);
                 }
             }

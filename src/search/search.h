@@ -3,6 +3,7 @@
 #include "search/positionmap.h"
 #include "search/searchstr.h"
 #include "search/srchquery.h"
+#include "textdb/rowtext.h"
 #include "textdb/wordlist.h"
 
 #include <QByteArray>
@@ -141,6 +142,9 @@ public:
     tWLresults SearchLists;
     quint8 ResultTarget = 0; // 0: word-list searches fill FoundLists; 1: SearchLists
     TSearchStr SearchStr;
+    // How entry texts are compared with the patterns (accents, points); the patterns are
+    // made with the same folding (interlinearRowForms).
+    TextFolding Folding;
     PositionMap Map;         // the hit positions
     QList<THitRecord> Hits;
     qint32 HitCount = 0;
@@ -207,6 +211,8 @@ private:
     struct RowTexts
     {
         QList<Twlistrec> snapshot;
+        quint64 foldKey = 0;       // the compared form the texts are in (0: as stored)
+        QList<QByteArray> compared; // per entry its compared text, when the row folds
         std::vector<qint32> textOf; // per entry: index into texts
         std::vector<QByteArrayView> texts;
         std::vector<quint64> masks; // TSearchStr::textMask of each text
@@ -220,7 +226,7 @@ private:
         std::vector<qint32> ringOwner;
     };
     // `owners`: how many entries own a ring (the main text's entry count).
-    const RowTexts &rowTexts(int row, qint32 owners);
+    const RowTexts &rowTexts(int row, qint32 owners, const RowTextForm &form);
     std::array<RowTexts, kSearchRows> m_rowTexts;
 
     // A translation's vocabulary as searched (formatting codes removed), made once per source

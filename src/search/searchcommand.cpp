@@ -6,7 +6,6 @@
 #include "textdb/passageref.h"
 
 #include <QElapsedTimer>
-#include <QHash>
 #include <QTextStream>
 
 namespace zep {
@@ -18,8 +17,8 @@ QString usageText()
     return QStringLiteral(
         "usage: search [--interlinear] --cell ROW=PATTERN [ROW=PATTERN ...] [--cell ...]\n"
         "       search --translation NAME \"query line\"\n"
-        "       options: --logic noorder|inorder|phrase --case --all-renderings "
-        "--range FIRST LAST");
+        "       options, in any order: --logic noorder|inorder|phrase --case --all-renderings "
+        "--range FIRST LAST --ignore-accents --ignore-points");
 }
 
 // Slot of a row given by number, identifier or file name; -1 when no loaded slot fits.
@@ -41,34 +40,6 @@ int resolveRow(const TintLin &lin, const QString &name)
     return -1;
 }
 
-// Typed text into the row's 8-bit form: through the inverse of its character map; a character
-// no code is drawn as stays itself when it fits a byte (the stored letters typed directly),
-// others become '?'.
-QueryRowForm rowForm(const TintLin &lin, int row)
-{
-    QueryRowForm form;
-    form.reverse = lin.Wl.slot(row).rtl;
-    const TCharMapList &map = lin.CharMaps[std::size_t(row)];
-    if (map.isIdentity())
-        return form;
-    QHash<char16_t, char> inverse;
-    for (int c = 255; c >= 0; --c)
-        inverse.insert(char16_t(map.drawn(c)), char(c));
-    form.encode = [inverse](const QString &text) {
-        QByteArray out;
-        out.reserve(text.size());
-        for (QChar ch : text) {
-            const auto it = inverse.constFind(ch.unicode());
-            if (it != inverse.constEnd())
-                out.append(*it);
-            else
-                out.append(ch.unicode() < 256 ? char(ch.unicode()) : '?');
-        }
-        return out;
-    };
-    return form;
-}
-
 } // namespace
 
 int runSearchCommand(const QStringList &args, TintLin &intLin, MessageSink &messages,
@@ -79,6 +50,8 @@ int runSearchCommand(const QStringList &args, TintLin &intLin, MessageSink &mess
     QList<QStringList> columns;
     QString translation;
     bool rangeGiven = false;
+    bool queryGiven = false;
+    TextFolding folding;
     auto usage = [&](const QString &why) {
         messages.error(why + QLatin1Char('\n') + usageText());
         return 2;
@@ -106,11 +79,17 @@ int runSearchCommand(const QStringList &args, TintLin &intLin, MessageSink &mess
                 return usage(QStringLiteral("--cell needs at least one ROW=PATTERN"));
             columns.append(rows);
         } else if (a == QLatin1String("--translation")) {
-            if (i + 2 >= args.size())
-                return usage(QStringLiteral("--translation needs a name and a query line"));
+            if (i + 1 >= args.size())
+                return usage(QStringLiteral("--translation needs a name"));
             query.Interlinear = false;
             translation = args[++i];
-            query.Words.QueryText = args[++i];
+        } else if (a == QLatin1String("--ignore-accents")) {
+            folding.ignoreAccents = true;
+        } else if (a == QLatin1String("--ignore-points")) {
+            folding.ignorePoints = true;
+        } else if (!a.startsWith(QLatin1String("--")) && !queryGiven) {
+            query.Words.QueryText = a; // the query line of a translation search
+            queryGiven = true;
         } else if (a == QLatin1String("--logic")) {
             if (i + 1 >= args.size())
                 return usage(QStringLiteral("--logic needs a mode"));
@@ -138,15 +117,19 @@ int runSearchCommand(const QStringList &args, TintLin &intLin, MessageSink &mess
         }
     }
 
+    if (!query.Interlinear && !queryGiven)
+        return usage(QStringLiteral("--translation needs a query line"));
+    if (query.Interlinear && queryGiven)
+        return usage(QStringLiteral("a query line belongs to --translation: ") +
+                     query.Words.QueryText);
     TSearch engine(intLin, messages);
+    engine.Folding = folding;
     TranslationSearchSource *source = nullptr;
     QString error;
     if (query.Interlinear) {
         if (columns.isEmpty())
             return usage(QStringLiteral("no word cell given"));
-        QList<QueryRowForm> forms;
-        for (int r = 0; r < kSearchRows; ++r)
-            forms.append(r < intLin.Wl.count ? rowForm(intLin, r) : QueryRowForm());
+        const QList<QueryRowForm> forms = interlinearRowForms(intLin, folding);
         if (!FillInterlinearCells(query.Words, columns, forms, &error)) {
             messages.error(error);
             return 1;

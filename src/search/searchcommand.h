@@ -20,9 +20,11 @@ using TranslationOpener = std::function<TranslationSearchSource *(const QString 
 //
 //   search [--interlinear] --cell ROW=PATTERN [ROW=PATTERN ...] [--cell ...]
 //   search --translation NAME "query line"
-//   options: --logic noorder|inorder|phrase  --case  --all-renderings  --range FIRST LAST
+//   options, in any order: --logic noorder|inorder|phrase  --case  --all-renderings
+//            --range FIRST LAST  --ignore-accents  --ignore-points
 //
-// ROW is a slot number or a loaded sublinear's identifier or file name. Every found entry is
+// ROW is a slot number or a loaded sublinear's identifier or file name; patterns are typed as
+// the screen shows them and go through the program's text path. Every found entry is
 // kept. Prints the status text with the time of the word-list and verse searches, then one
 // line per hit verse. Returns 0 on success, 1 when the search cannot run, 2 for bad arguments.
 int runSearchCommand(const QStringList &args, TintLin &intLin, MessageSink &messages,

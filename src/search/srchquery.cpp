@@ -1,5 +1,6 @@
 #include "search/srchquery.h"
 
+#include "textdb/intlin.h"
 #include "textdb/markup.h"
 #include "textdb/transliteration.h"
 
@@ -98,10 +99,25 @@ bool SplitQueryLine(tSrchQuery &query, QString *error)
             *error = tooManyCellsText();
         return false;
     }
+    const RowTextForm translationWords; // single-byte words, each character its own code
     for (int c = 1; c <= kMaxWordCells; ++c)
-        w.word(c, 0).set(c <= cells.size() ? cells[c - 1].toLatin1() : QByteArray());
+        w.word(c, 0).set(c <= cells.size() ? translationWords.pattern(cells[c - 1]) : QByteArray());
     w.CellCount = quint8(cells.size());
     return true;
+}
+
+QList<QueryRowForm> interlinearRowForms(const TintLin &intLin, const TextFolding &folding,
+                                        const ScriptOptions &mainText)
+{
+    QList<QueryRowForm> forms;
+    const int loaded = qBound(1, int(intLin.Wl.count), kSearchRows);
+    for (int r = 0; r < loaded; ++r) {
+        QueryRowForm f;
+        f.encode = [form = RowTextForm::forRow(intLin, r, folding, mainText)](
+                       const QString &typed) { return form.pattern(typed); };
+        forms << f;
+    }
+    return forms;
 }
 
 bool FillInterlinearCells(TSrchWords &words, const QList<QStringList> &columns,

@@ -6,10 +6,14 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include "textdb/rowtext.h"
+
 #include <array>
 #include <functional>
 
 namespace zep {
+
+class TintLin;
 
 constexpr int kMaxWordCells = 10;
 constexpr int kSearchRows = 20;    // row 0 the main text, rows 1..19 the sublinears
@@ -80,8 +84,14 @@ bool SplitQueryLine(tSrchQuery &query, QString *error = nullptr);
 struct QueryRowForm
 {
     std::function<QByteArray(const QString &)> encode; // empty: Latin-1
-    bool reverse = false; // a right-to-left row typed in logical order: reverse unless a number
+    bool reverse = false; // reverse unless a number (rows stored in visual order)
 };
+
+// The pattern forms of the loaded rows of `intLin`, through the one text path of the program
+// (RowTextForm::pattern: NFC, final sigma, character maps, optional folding). Rows are stored
+// in reading order, so none is reversed.
+QList<QueryRowForm> interlinearRowForms(const TintLin &intLin, const TextFolding &folding,
+                                        const ScriptOptions &mainText = {});
 
 // Fills the word cells of an interlinear search from the query grid: `columns[c]` holds the
 // typed texts of word cell c + 1, one per row. The first column whose rows are all empty ends

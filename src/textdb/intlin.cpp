@@ -6,6 +6,7 @@
 #include "textdb/chunkfile.h"
 #include "textdb/editcommit.h"
 #include "textdb/groundstreamfile.h"
+#include "textdb/rowtext.h"
 #include "textdb/selectorfile.h"
 
 #include <QFileInfo>
@@ -67,8 +68,26 @@ int TintLin::LoadWordList(int slot)
         s.capacity = 0;
         return 6;
     }
-    return parseWordListFile(file, s, Entries[size_t(slot)], CharMaps[size_t(slot)], &CharSource,
-                             &CharTarget);
+    const int missing = parseWordListFile(file, s, Entries[size_t(slot)],
+                                          CharMaps[size_t(slot)], &CharSource, &CharTarget);
+    normaliseEntries(slot);
+    return missing;
+}
+
+void TintLin::normaliseEntries(int slot)
+{
+    if (!validLoaded(slot) || CharMaps[size_t(slot)].isIdentity())
+        return;
+    // Files written by other programs or older builders may hold marks out of canonical
+    // order or decomposed characters the row has a code for; what is compared is canonical.
+    const RowTextForm form = RowTextForm::forRow(*this, slot);
+    QList<Twlistrec> &entries = Entries[size_t(slot)];
+    for (qsizetype k = 0; k < entries.size(); ++k) {
+        const QByteArray &text = entries.at(k).text;
+        QByteArray canonical = form.normalised(text);
+        if (canonical != text)
+            entries[k].text = std::move(canonical);
+    }
 }
 
 int TintLin::LoadSelectors(int slot)

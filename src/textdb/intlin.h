@@ -99,6 +99,8 @@ public:
     // --- Word lists ---
     // Reads DataDir + slot file name; the number of expected parts not found (0 = success).
     int LoadWordList(int slot);
+    // Puts the slot's entry texts into their canonical stored form (RowTextForm::normalised).
+    void normaliseEntries(int slot);
     // Selector file then word list: bit 0 = selectors failed, bit 1 = word list failed.
     int LoadSublinear(int slot);
     // 0 = no entry carries this program's code, 1 = one does but wants a newer program,

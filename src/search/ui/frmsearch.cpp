@@ -38,23 +38,6 @@ namespace {
 constexpr int kHistoryNameMax = 50;
 const QColor kNameColumnColour(0xFF, 0xFF, 0xE0); // 0xE0FFFF as stored
 
-// Unicode text of a row typed in the grid into the row's 8-bit encoding.
-QByteArray encodeRow(const TCharMapList &map, const QString &text)
-{
-    QByteArray out;
-    out.reserve(text.size());
-    for (QChar ch : text) {
-        int code = -1;
-        for (int c = 0; c < 256 && code < 0; ++c)
-            if (map.drawn(c) == ch.unicode())
-                code = c;
-        if (code < 0)
-            code = ch.unicode() < 256 ? ch.unicode() : '?';
-        out += char(code);
-    }
-    return out;
-}
-
 // Edits a grid cell in its row's font and direction; Enter also starts the search.
 class CellDelegate : public QStyledItemDelegate
 {
@@ -522,6 +505,12 @@ int TFrmSearch::wordListSearchAll()
     return cells;
 }
 
+QList<QueryRowForm> TFrmSearch::rowForms() const
+{
+    return interlinearRowForms(m_intLin, m_engine.Folding,
+                               MainTextScript ? MainTextScript() : ScriptOptions());
+}
+
 int TFrmSearch::StartSearch()
 {
     m_match.setUpdatesEnabled(false);
@@ -561,15 +550,7 @@ int TFrmSearch::StartSearch()
             }
             columns << texts;
         }
-        QList<QueryRowForm> rows;
-        for (int r = 0; r < m_grid->rowCount() && r < kSearchRows; ++r) {
-            QueryRowForm f;
-            const TCharMapList *map = &m_intLin.CharMaps[size_t(r)];
-            if (!map->isIdentity())
-                f.encode = [map](const QString &t) { return encodeRow(*map, t); };
-            f.reverse = m_intLin.Wl.slot(r).rtl;
-            rows << f;
-        }
+        const QList<QueryRowForm> rows = rowForms();
         q.Words.clear();
         if (!FillInterlinearCells(q.Words, columns, rows, &error)) {
             m_messages.error(error);
@@ -637,15 +618,7 @@ void TFrmSearch::CView()
         texts << (it ? it->text() : QString());
     }
     columns << texts;
-    QList<QueryRowForm> rows;
-    for (int r = 0; r < m_grid->rowCount() && r < kSearchRows; ++r) {
-        QueryRowForm f;
-        const TCharMapList *map = &m_intLin.CharMaps[size_t(r)];
-        if (!map->isIdentity())
-            f.encode = [map](const QString &t) { return encodeRow(*map, t); };
-        f.reverse = m_intLin.Wl.slot(r).rtl;
-        rows << f;
-    }
+    const QList<QueryRowForm> rows = rowForms();
     QString error;
     q.Words.clear();
     if (!FillInterlinearCells(q.Words, columns, rows, &error)) {

@@ -5,6 +5,10 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "search/srchquery.h"
+
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -80,6 +84,8 @@ public:
     ~TFrmSearch() override;
 
     void setResultsPanel(TSrchResults *results) { m_results = results; }
+    // The main text's script options (transliteration typed in Latin letters).
+    std::function<ScriptOptions()> MainTextScript;
     // The loaded translations, listed in slot order (the first is selected).
     void setTranslations(const QStringList &names);
     QStringList translations() const { return m_translations; }
@@ -157,6 +163,7 @@ private:
     void updateAssist();
     void widenColumn(int column);
     int wordListSearchAll();
+    QList<QueryRowForm> rowForms() const;
     QString assistFile(int row) const;
 
     TSearch &m_engine;

@@ -6,6 +6,7 @@
 #include "search/search.h"
 #include "textdb/intlin.h"
 #include "textdb/passageref.h"
+#include "textdb/rowtext.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -63,14 +64,18 @@ TPassageRef passageAtPosition(const TCalcpos &books, qint32 position, qint16 ver
 
 QString sublinearDisplayText(const TintLin &intLin, int slot, const QByteArray &text)
 {
-    QString out;
-    out.reserve(text.size());
     const bool mapped = slot >= 0 && slot < kMaxWordLists;
-    for (char ch : text) {
-        const int code = quint8(ch);
-        out += QChar(mapped ? intLin.CharMaps[size_t(slot)].drawn(code) : quint16(code));
-    }
-    return out;
+    return shownStoredText(mapped ? &intLin.CharMaps[size_t(slot)] : nullptr, text);
+}
+
+QString translationWordText(const QByteArray &word)
+{
+    QByteArray plain;
+    plain.reserve(word.size());
+    for (const char c : word) // italic and other formatting codes are not part of the word
+        if (uchar(c) >= 0x20)
+            plain.append(c);
+    return QString::fromLatin1(plain);
 }
 
 QString sublinearDisplayName(const TintLin &intLin, int slot)
@@ -270,7 +275,7 @@ void TFrmSearchText::Fill(int cell)
                         m_intLin.EntryText(r, item.EntryId, item.AltOrdinal[size_t(r)])),
                     r);
         } else {
-            put(src ? QString::fromLatin1(src->wordText(item.EntryId))
+            put(src ? translationWordText(src->wordText(item.EntryId))
                     : QString::number(item.EntryId));
         }
         put(QString());

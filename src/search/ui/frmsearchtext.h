@@ -31,6 +31,8 @@ TPassageRef passageAtPosition(const TCalcpos &books, qint32 position, qint16 ver
 
 // Text of sublinear `slot` as it is shown: every byte through the slot's character map.
 QString sublinearDisplayText(const TintLin &intLin, int slot, const QByteArray &text);
+// A word of a translation's index as shown: without its formatting codes.
+QString translationWordText(const QByteArray &word);
 // The name a row is shown under: the slot's identifier, else its file name without extension.
 QString sublinearDisplayName(const TintLin &intLin, int slot);
 

@@ -26,11 +26,11 @@ void Twtext::setClipExtent(int left, int right)
     m_clipRight = right;
 }
 
-void Twtext::measure(Word &w, const QByteArray &text) const
+void Twtext::measure(Word &w, const QString &text) const
 {
     // widths come from the renderer's kept shapes, so a repaint of the same verses measures
     // nothing again
-    const QString s = QString::fromLatin1(text.constData() + w.start, w.length);
+    const QStringView s = QStringView(text).mid(w.start, w.length);
     w.width = m_r.keptRunWidth(m_table, m_slot, w.style, s);
     if (w.style & TRenderTxt::Small) {
         const qreal normal = m_r.metrics(m_table, m_slot, w.style & ~TRenderTxt::Small).height();
@@ -38,7 +38,7 @@ void Twtext::measure(Word &w, const QByteArray &text) const
     }
 }
 
-void Twtext::Parse(const QByteArray &text)
+void Twtext::Parse(const QString &text)
 {
     m_words.clear();
     m_redWords.clear();
@@ -67,7 +67,7 @@ void Twtext::Parse(const QByteArray &text)
     };
 
     for (int i = 0; i < text.size(); ++i) {
-        const char c = text.at(i);
+        const char16_t c = text.at(i).unicode();
         switch (c) {
         case kBold:
         case kItalic:
@@ -105,10 +105,11 @@ void Twtext::Parse(const QByteArray &text)
             break;
         case 0:
         case 10:
-        case char(141):
+        case 141:
             break;
         default:
-            if (open && cur.length >= kMaxWordLength)
+            // a surrogate pair stays in one word
+            if (open && cur.length >= kMaxWordLength && !text.at(i).isLowSurrogate())
                 finish();
             if (!open) {
                 cur = Word();
@@ -131,7 +132,7 @@ void Twtext::Parse(const QByteArray &text)
     finish();
 }
 
-int Twtext::Draw(const QByteArray &text, const QRect &rect, int firstLine, int startWord)
+int Twtext::Draw(const QString &text, const QRect &rect, int firstLine, int startWord)
 {
     Parse(text);
     QPainter *p = m_r.canvas();
@@ -195,7 +196,7 @@ int Twtext::Draw(const QByteArray &text, const QRect &rect, int firstLine, int s
                 if (p && !m_r.measureOnly() && w.length > 0) {
                     p->setPen(toQColor(colour));
                     m_r.drawKeptRun(*p, m_table, m_slot, w.style,
-                                    QString::fromLatin1(text.constData() + w.start, w.length),
+                                    QStringView(text).mid(w.start, w.length),
                                     QPointF(wx, y + ascent - w.raise));
                 }
                 x += w.width;
@@ -272,7 +273,7 @@ QByteArray Twtext::RendererTags(const QByteArray &text)
     return t.toLatin1();
 }
 
-void Twtext::ToRichEdit(const QByteArray &text, QTextCursor &cursor) const
+void Twtext::ToRichEdit(const QString &text, QTextCursor &cursor) const
 {
     Twtext self(m_r);
     self.m_table = m_table;
@@ -293,7 +294,7 @@ void Twtext::ToRichEdit(const QByteArray &text, QTextCursor &cursor) const
             f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
             f.setSuperScriptBaseline(25.0);
         }
-        cursor.insertText(QString::fromLatin1(text.constData() + w.start, w.length), f);
+        cursor.insertText(text.mid(w.start, w.length), f);
         QTextCharFormat plain;
         plain.setFont(base);
         if (w.breakAfter)

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QRect>
+#include <QString>
 
 class QTextCursor;
 
@@ -12,8 +13,9 @@ namespace zep {
 
 class TRenderTxt;
 
-// Lays out a translation or note text, stored as single bytes with inline control codes, into
-// word-wrapped lines inside a rectangle, and converts such texts to tag forms.
+// Lays out a translation or note text with inline control codes into word-wrapped lines inside
+// a rectangle, and converts such texts to tag forms. Translations are stored as single bytes
+// (each byte the character of the same code); notes are Unicode; both carry the same codes.
 class Twtext
 {
 public:
@@ -66,14 +68,24 @@ public:
     void setClipExtent(int left, int right);
 
     // Cuts the text into words; throws std::out_of_range past 4097 words.
-    void Parse(const QByteArray &text);
+    void Parse(const QString &text);
+    void Parse(const QByteArray &text) { Parse(QString::fromLatin1(text)); }
+    void Parse(const char *text) { Parse(QByteArray(text)); }
     const QList<Word> &words() const { return m_words; }
     const QList<int> &redWords() const { return m_redWords; } // start offsets of red words
 
     // Lays the text out in rect from word startWord, skipping the first firstLine lines, and
     // draws on the renderer's canvas (nothing when it has none or measures only). Returns the
     // index of the first word that did not fit, or -1 when the text ended inside rect.
-    int Draw(const QByteArray &text, const QRect &rect, int firstLine = 0, int startWord = 0);
+    int Draw(const QString &text, const QRect &rect, int firstLine = 0, int startWord = 0);
+    int Draw(const QByteArray &text, const QRect &rect, int firstLine = 0, int startWord = 0)
+    {
+        return Draw(QString::fromLatin1(text), rect, firstLine, startWord);
+    }
+    int Draw(const char *text, const QRect &rect, int firstLine = 0, int startWord = 0)
+    {
+        return Draw(QByteArray(text), rect, firstLine, startWord);
+    }
     int bottom() const { return m_bottom; } // y below the last line laid out
     int lineCount() const { return m_lines; }
     const QList<Placed> &placed() const { return m_placed; }
@@ -82,10 +94,18 @@ public:
     static QByteArray ExportTags(const QByteArray &text);
     static QByteArray RendererTags(const QByteArray &text);
     // Inserts the text into a rich-text document at the cursor, word by word with its format.
-    void ToRichEdit(const QByteArray &text, QTextCursor &cursor) const;
+    void ToRichEdit(const QString &text, QTextCursor &cursor) const;
+    void ToRichEdit(const QByteArray &text, QTextCursor &cursor) const
+    {
+        ToRichEdit(QString::fromLatin1(text), cursor);
+    }
+    void ToRichEdit(const char *text, QTextCursor &cursor) const
+    {
+        ToRichEdit(QByteArray(text), cursor);
+    }
 
 private:
-    void measure(Word &w, const QByteArray &text) const;
+    void measure(Word &w, const QString &text) const;
 
     TRenderTxt &m_r;
     int m_table = 0;
@@ -100,7 +120,7 @@ private:
     QList<Word> m_words;
     QList<int> m_redWords;
     QList<Placed> m_placed;
-    QByteArray m_parsed;
+    QString m_parsed;
     int m_bottom = 0;
     int m_lines = 0;
 };

@@ -55,6 +55,7 @@ class TFrmExImport;
 class TfrmBackup;
 class TPassageHistory;
 class TestamentBooks;
+class VerseNotesCommands;
 
 // The main window: the four dock panels, the menus and tool bar, the current passage, the
 // zoom, the presets, the word-click actions and the keyboard dispatcher.
@@ -94,6 +95,11 @@ public:
     // The translations window in DPanel_TN (null in a build without it) and its slots.
     TTrnNoteWin *trnNoteWin() const { return m_trnWin; }
     TranslationSlots &translationSlots() { return *m_trnSlots; }
+    // The interlinear window's translation columns (null without them).
+    TIntLinColumns *intLinColumns() const { return m_intColumns.get(); }
+    NotesSlots *notesSlots() const { return m_notesSlots.get(); }
+    // Verse notes through the panel and the memo (null in a build without them).
+    VerseNotesCommands *verseNotes() const { return m_verseNotes; }
     // Opens the translations found at start-up; `label` gets the splash texts.
     void initTranslations(const std::function<void(const QString &)> &label);
     // Closes the translations' streams (exit).
@@ -337,6 +343,7 @@ private:
     std::shared_ptr<TmemoNote> m_memo; // shared: its deleter is made where the type is known
     TFrmSNote *m_snote = nullptr;
     TfrmRichEdit *m_memoWin = nullptr;
+    VerseNotesCommands *m_verseNotes = nullptr;
     qint32 m_clickedPosition = -1; // the word of the last click
     int m_clickedSlot = -1;
     int m_clickedCell = -1;

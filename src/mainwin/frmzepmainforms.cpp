@@ -7,6 +7,7 @@
 #include "app/settings.h"
 #include "core/messages.h"
 #include "mainwin/frmsettings.h"
+#include "mainwin/versenotes.h"
 #include "textdb/intlin.h"
 #include "textdb/sublinearedit.h"
 
@@ -82,6 +83,11 @@ void TFrmZEPMain::showSettingsDialog(int page)
             (void)mainTextChanged;
 #endif
         });
+#ifdef ZEP_HAVE_SNOTE
+        if (m_verseNotes)
+            connect(m_settingsDialog, &TfrmSettings::notesDatabasesChanged, m_verseNotes,
+                    &VerseNotesCommands::refreshSources);
+#endif
         connect(m_settingsDialog, &TfrmSettings::applied, this, [this] {
             initMenus();
             rebuildPresetMenu();

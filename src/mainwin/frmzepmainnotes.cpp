@@ -6,6 +6,7 @@
 #include "app/appcontext.h"
 #include "app/settings.h"
 #include "core/messages.h"
+#include "mainwin/versenotes.h"
 #include "textdb/intlin.h"
 
 #ifdef ZEP_HAVE_SNOTE
@@ -54,6 +55,8 @@ void TFrmZEPMain::createStrongNotes(QMenu *window)
     m_memoWin = new TfrmRichEdit(m_app.messages(), *m_trnSlots, this);
     m_owned << m_memoWin;
     m_memoWin->hide();
+    m_verseNotes = new VerseNotesCommands(*this, m_app);
+    m_verseNotes->attach();
     SpTBXItem5 = makeAction("SpTBXItem5", QStringLiteral("Memo"), window);
     SpTBXItem5->setShortcut(Qt::Key_F7);
     SpTBXItem5->setShortcutContext(Qt::WidgetShortcut); // F7 goes through the dispatcher
@@ -70,10 +73,8 @@ void TFrmZEPMain::createStrongNotes(QMenu *window)
 void TFrmZEPMain::showMemoWindow()
 {
 #ifdef ZEP_HAVE_SNOTE
-    if (!m_memoWin)
-        return;
-    m_memoWin->showNormal();
-    m_memoWin->raise();
+    if (m_verseNotes)
+        m_verseNotes->showMemo();
 #endif
 }
 

@@ -6,8 +6,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QStringDecoder>
 
 namespace zep {
 
@@ -153,14 +151,7 @@ bool TmemoNote::loadLines(const QString &path, QStringList &lines)
                         QStringLiteral("Open Error ") + path);
         return false;
     }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-    lines = text.split(lineEnd);
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    lines = splitNoteLines(decodeNotesText(bytes));
     return true;
 }
 

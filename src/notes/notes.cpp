@@ -16,9 +16,14 @@ namespace {
 
 constexpr int kNewTestamentVerses = 7957;
 
-// Notes written by older copies may be in a single-byte code page; a file that is not valid
-// UTF-8 is read as Latin-1 so that no byte is lost.
-QString decodeText(const QByteArray &bytes)
+QString upperCode(const QString &code)
+{
+    return displayBookCode(code.trimmed().toUpper());
+}
+
+} // namespace
+
+QString decodeNotesText(const QByteArray &bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(bytes);
@@ -27,8 +32,7 @@ QString decodeText(const QByteArray &bytes)
     return text;
 }
 
-// Lines ending in CR LF, CR or LF; a final line end gives no extra empty line.
-QStringList splitLines(const QString &text)
+QStringList splitNoteLines(const QString &text)
 {
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
     QStringList lines = text.split(lineEnd);
@@ -36,13 +40,6 @@ QStringList splitLines(const QString &text)
         lines.removeLast();
     return lines;
 }
-
-QString upperCode(const QString &code)
-{
-    return displayBookCode(code.trimmed().toUpper());
-}
-
-} // namespace
 
 Tnotes::Tnotes(MessageSink &messages) : m_messages(messages) {}
 
@@ -124,7 +121,7 @@ bool Tnotes::load(const QString &path, QStringList &lines)
                          QStringLiteral(" is damaged: it is not a text file."));
         return false;
     }
-    lines = splitLines(decodeText(bytes));
+    lines = splitNoteLines(decodeNotesText(bytes));
     return true;
 }
 
@@ -355,7 +352,7 @@ bool Tnotes::SaveNote(int verse, const QString &text)
         out << old.at(i);
     }
     out << keyText(wanted);
-    QStringList textLines = splitLines(text);
+    QStringList textLines = splitNoteLines(text);
     if (textLines.isEmpty())
         textLines << QString();
     for (QString line : std::as_const(textLines)) {

@@ -12,6 +12,12 @@ namespace zep {
 class MessageSink;
 class TCalcpos;
 
+// The text of a notes file. Notes are written in UTF-8; files of older copies are in a
+// single-byte code page, so a file that is not valid UTF-8 reads byte for byte as Latin-1.
+QString decodeNotesText(const QByteArray &bytes);
+// Lines ending in CR LF, CR or LF; a final line end gives no extra empty line.
+QStringList splitNoteLines(const QString &text);
+
 // Verse notes of one source, stored as text files of CR LF lines. A note is a key line (its
 // first five characters a decimal number) followed by the lines of its text, up to the next
 // key line; the key lines of a file ascend.

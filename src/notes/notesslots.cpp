@@ -19,6 +19,12 @@ void NotesSlots::setBookTable(const TCalcpos *table)
         s->setBookTable(table);
 }
 
+void NotesSlots::closeAll()
+{
+    for (auto &s : m_slots)
+        s->setOpen(false);
+}
+
 Tnotes *NotesSlots::slot(int n)
 {
     return n >= 1 && n <= kSlots ? m_slots[size_t(n - 1)].get() : nullptr;
@@ -47,7 +53,8 @@ bool NotesSlots::readVerse(int n, const TPassageRef &p, TCellVsItem &out)
     out = TCellVsItem();
     out.passage = p;
     out.verse = p.Verse;
-    out.content = text.toLatin1();
+    out.content = text.toUtf8();
+    out.utf8 = true;
     return true;
 }
 

@@ -26,6 +26,9 @@ public:
     // Translation slot 1's book table, through which "V" databases count their verses.
     void setBookTable(const TCalcpos *table);
 
+    // Forgets the files the slots hold, so that notes saved elsewhere are read again.
+    void closeAll();
+
     // Slot 1..10; null outside.
     Tnotes *slot(int n);
 
@@ -34,7 +37,7 @@ public:
     bool setSource(int n, char kind, const QString &name, int versesPerFile = 50);
 
     // A column's verse: the note of `p` from slot `n` as drawn text (CR stays the line-break
-    // code; characters beyond Latin-1 become '?'). False when the verse has no note.
+    // code). False when the verse has no note.
     bool readVerse(int n, const TPassageRef &p, TCellVsItem &out);
 
 private:

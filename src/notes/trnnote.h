@@ -22,7 +22,15 @@ struct TCellVsItem
     int top = 0;
     int bottom = 0;
     QRect text; // the text's geometry as drawn
+    // The verse text with its control codes: single bytes for a translation, UTF-8 for a
+    // note (utf8 set), so that a note keeps every character.
     QByteArray content;
+    bool utf8 = false;
+
+    QString displayText() const
+    {
+        return utf8 ? QString::fromUtf8(content) : QString::fromLatin1(content);
+    }
 };
 using TCellVs = QList<TCellVsItem>;
 

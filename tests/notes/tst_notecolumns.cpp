@@ -133,7 +133,8 @@ private Q_SLOTS:
         QCOMPARE(kinds.at(names.indexOf("Comm")), QStringLiteral("V"));
         QStringList menu;
         for (QAction *a : w->SpTBXpmenuTranslation()->actions())
-            menu << a->text();
+            if (a->isCheckable())
+                menu << a->text();
         QCOMPARE(menu, names);
 
         showBeside("KJV", QStringLiteral("Study"));

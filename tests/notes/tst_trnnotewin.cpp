@@ -289,9 +289,11 @@ private Q_SLOTS:
         w->render();
         QMenu *menu = w->SpTBXpmenuTranslation();
         QCOMPARE(menu->objectName(), QStringLiteral("SpTBXpmenuTranslation"));
-        QCOMPARE(menu->actions().size(), 2);
+        // the sources, then "Add note to this verse", which a label's menu does not show
+        QCOMPARE(menu->actions().size(), 4);
         QTest::mouseClick(w->columnLabel(1), Qt::LeftButton);
         QVERIFY(menu->actions()[0]->isChecked());
+        QVERIFY(!w->addNoteAction()->isVisible());
         menu->actions()[1]->trigger();
         menu->hide();
         QCOMPARE(w->columnSource(1), 1);

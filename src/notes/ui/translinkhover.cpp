@@ -75,8 +75,9 @@ int TLinkCharFinder::charAt(const TCellVsItem &item, const QPoint &p)
     if (!item.text.isValid() || !item.text.contains(p))
         return -1;
     ensureFonts();
-    const QByteArray text = VerseBoxPainter::boxText(item);
-    const qsizetype prefix = text.size() - item.content.size();
+    const QString text = VerseBoxPainter::boxText(item);
+    const qsizetype length = item.displayText().size();
+    const qsizetype prefix = text.size() - length;
     const bool was = m_render->measureOnly();
     m_render->setMeasureOnly(true);
     QRect rect = item.text;
@@ -98,10 +99,10 @@ int TLinkCharFinder::charAt(const TCellVsItem &item, const QPoint &p)
             continue;
         const QFontMetricsF &fm = m_render->metrics(0, TRenderTxt::SlotTranslation, w.style);
         for (int k = 0; k < w.length; ++k) {
-            const QString run = QString::fromLatin1(text.constData() + w.start, k + 1);
+            const QString run = text.mid(w.start, k + 1);
             if (p.x() < pl.x + fm.horizontalAdvance(run) || k == w.length - 1) {
                 const qsizetype pos = w.start + k - prefix + 1;
-                return pos >= 1 && pos <= item.content.size() ? int(pos) : -1;
+                return pos >= 1 && pos <= length ? int(pos) : -1;
             }
         }
     }

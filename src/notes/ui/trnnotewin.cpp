@@ -248,15 +248,27 @@ void TTrnNoteWin::rebuildMenu()
                 setColumnSource(m_menuColumn, i);
         });
     }
+    m_menu->addSeparator();
+    m_addNote = m_menu->addAction(QStringLiteral("Add note to this verse"));
+    m_addNote->setObjectName(QStringLiteral("act_AddVerseNote"));
+    connect(m_addNote, &QAction::triggered, this, [this] {
+        const TCellVs &vs = shownVerses(m_menuColumn);
+        if (m_menuColumn >= 1 && m_menuVerse >= 0 && m_menuVerse < vs.size())
+            Q_EMIT noteRequested(m_menuColumn, vs[m_menuVerse].passage);
+    });
 }
 
-void TTrnNoteWin::popUpSourceMenu(int column, QPoint globalPos)
+void TTrnNoteWin::popUpSourceMenu(int column, QPoint globalPos, int verse)
 {
     m_menuColumn = column;
+    m_menuVerse = verse;
+    if (m_addNote)
+        m_addNote->setVisible(verse >= 0);
     const int current = columnSource(column);
     for (QAction *a : m_menu->actions()) {
         a->setEnabled(true);
-        a->setChecked(a->data().toInt() == current);
+        if (a->isCheckable())
+            a->setChecked(a->data().toInt() == current);
     }
     m_menu->popup(globalPos);
 }
@@ -628,7 +640,7 @@ bool TTrnNoteWin::areaEvent(QEvent *event)
         auto *m = static_cast<QMouseEvent *>(event);
         const auto hit = hitTest(m->position().toPoint());
         if (m->button() == Qt::RightButton && hit.first >= 1) {
-            popUpSourceMenu(hit.first, m->globalPosition().toPoint());
+            popUpSourceMenu(hit.first, m->globalPosition().toPoint(), hit.second);
             return true;
         }
         return false;
@@ -649,8 +661,9 @@ bool TTrnNoteWin::areaEvent(QEvent *event)
     case QEvent::MouseButtonDblClick: {
         auto *m = static_cast<QMouseEvent *>(event);
         const auto hit = hitTest(m->position().toPoint());
-        if (hit.second >= 0 && m_readers[std::size_t(hit.first - 1)].kind() != 'T')
-            Q_EMIT editRequested(hit.first, shownVerses(hit.first)[hit.second].passage);
+        if (hit.second >= 0)
+            Q_EMIT editRequested(hit.first, shownVerses(hit.first)[hit.second].passage,
+                                 m->position().toPoint());
         return hit.second >= 0;
     }
     default:

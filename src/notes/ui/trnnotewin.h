@@ -73,6 +73,8 @@ public:
     void setSources(const QList<TrnSource> &sources);
     const QList<TrnSource> &sources() const { return m_sources; }
     QMenu *SpTBXpmenuTranslation() const { return m_menu; }
+    // The pop-up's "Add note to this verse", shown when the menu was opened on a verse.
+    QAction *addNoteAction() const { return m_addNote; }
 
     int columnCount() const { return m_columnCount; }
     // 1..10; the "+" and "-" buttons follow.
@@ -123,8 +125,11 @@ public:
 Q_SIGNALS:
     void passageClicked(const zep::TPassageRef &passage);
     void startPassageChanged(const zep::TPassageRef &passage);
-    // Double click on a verse of a notes column.
-    void editRequested(int column, const zep::TPassageRef &passage);
+    // Double click on a verse of a column, at `point` of the paint area: the memo takes it
+    // (a user note for editing, other verses for copying).
+    void editRequested(int column, const zep::TPassageRef &passage, const QPoint &point);
+    // "Add note to this verse" from a verse's pop-up menu.
+    void noteRequested(int column, const zep::TPassageRef &passage);
     void columnCountChanged(int count);
 
 protected:
@@ -135,7 +140,7 @@ private:
     friend class PaintArea;
 
     void rebuildMenu();
-    void popUpSourceMenu(int column, QPoint globalPos);
+    void popUpSourceMenu(int column, QPoint globalPos, int verse = -1);
     void configureReaders();
     void updateLabels();
     void updateButtons();
@@ -172,6 +177,8 @@ private:
     QScrollBar *m_scroll = nullptr;
     QScrollBar *m_keys = nullptr;
     QMenu *m_menu = nullptr;
+    QAction *m_addNote = nullptr;
+    int m_menuVerse = -1; // the shown verse the menu was opened on
 };
 
 } // namespace zep

@@ -28,10 +28,10 @@ WinColour VerseBoxPainter::colour(const char *key) const
     return 0xFFFFFF;
 }
 
-QByteArray VerseBoxPainter::boxText(const TCellVsItem &item)
+QString VerseBoxPainter::boxText(const TCellVsItem &item)
 {
-    return QByteArray(1, Twtext::kSuper) + QByteArray::number(item.verse) +
-           QByteArray(1, Twtext::kSuper) + ' ' + item.content;
+    const QChar super(Twtext::kSuper);
+    return super + QString::number(item.verse) + super + QLatin1Char(' ') + item.displayText();
 }
 
 void VerseBoxPainter::begin(QPainter &painter)

@@ -40,7 +40,7 @@ public:
     int measure(const TCellVsItem &item, const QRect &box);
 
     WinColour colour(const char *key) const;
-    static QByteArray boxText(const TCellVsItem &item);
+    static QString boxText(const TCellVsItem &item);
 
 private:
     const TSettings &m_settings;

@@ -355,8 +355,8 @@ void TFrmZEPMain::buildMenus()
     QMenu *view = bar->addMenu(QStringLiteral("&View"));
     buildLayoutCommands(view);
     QMenu *zoom = view->addMenu(QStringLiteral("Zoom"));
-    Act_FontZoomPlus1 = makeAction("Act_FontZoomPlus1", QStringLiteral("Zoom In     Ctrl +"), zoom);
-    Act_FontZoomMin1 = makeAction("Act_FontZoomMin1", QStringLiteral("Zoom Out   Ctrl -"), zoom);
+    Act_FontZoomPlus1 = makeAction("Act_FontZoomPlus1", QStringLiteral("Zoom In\tCtrl++"), zoom);
+    Act_FontZoomMin1 = makeAction("Act_FontZoomMin1", QStringLiteral("Zoom Out\tCtrl+-"), zoom);
     Act_FontZoomDefault = makeAction("Act_FontZoomDefault", QStringLiteral("Default"), zoom);
     connect(Act_FontZoomPlus1, &QAction::triggered, this, [this] { SetZoom(zoomLevel() + 2); });
     connect(Act_FontZoomMin1, &QAction::triggered, this, [this] { SetZoom(zoomLevel() - 2); });
@@ -465,6 +465,7 @@ void TFrmZEPMain::buildMenus()
         delete window;
     }
 
+    createHelpCommands(bar);
     createExtraCommands(bar);
     buildFormCommands(file, exportMenu, view);
 

@@ -48,6 +48,7 @@ class SublinearEditor;
 class TPrint1;
 class TFrmPrint;
 class TFrmInfo2;
+class TFrmDataBaseInfo;
 class TFrmCountRange;
 class TfrmLogView;
 class TfrmSettings;
@@ -231,6 +232,10 @@ Q_SIGNALS:
     void historyOffered(const zep::TPassageRef &passage);
     void passageDisplayed();
 
+public Q_SLOTS:
+    // A form's F1: its help page.
+    void showHelp(const QString &page);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -250,6 +255,7 @@ private:
     void createEditForm();
     void createPrintCommand(QMenu *file);
     void createExtraCommands(QMenuBar *bar);
+    void createHelpCommands(QMenuBar *bar);
     void showLogView();
     void buildFormCommands(QMenu *file, QMenu *exportMenu, QMenu *view);
     // The tool forms' requests to the window, and their settings once the texts are loaded.
@@ -359,6 +365,7 @@ private:
     TfrmBackup *m_backup = nullptr;
     TPassageHistory *m_history = nullptr;
     std::shared_ptr<TestamentBooks> m_testamentBooks; // the selector's book tables
+    TFrmDataBaseInfo *m_dbInfo = nullptr;
 
 public:
     QAction *act_Exit = nullptr;
@@ -414,6 +421,9 @@ public:
     QAction *Act_ExportIntWlOrText = nullptr;
     QAction *act_Import = nullptr;
     QAction *TBX_Backup = nullptr;
+    QAction *act_HelpContents = nullptr;
+    QAction *act_DataBaseInfo = nullptr;
+    QAction *act_ShowAbout = nullptr;
 };
 
 } // namespace zep

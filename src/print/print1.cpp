@@ -685,7 +685,7 @@ QString TPrint1::pdfFileName(const QString &bookAbbr, int chapter)
 
 QString TPrint1::pdfTitle(const QString &bookName, int chapter)
 {
-    return QStringLiteral("Harrowmere Interlinear: ") + bookName + QLatin1Char(' ') +
+    return QStringLiteral("Zephalon Interlinear: ") + bookName + QLatin1Char(' ') +
            QString::number(chapter);
 }
 

@@ -206,7 +206,7 @@ void TestFrmBackup::formCaptions()
         headers << f.form->AdvStringGrid1->horizontalHeaderItem(c)->text();
     QCOMPARE(headers, QStringList({"edited sublinear", "edit count", "last Local", "last upload",
                                    "last edit"}));
-    QCOMPARE(f.form->Button1->text(), QString("Upload to Harrowmere"));
+    QCOMPARE(f.form->Button1->text(), QString("Upload"));
     QVERIFY(f.form->CheckBox1->isChecked());
     f.settings.LocalBackupDir = "/some/where";
     f.form->show();

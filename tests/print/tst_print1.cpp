@@ -354,9 +354,9 @@ void TstPrint1::pdfBatchWritesOneTitledFilePerChapter()
              (QStringList{"mat1.pdf", "mat2.pdf", "mrk1.pdf"}));
     if (!havePoppler())
         QSKIP("poppler-utils not installed");
-    const QList<QPair<QString, QString>> expected{{"mat1.pdf", "Harrowmere Interlinear: Matthew 1"},
-                                                  {"mat2.pdf", "Harrowmere Interlinear: Matthew 2"},
-                                                  {"mrk1.pdf", "Harrowmere Interlinear: Mark 1"}};
+    const QList<QPair<QString, QString>> expected{{"mat1.pdf", "Zephalon Interlinear: Matthew 1"},
+                                                  {"mat2.pdf", "Zephalon Interlinear: Matthew 2"},
+                                                  {"mrk1.pdf", "Zephalon Interlinear: Mark 1"}};
     for (const auto &[name, title] : expected) {
         const QString path = out.filePath(name);
         QCOMPARE(popplerField(QStringLiteral("pdfinfo"), path, QStringLiteral("Title")), title);

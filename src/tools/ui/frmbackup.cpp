@@ -104,7 +104,7 @@ TfrmBackup::TfrmBackup(TintLin &intLin, TSettings &settings, SettingsStore &stor
     Button4->setObjectName(QStringLiteral("Button4"));
     Button3 = new QPushButton(QStringLiteral("Local backup"), this);
     Button3->setObjectName(QStringLiteral("Button3"));
-    Button1 = new QPushButton(QStringLiteral("Upload to Harrowmere"), this);
+    Button1 = new QPushButton(QStringLiteral("Upload"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));

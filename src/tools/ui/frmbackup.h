@@ -67,7 +67,7 @@ public:
     QLineEdit *Edit1 = nullptr;
     QPushButton *Button4 = nullptr; // "browse..."
     QPushButton *Button3 = nullptr; // "Local backup"
-    QPushButton *Button1 = nullptr; // "Upload to Harrowmere"
+    QPushButton *Button1 = nullptr; // "Upload"
     QPlainTextEdit *Memo1 = nullptr;
 
 protected:

@@ -384,8 +384,8 @@ void TSettings::ReadMain(const IniFile &ini, const QRect &desktop, const QRect &
     LocalBackupDir = ini.readString(S("misc"), S("LocalBackupDir"));
 
     strongNoteDbs.clear();
-    const int count = std::clamp(ini.readInteger(S("StrongNotes"), S("count"), 0), 0,
-                                 kMaxStrongNoteDbs);
+    const int count =
+        std::clamp(ini.readInteger(S("StrongNotes"), S("count"), 0), 0, kMaxStrongNoteDbs);
     for (int i = 1; i <= count; ++i) {
         const QString name = ini.readString(S("StrongNotes"), QString::number(i));
         if (!name.isEmpty())
@@ -396,8 +396,8 @@ void TSettings::ReadMain(const IniFile &ini, const QRect &desktop, const QRect &
 
     for (int n = 0; n < 2; ++n) {
         const QString i = QString::number(n);
-        edited.passages[n] = readPassage(ini, S("Passage"), S("bks") + i, S("cr") + i,
-                                         S("vs") + i, S("MAT"), 1, 1);
+        edited.passages[n] =
+            readPassage(ini, S("Passage"), S("bks") + i, S("cr") + i, S("vs") + i, S("MAT"), 1, 1);
     }
 
     TBXTheme = ini.readString(S("misc"), S("TBXTheme"), S("Office11Adaptive"));
@@ -423,18 +423,18 @@ void TSettings::ReadMain(const IniFile &ini, const QRect &desktop, const QRect &
 
 void TSettings::ReadRangesAndFonts(const IniFile &ini)
 {
-    searchRangeStart = readPassage(ini, S("SearchRangeStart"), S("bks"), S("cr"), S("vs"),
-                                   S("MAT"), 1, 1);
-    searchRangeEnd = readPassage(ini, S("SearchRangeEnd"), S("bks"), S("cr"), S("vs"), S("REV"),
-                                 22, 21);
+    searchRangeStart =
+        readPassage(ini, S("SearchRangeStart"), S("bks"), S("cr"), S("vs"), S("MAT"), 1, 1);
+    searchRangeEnd =
+        readPassage(ini, S("SearchRangeEnd"), S("bks"), S("cr"), S("vs"), S("REV"), 22, 21);
     bookmarks.clear();
     for (int i = 1; i <= kMaxBookmarks; ++i) {
         const QString n = QString::number(i);
         const QString bks = ini.readString(S("Bookmarks"), n + S("bks"));
         if (bks.isEmpty())
             break;
-        bookmarks << readPassage(ini, S("Bookmarks"), n + S("bks"), n + S("cr"), n + S("vs"),
-                                 bks, 1, 1);
+        bookmarks << readPassage(ini, S("Bookmarks"), n + S("bks"), n + S("cr"), n + S("vs"), bks,
+                                 1, 1);
     }
     readPaneFonts(ini, S("Tran"), edited.tranFonts);
     readPaneFonts(ini, S("Note"), edited.noteFonts);
@@ -494,8 +494,8 @@ void TSettings::WriteMain(IniFile &ini, const WriteMainOptions &options) const
     for (int i = 1; i <= kMaxBookmarks; ++i) {
         const QString n = QString::number(i);
         if (i <= count) {
-            const TPassageRef p = options.shippedDefaults ? settingsPassage(S("MAT"), 1, 1)
-                                                          : bookmarks[i - 1];
+            const TPassageRef p =
+                options.shippedDefaults ? settingsPassage(S("MAT"), 1, 1) : bookmarks[i - 1];
             ini.writeString(S("Bookmarks"), n + S("bks"), p.Bks);
             ini.writeInteger(S("Bookmarks"), n + S("cr"), p.Chapter);
             ini.writeInteger(S("Bookmarks"), n + S("vs"), p.Verse);
@@ -612,6 +612,7 @@ void TSettings::ReadPreset(const IniFile &ini, bool full, PresetTarget target)
         Tsubl &s = wl.slot(n);
         if (s.fileName.isEmpty())
             continue;
+        s.displayName = ini.readString(s.fileName, S("DisplayName"), QString());
         for (int k = 0; k < kLayoutKinds; ++k) {
             const QString ks = QString::number(k);
             TSublFont &f = s.fonts[k];
@@ -663,6 +664,11 @@ void TSettings::WritePreset(IniFile &ini, bool full, const TWl &wl,
             ini.writeInteger(s.fileName, ks + S("_WL_dyH"), f.dyH);
             ini.writeInteger(s.fileName, ks + S("_WL_dyL"), f.dyL);
         }
+    }
+    for (int n = 0; n < count; ++n) {
+        const Tsubl &s = wl.slot(n);
+        if (!s.fileName.isEmpty() && !s.displayName.isEmpty())
+            ini.writeString(s.fileName, S("DisplayName"), s.displayName);
     }
     if (full) {
         for (int n = 0; n < count; ++n) {

@@ -48,6 +48,7 @@ enum class Encoding {
 struct Sublinear
 {
     QString fileName;
+    QString displayName;
     QString id;
     QString description;
     Encoding encoding = Encoding::Own;
@@ -59,11 +60,12 @@ struct Sublinear
     QStringList fallbacks;
 };
 
-Sublinear sublinear(const QString &fileName, const QString &id, const QString &description,
-                    Encoding encoding, bool rtl, bool visible)
+Sublinear sublinear(const QString &fileName, const QString &displayName, const QString &id,
+                    const QString &description, Encoding encoding, bool rtl, bool visible)
 {
     Sublinear s;
     s.fileName = fileName;
+    s.displayName = displayName;
     s.id = id;
     s.description = description;
     s.encoding = encoding;
@@ -77,23 +79,32 @@ Sublinear sublinear(const QString &fileName, const QString &id, const QString &d
 QList<Sublinear> textSublinears(bool hebrew)
 {
     QList<Sublinear> subs(6);
-    subs[0] = sublinear(QStringLiteral("TL_KJV.wl"), QStringLiteral("TL_KJV"),
-                        QStringLiteral("English of the KJV (light: dictionary gloss)"),
-                        Encoding::Own, false, true);
-    subs[1] = sublinear(QStringLiteral("strong.wl"), QStringLiteral("Strong"),
-                        QStringLiteral("Strong's number"), Encoding::Own, false, true);
-    subs[2] = sublinear(QStringLiteral("Lemma.wl"), QStringLiteral("Lemma"),
-                        QStringLiteral("Lemma"), Encoding::Script, hebrew, true);
-    subs[3] = hebrew ? sublinear(QStringLiteral("P_WHM.wl"), QStringLiteral("P_WHM"),
-                                 QStringLiteral("Parsing"), Encoding::Own, false, true)
+    subs[0] = sublinear(
+        QStringLiteral("TL_KJV.wl"), QStringLiteral("English (KJV)"), QStringLiteral("TL_KJV"),
+        QStringLiteral("English of the KJV (light: dictionary gloss)"), Encoding::Own, false, true);
+    subs[1] = sublinear(QStringLiteral("strong.wl"), QStringLiteral("Strong's number"),
+                        QStringLiteral("Strong"), QStringLiteral("Strong's number"), Encoding::Own,
+                        false, true);
+    subs[2] =
+        sublinear(QStringLiteral("Lemma.wl"), QStringLiteral("Lemma"), QStringLiteral("Lemma"),
+                  QStringLiteral("Lemma"), Encoding::Script, hebrew, true);
+    subs[3] = hebrew ? sublinear(QStringLiteral("P_WHM.wl"), QStringLiteral("Parsing"),
+                                 QStringLiteral("P_WHM"), QStringLiteral("Parsing"), Encoding::Own,
+                                 false, true)
                      : sublinear(QStringLiteral("Parsing.wl"), QStringLiteral("Parsing"),
-                                 QStringLiteral("Parsing"), Encoding::Own, false, true);
+                                 QStringLiteral("Parsing"), QStringLiteral("Parsing"),
+                                 Encoding::Own, false, true);
     subs[4] = sublinear(QStringLiteral("Transliteration.wl"), QStringLiteral("Transliteration"),
-                        QStringLiteral("Transliteration"), Encoding::Own, false, false);
-    subs[5] = sublinear(QStringLiteral("Accented.wl"), QStringLiteral("Accented"),
-                        hebrew ? QStringLiteral("Hebrew as written, with accents")
-                               : QStringLiteral("Greek as written, with accents"),
-                        Encoding::Script, hebrew, false);
+                        QStringLiteral("Transliteration"), QStringLiteral("Transliteration"),
+                        Encoding::Own, false, false);
+    // The text as written is what a reader looks for first: it is shown from the start.
+    subs[5] =
+        sublinear(QStringLiteral("Accented.wl"),
+                  hebrew ? QStringLiteral("Hebrew as written") : QStringLiteral("Greek as written"),
+                  QStringLiteral("Accented"),
+                  hebrew ? QStringLiteral("Hebrew as written, with accents")
+                         : QStringLiteral("Greek as written, with accents"),
+                  Encoding::Script, hebrew, true);
     return subs;
 }
 
@@ -607,7 +618,8 @@ bool writeAll(BuildContext &ctx, Model &m, const QList<Sublinear> &subs, BuiltTe
             ctx.addSummary(QStringLiteral("%1 %2: characters without a stored form left out: %3")
                                .arg(m.name, s.fileName, st.unmapped));
         if (built)
-            built->sublinears.append({s.fileName, s.visible, s.encoding == Encoding::Script});
+            built->sublinears.append(
+                {s.fileName, s.displayName, s.visible, s.encoding == Encoding::Script});
     }
     ctx.addSummary(QStringLiteral("%1: %2 words, %3 forms, %4 verses, %5 chapters, %6 books")
                        .arg(m.name)

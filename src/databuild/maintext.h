@@ -12,7 +12,8 @@ struct KjvBible;
 // One sublinear of a built main text, as the presets name it.
 struct BuiltSublinear
 {
-    QString fileName; // "strong.wl"
+    QString fileName;    // "strong.wl"
+    QString displayName; // "Strong's number": the row's name a user sees
     bool visible = false;
     bool script = false; // holds original-language text (needs a font covering the script)
 };

@@ -24,7 +24,9 @@ struct FontChoice
 
 // Fonts that cover each script on this platform: the main-text names are substituted when
 // drawing; the others are installed fonts with Greek, Hebrew and Latin marks.
-constexpr FontChoice kGreekMain{"koine ZEP", {-13, -60, -40}};
+// The Greek text starts in the modern face (lower case, end sigma) that readers know from
+// printed editions; the uncial face stays one command away.
+constexpr FontChoice kGreekMain{"symbol", {-16, -60, -40}};
 constexpr FontChoice kHebrewMain{"Hebrew ZEP", {-12, -60, -40}};
 constexpr FontChoice kGreekScript{"GFS Didot", {-13, -60, -40}};
 constexpr FontChoice kHebrewScript{"Ezra SIL", {-14, -60, -40}};
@@ -40,19 +42,35 @@ void setFonts(Tsubl &slot, const FontChoice &font, int colour)
     }
 }
 
-// The slot table a preset names: the main text, then its sublinears in order.
+// The sublinears in the order the preset shows them: the text as written directly under the
+// main line, the others as built.
+QList<BuiltSublinear> shownOrder(const QList<BuiltSublinear> &built)
+{
+    QList<BuiltSublinear> order;
+    for (const BuiltSublinear &s : built)
+        if (s.fileName == QLatin1String("Accented.wl"))
+            order.append(s);
+    for (const BuiltSublinear &s : built)
+        if (s.fileName != QLatin1String("Accented.wl"))
+            order.append(s);
+    return order;
+}
+
+// The slot table a preset names: the main text, then its sublinears.
 TWl slotsFor(const BuiltText &t)
 {
+    const QList<BuiltSublinear> sublinears = shownOrder(t.sublinears);
     TWl wl;
     TSettings defaults;
     defaults.setLayoutDefaults(wl);
-    wl.count = quint8(qMin(kMaxWordLists, int(t.sublinears.size()) + 1));
+    wl.count = quint8(qMin(kMaxWordLists, int(sublinears.size()) + 1));
     wl[0].fileName = t.name + QStringLiteral(".WL0");
     wl[0].visible = true;
     setFonts(wl[0], t.hebrew ? kHebrewMain : kGreekMain, 0);
     for (int i = 1; i < wl.count; ++i) {
-        const BuiltSublinear &s = t.sublinears[i - 1];
+        const BuiltSublinear &s = sublinears[i - 1];
         wl[i].fileName = s.fileName;
+        wl[i].displayName = s.displayName;
         wl[i].visible = s.visible;
         // Colours (0x00BBGGRR) that set the rows apart: English dark blue, numbers green.
         int colour = 0x404040;
@@ -69,6 +87,7 @@ bool writePreset(BuildContext &ctx, const BuiltText &t, const QString &path)
 {
     LineOptions options;
     options.right2left = t.hebrew;
+    options.ModernGreek = !t.hebrew;
     QString error;
     if (!writePresetFile(path, slotsFor(t), t.name, options, &error))
         return ctx.fail(QStringLiteral("Write Error ") + path + QStringLiteral(" (") + error +

@@ -15,6 +15,7 @@ void insertAll()
         QStringList families;
     };
     const Subst table[] = {
+        // The lunate capital sigma of the uncial face comes from the next font that has it.
         {"koine ZEP", {"GFS Neohellenic", "DejaVu Sans", "Noto Sans"}},
         {"symbol", {"GFS Neohellenic", "DejaVu Sans", "Noto Sans"}},
         {"Hebrew ZEP", {"Ezra SIL", "Noto Serif Hebrew", "Noto Sans Hebrew", "DejaVu Sans"}},
@@ -29,6 +30,22 @@ void insertAll()
 }
 
 } // namespace
+
+bool isUncialFace(const QString &family)
+{
+    return family.compare(QLatin1String("koine ZEP"), Qt::CaseInsensitive) == 0;
+}
+
+QChar uncialForm(QChar c)
+{
+    const char16_t u = c.unicode();
+    const bool greek = (u >= 0x0370 && u <= 0x03FF) || (u >= 0x1F00 && u <= 0x1FFF);
+    if (!greek)
+        return c;
+    if (u == u'σ' || u == u'ς' || u == u'Σ' || u == 0x03F2)
+        return QChar(0x03F9);
+    return c.toUpper();
+}
 
 void installFontSubstitutions()
 {

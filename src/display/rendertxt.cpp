@@ -233,6 +233,7 @@ void TRenderTxt::makeSlot(int table, int slot, const RenderFont &f, double scale
             continue; // unchanged: its kept shapes stay valid
         e.font = ft;
         e.id = m_nextFontId++;
+        e.uncial = isUncialFace(family);
         e.metrics.emplace(ft);
         const QFontMetricsF &fm = *e.metrics;
         e.ascent = fm.ascent();
@@ -409,6 +410,15 @@ void TRenderTxt::applyTag(QStringView name)
         m_runSlot = on ? int(SlotMono) : m_slot;
 }
 
+QString TRenderTxt::drawnText(const QByteArray &text) const
+{
+    QString wide = ToWide(text, m_charMap);
+    if (runEntry().uncial)
+        for (QChar &c : wide)
+            c = uncialForm(c);
+    return wide;
+}
+
 QChar TRenderTxt::mapChar(QChar ch) const
 {
     const int c = ch.unicode();
@@ -550,11 +560,14 @@ void TRenderTxt::drawRun(QStringView src, int startIndex, int &advance, int x, i
     const bool mono = m_runSlot == SlotMono;
     const char16_t first = (m_charMap ? mapChar(src.at(0)) : src.at(0)).unicode();
     const bool flip = m_flipWord && m_rtl && !mono && !(first >= u'0' && first <= u'9');
+    const bool uncial = !mono && runEntry().uncial;
     QStringView run = src;
-    if (m_charMap || flip) {
+    if (m_charMap || flip || uncial) {
         m_runBuf.resize(src.size());
-        for (qsizetype i = 0; i < src.size(); ++i)
-            m_runBuf[i] = m_charMap ? mapChar(src.at(i)) : src.at(i);
+        for (qsizetype i = 0; i < src.size(); ++i) {
+            const QChar c = m_charMap ? mapChar(src.at(i)) : src.at(i);
+            m_runBuf[i] = uncial ? uncialForm(c) : c;
+        }
         if (flip)
             std::reverse(m_runBuf.begin(), m_runBuf.end());
         run = m_runBuf;
@@ -738,7 +751,7 @@ int TRenderTxt::DrawMarkup(int x, int y, const QByteArray &text, const QRect *cl
 
 int TRenderTxt::TextWidth(const QByteArray &text) const
 {
-    return plainWidth(*runEntry().metrics, ToWide(text, m_charMap));
+    return plainWidth(*runEntry().metrics, drawnText(text));
 }
 
 int TRenderTxt::TextHeight(const QByteArray &) const
@@ -753,7 +766,7 @@ void TRenderTxt::DrawPlain(int x, int y, const QByteArray &text)
     const int baseline = m_align == Align::Top ? y + int(std::lround(m_ascent)) : y;
     m_canvas->setFont(runEntry().font);
     m_canvas->setPen(toQColor(m_colour));
-    m_canvas->drawText(QPointF(x, baseline), ToWide(text, m_charMap));
+    m_canvas->drawText(QPointF(x, baseline), drawnText(text));
 }
 
 QString TRenderTxt::StripTags(const QString &text)

@@ -198,7 +198,8 @@ private:
         qreal descent = 0;
         qreal height = 0;
         std::optional<QFontMetricsF> metrics;
-        quint32 id = 0; // changes whenever the font does; part of the shape key
+        quint32 id = 0;      // changes whenever the font does; part of the shape key
+        bool uncial = false; // the uncial Greek face: its letters are drawn as capitals
     };
     struct Shape;
     class ShapeCache;
@@ -208,6 +209,7 @@ private:
     void makeSlot(int table, int slot, const RenderFont &f, double scale, int styles);
     void selectCurrent();
     QChar mapChar(QChar c) const;
+    QString drawnText(const QByteArray &text) const; // through the map and the face's letters
     const FontEntry &runEntry() const;
     Shape *shapeOf(QStringView run, const FontEntry &fe, bool glyphs);
     Shape *shapeOf(QStringView run, const FontEntry &fe, bool glyphs, bool rtl);

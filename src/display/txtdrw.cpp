@@ -1139,6 +1139,19 @@ void TTxtDrw::drawVerseCell(Bank &b, TCell &c, int extraLogical, int textLogical
         p->setBrush(toQColor(kTriangleColour[kind]));
         p->drawPolygon(tri);
         p->setBrush(Qt::NoBrush);
+        // The mark alone does not say which verse starts: its number goes beside it, in the
+        // space above the first row, so the line's layout stays as it is.
+        const QByteArray label =
+            QByteArray::number(c.chapter) + ':' + QByteArray::number(c.verseNumber);
+        m_render.SelectFont(m_bank, TRenderTxt::SlotVerseNumber, 0);
+        m_render.setCharMap(nullptr);
+        const int w = m_render.TextWidth(label);
+        const QFont font = m_render.font(m_bank, TRenderTxt::SlotVerseNumber, 0);
+        const int ascent = int(std::lround(QFontMetricsF(font).ascent()));
+        const int lx = options.right2left ? x - s - 2 - w : x + s + 2;
+        p->setFont(font);
+        p->setPen(toQColor(kVerseNumberColour));
+        p->drawText(lx, topY + ascent, QString::fromLatin1(label));
     }
     if (flags.VerseNumberCell && !singleLine) {
         const QByteArray label =

@@ -699,11 +699,7 @@ void TFrmZEPMain::rebuildSublinearCommands()
             continue;
         }
         const Tsubl &s = m_app.IntLin->WlCommitted.slot(i);
-        QString name = s.fileName;
-        const qsizetype dot = name.indexOf(QLatin1Char('.'));
-        if (dot > 0)
-            name.truncate(dot);
-        a->setText(name);
+        a->setText(s.caption());
         a->setToolTip(s.desS);
         a->setStatusTip(s.desS);
         a->setChecked(s.visible);

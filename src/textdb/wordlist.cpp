@@ -141,6 +141,15 @@ void Tsubl::clearHeaderFields()
     pWhm = 0;
 }
 
+QString Tsubl::caption() const
+{
+    if (!displayName.isEmpty())
+        return displayName;
+    if (!id.isEmpty())
+        return id;
+    return fileName.section(QLatin1Char('.'), 0, 0);
+}
+
 Tsubl &TWl::slot(int index)
 {
     if (!validSlot(index))

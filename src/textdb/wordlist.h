@@ -107,6 +107,8 @@ struct Tsubl
     QString charTableText1;
     QString charTableText2;
     QString id; // filled with the file name up to its first "." when empty
+    // The row's name in words as the preset gives it ("English (KJV)"); empty: the identifier.
+    QString displayName;
     QString desS;
     QString helpFP;
     QString rights;
@@ -125,6 +127,9 @@ struct Tsubl
 
     // Clears what the header XML and its chunk give (texts, remap, rtl, flags, table).
     void clearHeaderFields();
+    // What a user sees as the row's name: the preset's display name, else the identifier,
+    // else the file name up to its first ".".
+    QString caption() const;
 };
 
 // Spacing of one layout kind.

@@ -364,11 +364,29 @@ private Q_SLOTS:
         IniFile def(QDir(m_out).filePath(QStringLiteral("Default.ini/default.pre")));
         QVERIFY(def.load());
         QCOMPARE(def.readString("OrgTxt", "1"), QStringLiteral("SBLGNT"));
-        QCOMPARE(def.readString("WL", "1Name"), QStringLiteral("TL_KJV.wl"));
+        // The text as written directly under the main line, shown from the start; the Greek
+        // in the modern face; the rows named in words, their files as they are.
+        for (IniFile *preset : {&def, &ot}) {
+            QCOMPARE(preset->readString("WL", "1Name"), QStringLiteral("Accented.wl"));
+            QVERIFY(preset->readBool("WL", "1visible", false));
+            QCOMPARE(preset->readString("WL", "2Name"), QStringLiteral("TL_KJV.wl"));
+            QCOMPARE(preset->readString("TL_KJV.wl", "DisplayName"),
+                     QStringLiteral("English (KJV)"));
+            QCOMPARE(preset->readString("strong.wl", "DisplayName"),
+                     QStringLiteral("Strong's number"));
+            QCOMPARE(preset->readString("Transliteration.wl", "DisplayName"),
+                     QStringLiteral("Transliteration"));
+            QVERIFY(!preset->readBool("WL", "6visible", true)); // transliteration hidden
+        }
+        QCOMPARE(ot.readString("P_WHM.wl", "DisplayName"), QStringLiteral("Parsing"));
+        QCOMPARE(def.readString("Parsing.wl", "DisplayName"), QStringLiteral("Parsing"));
+        QCOMPARE(def.readString("SBLGNT.WL0", "0_FontName"), QStringLiteral("symbol"));
+        QCOMPARE(def.readInteger("SBLGNT.WL0", "0_Fontheight", 0), -16);
+        QVERIFY(def.readBool("LineOption", "ModernGreek", false));
+        QVERIFY(!ot.readBool("LineOption", "ModernGreek", true));
         QCOMPARE(def.readString("TL_KJV.wl", "0_FontName"), QStringLiteral("DejaVu Sans"));
         QCOMPARE(def.readString("Lemma.wl", "0_FontName"), QStringLiteral("GFS Didot"));
         QCOMPARE(ot.readString("Accented.wl", "0_FontName"), QStringLiteral("Ezra SIL"));
-        QVERIFY(!def.readBool("WL", "5visible", true)); // transliteration hidden
         QVERIFY(ot.readBool("LineOption", "right2left", false));
         // Without shipped files the book names come from the builder's own table.
         IniFile books(QDir(m_out).filePath(QStringLiteral("books.ini")));

@@ -1,6 +1,7 @@
 // Starts the real program on a program directory and saves a picture of its main window.
 // usage: mainwin_shot_program <program dir> <settings dir> <png> [--passage P] [--zoom LEVEL]
 //        [--rtl] [--layout N] [--translations N] [--search WORD] [--size WxH]
+//        [--interlinear-mode TAG] [--interlinear-columns N] [--uncial]
 // Run it under a virtual X server (xvfb-run) so that the real platform draws the fonts; give
 // it a settings directory of its own so that no user settings are touched.
 
@@ -9,6 +10,10 @@
 #include "core/messages.h"
 #include "mainwin/frmzepmain.h"
 #include "mainwin/guistartup.h"
+
+#ifdef ZEP_HAVE_INTLINWIN
+#include "display/ui/intlinwin.h"
+#endif
 
 #ifdef ZEP_HAVE_TRNNOTEWIN
 #include "notes/ui/trnnotewin.h"
@@ -77,6 +82,17 @@ int main(int argc, char **argv)
     if (args.contains(QStringLiteral("--rtl")) && main.act_RightToLeft &&
         !main.act_RightToLeft->isChecked())
         main.act_RightToLeft->trigger();
+    if (args.contains(QStringLiteral("--uncial")))
+        if (auto *uncial = main.findChild<QAction *>(QStringLiteral("Act_UncialKoineFont")))
+            uncial->trigger();
+#ifdef ZEP_HAVE_INTLINWIN
+    if (TIntLinWin *intLin = main.intLinWin()) {
+        if (!option("--interlinear-mode").isEmpty())
+            intLin->setLayoutMode(option("--interlinear-mode").toInt());
+        if (!option("--interlinear-columns").isEmpty())
+            intLin->setColumnCount(option("--interlinear-columns").toInt());
+    }
+#endif
     if (!option("--zoom").isEmpty())
         main.SetZoom(option("--zoom").toInt());
 #ifdef ZEP_HAVE_TRNNOTEWIN

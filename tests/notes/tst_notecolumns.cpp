@@ -185,8 +185,13 @@ private Q_SLOTS:
         w->render();
         const TCellVs &notes = w->shownVerses(1);
         QCOMPARE(labels(notes), QStringList({"MAT 1:1", "MAT 1:3", "MAT 2:2"}));
-        // verses without a note take no room
-        QCOMPARE(notes[1].top - notes[0].bottom, notes[2].top - notes[1].bottom);
+        // verses without a note take no room: the only room between MAT 1:3 and MAT 2:2 is
+        // the heading of chapter 2
+        const int rowGap = notes[1].top - notes[0].bottom;
+        const int headedGap = notes[2].top - notes[1].bottom;
+        QVERIFY(rowGap >= 0 && rowGap < 10);
+        QVERIFY2(headedGap > rowGap && headedGap < rowGap + 60,
+                 qPrintable(QString::number(headedGap)));
     }
 
     // The rows run from Matthew 1 into Matthew 2 and Mark, so the damaged file is met again

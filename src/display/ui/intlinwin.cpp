@@ -40,13 +40,6 @@ const char *const kLayoutCaptions[4] = {
     "Full interlinear + Translation in right margin",
 };
 
-QString slotCaption(const Tsubl &s)
-{
-    if (!s.id.isEmpty())
-        return s.id;
-    return s.fileName.section(QLatin1Char('.'), 0, 0);
-}
-
 } // namespace
 
 TIntLinWin::TIntLinWin(TintLin &intLin, TSettings &settings, TTxtDrw &txtDrw, TRenderTxt &render,
@@ -344,8 +337,11 @@ void TIntLinWin::setScrollBarShown(bool on)
 
 void TIntLinWin::Repaint(int level)
 {
-    if (level >= 2)
+    if (level >= 2) {
+        // A line switched on or off changes the rows drawn: the names above follow at once.
+        updateRowLabels();
         render();
+    }
     if (level == 2) {
         m_focus.marks[Tfocus::Mouse].shown = false;
     }
@@ -380,7 +376,7 @@ void TIntLinWin::updateRowLabels()
         if (!s.visible || next >= m_rowLabels.size())
             continue;
         QLabel *l = m_rowLabels[next++];
-        l->setText(slotCaption(s));
+        l->setText(s.caption());
         l->setToolTip(s.desS);
         l->show();
     }

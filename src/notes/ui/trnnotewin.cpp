@@ -10,6 +10,7 @@
 
 #include <QActionGroup>
 #include <QDockWidget>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,6 +30,7 @@ namespace zep {
 namespace {
 
 constexpr WinColour kBlue = 0xFF0000;
+constexpr WinColour kChapterHeadingColour = 0x800000; // navy, as the interlinear's headings
 
 bool sameVerse(const TPassageRef &a, const TPassageRef &b)
 {
@@ -476,6 +478,8 @@ void TTrnNoteWin::render()
 
     int rowTop = 2;
     int emptyRows = 0;
+    bool firstRow = true;
+    TPassageRef previousLead;
     std::array<TCellVsItem, kMaxColumns> row;
     std::array<bool, kMaxColumns> have{};
     while (rowTop < size.height()) {
@@ -524,6 +528,14 @@ void TTrnNoteWin::render()
             continue;
         }
         emptyRows = 0;
+        const bool chapterStart =
+            firstRow ? lead.Verse <= 1
+                     : (lead.Chapter != previousLead.Chapter ||
+                        lead.Bks.compare(previousLead.Bks, Qt::CaseInsensitive) != 0);
+        firstRow = false;
+        previousLead = lead;
+        if (chapterStart)
+            rowTop = drawChapterHeading(p, lead, rowTop, paintWidth);
         int rowBottom = rowTop + m_lineHeight;
         for (int i = 0; i < shown; ++i) {
             if (!have[std::size_t(i)])
@@ -551,15 +563,34 @@ void TTrnNoteWin::render()
     m_painter->end();
     p.end();
 
-    m_passageLabel->setText(m_slots.count() > 0 && m_slots.TrnCalcpos(1).bookCount() > 0
-                                ? [&] {
-                                      TCalcpos &b = m_slots.TrnCalcpos(1);
-                                      b.setBks(m_start.Bks);
-                                      const QString name = b.found() ? b.Bkn() : m_start.Bks;
-                                      return name + ' ' + QString::number(m_start.Chapter);
-                                  }()
-                                : m_start.Bks + ' ' + QString::number(m_start.Chapter));
+    m_passageLabel->setText(bookName(m_start.Bks) + ' ' + QString::number(m_start.Chapter));
     updateLabels();
+}
+
+QString TTrnNoteWin::bookName(const QString &code) const
+{
+    if (m_slots.count() == 0 || m_slots.TrnCalcpos(1).bookCount() == 0)
+        return code;
+    TCalcpos &b = m_slots.TrnCalcpos(1);
+    b.setBks(code);
+    return b.found() ? b.Bkn() : code;
+}
+
+int TTrnNoteWin::drawChapterHeading(QPainter &p, const TPassageRef &at, int top, int width)
+{
+    // A chapter starts: its name across all columns, so that the text does not run from one
+    // chapter into the next unmarked.
+    QFont f(QStringLiteral("Times New Roman"));
+    f.setPixelSize(qMax(8, m_lineHeight + m_lineHeight / 4));
+    f.setBold(true);
+    const int height = QFontMetrics(f).height() + m_lineHeight / 2;
+    p.save();
+    p.setFont(f);
+    p.setPen(toQColor(kChapterHeadingColour));
+    p.drawText(QRect(0, top, width, height), Qt::AlignCenter,
+               bookName(at.Bks) + QLatin1Char(' ') + QString::number(at.Chapter));
+    p.restore();
+    return top + height;
 }
 
 QPair<int, int> TTrnNoteWin::hitTest(QPoint pt) const

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QLabel;
+class QPainter;
 class QMenu;
 class QScrollBar;
 class QAction;
@@ -121,6 +122,8 @@ public:
 
     // Renders the bitmap at the paint area's size (paint does it too).
     void render();
+    QString bookName(const QString &code) const;
+    int drawChapterHeading(QPainter &p, const TPassageRef &at, int top, int width);
 
 Q_SIGNALS:
     void passageClicked(const zep::TPassageRef &passage);

@@ -61,14 +61,7 @@ qint32 locate(TintLin &il, const QString &text, MessageSink &messages)
 {
     const std::optional<TPassageRef> p = ParsePassage(text);
     TCalcpos &table = il.Calcpos();
-    if (!p || !table.BookKnown(*p)) {
-        messages.error(QStringLiteral("Unknown passage: ") + text);
-        return -1;
-    }
-    table.setBks(p->Bks);
-    table.setChapter(p->Chapter);
-    if (!table.found() || table.Chapter() != p->Chapter || p->Verse < 1
-        || p->Verse > table.VerseChapter()) {
+    if (!p || !table.PassageKnown(*p)) {
         messages.error(QStringLiteral("Unknown passage: ") + text);
         return -1;
     }

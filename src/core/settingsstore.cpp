@@ -1,5 +1,7 @@
 #include "core/settingsstore.h"
 
+#include "core/atomicfile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -96,9 +98,15 @@ QStringList SettingsStore::presetNames() const
     QStringList out;
     const QString pre = QStringLiteral(".pre");
     for (const QString &k : subkeys(productKey())) {
+        // A temporary file left by a kill while a preset was written is no preset.
+        if (isTemporaryFileName(k))
+            continue;
         const qsizetype at = k.indexOf(pre, 0, Qt::CaseInsensitive);
-        if (at >= 0)
-            out << k.left(at);
+        if (at < 0)
+            continue;
+        const QString name = k.left(at);
+        if (!out.contains(name, Qt::CaseInsensitive))
+            out << name;
     }
     return out;
 }

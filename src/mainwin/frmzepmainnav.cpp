@@ -38,6 +38,7 @@ void TFrmZEPMain::createNavigation(QMenuBar *bar)
     m_owned << m_selPas;
     m_selPas->hide();
     m_selPas->installMenuBar(bar);
+    m_selPas->setMessages(&m_app.messages());
     if (m_app.Settings)
         m_selPas->applyListColours(*m_app.Settings);
     // Both testaments can be chosen whichever main text is loaded.

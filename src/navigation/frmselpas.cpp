@@ -1,6 +1,7 @@
 #include "navigation/frmselpas.h"
 
 #include "app/settings.h"
+#include "core/messages.h"
 #include "notes/trnnote.h"
 #include "textdb/bookref.h"
 #include "textdb/calcpos.h"
@@ -49,16 +50,6 @@ bool isTypingKey(const QKeyEvent *k)
         return false;
     return k->key() != Qt::Key_Tab && k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter &&
            k->key() != Qt::Key_Escape;
-}
-
-QString leadingDigits(const QString &s, int from, int *end)
-{
-    int i = from;
-    while (i < s.size() && s[i].isDigit())
-        ++i;
-    if (end)
-        *end = i;
-    return s.mid(from, i - from);
 }
 
 } // namespace
@@ -488,18 +479,10 @@ void TFrmSelPas::typeText(const QString &text)
     if (Edit1->text() != text)
         Edit1->setText(text);
     Edit1->setCursorPosition(int(Edit1->text().size()));
-    // book part up to the first blank or point, chapter digits, one separator, verse digits
-    int sep = 0;
-    while (sep < text.size() && text[sep] != ' ' && text[sep] != '.')
-        ++sep;
-    const QString bookPart = text.left(sep).trimmed();
-    int end = 0;
-    const QString chapterPart = leadingDigits(text, qMin(int(text.size()), sep + 1), &end);
-    const QString versePart = end < text.size() ? leadingDigits(text, end + 1, nullptr) : QString();
-
-    QString code = m_names.codeOfAbbreviation(bookPart);
-    if (code.isEmpty())
-        code = m_names.codeOfName(bookPart);
+    const TypedPassageParts parts = SplitTypedPassage(text);
+    const QString &chapterPart = parts.chapter;
+    const QString &versePart = parts.verse;
+    const QString code = codeOfTypedBook(parts.book);
     if (code.isEmpty()) {
         Label1->clear();
         return;
@@ -544,6 +527,46 @@ void TFrmSelPas::typeText(const QString &text)
             }
     }
     m_typing = false;
+}
+
+QString TFrmSelPas::codeOfTypedBook(const QString &book) const
+{
+    for (const QString &form : {book, QString(book).remove(QLatin1Char(' '))}) {
+        QString code = m_names.codeOfAbbreviation(form);
+        if (code.isEmpty())
+            code = m_names.codeOfName(form);
+        if (!code.isEmpty())
+            return code;
+    }
+    return {};
+}
+
+bool TFrmSelPas::typedPassageSelected() const
+{
+    const TypedPassageParts parts = SplitTypedPassage(Edit1->text());
+    const QString code = codeOfTypedBook(parts.book);
+    if (code.isEmpty() || displayBookCode(code).compare(displayBookCode(m_sel.Bks),
+                                                         Qt::CaseInsensitive) != 0)
+        return false;
+    const QListWidgetItem *chapter = ListBox2->currentItem();
+    if (!parts.chapter.isEmpty() &&
+        (!chapter || chapter->text() != QString::number(parts.chapter.toInt())))
+        return false;
+    const QListWidgetItem *verse = ListBox3->currentItem();
+    return parts.verse.isEmpty() ||
+           (verse && verse->text() == QString::number(parts.verse.toInt()));
+}
+
+bool TFrmSelPas::goTyped()
+{
+    if (!Edit1->text().trimmed().isEmpty() && !typedPassageSelected()) {
+        // Going to the first chapter or verse instead would hide the typing error.
+        if (m_messages)
+            m_messages->warning(QLatin1Char('\'') + Edit1->text().trimmed() +
+                                QStringLiteral("' is not a valid passage."));
+        return false;
+    }
+    return ListBox3->count() > 0 && Go();
 }
 
 bool TFrmSelPas::Go()
@@ -750,8 +773,7 @@ bool TFrmSelPas::eventFilter(QObject *watched, QEvent *event)
             return false;
     } else if (watched == Edit1) {
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            if (ListBox3->count() > 0)
-                Go();
+            goTyped();
             return true;
         }
         if (k->matches(QKeySequence::SelectAll)) {

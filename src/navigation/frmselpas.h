@@ -17,6 +17,7 @@ class QMenuBar;
 
 namespace zep {
 
+class MessageSink;
 class TCalcpos;
 class TSettings;
 class TWordGP;
@@ -103,6 +104,11 @@ public:
     void hoverVerse(int row);
     // The typing box's text as if typed.
     void typeText(const QString &text);
+    // Enter in the typing box: goes when the typed book, chapter and verse are what the lists
+    // selected; otherwise says "'...' is not a valid passage." and stays.
+    bool goTyped();
+    // Where the selector's refusals go.
+    void setMessages(MessageSink *messages) { m_messages = messages; }
     // The chosen verse: put on top of the bookmarks and sent out; false when no verse is
     // selected.
     bool Go();
@@ -144,11 +150,14 @@ private:
     void send();
     bool listKey(QListWidget *list, QKeyEvent *k);
     void pollMenu();
+    QString codeOfTypedBook(const QString &book) const;
+    bool typedPassageSelected() const;
 
     TCalcpos *m_books;     // the table of the books listed
     TCalcpos *m_mainBooks; // the loaded main text's
     std::function<TCalcpos *(char)> m_tableFor;
     const TbookRef &m_names;
+    MessageSink *m_messages = nullptr;
     std::function<QStringList(int, int)> m_verseLabels;
     std::function<QString(const TPassageRef &)> m_bookmarkText;
     TPassageRef m_sel;

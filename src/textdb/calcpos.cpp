@@ -351,6 +351,14 @@ bool TCalcpos::BookKnown(const TPassageRef &p)
     return m_found;
 }
 
+bool TCalcpos::PassageKnown(const TPassageRef &p)
+{
+    if (!BookKnown(p))
+        return false;
+    setChapter(p.Chapter);
+    return m_bkcr >= 0 && m_chapter == p.Chapter && p.Verse >= 1 && p.Verse <= m_verseChapter;
+}
+
 TPassageRef TCalcpos::currentPassage(qint16 verse, char suffix) const
 {
     TPassageRef p;

@@ -122,6 +122,9 @@ public:
     bool AtOrAfter(const TPassageRef &a, const TPassageRef &b);
     bool Same(const TPassageRef &a, const TPassageRef &b);
     bool BookKnown(const TPassageRef &p);
+    // The book is in the table, the chapter in the book and the verse within the chapter's
+    // count; leaves that chapter current.
+    bool PassageKnown(const TPassageRef &p);
 
     // The current book and chapter as a passage of verse `verse`.
     TPassageRef currentPassage(qint16 verse = 1, char suffix = ' ') const;

@@ -156,4 +156,45 @@ std::optional<TPassageRef> PassageFromLabels(const tbcvs &labels)
     return p;
 }
 
+namespace {
+
+QString digitsFrom(const QString &s, qsizetype from, qsizetype *end)
+{
+    qsizetype i = from;
+    while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128)
+        ++i;
+    if (end)
+        *end = i;
+    return s.mid(from, i - from);
+}
+
+qsizetype separatorFrom(const QString &s, qsizetype from)
+{
+    while (from < s.size() && s[from] != QLatin1Char(' ') && s[from] != QLatin1Char('.'))
+        ++from;
+    return from;
+}
+
+} // namespace
+
+TypedPassageParts SplitTypedPassage(const QString &text)
+{
+    TypedPassageParts out;
+    qsizetype start = 0;
+    while (start < text.size() && text[start] == QLatin1Char(' '))
+        ++start;
+    qsizetype sep = separatorFrom(text, start);
+    // "1 John": a leading number and a name make one book part.
+    qsizetype numberEnd = 0;
+    const QString lead = digitsFrom(text, start, &numberEnd);
+    if (!lead.isEmpty() && numberEnd == sep && sep + 1 < text.size() && text[sep + 1].isLetter())
+        sep = separatorFrom(text, sep + 1);
+    out.book = text.mid(start, sep - start).trimmed();
+    qsizetype end = 0;
+    out.chapter = digitsFrom(text, qMin(text.size(), sep + 1), &end);
+    if (end < text.size())
+        out.verse = digitsFrom(text, end + 1, nullptr);
+    return out;
+}
+
 } // namespace zep

@@ -63,4 +63,15 @@ std::optional<TPassageRef> PassageFromLabels(const tbcvs &labels);
 // The code shown and kept for a book code ("LUC" becomes "LUK").
 QString displayBookCode(const QString &code);
 
+// A passage as a user types it: the book part runs up to the first blank or point, or to the
+// second when it starts with a number followed by a name ("1 John", "2.Kings"); the chapter
+// is the digits after it, the verse the digits after the next single separator.
+struct TypedPassageParts
+{
+    QString book;
+    QString chapter;
+    QString verse;
+};
+TypedPassageParts SplitTypedPassage(const QString &text);
+
 } // namespace zep

@@ -195,6 +195,7 @@ private Q_SLOTS:
     void uploadToLoopbackServer();
     void failedUploadChangesNoBookkeeping();
     void tlsRequiredNeverFallsBackToPlain();
+    void passwordInTheClearAskedOnce();
 };
 
 void TestFrmBackup::formCaptions()
@@ -378,6 +379,39 @@ void TestFrmBackup::tlsRequiredNeverFallsBackToPlain()
     QVERIFY(!f.form->Upload());
     QVERIFY(f.zips(server.root).isEmpty());
     QCOMPARE(f.lin.Wl.slot(1).editCount, 2);
+}
+
+// With TLS off the user is asked once before a password goes out unencrypted; "No" sends
+// nothing, not even the password question.
+void TestFrmBackup::passwordInTheClearAskedOnce()
+{
+    Fixture f;
+    UploadSettings s = plainLoopback(freeLoopbackPort()); // nobody listens
+    s.user = "anna";
+    QVERIFY(WriteUploadSettings(*f.store, s));
+    int asked = 0;
+    f.form->setPasswordProvider([&](const UploadSettings &) {
+        ++asked;
+        return std::optional<QString>(QStringLiteral("secret"));
+    });
+    QVERIFY(f.form->ListEditedSublinears());
+    QVERIFY(!f.form->Upload());
+    QCOMPARE(asked, 0);
+    QCOMPARE(f.messages.messages.size(), 1);
+    QCOMPARE(f.messages.messages[0].kind, MessageKind::Confirmation);
+    QVERIFY(f.messages.messages[0].text.contains("password for anna at 127.0.0.1 would be sent "
+                                                 "unencrypted"));
+    QVERIFY(f.form->Memo1->toPlainText().contains("Upload cancelled."));
+
+    f.messages.clear();
+    f.messages.answers = {MessageAnswer::Yes};
+    QVERIFY(!f.form->Upload()); // sent, and refused by the closed port
+    QCOMPARE(asked, 1);
+    f.messages.clear();
+    QVERIFY(!f.form->Upload());
+    QCOMPARE(asked, 2);
+    for (const auto &m : f.messages.messages)
+        QVERIFY(m.kind != MessageKind::Confirmation);
 }
 
 QTEST_MAIN(TestFrmBackup)

@@ -1,4 +1,5 @@
 #include "core/appdirs.h"
+#include "core/atomicfile.h"
 #include "core/inifile.h"
 #include "core/settingsstore.h"
 
@@ -199,6 +200,12 @@ void TstSettingsStore::presetsAreKeysContainingPre()
     IniFile upper(tmp.filePath(QStringLiteral("Software/ZEP2/Mine.PRE")));
     upper.writeInteger(QStringLiteral("x"), QStringLiteral("y"), 1);
     QVERIFY(upper.save());
+    // What a kill while a preset was written leaves: our hidden temporary, and a copy under
+    // a longer name. Neither is a second preset.
+    QString temp;
+    const QString defaultFile = store.filePath(presetKey(QStringLiteral("default")));
+    QVERIFY(writeTemporaryBeside(defaultFile, "[x]\r\n", temp));
+    QVERIFY(QFile::copy(defaultFile, defaultFile + QStringLiteral(".Ab12Cd")));
 
     QStringList names = store.presetNames();
     names.sort(Qt::CaseInsensitive);

@@ -112,9 +112,10 @@ private Q_SLOTS:
         QTest::newRow("other testament") << "gen 2 7"
                                          << "Genesis"
                                          << "GEN 2:7";
+        // Refused (empty passage): going to 1:1 instead would hide the typing error.
         QTest::newRow("chapter not in the book") << "mat 9 1"
                                                  << "Matthew"
-                                                 << "MAT 1:1";
+                                                 << "";
     }
     void typingSelects()
     {
@@ -128,6 +129,11 @@ private Q_SLOTS:
         QCOMPARE(s->Label1->text(), label);
         QSignalSpy chosen(s.get(), &TFrmSelPas::passageChosen);
         QTest::keyClick(s->Edit1, Qt::Key_Return);
+        if (passage.isEmpty()) {
+            QCOMPARE(chosen.size(), 0);
+            QVERIFY(s->isVisible());
+            return;
+        }
         QCOMPARE(chosen.size(), 1);
         QCOMPARE(::label(chosen.first().first().value<TPassageRef>()), passage);
         QCOMPARE(chosen.first().at(1).toInt(), int(PurposeNavigate));

@@ -301,6 +301,19 @@ std::optional<QString> TfrmBackup::askPassword(const UploadSettings &settings)
     return typed;
 }
 
+bool TfrmBackup::plainPasswordAccepted(const UploadSettings &settings)
+{
+    if (settings.requireTls || m_plainAccepted)
+        return true;
+    // Asked once a run: whoever turned TLS off knows after the first answer.
+    m_plainAccepted = m_messages.confirm(
+        QStringLiteral("RequireTLS is off: the password for ") + settings.user +
+        QStringLiteral(" at ") + settings.host +
+        QStringLiteral(" would be sent unencrypted, readable by anyone on the way.\n"
+                       "Send it without encryption?"));
+    return m_plainAccepted;
+}
+
 bool TfrmBackup::Upload()
 {
     setBusy(true);
@@ -333,6 +346,11 @@ bool TfrmBackup::Upload()
     const UploadSettings settings = ReadUploadSettings(m_store);
     QString password;
     if (!settings.user.isEmpty()) {
+        if (!plainPasswordAccepted(settings)) {
+            log(QStringLiteral("Upload cancelled."));
+            setBusy(false);
+            return false;
+        }
         const std::optional<QString> given = askPassword(settings);
         if (!given) {
             log(QStringLiteral("Upload cancelled."));

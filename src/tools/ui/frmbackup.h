@@ -80,12 +80,15 @@ private:
     void rewriteLastLine(const QString &line);
     void setBusy(bool busy);
     std::optional<QString> askPassword(const UploadSettings &settings);
+    // False when TLS is off and the user would rather not send the password in the clear.
+    bool plainPasswordAccepted(const UploadSettings &settings);
 
     TintLin &m_lin;
     TSettings &m_settings;
     SettingsStore &m_store;
     MessageSink &m_messages;
     PasswordProvider m_password;
+    bool m_plainAccepted = false;
 };
 
 } // namespace zep

@@ -102,6 +102,7 @@ TFrmZEPMain::TFrmZEPMain(AppContext &app, QWidget *parent)
 
     buildPanels();
     buildMenus();
+    wireToolForms();
     updateCaption();
     qApp->installEventFilter(this);
     resize(1200, 800);
@@ -257,7 +258,6 @@ void TFrmZEPMain::buildPanels()
     createSearchWindows();
     createConcordantView();
     createEditForm();
-    wireToolForms();
     buildPanelTitleBars();
 
     // No central widget: the client area is the interlinear panel's dock.
@@ -1111,8 +1111,7 @@ bool TFrmZEPMain::RunWordAction()
     case ActConcordantView:
         return runWordSearch(a.code, std::max(0, m_clickedSlot), m_clickedPosition);
     default:
-        // The edit form, the cell view and the range panels join with their windows.
-        return false;
+        return deliverRangePassage(a.code);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "textdb/passageref.h"
 
 #include <QImage>
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -261,6 +262,12 @@ private:
     // The tool forms' requests to the window, and their settings once the texts are loaded.
     void wireToolForms();
     void settleToolForms();
+    void wireExImport();
+    // "&OT", "&NT", "&BookMarks" for a range panel; the chosen passage comes back with
+    // selector purpose `purpose` and deliverRangePassage hands it to that panel.
+    QMenu *rangeMenu(int purpose);
+    bool deliverRangePassage(int purpose);
+    QHash<int, QMenu *> m_rangeMenus;
     void loadNavigationState();
     void saveNavigationState();
     void buildSearchCommands(QMenuBar *bar);

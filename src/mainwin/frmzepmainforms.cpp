@@ -109,6 +109,7 @@ void TFrmZEPMain::showExImport(int page)
         m_owned << m_exImport;
         m_exImport->setWindowFlag(Qt::Tool);
         m_exImport->setProgramDir(m_app.dirs().programDir);
+        wireExImport();
     }
     // Row 0 the main text, then the sublinears, each with whether it is loaded.
     QList<QPair<QString, bool>> rows;

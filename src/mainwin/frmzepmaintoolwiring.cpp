@@ -5,6 +5,8 @@
 
 #include "app/appcontext.h"
 #include "app/settings.h"
+#include "app/translationslots.h"
+#include "notes/notesslots.h"
 #include "textdb/intlin.h"
 
 #ifdef ZEP_HAVE_CVIEW
@@ -13,11 +15,198 @@
 #ifdef ZEP_HAVE_SNOTE
 #include "notes/ui/frmsnote.h"
 #endif
+#ifdef ZEP_HAVE_NAVIGATION
+#include "navigation/frmselpas.h"
+#include "navigation/rangepanel.h"
+#endif
+#ifdef ZEP_HAVE_TRNNOTEWIN
+#include "notes/ui/trnnotewin.h"
+#endif
+#ifdef ZEP_HAVE_SEARCHUI
+#include "search/search.h"
+#include "search/ui/searchwindows.h"
+#include "search/ui/srchresults.h"
+#endif
+#ifdef ZEP_HAVE_TOOLSUI
+#include "tools/ui/frmcountrange.h"
+#include "tools/ui/frmeximport.h"
+#endif
+#ifdef ZEP_HAVE_PRINTUI
+#include "print/ui/frmprint.h"
+#endif
+
+#include <QApplication>
+#include <QCursor>
+#include <QDockWidget>
+#include <QMenu>
 
 namespace zep {
 
+namespace {
+
+#if defined(ZEP_HAVE_TOOLSUI) && defined(ZEP_HAVE_SEARCHUI)
+// The verses of the current result list with their hit counts, in list order.
+QList<TExportResultVerse> resultVerses(SearchWindows &search)
+{
+    QList<TExportResultVerse> out;
+    const QList<THitRecord> &hits = search.engine().Hits;
+    const QList<SrchVerseRow> &rows = search.results()->verseRows();
+    for (int i = 0; i < rows.size(); ++i) {
+        const qint32 first = rows[i].firstHit;
+        const qint32 next = i + 1 < rows.size() ? rows[i + 1].firstHit : qint32(hits.size());
+        if (first < 0 || first >= hits.size())
+            continue;
+        TExportResultVerse v;
+        search.results()->hitLabel(hits[first], &v.passage);
+        v.hits = qMax(1, int(next - first));
+        out << v;
+    }
+    return out;
+}
+#endif
+
+} // namespace
+
+QMenu *TFrmZEPMain::rangeMenu(int purpose)
+{
+#ifdef ZEP_HAVE_NAVIGATION
+    if (!m_selPas)
+        return nullptr;
+    if (QMenu *m = m_rangeMenus.value(purpose))
+        return m;
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("pmRange%1").arg(purpose));
+    auto pos = std::make_shared<QPoint>();
+    connect(menu, &QMenu::aboutToShow, this, [pos] { *pos = QCursor::pos(); });
+    auto open = [this, purpose, pos](int what) {
+        m_selPas->selectorPurpose = purpose;
+        if (what == 3)
+            m_selPas->openBookmarks(*pos, true);
+        else
+            m_selPas->openTestament(what == 1 ? 'A' : 'B', *pos, true);
+    };
+    connect(menu->addAction(QStringLiteral("&OT")), &QAction::triggered, this, [open] { open(1); });
+    connect(menu->addAction(QStringLiteral("&NT")), &QAction::triggered, this, [open] { open(2); });
+    connect(menu->addAction(QStringLiteral("&BookMarks")), &QAction::triggered, this,
+            [open] { open(3); });
+    m_rangeMenus.insert(purpose, menu);
+    return menu;
+#else
+    (void)purpose;
+    return nullptr;
+#endif
+}
+
+bool TFrmZEPMain::deliverRangePassage(int purpose)
+{
+    switch (purpose) {
+#ifdef ZEP_HAVE_PRINTUI
+    case ActPrintRange:
+        if (!m_printForm)
+            return false;
+        m_printForm->setPassage(SelectorPassage);
+        return true;
+#endif
+#if defined(ZEP_HAVE_TOOLSUI) && defined(ZEP_HAVE_NAVIGATION)
+    case ActExportRange1:
+    case ActExportRange2:
+        if (!m_exImport)
+            return false;
+        (purpose == ActExportRange1 ? m_exImport->rangePanel1() : m_exImport->rangePanel2())
+            ->setPassage(SelectorPassage);
+        return true;
+    case ActCountRange:
+        if (!m_countRange)
+            return false;
+        m_countRange->rangePanel()->setPassage(SelectorPassage);
+        return true;
+#endif
+    default:
+        return false;
+    }
+}
+
+void TFrmZEPMain::wireExImport()
+{
+#ifdef ZEP_HAVE_TOOLSUI
+    if (!m_exImport)
+        return;
+    connect(m_exImport, &TFrmExImport::passageSelectorRequested, this, [this](int purpose) {
+        if (QMenu *menu = rangeMenu(purpose))
+            menu->popup(QCursor::pos());
+    });
+    // The export lays verses out one by one; the window waits meanwhile.
+    connect(m_exImport, &TFrmExImport::exportModeChanged, this, [this](bool on) {
+        if (on) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            return;
+        }
+        QApplication::restoreOverrideCursor();
+        refresh(Refresh::Relayout);
+    });
+    connect(m_exImport, &TFrmExImport::closed, this, [this] {
+        m_actions.setSelectorPurpose(ActNavigate);
+        refresh(Refresh::Redraw);
+    });
+#ifdef ZEP_HAVE_TRNNOTEWIN
+    // The source lists: the translations panel's sources, translations before notes.
+    if (m_trnWin) {
+        QList<TtrnNote> sources;
+        for (const TrnSource &s : m_trnWin->sources()) {
+            TtrnNote n;
+            if (s.kind == TtrnNote::Translation)
+                n.setTranslation(s.slot, s.name,
+                                 m_trnSlots->isOpen(s.slot) ? &m_trnSlots->TrnWordGP(s.slot) : nullptr,
+                                 m_trnSlots->isOpen(s.slot) ? &m_trnSlots->TrnCalcpos(s.slot) : nullptr);
+            else
+                n.setNotes(s.kind, 1, s.name, m_notesSlots.get(), s.versesPerFile);
+            sources << n;
+        }
+        m_exImport->setSources(sources);
+    }
+#endif
+#ifdef ZEP_HAVE_SEARCHUI
+    if (m_search) {
+        connect(m_search->results(), &TSrchResults::exportEnabled, this, [this](bool on) {
+            m_exImport->setSearchResults(on ? resultVerses(*m_search) : QList<TExportResultVerse>{});
+        });
+        m_exImport->setSearchResults(resultVerses(*m_search));
+    }
+#endif
+#endif
+}
+
 void TFrmZEPMain::wireToolForms()
 {
+#if defined(ZEP_HAVE_TOOLSUI) && defined(ZEP_HAVE_NAVIGATION)
+    if (m_countRange)
+        connect(m_countRange->rangePanel(), &TRangePanel::OnStaticTextMouseDown, this,
+                [this](int, QPoint pos) {
+                    if (QMenu *menu = rangeMenu(ActCountRange))
+                        menu->popup(pos);
+                });
+#endif
+#ifdef ZEP_HAVE_PRINTUI
+    if (m_printForm) {
+        m_printForm->setPassageMenu(rangeMenu(ActPrintRange));
+#ifdef ZEP_HAVE_TRNNOTEWIN
+        // The columns the translations panel shows now, printed beside the interlinear.
+        m_printForm->columnSources = [this] {
+            QList<TPrintColumn> out;
+            if (!m_trnWin || !DPanel_TN->isVisible())
+                return out;
+            const QList<TrnSource> &sources = m_trnWin->sources();
+            for (int c = 1; c <= m_trnWin->columnCount(); ++c) {
+                const int i = m_trnWin->columnSource(c);
+                if (i < 0 || i >= sources.size())
+                    continue;
+                out << TPrintColumn{sources[i].name, sources[i].kind, sources[i].slot};
+            }
+            return out;
+        };
+#endif
+    }
+#endif
 #ifdef ZEP_HAVE_CVIEW
     if (!m_cview || !m_app.IntLin)
         return;

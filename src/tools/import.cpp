@@ -324,6 +324,8 @@ void SublinearImporter::importWord(const TImportPos &pos, const QByteArray &file
     if (v.isEmpty()) {
         if (!options.reportEmpty)
             remark(pos, QStringLiteral("[leeg]"), true, QStringLiteral("  "));
+        // The word is in the file (it has no rendering): the next one follows it, not a gap.
+        m_lastImported = place;
         return;
     }
     TEditCell cell;

@@ -1,0 +1,116 @@
+#include "scenariosession.h"
+
+#include "navigation/frmselpas.h"
+#include "navigation/rangepanel.h"
+#include "tools/ui/frmeximport.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextEdit>
+
+using namespace zep;
+using namespace zep::test;
+
+// Exporting a sublinear from the "Export/Import" form and reading the file back in.
+class TstFormsExImport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void exportedChaptersImportBackWithoutDifference();
+};
+
+namespace {
+
+// A press on a range box, "&NT" from the menu it opens, the passage typed into the selector.
+bool choosePassage(ScenarioSession &s, TRangePanel *panel, int box, const QString &typed)
+{
+    QLabel *value = panel->valueBox(box);
+    QTest::mouseClick(value, Qt::LeftButton, {}, value->rect().center());
+    QMenu *menu = nullptr;
+    for (QMenu *m : s.main().findChildren<QMenu *>())
+        if (m->isVisible())
+            menu = m;
+    if (!menu)
+        return false;
+    const QList<QAction *> actions = menu->actions();
+    auto nt = std::find_if(actions.begin(), actions.end(),
+                           [](QAction *a) { return a->text() == QStringLiteral("&NT"); });
+    if (nt == actions.end())
+        return false;
+    (*nt)->trigger();
+    menu->hide();
+    TFrmSelPas *sel = s.main().passageSelector();
+    if (!sel->isVisible())
+        return false;
+    sel->Edit1->setFocus();
+    QTest::keyClick(sel->Edit1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(sel->Edit1, typed);
+    QTest::keyClick(sel->Edit1, Qt::Key_Return);
+    return !sel->isVisible();
+}
+
+QPushButton *button(QWidget *form, const char *name)
+{
+    return form->findChild<QPushButton *>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+void TstFormsExImport::exportedChaptersImportBackWithoutDifference()
+{
+    ScenarioSession s;
+    QVERIFY(s.ok());
+    s.main().show();
+    const QString expDir = s.programDir + QStringLiteral("/export/SBLGNT");
+
+    // Export › Interlinear WordList or Text: John 1:1 to John 3:36 through the selector.
+    s.action(QStringLiteral("Act_ExportIntWlOrText"))->trigger();
+    TFrmExImport *form = s.main().exImportForm();
+    QVERIFY(form && form->isVisible());
+    QVERIFY(choosePassage(s, form->rangePanel1(), TRangePanel::StartBox, QStringLiteral("Joh 1:1")));
+    QVERIFY(choosePassage(s, form->rangePanel1(), TRangePanel::EndBox, QStringLiteral("Joh 3:36")));
+    QCOMPARE(form->rangePanel1()->startPassage().Bks, QStringLiteral("JHN"));
+    QCOMPARE(form->rangePanel1()->endPassage().Chapter, quint8(3));
+    QPushButton *exportText = button(form, "BitBtn1");
+    QVERIFY(exportText->isEnabled());
+    QTest::mouseClick(exportText, Qt::LeftButton);
+    QVERIFY(form->output()->toPlainText().contains(QStringLiteral("Ready.")));
+
+    QFile exp(expDir + QStringLiteral("/TL_KJV.exp"));
+    QVERIFY(exp.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = exp.readAll().split('\n');
+    exp.close();
+    QVERIFY(lines.size() > 1000);
+    // John is the fourth book of the New Testament's table.
+    QVERIFY(lines.first().startsWith("4\t1\t1\t"));
+    QVERIFY(lines.first().endsWith("\ten\tIn\r"));
+    QVERIFY(lines.at(lines.size() - 2).startsWith("4\t3\t36\t"));
+
+    // File › Import: the folder, the file, "Import"; nothing is reported as different.
+    s.action(QStringLiteral("act_Import"))->trigger();
+    form->setImportFolder(expDir);
+    auto *files = form->findChild<QListWidget *>(QStringLiteral("FileListBox1"));
+    QList<QListWidgetItem *> found = files->findItems(QStringLiteral("TL_KJV.exp"), Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    files->setCurrentItem(found.first());
+    QTest::mouseClick(button(form, "btn_Import"), Qt::LeftButton);
+    const QString report = form->output()->toPlainText();
+    QVERIFY2(report.contains(QStringLiteral("Ready.")), qPrintable(report));
+    QVERIFY2(!report.contains(QLatin1Char('[')) && !report.contains(QStringLiteral("???")),
+             qPrintable(report));
+    QFile remarks(expDir + QStringLiteral("/correction_TL_KJV.exp.txt"));
+    QVERIFY(remarks.open(QIODevice::ReadOnly));
+    QCOMPARE(remarks.readAll(), QByteArray());
+    // Exported again, the renderings are the same as before the import.
+    s.action(QStringLiteral("Act_ExportIntWlOrText"))->trigger();
+    QTest::mouseClick(exportText, Qt::LeftButton);
+    QVERIFY(exp.open(QIODevice::ReadOnly));
+    QCOMPARE(exp.readAll().split('\n'), lines);
+}
+
+QTEST_MAIN(TstFormsExImport)
+#include "tst_forms_eximport.moc"

@@ -54,6 +54,21 @@ void BuildContext::addSummary(const QString &line)
     m_summary.append(line);
 }
 
+BuildContext BuildContext::part(MessageSink &messages) const
+{
+    BuildContext p(messages, m_sourcesDir, m_outDir, m_dataDir);
+    p.m_timer = m_timer;
+    p.m_verbose = m_verbose;
+    return p;
+}
+
+void BuildContext::takeOver(const BuildContext &part)
+{
+    m_summary.append(part.m_summary);
+    if (m_error.isEmpty())
+        m_error = part.m_error;
+}
+
 bool BuildContext::fail(const QString &message)
 {
     if (m_error.isEmpty())

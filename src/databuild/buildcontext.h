@@ -54,6 +54,13 @@ public:
 
     MessageSink &messages() { return m_messages; }
 
+    // A context for one part of the build run beside others (runBuildParts): the same
+    // directories, verbosity and clock; its own messages, summary and failure.
+    BuildContext part(MessageSink &messages) const;
+    // Takes over what a finished part reported: its summary lines and its failure (whose
+    // message the part's own sink already holds).
+    void takeOver(const BuildContext &part);
+
 private:
     MessageSink &m_messages;
     QString m_sourcesDir;

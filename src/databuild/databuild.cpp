@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/version.h"
 #include "databuild/buildcontext.h"
+#include "databuild/buildparts.h"
 #include "databuild/kjvosis.h"
 #include "databuild/maintext.h"
 #include "databuild/presets.h"
@@ -206,26 +207,28 @@ DataBuildResult runDataBuild(const DataBuildOptions &options, MessageSink &messa
 
     BuildContext ctx(messages, options.sourcesDir, built, options.dataDir);
     ctx.setVerbose(options.verbose);
-    const QString kjvPath = ctx.sourcePath(QStringLiteral("kjv.xml"));
-    bool ok = true;
-    KjvBible kjv;
-    if (!QFileInfo::exists(kjvPath)) {
-        ok = ctx.fail(kjvPath + QStringLiteral(" - not found! (expected the KJV in OSIS)"));
-    } else {
-        kjv = KjvOsisParser::parseFile(kjvPath);
-        if (!kjv.ok())
-            ok = ctx.fail(kjvPath + QStringLiteral(": ") + kjv.error);
-        else
-            ctx.progress(QStringLiteral("KJV"), QStringLiteral("%1 verses").arg(kjv.verses.size()));
-    }
     QList<BuiltText> texts;
-    ok = ok && buildMainTexts(ctx, kjv, &texts);
-    if (options.translations) {
-        ok = ok && buildDefaultTranslations(ctx, &kjv);
+    // The texts and translations wait for the KJV; the Strong notes need nothing else and are
+    // built beside them.
+    std::vector<BuildPart> parts{[&](BuildContext &c) {
+        const QString kjvPath = c.sourcePath(QStringLiteral("kjv.xml"));
+        if (!QFileInfo::exists(kjvPath))
+            return c.fail(kjvPath + QStringLiteral(" - not found! (expected the KJV in OSIS)"));
+        const KjvBible kjv = KjvOsisParser::parseFile(kjvPath);
+        if (!kjv.ok())
+            return c.fail(kjvPath + QStringLiteral(": ") + kjv.error);
+        c.progress(QStringLiteral("KJV"), QStringLiteral("%1 verses").arg(kjv.verses.size()));
+        std::vector<BuildPart> afterKjv{
+            [&](BuildContext &m) { return buildMainTexts(m, kjv, &texts); }};
+        if (options.translations)
+            afterKjv.push_back([&](BuildContext &t) { return buildDefaultTranslations(t, &kjv); });
+        return runBuildParts(c, afterKjv);
+    }};
 #ifdef ZEP_HAVE_STRONG_NOTES
-        ok = ok && buildStrongNotes(ctx);
+    if (options.translations)
+        parts.push_back([](BuildContext &c) { return buildStrongNotes(c); });
 #endif
-    }
+    bool ok = runBuildParts(ctx, parts);
     ok = ok && writeDefaults(ctx, texts);
     if (!ok)
         return DataBuildResult::Failed; // the temporary directory goes with `work`

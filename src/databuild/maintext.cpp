@@ -2,6 +2,7 @@
 
 #include "databuild/booklist.h"
 #include "databuild/buildcontext.h"
+#include "databuild/buildparts.h"
 #include "databuild/kjvosis.h"
 #include "databuild/morphcodes.h"
 #include "databuild/scriptforms.h"
@@ -15,6 +16,8 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -120,7 +123,34 @@ struct Model
     QList<int> wordForm;  // per word: its word code
     QList<int> wordPlace; // per word: its place in the stream
     int verses = 0;
+    double date = 0; // the files' creation date: that of the newest source
 };
+
+// The built files carry the date of their sources rather than of the run, so that two builds
+// of the same sources are the same bytes.
+double sourcesDate(const BuildContext &ctx)
+{
+    QDateTime newest;
+    auto consider = [&newest](const QFileInfo &fi) {
+        if (fi.exists() && (!newest.isValid() || fi.lastModified() > newest))
+            newest = fi.lastModified();
+    };
+    for (const QString &s : mainTextSourceFiles()) {
+        const QFileInfo fi(ctx.sourcePath(s));
+        if (!fi.isDir()) {
+            consider(fi);
+            continue;
+        }
+        QDirIterator it(fi.filePath(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            consider(it.fileInfo());
+        }
+    }
+    if (!newest.isValid())
+        newest = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
+    return toStoredDateTime(newest);
+}
 
 Script scriptOf(const Model &m)
 {
@@ -230,12 +260,11 @@ QByteArray headerXml(const Model &m, const QString &id, const QString &descripti
     return xml;
 }
 
-Tsubl newSlot(const QString &fileName, const QByteArray &xml, int count)
+Tsubl newSlot(const QString &fileName, const QByteArray &xml, int count, double date)
 {
     Tsubl slot;
     QList<Twlistrec> unused;
-    const double now = toStoredDateTime(QDateTime::currentDateTime());
-    emptyWordList(0, now, slot, unused);
+    emptyWordList(0, date, slot, unused);
     slot.fileName = fileName;
     slot.headerXml = xml;
     slot.count = count;
@@ -285,7 +314,7 @@ bool writeMainList(BuildContext &ctx, const Model &m, const QString &dir)
                                      m.hebrew, QStringLiteral("main"), t.count, t.letters, t.hints,
                                      t.source, t.target);
     const QString file = m.name + QStringLiteral(".WL0");
-    return writeList(ctx, QDir(dir).filePath(file), newSlot(file, xml, int(entries.size())),
+    return writeList(ctx, QDir(dir).filePath(file), newSlot(file, xml, int(entries.size()), m.date),
                      entries);
 }
 
@@ -414,7 +443,7 @@ bool writeSublinear(BuildContext &ctx, const Model &m, const QString &dir, const
         headerXml(m, sub.id, sub.description, sub.rtl, QStringLiteral("sublinear"), count, text1,
                   text2, source, target);
     const QString path = QDir(dir).filePath(sub.fileName);
-    if (!writeList(ctx, path, newSlot(sub.fileName, xml, int(entries.size())), entries))
+    if (!writeList(ctx, path, newSlot(sub.fileName, xml, int(entries.size()), m.date), entries))
         return false;
     QString error;
     const QString selPath = QDir(dir).filePath(selectorFileName(sub.fileName));
@@ -662,11 +691,15 @@ bool buildNt(BuildContext &ctx, const KjvIndex &kjv, BuiltText *built)
                      .arg(dict.size()));
     const GreekLemmaMatcher matcher(dict);
     QHash<QString, int> unmatchedLemmas; // lemma -> words
+    QHash<QString, int> strongOf;        // lemma -> number: each lemma is matched once
     qint64 words = 0, withStrong = 0;
     for (SourceVerse &v : src.verses)
         for (SourceWord &w : v.words) {
             ++words;
-            w.strong = matcher.match(w.lemma);
+            auto known = strongOf.constFind(w.lemma);
+            if (known == strongOf.constEnd())
+                known = strongOf.insert(w.lemma, matcher.match(w.lemma));
+            w.strong = known.value();
             if (w.strong)
                 ++withStrong;
             else
@@ -675,6 +708,7 @@ bool buildNt(BuildContext &ctx, const KjvIndex &kjv, BuiltText *built)
 
     Model m;
     m.name = QStringLiteral("SBLGNT");
+    m.date = sourcesDate(ctx);
     m.notice = QString::fromLatin1(kNtNotice);
     if (!buildStream(ctx, src, m, greekForm))
         return false;
@@ -738,6 +772,7 @@ bool buildOt(BuildContext &ctx, const KjvIndex &kjv, BuiltText *built)
                      .arg(dict.size()));
     Model m;
     m.name = QStringLiteral("WLC");
+    m.date = sourcesDate(ctx);
     m.hebrew = true;
     m.notice = QString::fromLatin1(kOtNotice);
     if (!buildStream(ctx, src, m, hebrewForm))
@@ -799,7 +834,9 @@ bool buildMainTexts(BuildContext &ctx, const KjvBible &kjv, QList<BuiltText> *bu
 {
     const KjvIndex index = indexKjv(kjv);
     BuiltText nt, ot;
-    if (!buildNt(ctx, index, &nt) || !buildOt(ctx, index, &ot))
+    // The two texts share nothing but the (read-only) KJV index: built side by side.
+    if (!runBuildParts(ctx, {[&](BuildContext &c) { return buildNt(c, index, &nt); },
+                             [&](BuildContext &c) { return buildOt(c, index, &ot); }}))
         return false;
     if (built)
         *built = {nt, ot};

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 namespace zep {
@@ -87,8 +86,15 @@ QString firstUsage(QString text)
     if (dash >= 0)
         text = text.mid(dash + 3);
     QString first = text.section(QLatin1Char(','), 0, 0).trimmed();
-    first.remove(QRegularExpression(QStringLiteral("^[X×+]\\s*")));
-    first.remove(QRegularExpression(QStringLiteral("[.;]$")));
+    // A leading usage mark ("X", "×", "+") and the blanks after it; a closing "." or ";".
+    if (!first.isEmpty() && QStringView(u"X×+").contains(first.front())) {
+        qsizetype i = 1;
+        while (i < first.size() && first.at(i).isSpace())
+            ++i;
+        first.remove(0, i);
+    }
+    if (first.endsWith(QLatin1Char('.')) || first.endsWith(QLatin1Char(';')))
+        first.chop(1);
     return first.simplified();
 }
 
@@ -351,8 +357,22 @@ namespace {
 QString lemmaKey(const QString &lemma)
 {
     QString s = lemma;
-    s.remove(QRegularExpression(QStringLiteral("[()]")));
+    s.remove(QLatin1Char('(')).remove(QLatin1Char(')'));
     return scriptforms::greekFolded(s);
+}
+
+// The lemma without its parenthesised parts: "οὕτω(ς)" -> "οὕτω".
+QString withoutParentheses(const QString &lemma)
+{
+    QString s = lemma;
+    qsizetype open = 0;
+    while ((open = s.indexOf(QLatin1Char('('), open)) >= 0) {
+        const qsizetype close = s.indexOf(QLatin1Char(')'), open + 1);
+        if (close < 0)
+            break;
+        s.remove(open, close - open + 1);
+    }
+    return s;
 }
 
 } // namespace
@@ -373,8 +393,7 @@ GreekLemmaMatcher::GreekLemmaMatcher(const QHash<int, LexiconEntry> &dictionary)
 int GreekLemmaMatcher::match(const QString &lemma) const
 {
     // "οὕτω(ς)" stands for both spellings.
-    QString without = lemma;
-    without.remove(QRegularExpression(QStringLiteral("\\([^)]*\\)")));
+    const QString without = withoutParentheses(lemma);
     QStringList keys{lemmaKey(lemma)};
     if (without != lemma)
         keys << lemmaKey(without);

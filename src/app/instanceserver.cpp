@@ -9,18 +9,22 @@ namespace {
 
 constexpr int kMaxInstanceNo = 3;
 
-bool answers(const QString &name)
+enum class Holder { Nobody, ThisUser, OtherUser };
+
+Holder holderOf(const QString &name)
 {
     QLocalSocket socket;
     socket.connectToServer(name);
-    const bool ok = socket.waitForConnected(200);
+    if (!socket.waitForConnected(200))
+        return Holder::Nobody;
+    const bool ours = peerIsExpectedUser(socket.socketDescriptor());
     socket.abort();
-    return ok;
+    return ours ? Holder::ThisUser : Holder::OtherUser;
 }
 
 } // namespace
 
-InstanceServer::InstanceServer(const QString &baseName) : m_baseName(baseName) {}
+InstanceServer::InstanceServer(const PeerAddresses &addresses) : m_addresses(addresses) {}
 
 InstanceServer::~InstanceServer()
 {
@@ -28,28 +32,20 @@ InstanceServer::~InstanceServer()
         m_server->close();
 }
 
-QString InstanceServer::defaultBaseName()
-{
-    QString user = qEnvironmentVariable("USER");
-    if (user.isEmpty())
-        user = qEnvironmentVariable("LOGNAME", QStringLiteral("user"));
-    return QStringLiteral("zephalon-") + user;
-}
-
-QString InstanceServer::serverName(const QString &baseName, int instanceNo)
-{
-    return baseName + QLatin1Char('-') + QString::number(instanceNo);
-}
-
 int InstanceServer::claim()
 {
     if (m_instanceNo != 0)
         return m_instanceNo;
+    if (!m_addresses.usable()) {
+        qWarning("zephalon: no socket directory, running without the other copies: %s",
+                 qPrintable(m_addresses.error()));
+        m_instanceNo = 1;
+        return m_instanceNo;
+    }
     for (int n = 1; n <= kMaxInstanceNo; ++n) {
-        const QString name = serverName(m_baseName, n);
-        if (answers(name))
+        const QString name = m_addresses.instance(n);
+        if (holderOf(name) == Holder::ThisUser)
             continue;
-        // Nobody answers: a socket file left by a copy that crashed is removed.
         QLocalServer::removeServer(name);
         auto server = std::make_unique<QLocalServer>();
         server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -66,10 +62,12 @@ int InstanceServer::claim()
 QList<int> InstanceServer::otherInstances() const
 {
     QList<int> out;
+    if (!m_addresses.usable())
+        return out;
     for (int n = 1; n <= kMaxInstanceNo; ++n) {
         if (m_server && n == m_instanceNo)
             continue;
-        if (answers(serverName(m_baseName, n)))
+        if (holderOf(m_addresses.instance(n)) == Holder::ThisUser)
             out << n;
     }
     return out;

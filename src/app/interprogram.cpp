@@ -9,11 +9,6 @@
 #include <QVariant>
 #include <memory>
 
-#ifdef Q_OS_LINUX
-#include <sys/socket.h>
-#include <unistd.h>
-#endif
-
 namespace zep {
 
 namespace {
@@ -24,23 +19,6 @@ constexpr qsizetype kFrameMax = kHeaderMax + kMaxInterProgramData;
 // A sender that does not finish its message in this time holds the connection no longer.
 constexpr int kReceiveTimeoutMs = 1000;
 
-// The permissions of the socket file keep other users out already; the peer's credentials
-// are checked too, so a socket created with looser permissions cannot be used either.
-bool sameUser(const QLocalSocket *socket)
-{
-#ifdef Q_OS_LINUX
-    ucred cred{};
-    socklen_t len = sizeof cred;
-    const auto fd = int(socket->socketDescriptor());
-    if (fd < 0 || getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
-        return false;
-    return cred.uid == getuid();
-#else
-    Q_UNUSED(socket);
-    return true;
-#endif
-}
-
 QString payloadText(const QByteArray &data)
 {
     const qsizetype nul = data.indexOf('\0');
@@ -48,6 +26,16 @@ QString payloadText(const QByteArray &data)
 }
 
 } // namespace
+
+QString shownPayload(const QString &text)
+{
+    constexpr qsizetype kShown = 40;
+    QString out = text.left(kShown);
+    for (QChar &c : out)
+        if (!c.isPrint())
+            c = QLatin1Char('?');
+    return text.size() > kShown ? out + QStringLiteral("...") : out;
+}
 
 QByteArray encodeInterProgramMessage(const InterProgramMessage &msg)
 {
@@ -106,6 +94,12 @@ SendResult sendInterProgramMessage(const QString &serverName, const InterProgram
         socket.abort();
         return absent ? SendResult::NoPeer : SendResult::NoAnswer;
     }
+    // The directory keeps other users out; should a listener of theirs be there anyway, it
+    // hears nothing of what this user reads.
+    if (!peerIsExpectedUser(socket.socketDescriptor())) {
+        socket.abort();
+        return SendResult::ForeignPeer;
+    }
     socket.write(encodeInterProgramMessage(msg));
     while (socket.bytesToWrite() > 0) {
         if (deadline.hasExpired() || !socket.waitForBytesWritten(int(deadline.remainingTime()))) {
@@ -123,11 +117,6 @@ SendResult sendInterProgramMessage(const QString &serverName, const InterProgram
     const bool ok = socket.read(&ack, 1) == 1 && ack == kInterProgramAck;
     socket.abort();
     return ok ? SendResult::Delivered : SendResult::NoAnswer;
-}
-
-QString companionViewerName(const QString &baseName)
-{
-    return baseName + QStringLiteral("-viewer");
 }
 
 QByteArray passageBlock(const TPassageRef &p)
@@ -198,7 +187,9 @@ void InterProgramReceiver::onNewConnection()
             break;
         socket->setParent(this);
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!sameUser(socket)) {
+        // The permissions of the directory and the socket keep other users out already;
+        // the peer's credentials are checked too.
+        if (!peerIsExpectedUser(socket->socketDescriptor())) {
             drop(socket, QStringLiteral("peer of another user"));
             continue;
         }
@@ -265,43 +256,46 @@ void InterProgramReceiver::drop(QLocalSocket *socket, const QString &reason)
 
 // --- InterProgram ---
 
-InterProgram::InterProgram(const QString &baseName, int instanceNo, QLocalServer *server,
+InterProgram::InterProgram(const PeerAddresses &addresses, int instanceNo, QLocalServer *server,
                            QObject *parent)
-    : QObject(parent), m_baseName(baseName), m_instanceNo(qBound(1, instanceNo, 3))
+    : QObject(parent), m_addresses(addresses), m_instanceNo(qBound(1, instanceNo, 3))
 {
     if (server) {
         QStringList accepted{viewerName()};
         for (int n = 1; n <= 3; ++n) {
-            const QString name = baseName + QLatin1Char('-') + QString::number(n);
-            if (name != server->serverName())
+            const QString name = m_addresses.instance(n);
+            if (name != server->serverName() && name != server->fullServerName())
                 accepted << name;
         }
         m_receiver = new InterProgramReceiver(server, accepted, this);
         connect(m_receiver, &InterProgramReceiver::messageReceived, this,
                 &InterProgram::handleMessage);
+        connect(m_receiver, &InterProgramReceiver::messageDropped, this, &InterProgram::drop);
     }
 }
 
 QString InterProgram::ownName() const
 {
-    return m_baseName + QLatin1Char('-') + QString::number(m_instanceNo);
+    return m_addresses.instance(m_instanceNo);
 }
 
 QString InterProgram::viewerName() const
 {
-    return companionViewerName(m_baseName);
+    return m_addresses.viewer();
 }
 
 QString InterProgram::previousInstanceName() const
 {
     if (m_instanceNo < 2)
         return QString();
-    return m_baseName + QLatin1Char('-') + QString::number(m_instanceNo - 1);
+    return m_addresses.instance(m_instanceNo - 1);
 }
 
 SendResult InterProgram::send(const QString &name, quint32 kind, const QByteArray &data,
                               int timeoutMs)
 {
+    if (name.isEmpty())
+        return SendResult::NoPeer;
     InterProgramMessage msg;
     msg.kind = kind;
     msg.data = data;
@@ -350,16 +344,30 @@ void InterProgram::handleMessage(const InterProgramMessage &msg)
         Q_EMIT typedPassageReceived(req.typed);
         return;
     case InterProgramRequest::Action::GoTo:
-        Q_EMIT passageReceived(req.passage, false);
-        return;
-    case InterProgramRequest::Action::GoToAndReturn:
-        m_returnPeer = msg.sender;
-        Q_EMIT passageReceived(req.passage, true);
-        return;
-    case InterProgramRequest::Action::ConversionError:
-        Q_EMIT conversionError(req.text);
+    case InterProgramRequest::Action::GoToAndReturn: {
+        TPassageRef p = req.passage;
+        QString why;
+        if (m_check && !m_check(p, why)) {
+            drop(QStringLiteral("'%1': %2").arg(shownPayload(req.text), why));
+            return;
+        }
+        const bool comeToFront = req.action == InterProgramRequest::Action::GoToAndReturn;
+        if (comeToFront)
+            m_returnPeer = msg.sender;
+        Q_EMIT passageReceived(p, comeToFront);
         return;
     }
+    case InterProgramRequest::Action::ConversionError:
+        drop(QStringLiteral("'%1' is not a valid passage.").arg(shownPayload(req.text)));
+        return;
+    }
+}
+
+void InterProgram::drop(const QString &reason)
+{
+    ++m_dropped;
+    m_lastDrop = reason;
+    Q_EMIT messageDropped(reason, m_dropped);
 }
 
 } // namespace zep

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/peeraddresses.h"
 #include "textdb/passageref.h"
 
 #include <QByteArray>
@@ -56,19 +57,20 @@ enum class DecodeStatus { Complete, NeedMore, Malformed };
 DecodeStatus decodeInterProgramMessage(const QByteArray &buffer, InterProgramMessage &out,
                                        qsizetype &consumed);
 
-enum class SendResult { Delivered, NoPeer, NoAnswer };
+enum class SendResult { Delivered, NoPeer, NoAnswer, ForeignPeer };
 // Blocking send to the server `serverName`: connects, writes and waits for the answer, all
-// within `timeoutMs`. A peer that is not running gives NoPeer at once.
+// within `timeoutMs`. A peer that is not running gives NoPeer at once; a listener that runs
+// under another user id gets nothing (ForeignPeer).
 SendResult sendInterProgramMessage(const QString &serverName, const InterProgramMessage &msg,
                                    int timeoutMs);
-
-// The companion viewer's server name ("<base>-viewer").
-QString companionViewerName(const QString &baseName);
 
 // Passage block: the 15-byte passage image, the book code "LUC" sent as "LUK".
 QByteArray passageBlock(const TPassageRef &p);
 // Passage text: code, chapter, ":", verse in decimal, NUL-terminated ("LUK2:4\0").
 QByteArray passageText(const TPassageRef &p);
+
+// A payload as a report may show it: control characters replaced, long ones cut.
+QString shownPayload(const QString &text);
 
 // What an incoming message asks for, after its payload has been checked.
 struct InterProgramRequest
@@ -78,12 +80,12 @@ struct InterProgramRequest
         TypePassage,     // put `typed` into the passage selector and press Enter
         GoTo,            // go to `passage`
         GoToAndReturn,   // go to `passage`, come to the front; Esc hands the screen back
-        ConversionError, // a chapter or verse that is not a number: dropped, reported
+        ConversionError, // a chapter or verse that is not a number: dropped, counted
     };
     Action action = Action::None;
     QString typed;
     TPassageRef passage;
-    QString text; // the payload as text, for the error report
+    QString text; // the payload as text, for the report of a dropped message
 };
 InterProgramRequest interpretInterProgramMessage(const InterProgramMessage &msg);
 
@@ -114,14 +116,16 @@ private:
 };
 
 // The messages of one running copy: sending the shown passage to the companion viewer and
-// to the copy started before this one, and turning received messages into requests.
+// to the copy started before this one, and turning received messages into requests. Messages
+// that cannot be taken are dropped and counted, never reported in a box: a flood of them must
+// not pile up windows.
 class InterProgram : public QObject
 {
     Q_OBJECT
 public:
     // `instanceNo` 1..3; `server` is this copy's instance server (may be null for a copy
-    // that runs without one). Names are "<baseName>-<n>" and "<baseName>-viewer".
-    InterProgram(const QString &baseName, int instanceNo, QLocalServer *server,
+    // that runs without one).
+    InterProgram(const PeerAddresses &addresses, int instanceNo, QLocalServer *server,
                  QObject *parent = nullptr);
 
     int instanceNo() const { return m_instanceNo; }
@@ -149,24 +153,37 @@ public:
     // The program that last asked for a passage with the hand-back kind; empty if none.
     QString returnPeer() const { return m_returnPeer; }
 
+    // Checks and completes a received passage (book alias and number from a book table);
+    // false refuses it. Without a check every parsed passage is taken.
+    using PassageCheck = std::function<bool(TPassageRef &passage, QString &why)>;
+    void setPassageCheck(PassageCheck check) { m_check = std::move(check); }
+
     // Handles one message as if it had arrived (also used by the receiver).
     void handleMessage(const InterProgramMessage &msg);
+    // Counts a message that was received but could not be taken.
+    void drop(const QString &reason);
+    int droppedCount() const { return m_dropped; }
+    QString lastDropReason() const { return m_lastDrop; }
 
 Q_SIGNALS:
     void typedPassageReceived(const QString &text);
     void passageReceived(const zep::TPassageRef &passage, bool comeToFront);
-    void conversionError(const QString &text);
+    // After every dropped message, with its reason.
+    void messageDropped(const QString &reason, int droppedCount);
 
 private:
     SendResult send(const QString &name, quint32 kind, const QByteArray &data, int timeoutMs);
 
-    QString m_baseName;
+    PeerAddresses m_addresses;
     int m_instanceNo = 1;
     bool m_startingUp = false;
     std::function<bool()> m_startingUpCheck;
     bool m_synchronize = false;
     QByteArray m_lastBlock;
     QString m_returnPeer;
+    PassageCheck m_check;
+    int m_dropped = 0;
+    QString m_lastDrop;
     InterProgramReceiver *m_receiver = nullptr;
 };
 

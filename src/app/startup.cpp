@@ -75,7 +75,8 @@ private:
     {
         if (instanceNo <= 0) {
             if (!app.Instance)
-                app.Instance = std::make_unique<InstanceServer>();
+                app.Instance = std::make_unique<InstanceServer>(
+                    PeerAddresses::forSettings(app.store().root()));
             instanceNo = app.Instance->claim();
         }
         app.setInstanceNo(instanceNo);

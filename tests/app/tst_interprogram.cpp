@@ -1,6 +1,9 @@
 #include "app/interprogram.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -10,6 +13,7 @@
 #include <QtTest>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 
 using namespace zep;
 
@@ -24,14 +28,17 @@ TPassageRef passage(const char *code, int chapter, int verse)
     return p;
 }
 
-QString baseName()
+// The addresses of copies that keep their settings in the test's own directory.
+const PeerAddresses &addresses()
 {
-    return QStringLiteral("zeptest-%1").arg(QCoreApplication::applicationPid());
+    static const PeerAddresses a =
+        PeerAddresses::forSettings(QDir::tempPath() + QStringLiteral("/settings"));
+    return a;
 }
 
 QString instanceName(int n)
 {
-    return baseName() + QLatin1Char('-') + QString::number(n);
+    return addresses().instance(n);
 }
 
 // A running copy on its own thread, so that a blocking send from another copy in this
@@ -40,7 +47,8 @@ class Copy
 {
 public:
     // `instanceNo` 0 makes a bare receiver under `name` that accepts `accepted` (a viewer).
-    Copy(int instanceNo, const QString &name, const QStringList &accepted = {})
+    Copy(int instanceNo, const QString &name, const QStringList &accepted = {},
+         const PeerAddresses &peers = addresses())
     {
         m_context.moveToThread(&m_thread);
         m_thread.start();
@@ -63,7 +71,7 @@ public:
                                  });
                 return;
             }
-            m_ip = new InterProgram(baseName(), instanceNo, m_server);
+            m_ip = new InterProgram(peers, instanceNo, m_server);
             // What the main window does: show the passage, which sends it on.
             QObject::connect(m_ip, &InterProgram::passageReceived, m_ip,
                              [this](const TPassageRef &p, bool) {
@@ -92,6 +100,12 @@ public:
     }
     bool listening() const { return m_listening; }
     InterProgram *ip() const { return m_ip; }
+    int dropCount()
+    {
+        int n = 0;
+        run([&] { n = m_ip->droppedCount(); });
+        return n;
+    }
     QList<TPassageRef> passages()
     {
         QMutexLocker lock(&m_mutex);
@@ -146,7 +160,12 @@ private Q_SLOTS:
     void chainOfThreeCopies();
     void badMessagesAreDropped_data();
     void badMessagesAreDropped();
+    void floodOfBadMessagesIsCounted();
     void sendGivesUp();
+    void socketDirectory_data();
+    void socketDirectory();
+    void settingsDirectoriesKeepCopiesApart();
+    void listenerOfAnotherUserHearsNothing();
 };
 
 void TestInterProgram::decode_data()
@@ -250,9 +269,9 @@ void TestInterProgram::interpret()
 
 void TestInterProgram::ignoredWhileStartingUp()
 {
-    InterProgram ip(baseName(), 1, nullptr);
+    InterProgram ip(addresses(), 1, nullptr);
     QSignalSpy spy(&ip, &InterProgram::passageReceived);
-    QSignalSpy errors(&ip, &InterProgram::conversionError);
+    QSignalSpy errors(&ip, &InterProgram::messageDropped);
     InterProgramMessage msg{kMsgDottedPassage, QByteArray("ROM.8:28"), instanceName(2)};
 
     ip.setStartingUp(true);
@@ -269,17 +288,18 @@ void TestInterProgram::ignoredWhileStartingUp()
 
     ip.handleMessage({kMsgPassageText, QByteArray("ROM999:1"), instanceName(2)});
     QCOMPARE(errors.size(), 1);
+    QCOMPARE(ip.droppedCount(), 1);
     QCOMPARE(spy.size(), 1);
 }
 
 void TestInterProgram::passageReachesPreviousCopyAndViewer()
 {
     Copy first(1, instanceName(1));
-    Copy viewer(0, companionViewerName(baseName()), {instanceName(2)});
+    Copy viewer(0, addresses().viewer(), {instanceName(2)});
     QVERIFY(first.listening());
     QVERIFY(viewer.listening());
 
-    InterProgram second(baseName(), 2, nullptr);
+    InterProgram second(addresses(), 2, nullptr);
     TPassageRef luke = passage("LUC", 2, 4);
 
     // Option off: only the viewer hears of it.
@@ -313,7 +333,7 @@ void TestInterProgram::chainOfThreeCopies()
     Copy second(2, instanceName(2));
     QVERIFY(first.listening());
     QVERIFY(second.listening());
-    InterProgram third(baseName(), 3, nullptr);
+    InterProgram third(addresses(), 3, nullptr);
     third.setSynchronize(true);
 
     // The second copy has the option off: it moves, the first does not.
@@ -387,6 +407,149 @@ void TestInterProgram::sendGivesUp()
     QCOMPARE(sendInterProgramMessage(instanceName(3), msg, kPassageSendTimeoutMs),
              SendResult::NoAnswer);
     QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+}
+
+void TestInterProgram::floodOfBadMessagesIsCounted()
+{
+    Copy first(1, instanceName(1));
+    QVERIFY(first.listening());
+    // As the main window checks: only books of the open texts.
+    first.run([&] {
+        first.ip()->setPassageCheck([](TPassageRef &p, QString &why) {
+            why = QStringLiteral("no book");
+            return p.Bks == QLatin1String("GEN");
+        });
+    });
+    const QList<QByteArray> bad{QByteArray("Xyz199:99\0", 10), QByteArray("GEN999:1"),
+                                QByteArray("GENx:1"), QByteArray("\x01\x02\xff:\x7f")};
+    constexpr int kFlood = 3000;
+    for (int i = 0; i < kFlood; ++i) {
+        const quint32 kind = i % 3 == 2 ? kMsgDottedPassage : kMsgPassageText;
+        QByteArray text = bad.at(i % bad.size());
+        if (kind == kMsgDottedPassage)
+            text.insert(3, '.');
+        const InterProgramMessage msg{kind, text, instanceName(2)};
+        QCOMPARE(sendInterProgramMessage(instanceName(1), msg, 1000), SendResult::Delivered);
+    }
+    QTRY_COMPARE(first.dropCount(), kFlood);
+    QVERIFY(first.passages().isEmpty());
+
+    const InterProgramMessage good{kMsgPassageText, QByteArray("GEN1:1\0", 7), instanceName(2)};
+    QCOMPARE(sendInterProgramMessage(instanceName(1), good, 1000), SendResult::Delivered);
+    QTRY_COMPARE(first.passages().size(), 1);
+    QCOMPARE(first.dropCount(), kFlood);
+}
+
+void TestInterProgram::socketDirectory_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<bool>("inRuntimeDir");
+
+    QTest::newRow("made in the runtime directory") << "" << true;
+    QTest::newRow("an existing one closed to others") << "open" << true;
+    QTest::newRow("a link in its place") << "link" << false;
+    QTest::newRow("runtime directory open to others") << "runtime open" << false;
+    QTest::newRow("no runtime directory") << "unset" << false;
+}
+
+void TestInterProgram::socketDirectory()
+{
+    QFETCH(QString, setup);
+    QFETCH(bool, inRuntimeDir);
+    // Short paths: a socket address holds little more than a hundred bytes.
+    QTemporaryDir tmp(qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/tXXXXXX"));
+    const QString runtime = tmp.filePath(QStringLiteral("run"));
+    QVERIFY(QDir().mkpath(runtime));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString ours = runtime + QStringLiteral("/zephalon");
+    if (setup == QLatin1String("open")) {
+        QVERIFY(QDir().mkpath(ours));
+        QVERIFY(QFile::setPermissions(ours, QFile::Permissions(0x7775)));
+    } else if (setup == QLatin1String("link")) {
+        QVERIFY(QDir().mkpath(tmp.filePath(QStringLiteral("elsewhere"))));
+        QVERIFY(QFile::link(tmp.filePath(QStringLiteral("elsewhere")), ours));
+    } else if (setup == QLatin1String("runtime open")) {
+        QVERIFY(QFile::setPermissions(runtime, QFile::Permissions(0x7777)));
+    }
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    if (setup == QLatin1String("unset"))
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    const PeerAddresses a = PeerAddresses::forSettings(tmp.filePath(QStringLiteral("config")));
+    qputenv("XDG_RUNTIME_DIR", saved);
+
+    QVERIFY2(a.usable(), qPrintable(a.error()));
+    const QString fallback = QDir::tempPath() + QStringLiteral("/zephalon-") +
+                             QString::number(getuid());
+    QCOMPARE(a.dir(), inRuntimeDir ? ours : fallback);
+    QFileInfo dir(a.dir());
+    QVERIFY(dir.isDir() && !dir.isSymLink());
+    QCOMPARE(int(dir.permissions() & 0x0077), 0); // nobody else may enter
+    QVERIFY(a.instance(1).startsWith(a.dir() + QStringLiteral("/instance-")));
+    QCOMPARE(a.viewer(), a.dir() + QStringLiteral("/viewer"));
+    if (setup == QLatin1String("link")) // the directory the link pointed to was left alone
+        QVERIFY(QDir(tmp.filePath(QStringLiteral("elsewhere"))).isEmpty());
+}
+
+void TestInterProgram::settingsDirectoriesKeepCopiesApart()
+{
+    QTemporaryDir tmp;
+    const QString a = tmp.filePath(QStringLiteral("a"));
+    const QString b = tmp.filePath(QStringLiteral("b"));
+    QVERIFY(QDir().mkpath(a));
+    QVERIFY(QFile::link(a, tmp.filePath(QStringLiteral("link-to-a"))));
+    const PeerAddresses pa = PeerAddresses::forSettings(a);
+    QCOMPARE(PeerAddresses::forSettings(a + QStringLiteral("/")).instance(1), pa.instance(1));
+    QCOMPARE(PeerAddresses::forSettings(tmp.filePath(QStringLiteral("link-to-a"))).instance(2),
+             pa.instance(2));
+    // Not made yet: the same key before and after it exists.
+    const QString bKey = PeerAddresses::settingsKey(b);
+    QVERIFY(QDir().mkpath(b));
+    QCOMPARE(PeerAddresses::settingsKey(b), bKey);
+    const PeerAddresses pb = PeerAddresses::forSettings(b);
+    QVERIFY(pb.instance(1) != pa.instance(1));
+    QCOMPARE(pb.viewer(), pa.viewer());
+
+    // A copy with other settings does not hear a copy of these.
+    Copy otherFirst(1, pb.instance(1), {}, pb);
+    QVERIFY(otherFirst.listening());
+    Copy first(1, pa.instance(1), {}, pa);
+    InterProgram second(pa, 2, nullptr);
+    second.setSynchronize(true);
+    second.passageDisplayed(passage("JOH", 3, 16), passage("JOH", 3, 16));
+    QTRY_COMPARE(first.passages().size(), 1);
+    QVERIFY(otherFirst.passages().isEmpty());
+}
+
+void TestInterProgram::listenerOfAnotherUserHearsNothing()
+{
+    // The test's own listener on the viewer's path, seen as another user's.
+    QLocalServer squatter;
+    QLocalServer::removeServer(addresses().viewer());
+    QVERIFY(squatter.listen(addresses().viewer()));
+    setExpectedPeerUidForTesting(quint32(getuid()) + 1);
+    InterProgram copy(addresses(), 1, nullptr);
+    copy.passageDisplayed(passage("ROM", 8, 28), passage("ROM", 8, 28));
+    copy.shutdown();
+    const InterProgramMessage msg{kMsgViewerPassage, passageBlock(passage("ROM", 8, 28)),
+                                  instanceName(1)};
+    const SendResult result = sendInterProgramMessage(addresses().viewer(), msg, 1000);
+    setExpectedPeerUidForTesting(std::nullopt);
+    QCOMPARE(result, SendResult::ForeignPeer);
+
+    // Every connection was closed before a byte was written.
+    QList<QLocalSocket *> connections;
+    auto take = [&] {
+        while (QLocalSocket *s = squatter.nextPendingConnection())
+            connections << s;
+        return connections.size();
+    };
+    QTRY_COMPARE(take(), 3);
+    for (QLocalSocket *s : connections) {
+        s->waitForReadyRead(50);
+        QCOMPARE(s->readAll(), QByteArray());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestInterProgram)

@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QtTest>
+#include <unistd.h>
 
 using namespace zep;
 using namespace zep::test;
@@ -122,6 +124,7 @@ private Q_SLOTS:
     void switchedOptionSurvivesACrash();
     void exitSequenceRunsOnceAfterStartUp();
     void instanceNumbers();
+    void squattedInstanceNameKeepsTheNumber();
     void shippedDefaultsHoldEveryMainKey();
 };
 
@@ -331,8 +334,10 @@ void TstStartup::exitSequenceRunsOnceAfterStartUp()
 
 void TstStartup::instanceNumbers()
 {
-    const QString base = QStringLiteral("zephalon-test-") + QUuid::createUuid().toString(QUuid::Id128);
-    InstanceServer a(base), b(base), c(base), d(base);
+    const PeerAddresses addresses = PeerAddresses::forSettings(
+        QDir::tempPath() + QStringLiteral("/settings-") + QUuid::createUuid().toString(QUuid::Id128));
+    QVERIFY2(addresses.usable(), qPrintable(addresses.error()));
+    InstanceServer a(addresses), b(addresses), c(addresses), d(addresses);
     QCOMPARE(a.claim(), 1);
     QCOMPARE(b.claim(), 2);
     QCOMPARE(c.claim(), 3);
@@ -341,14 +346,40 @@ void TstStartup::instanceNumbers()
     QCOMPARE(a.otherInstances(), QList<int>({2, 3}));
 
     // A socket left by a copy that crashed does not keep its number taken.
-    const QString base2 = base + QStringLiteral("-stale");
-    const QString stale = QDir::tempPath() + QLatin1Char('/') + InstanceServer::serverName(base2, 1);
-    QFile file(stale);
+    const PeerAddresses other = PeerAddresses::forSettings(QDir::tempPath() + QStringLiteral("/other"));
+    QFile file(other.instance(1));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
-    InstanceServer e(base2);
+    InstanceServer e(other);
     QCOMPARE(e.claim(), 1);
     QVERIFY(e.server() != nullptr);
+}
+
+void TstStartup::squattedInstanceNameKeepsTheNumber()
+{
+    // A listener of another user (the test's own, seen as a stranger's) on the first number.
+    const PeerAddresses addresses =
+        PeerAddresses::forSettings(QDir::tempPath() + QStringLiteral("/squatted"));
+    QLocalServer squatter;
+    QLocalServer::removeServer(addresses.instance(1));
+    QVERIFY(squatter.listen(addresses.instance(1)));
+    setExpectedPeerUidForTesting(quint32(getuid()) + 1);
+    InstanceServer copy(addresses);
+    const int n = copy.claim();
+    setExpectedPeerUidForTesting(std::nullopt);
+    QCOMPARE(n, 1); // not moved to number 2 and its settings file
+    QVERIFY(copy.server() != nullptr);
+
+    // The name is this copy's now: a sender reaches it, not the squatter.
+    QTRY_VERIFY(squatter.hasPendingConnections()); // the claim's own probe
+    while (QLocalSocket *asked = squatter.nextPendingConnection())
+        delete asked;
+    QLocalSocket probe;
+    probe.connectToServer(addresses.instance(1));
+    QVERIFY(probe.waitForConnected(1000));
+    QTRY_VERIFY(copy.server()->hasPendingConnections());
+    QTest::qWait(50);
+    QVERIFY(!squatter.hasPendingConnections());
 }
 
 void TstStartup::shippedDefaultsHoldEveryMainKey()

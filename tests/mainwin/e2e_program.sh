@@ -9,8 +9,11 @@ writer=$2
 src=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Directories of its own, the sockets' runtime directory among them, so that no copy of the
+# program the user runs can see, answer or number this one; its own X server too (xvfb-run -a).
 export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+export TMPDIR="$work/tmp" USER=zeptest
+mkdir -p "$XDG_RUNTIME_DIR" "$TMPDIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 "$writer" "$XDG_DATA_HOME/zephalon" "$src" || { echo "fixture not written"; exit 1; }
 
@@ -20,13 +23,13 @@ cat > "$work/inside.sh" <<'INNER'
 pid=$!
 i=0
 while [ $i -lt 200 ]; do
-    if xwininfo -root -tree 2>/dev/null | grep -q '"Zephalon  zoom : 1.00"'; then
+    if xwininfo -root -tree 2>/dev/null | grep -q '"Zephalon  zoom : '; then
         break
     fi
     i=$((i + 1))
     sleep 0.1
 done
-id=$(xwininfo -root -tree | grep '"Zephalon  zoom : 1.00"' | awk '{print $1}' | head -n 1)
+id=$(xwininfo -root -tree | grep '"Zephalon  zoom : ' | awk '{print $1}' | head -n 1)
 if [ -z "$id" ]; then
     echo "main window did not appear"
     kill -KILL $pid

@@ -108,7 +108,8 @@ TFrmZEPMain::TFrmZEPMain(AppContext &app, QWidget *parent)
     resize(1200, 800);
 
     // Passages from the companion viewer, other programs and the other running copies.
-    m_link = new InterProgramLink(m_app, this, QString(), this);
+    m_link = new InterProgramLink(m_app, this, m_trnSlots.get(), this);
+    m_link->setPassageSelector(m_selPas);
     connect(m_link, &InterProgramLink::passageReceived, this, [this](const TPassageRef &p) {
         m_trnPassage = p;
         m_trnPending = p;
@@ -1136,6 +1137,12 @@ int TFrmZEPMain::KeyDispatch(QObject *sender, int key, Qt::KeyboardModifiers shi
     }
     if (key == Qt::Key_F10 && m_selPas) {
         setBookmark();
+        return 0;
+    }
+    // Esc hands the screen back to the program that last asked for a passage.
+    if (key == Qt::Key_Escape && shift == Qt::NoModifier && m_link && sender &&
+        sender->isWidgetType() && static_cast<QWidget *>(sender)->window() == this) {
+        m_link->escape();
         return 0;
     }
     // Space re-applies the layout, unless it is typed into a text field.

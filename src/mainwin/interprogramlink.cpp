@@ -1,34 +1,57 @@
 #include "mainwin/interprogramlink.h"
 
 #include "app/appcontext.h"
+#include "app/incomingpassage.h"
 #include "app/instanceserver.h"
 #include "app/interprogram.h"
-#include "core/messages.h"
+#include "app/translationslots.h"
+#include "textdb/bookref.h"
+#include "textdb/calcpos.h"
+#include "textdb/intlin.h"
+
+#ifdef ZEP_HAVE_NAVIGATION
+#include "navigation/frmselpas.h"
+#endif
 
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QLocalServer>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QWidget>
 
 namespace zep {
 
-InterProgramLink::InterProgramLink(AppContext &app, QWidget *mainWindow, const QString &baseName,
-                                   QObject *parent)
-    : QObject(parent), m_app(app), m_window(mainWindow)
+namespace {
+
+// The point whose top-level window a hand-back request returns to.
+const QPoint kReturnWindowPoint(10, 10);
+constexpr int kDropReasonShownMs = 10000;
+
+} // namespace
+
+InterProgramLink::InterProgramLink(AppContext &app, QWidget *mainWindow,
+                                   TranslationSlots *translations, QObject *parent)
+    : QObject(parent), m_app(app), m_window(mainWindow), m_translations(translations)
 {
     QLocalServer *server = m_app.Instance ? m_app.Instance->server() : nullptr;
-    const QString base = baseName.isEmpty() ? InstanceServer::defaultBaseName() : baseName;
-    m_ip = new InterProgram(base, m_app.InstanceNo, server, this);
+    const PeerAddresses addresses = m_app.Instance
+                                        ? m_app.Instance->addresses()
+                                        : PeerAddresses::forSettings(m_app.store().root());
+    m_ip = new InterProgram(addresses, m_app.InstanceNo, server, this);
     m_ip->setStartingUpCheck([this] { return m_app.StartingUp; });
+    m_ip->setPassageCheck(
+        [this](TPassageRef &p, QString &why) { return checkPassage(p, why); });
 
     connect(m_ip, &InterProgram::passageReceived, this, &InterProgramLink::onPassage);
-    connect(m_ip, &InterProgram::typedPassageReceived, this,
-            &InterProgramLink::typedPassageReceived);
-    connect(m_ip, &InterProgram::conversionError, this, [this](const QString &text) {
-        m_app.messages().error(QStringLiteral("'%1' is not a valid passage.").arg(text));
-    });
+    connect(m_ip, &InterProgram::typedPassageReceived, this, &InterProgramLink::onTypedPassage);
+    connect(m_ip, &InterProgram::messageDropped, this, &InterProgramLink::showDropped);
 
     if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         connect(gui, &QGuiApplication::applicationStateChanged, this,
@@ -49,10 +72,43 @@ InterProgramLink::~InterProgramLink()
         m_window->removeEventFilter(this);
 }
 
+void InterProgramLink::setPassageSelector(TFrmSelPas *selector)
+{
+    m_selector = selector;
+}
+
+bool InterProgramLink::checkPassage(TPassageRef &passage, QString &why) const
+{
+    QList<TCalcpos *> tables;
+    if (m_app.IntLin)
+        tables << &m_app.IntLin->Calcpos();
+    if (m_translations)
+        for (int slot = 1; slot <= m_translations->count(); ++slot)
+            if (m_translations->isOpen(slot))
+                tables << &m_translations->TrnCalcpos(slot);
+    return checkIncomingPassage(passage, tables, m_app.BookRef.get(), why);
+}
+
+TPassageRef InterProgramLink::completed(const TPassageRef &p) const
+{
+    if (!m_app.IntLin || (!p.Bka.isEmpty() && p.Bnr != 0))
+        return p;
+    TPassageRef out = p;
+    const TCalcpos &books = m_app.IntLin->Calcpos();
+    for (int b = 1; b <= books.bookCount(); ++b) {
+        if (displayBookCode(books.book(b).Code) == displayBookCode(p.Bks)) {
+            out.Bka = books.book(b).Abbr.left(TPassageRef::kBkaMax);
+            out.Bnr = quint8(b);
+            break;
+        }
+    }
+    return out;
+}
+
 void InterProgramLink::sendPassage(const TPassageRef &interlinear, const TPassageRef &translations)
 {
     m_ip->setSynchronize(m_app.Settings && m_app.Settings->Synchronize2ZEP);
-    m_ip->passageDisplayed(interlinear, translations);
+    m_ip->passageDisplayed(completed(interlinear), translations);
 }
 
 void InterProgramLink::shutdown()
@@ -60,12 +116,16 @@ void InterProgramLink::shutdown()
     m_ip->shutdown();
 }
 
-QString InterProgramLink::escape()
+bool InterProgramLink::escape()
 {
     if (m_window)
         forceToForeground(m_window->window());
     QCoreApplication::processEvents();
-    return m_ip->returnPeer();
+    if (!m_returnWindow.isSet())
+        return false;
+    const bool asked = m_returnWindow.activate();
+    QCoreApplication::processEvents();
+    return asked;
 }
 
 bool InterProgramLink::forceToForeground(QWidget *window)
@@ -92,8 +152,55 @@ bool InterProgramLink::eventFilter(QObject *watched, QEvent *event)
 void InterProgramLink::onPassage(const TPassageRef &passage, bool comeToFront)
 {
     Q_EMIT passageReceived(passage);
-    if (comeToFront && m_window)
-        forceToForeground(m_window->window());
+    if (comeToFront) {
+        // The window in front before this program comes forward is the one to hand back to.
+        m_returnWindow.captureAt(kReturnWindowPoint, m_window ? m_window->window() : nullptr);
+        if (m_window)
+            forceToForeground(m_window->window());
+    }
+}
+
+void InterProgramLink::onTypedPassage(const QString &text)
+{
+#ifdef ZEP_HAVE_NAVIGATION
+    if (!m_selector) {
+        m_ip->drop(QStringLiteral("'%1': no passage selector").arg(shownPayload(text)));
+        return;
+    }
+    TFrmSelPas &sel = *m_selector;
+    bool chosen = false;
+    const int purpose = sel.selectorPurpose;
+    sel.selectorPurpose = PurposeNavigate;
+    // A book the selector does not know must not leave an earlier choice to be entered.
+    sel.ListBox3->clear();
+    const QMetaObject::Connection watch =
+        connect(&sel, &TFrmSelPas::passageChosen, this, [&chosen] { chosen = true; });
+    sel.typeText(text);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(sel.Edit1, &enter);
+    disconnect(watch);
+    sel.selectorPurpose = purpose;
+    if (!chosen)
+        m_ip->drop(QStringLiteral("'%1' is not a passage of the open texts").arg(shownPayload(text)));
+#else
+    m_ip->drop(QStringLiteral("'%1': no passage selector").arg(shownPayload(text)));
+#endif
+}
+
+void InterProgramLink::showDropped(const QString &reason, int count)
+{
+    auto *main = qobject_cast<QMainWindow *>(m_window.data());
+    if (!main)
+        return;
+    if (!m_droppedLabel) {
+        m_droppedLabel = new QLabel(main);
+        m_droppedLabel->setObjectName(QStringLiteral("lblDroppedMessages"));
+        main->statusBar()->addPermanentWidget(m_droppedLabel);
+    }
+    m_droppedLabel->setText(QStringLiteral("Messages dropped: %1").arg(count));
+    m_droppedLabel->setToolTip(reason);
+    main->statusBar()->showMessage(QStringLiteral("Message dropped: ") + reason,
+                                   kDropReasonShownMs);
 }
 
 } // namespace zep

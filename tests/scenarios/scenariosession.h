@@ -53,8 +53,11 @@ struct ScenarioSession
     std::unique_ptr<AppContext> app;
     std::unique_ptr<GuiStartupHooks> hooks;
     StartupResult result = StartupResult::Terminate;
+    // 1: the program runs as the first copy without a socket of its own; 0: it claims its
+    // number and listens as the real program does (in the test's own runtime directory).
+    int instanceNo = 1;
 
-    ScenarioSession()
+    explicit ScenarioSession(int instance = 1) : instanceNo(instance)
     {
         const QString data = qEnvironmentVariable("ZEP_DEFAULT_DATA");
         if (data.isEmpty() || !copyTree(data, programDir))
@@ -68,7 +71,7 @@ struct ScenarioSession
         app = std::make_unique<AppContext>(messages, AppDirs::fromProgramDir(programDir),
                                            configDir);
         hooks = std::make_unique<GuiStartupHooks>();
-        result = runStartup(*app, *hooks, 1);
+        result = runStartup(*app, *hooks, instanceNo);
     }
     // Quits as the user does (File › Exit), so the exit sequence writes what it writes.
     void stop()

@@ -168,20 +168,19 @@ void InterProgramLink::onTypedPassage(const QString &text)
         return;
     }
     TFrmSelPas &sel = *m_selector;
-    bool chosen = false;
+    // As typed and entered, but a passage the selector refuses is counted here, not shown
+    // in a box.
+    sel.typeText(text);
+    if (!sel.typedPassageSelected() || sel.ListBox3->count() == 0) {
+        m_ip->drop(QStringLiteral("'%1' is not a valid passage.").arg(shownPayload(text)));
+        return;
+    }
     const int purpose = sel.selectorPurpose;
     sel.selectorPurpose = PurposeNavigate;
-    // A book the selector does not know must not leave an earlier choice to be entered.
-    sel.ListBox3->clear();
-    const QMetaObject::Connection watch =
-        connect(&sel, &TFrmSelPas::passageChosen, this, [&chosen] { chosen = true; });
-    sel.typeText(text);
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QCoreApplication::sendEvent(sel.Edit1, &enter);
-    disconnect(watch);
+    const bool went = sel.Go();
     sel.selectorPurpose = purpose;
-    if (!chosen)
-        m_ip->drop(QStringLiteral("'%1' is not a passage of the open texts").arg(shownPayload(text)));
+    if (!went)
+        m_ip->drop(QStringLiteral("'%1' is not a valid passage.").arg(shownPayload(text)));
 #else
     m_ip->drop(QStringLiteral("'%1': no passage selector").arg(shownPayload(text)));
 #endif

@@ -109,6 +109,8 @@ public:
     bool goTyped();
     // Where the selector's refusals go.
     void setMessages(MessageSink *messages) { m_messages = messages; }
+    // True when the lists hold the typed book, chapter and verse (what goTyped goes to).
+    bool typedPassageSelected() const;
     // The chosen verse: put on top of the bookmarks and sent out; false when no verse is
     // selected.
     bool Go();
@@ -151,7 +153,6 @@ private:
     bool listKey(QListWidget *list, QKeyEvent *k);
     void pollMenu();
     QString codeOfTypedBook(const QString &book) const;
-    bool typedPassageSelected() const;
 
     TCalcpos *m_books;     // the table of the books listed
     TCalcpos *m_mainBooks; // the loaded main text's

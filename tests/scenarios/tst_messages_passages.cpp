@@ -249,6 +249,7 @@ void TstMessagesPassages::badPassagesAreCountedNeverShown()
         {2u, nul("ROM300:1")},   // above 255
         {1u, nul("XYZ.1:1")},    // hand-back kind, no such book
         {10u, nul("-v Xyz 1:1")}, // typed, no such book
+        {10u, nul("-v Rom 99:1")}, // typed, no such chapter
     };
     for (const auto &[kind, text] : bad)
         QCOMPARE(send(kind, text), SendResult::Delivered);

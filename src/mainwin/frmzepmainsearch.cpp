@@ -202,9 +202,19 @@ QImage TFrmZEPMain::concordantImage() const
     for (int c = 0; c < m_cview->model()->columnCount(); ++c)
         if (!grid->isColumnHidden(c))
             width += grid->columnWidth(c);
-    QImage image(width, grid->height() + 3, QImage::Format_RGB32);
+    // Down to the last row the grid shows whole: no row is cut through.
+    int rowsBottom = 0;
+    const int rows = m_cview->model()->rowCount();
+    for (int r = qMax(0, grid->rowAt(0)); r < rows; ++r) {
+        const int bottom = grid->rowViewportPosition(r) + grid->rowHeight(r);
+        if (bottom > grid->viewport()->height())
+            break;
+        rowsBottom = bottom;
+    }
+    const int height = grid->viewport()->y() + rowsBottom + 1;
+    QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::white);
-    grid->render(&image, QPoint(0, 0));
+    grid->render(&image, QPoint(0, 0), QRegion(0, 0, width, height));
     return image;
 #else
     return {};

@@ -193,7 +193,7 @@ void TFrmZEPMain::wireToolForms()
         // The columns the translations panel shows now, printed beside the interlinear.
         m_printForm->columnSources = [this] {
             QList<TPrintColumn> out;
-            if (!m_trnWin || !DPanel_TN->isVisible())
+            if (!m_trnWin || DPanel_TN->isHidden())
                 return out;
             const QList<TrnSource> &sources = m_trnWin->sources();
             for (int c = 1; c <= m_trnWin->columnCount(); ++c) {

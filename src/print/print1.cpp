@@ -689,7 +689,37 @@ QString TPrint1::pdfTitle(const QString &bookName, int chapter)
            QString::number(chapter);
 }
 
+bool TPrint1::writePdf(const QString &path, const QString &title, qint32 start, qint32 end,
+                      QSize pagePixels, int dpiX)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    int pagesOut = 0;
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setResolution(dpiX);
+        pdf.setTitle(title);
+        pdf.setCreator(programIdentification());
+        pdf.setPageSize(QPageSize(
+            QSizeF(pagePixels.width() * 25.4 / dpiX, pagePixels.height() * 25.4 / dpiX),
+            QPageSize::Millimeter));
+        setRangePlaces(start, end);
+        pagesOut = printTo(pdf);
+    }
+    buffer.close();
+    return pagesOut >= 0 && !buffer.data().isEmpty() && writeFileAtomically(path, buffer.data());
+}
+
 int TPrint1::pdfBatch(const QString &dir, QSize pagePixels, int dpiX, int stopAt,
+                      QStringList *errors)
+{
+    int left = stopAt;
+    return pdfBatch(dir, pagePixels, dpiX, 0, m_intLin.Gs.lastPosition(),
+                    [&left](int, int) { return left < 0 || --left > 0; }, errors);
+}
+
+int TPrint1::pdfBatch(const QString &dir, QSize pagePixels, int dpiX, qint32 fromPlace,
+                      qint32 toPlace, const std::function<bool(int done, int total)> &next,
                       QStringList *errors)
 {
     if (m_busy)
@@ -697,41 +727,34 @@ int TPrint1::pdfBatch(const QString &dir, QSize pagePixels, int dpiX, int stopAt
     m_pdfBatch = true;
     const TCalcpos &cp = m_intLin.Calcpos();
     const int count = std::min(cp.recordCount(), kMaxChapters);
-    const int limit = stopAt < 0 ? count : std::min(count, stopAt);
     const qint32 last = m_intLin.Gs.lastPosition();
+    // Every chapter the range touches, each printed whole.
+    QList<int> chapters;
+    for (int r = 0; r < count; ++r) {
+        const qint32 start = cp.record(r).Start;
+        const qint32 end = r + 1 < cp.recordCount() ? cp.record(r + 1).Start - 1 : last;
+        if (start <= toPlace && end >= fromPlace && start <= last)
+            chapters << r;
+    }
     int written = 0;
-    for (int r = 0; r < limit; ++r) {
+    for (int n = 0; n < chapters.size(); ++n) {
+        const int r = chapters[n];
         const TChapterRec &rec = cp.record(r);
         const qint32 start = rec.Start;
         // The chapter ends before the next chapter's first place.
         const qint32 end = r + 1 < cp.recordCount() ? cp.record(r + 1).Start - 1 : last;
-        if (start > last || end < start)
-            continue;
-        const Tbk_rec &book = cp.book(rec.Book);
-        const QString path = QDir(dir).filePath(pdfFileName(book.Abbr, rec.Chapter));
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        int pagesOut = 0;
-        {
-            QPdfWriter pdf(&buffer);
-            pdf.setResolution(dpiX);
-            pdf.setTitle(pdfTitle(book.Name, rec.Chapter));
-            pdf.setCreator(programIdentification());
-            pdf.setPageSize(QPageSize(
-                QSizeF(pagePixels.width() * 25.4 / dpiX, pagePixels.height() * 25.4 / dpiX),
-                QPageSize::Millimeter));
-            setRangePlaces(start, end);
-            pagesOut = printTo(pdf);
-        }
-        buffer.close();
-        if (pagesOut < 0 || buffer.data().isEmpty() || !writeFileAtomically(path, buffer.data())) {
-            if (errors)
+        if (end >= start) {
+            const Tbk_rec &book = cp.book(rec.Book);
+            const QString path = QDir(dir).filePath(pdfFileName(book.Abbr, rec.Chapter));
+            if (writePdf(path, pdfTitle(book.Name, rec.Chapter), start, end, pagePixels, dpiX))
+                ++written;
+            else if (errors)
                 *errors << path;
-            continue;
         }
-        ++written;
         if (onIdle)
             onIdle();
+        if (next && !next(n + 1, int(chapters.size())))
+            break;
     }
     m_pdfBatch = false;
     return written;

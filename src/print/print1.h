@@ -142,6 +142,16 @@ public:
     // written go to `errors`.
     int pdfBatch(const QString &dir, QSize pagePixels, int dpiX, int stopAt = -1,
                  QStringList *errors = nullptr);
+    // The batch over the chapters that fromPlace..toPlace touches. After each
+    // chapter `next(done, total)` is asked whether to go on; a chapter is written whole or
+    // not at all.
+    int pdfBatch(const QString &dir, QSize pagePixels, int dpiX, qint32 fromPlace,
+                 qint32 toPlace, const std::function<bool(int done, int total)> &next,
+                 QStringList *errors = nullptr);
+    // The places start..end as one PDF document at `path`, replaced whole; false when it
+    // could not be written.
+    bool writePdf(const QString &path, const QString &title, qint32 start, qint32 end,
+                  QSize pagePixels, int dpiX);
     static QString pdfFileName(const QString &bookAbbr, int chapter);
     static QString pdfTitle(const QString &bookName, int chapter);
 

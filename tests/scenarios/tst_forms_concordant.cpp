@@ -86,6 +86,15 @@ void TstFormsConcordant::everyRenderingOfLogosWithItsCounts()
                  QStringLiteral("λόγος"));
     }
     QCOMPARE(sum, 330);
+
+    // Export › Concordant View as .PNG image ends with a whole row.
+    s.main().resize(1000, 700);
+    const QImage png = s.main().concordantImage();
+    QTableView *grid = cv->grid();
+    const int inside = png.height() - 1 - grid->viewport()->y();
+    const int lastRow = grid->rowAt(inside - 1);
+    QVERIFY(lastRow >= 0);
+    QCOMPARE(grid->rowViewportPosition(lastRow) + grid->rowHeight(lastRow), inside);
 }
 
 void TstFormsConcordant::scanStopsAndDoubleClickGoesToThePlace()

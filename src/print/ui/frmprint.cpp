@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+
+#include <limits>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -95,6 +97,10 @@ TFrmPrint::TFrmPrint(TPrint1 &engine, TSettings &settings, QWidget *parent)
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     Button1 = new QPushButton(QStringLiteral("Pdf"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setToolTip(QStringLiteral("One PDF file per chapter of the range"));
+    btnSaveAs = new QPushButton(QStringLiteral("Save as"), this);
+    btnSaveAs->setObjectName(QStringLiteral("btnSaveAs"));
+    btnSaveAs->setToolTip(QStringLiteral("The range as one PDF file"));
     label4 = new QLabel(this);
     label4->setObjectName(QStringLiteral("label4"));
     ProgressBar1 = new QProgressBar(this);
@@ -106,6 +112,7 @@ TFrmPrint::TFrmPrint(TPrint1 &engine, TSettings &settings, QWidget *parent)
     connect(BBprint, &QPushButton::clicked, this, &TFrmPrint::BBprintClick);
     connect(BitBtn1, &QPushButton::clicked, this, &TFrmPrint::BitBtn1Click);
     connect(Button1, &QPushButton::clicked, this, &TFrmPrint::Button1Click);
+    connect(btnSaveAs, &QPushButton::clicked, this, &TFrmPrint::saveAsPdf);
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(RangePanel1, 0, 0, 1, 3);
@@ -120,6 +127,7 @@ TFrmPrint::TFrmPrint(TPrint1 &engine, TSettings &settings, QWidget *parent)
     buttons->addWidget(BBpreview);
     buttons->addWidget(BBprint);
     buttons->addWidget(Button1);
+    buttons->addWidget(btnSaveAs);
     buttons->addWidget(BitBtn1);
     grid->addLayout(buttons, 2, 0, 1, 3);
     grid->addWidget(label4, 3, 0);
@@ -140,8 +148,14 @@ TFrmPrint::~TFrmPrint()
 
 void TFrmPrint::hookEngine()
 {
-    m_engine.onPage = [this](int page) { label4->setText(QString::number(page)); };
+    // In the PDF batch the bar and the label count chapters, not the pages of one chapter.
+    m_engine.onPage = [this](int page) {
+        if (!m_engine.pdfBatchRunning())
+            label4->setText(QString::number(page));
+    };
     m_engine.onProgress = [this](int percent) {
+        if (m_engine.pdfBatchRunning())
+            return;
         ProgressBar1->setValue(percent);
         m_preview->ProgressBar1->setValue(percent);
     };
@@ -286,6 +300,10 @@ void TFrmPrint::BBprintClick()
 
 void TFrmPrint::BitBtn1Click()
 {
+    if (m_running && m_engine.pdfBatchRunning()) {
+        m_stopBatch = true; // after the chapter being written
+        return;
+    }
     if (m_running) {
         m_preview->close();
         return;
@@ -306,18 +324,70 @@ void TFrmPrint::Button1Click()
             return;
         pdfFolder = dir;
     }
+    // The chapters of the range (the whole text without a valid range).
+    qint32 from = 0;
+    qint32 to = std::numeric_limits<qint32>::max();
+    if (rangeValid() && m_engine.setRange(RangePanel1->startPassage(), RangePanel1->endPassage())) {
+        from = m_engine.rangeStart();
+        to = m_engine.rangeEnd();
+    }
     m_running = true;
+    m_stopBatch = false;
     updateButtons();
+    BitBtn1->setEnabled(true); // stops the batch
     if (hideMainWindow)
         hideMainWindow(true);
     takeOptions();
     const QSize page = m_printer->pageLayout().fullRectPixels(kPdfResolution).size();
     QStringList failed;
-    m_engine.pdfBatch(dir, page, kPdfResolution, -1, &failed);
+    const int written = m_engine.pdfBatch(
+        dir, page, kPdfResolution, from, to,
+        [this](int done, int total) {
+            ProgressBar1->setValue(total > 0 ? done * 100 / total : 100);
+            label4->setText(QStringLiteral("%1 / %2").arg(done).arg(total));
+            // The user's own events too: "&Cancel " stops the batch between chapters.
+            QCoreApplication::processEvents();
+            return !m_stopBatch;
+        },
+        &failed);
+    if (m_stopBatch)
+        label4->setText(QStringLiteral("stopped: %1 files").arg(written));
     finishJob(true);
     for (const QString &path : failed)
         if (messages)
             messages->error(QStringLiteral("Write Error ") + path);
+}
+
+void TFrmPrint::saveAsPdf()
+{
+    if (m_running || m_engine.busy() || !rangeValid())
+        return;
+    const TPassageRef start = RangePanel1->startPassage();
+    const TPassageRef end = RangePanel1->endPassage();
+    QString path = savePdfPath;
+    if (path.isEmpty()) {
+        QString name = (start.Bks + QString::number(start.Chapter)).toLower();
+        if (end.Bks != start.Bks || end.Chapter != start.Chapter)
+            name += QLatin1Char('-') + (end.Bks + QString::number(end.Chapter)).toLower();
+        path = QFileDialog::getSaveFileName(this, QStringLiteral("Save as"),
+                                            name + QStringLiteral(".pdf"),
+                                            QStringLiteral("PDF file (*.pdf)"));
+        if (path.isEmpty())
+            return;
+        if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+            path += QStringLiteral(".pdf");
+    }
+    if (!startJob())
+        return;
+    const QSize page = m_printer->pageLayout().fullRectPixels(kPdfResolution).size();
+    const QString title =
+        RangePanel1->boxText(start).trimmed() + QStringLiteral(" - ") + RangePanel1->boxText(end).trimmed();
+    const bool ok = m_engine.writePdf(path, title, m_engine.rangeStart(), m_engine.rangeEnd(),
+                                      page, kPdfResolution);
+    ProgressBar1->setValue(100);
+    finishJob(false);
+    if (!ok && messages)
+        messages->error(QStringLiteral("Write Error ") + path);
 }
 
 void TFrmPrint::SpeedButton2Click()

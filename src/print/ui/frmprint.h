@@ -64,6 +64,8 @@ public:
     MessageSink *messages = nullptr;
     // The PDF batch writes here; asked for with a folder dialog when empty.
     QString pdfFolder;
+    // "Save as" writes the range here; asked for with a save dialog when empty.
+    QString savePdfPath;
     QPrinter &printer() { return *m_printer; }
     TfrmPreview *preview() const { return m_preview; }
     TPrint1 &engine() { return m_engine; }
@@ -83,6 +85,7 @@ public:
     QPushButton *BBprint = nullptr;
     QPushButton *BitBtn1 = nullptr;
     QPushButton *Button1 = nullptr;
+    QPushButton *btnSaveAs = nullptr; // "Save as": the range as one PDF file
     QLabel *label4 = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
 
@@ -92,6 +95,7 @@ public Q_SLOTS:
     void BitBtn1Click();
     void Button1Click();
     void SpeedButton2Click();
+    void saveAsPdf();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -115,6 +119,7 @@ private:
     TfrmPreview *m_preview = nullptr;
     QMenu *m_passageMenu = nullptr;
     bool m_running = false;
+    bool m_stopBatch = false; // "&Cancel " pressed during the PDF batch
 };
 
 } // namespace zep

@@ -1,0 +1,127 @@
+#include "scenariosession.h"
+
+#include "navigation/frmselpas.h"
+#include "navigation/rangepanel.h"
+#include "print/ui/frmprint.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+
+using namespace zep;
+using namespace zep::test;
+
+// Printing from File › Print: a chosen range as one PDF, and the per-chapter batch.
+class TstFormsPrint : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void johnOneWithTheKjvColumnToOnePdf();
+    void pdfBatchStopsHalfWay();
+
+private:
+    static TFrmPrint *openOnJohn(ScenarioSession &s, const QString &to);
+};
+
+namespace {
+
+bool choosePassage(ScenarioSession &s, TRangePanel *panel, int box, const QString &typed)
+{
+    QLabel *value = panel->valueBox(box);
+    QTest::mouseClick(value, Qt::LeftButton, {}, value->rect().center());
+    QMenu *menu = nullptr;
+    for (QMenu *m : s.main().findChildren<QMenu *>())
+        if (m->isVisible())
+            menu = m;
+    if (!menu)
+        return false;
+    const QList<QAction *> actions = menu->actions();
+    auto nt = std::find_if(actions.begin(), actions.end(),
+                           [](QAction *a) { return a->text() == QStringLiteral("&NT"); });
+    if (nt == actions.end())
+        return false;
+    (*nt)->trigger();
+    menu->hide();
+    TFrmSelPas *sel = s.main().passageSelector();
+    sel->Edit1->setFocus();
+    QTest::keyClick(sel->Edit1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(sel->Edit1, typed);
+    QTest::keyClick(sel->Edit1, Qt::Key_Return);
+    return !sel->isVisible();
+}
+
+QString pdfText(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_C);
+}
+
+} // namespace
+
+TFrmPrint *TstFormsPrint::openOnJohn(ScenarioSession &s, const QString &to)
+{
+    s.main().show();
+    s.action(QStringLiteral("act_Print"))->trigger();
+    TFrmPrint *form = s.main().printForm();
+    if (!form || !form->isVisible())
+        return nullptr;
+    if (!choosePassage(s, form->RangePanel1, TRangePanel::StartBox, QStringLiteral("Joh 1:1")) ||
+        !choosePassage(s, form->RangePanel1, TRangePanel::EndBox, to))
+        return nullptr;
+    return form;
+}
+
+void TstFormsPrint::johnOneWithTheKjvColumnToOnePdf()
+{
+    ScenarioSession s;
+    QVERIFY(s.ok());
+    TFrmPrint *form = openOnJohn(s, QStringLiteral("Joh 1:51"));
+    QVERIFY(form);
+    QVERIFY(form->BBprint->isEnabled());
+    const QString path = s.tmp.filePath(QStringLiteral("john1.pdf"));
+    form->savePdfPath = path;
+    QTest::mouseClick(form->btnSaveAs, Qt::LeftButton);
+    QVERIFY(s.messages.texts().isEmpty());
+    const QString text = pdfText(path);
+    QVERIFY2(!text.isEmpty(), qPrintable(path));
+    // The Greek of the interlinear, its English row, the KJV column and the footer naming it.
+    QVERIFY(text.contains(QStringLiteral("λόγος")) || text.contains(QStringLiteral("λογος")));
+    QVERIFY(text.contains(QStringLiteral("Word")));
+    QVERIFY(text.contains(QStringLiteral("In the beginning was the Word")));
+    QVERIFY(text.contains(QStringLiteral("Translation : KJV")));
+    QVERIFY(s.main().isVisible());
+}
+
+void TstFormsPrint::pdfBatchStopsHalfWay()
+{
+    ScenarioSession s;
+    QVERIFY(s.ok());
+    TFrmPrint *form = openOnJohn(s, QStringLiteral("Joh 21:25"));
+    QVERIFY(form);
+    QTemporaryDir out;
+    form->pdfFolder = out.path();
+    // The user presses "&Cancel " once the progress bar stands half way.
+    connect(form->ProgressBar1, &QProgressBar::valueChanged, form, [form](int v) {
+        if (v >= 50 && form->BitBtn1->isEnabled())
+            QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    });
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    const QStringList files = QDir(out.path()).entryList(QDir::Files);
+    QVERIFY2(files.size() >= 10 && files.size() < 21, qPrintable(files.join(u' ')));
+    QVERIFY(files.contains(QStringLiteral("joh1.pdf")) || files.contains(QStringLiteral("jhn1.pdf")));
+    // Every file written is a whole document; nothing half written is left behind.
+    for (const QString &f : files) {
+        QVERIFY2(f.endsWith(QStringLiteral(".pdf")), qPrintable(f));
+        QVERIFY2(!pdfText(out.filePath(f)).isEmpty(), qPrintable(f));
+    }
+    QVERIFY(s.main().isVisible());
+}
+
+QTEST_MAIN(TstFormsPrint)
+#include "tst_forms_print.moc"

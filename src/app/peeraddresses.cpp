@@ -26,9 +26,9 @@ qsizetype longestName()
     return qsizetype(QStringLiteral("/instance-").size() + 12 + 2);
 }
 
-QString fallbackDir()
+QString fallbackDir(const QString &tempDir)
 {
-    return QDir::tempPath() + QStringLiteral("/zephalon-") + QString::number(getuid());
+    return tempDir + QStringLiteral("/zephalon-") + QString::number(getuid());
 }
 
 // The nearest existing ancestor resolved, the rest appended as given: the key stays the same
@@ -100,7 +100,10 @@ PeerAddresses PeerAddresses::forSettings(const QString &settingsRoot)
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty())
         candidates << QDir::cleanPath(runtime) + QStringLiteral("/zephalon");
-    candidates << fallbackDir();
+    const QString runtimeCandidate = candidates.isEmpty() ? QString() : candidates.first();
+    // The system's temporary directory last: a long TMPDIR can leave no room for the names.
+    candidates << fallbackDir(QDir::tempPath()) << fallbackDir(QStringLiteral("/tmp"));
+    candidates.removeDuplicates();
     for (const QString &dir : candidates) {
         if (QFile::encodeName(dir).size() + longestName() > kMaxSocketPath) {
             reasons += dir + QStringLiteral(": path too long for a socket\n");
@@ -108,7 +111,7 @@ PeerAddresses PeerAddresses::forSettings(const QString &settingsRoot)
         }
         // Nobody else may rename or replace entries of the runtime directory either.
         QString why;
-        if (dir != fallbackDir() && !closedToOthers(QDir::cleanPath(runtime), &why)) {
+        if (dir == runtimeCandidate && !closedToOthers(QDir::cleanPath(runtime), &why)) {
             reasons += why + QLatin1Char('\n');
             continue;
         }

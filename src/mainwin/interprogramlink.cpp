@@ -14,7 +14,6 @@
 #endif
 
 #include <QApplication>
-#include <QClipboard>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -59,8 +58,6 @@ InterProgramLink::InterProgramLink(AppContext &app, QWidget *mainWindow,
                     if (state == Qt::ApplicationActive && !m_app.StartingUp)
                         m_ip->applicationActivated();
                 });
-        if (QClipboard *clipboard = QGuiApplication::clipboard())
-            connect(clipboard, &QClipboard::dataChanged, this, &InterProgramLink::clipboardChanged);
     }
     if (m_window)
         m_window->installEventFilter(this);

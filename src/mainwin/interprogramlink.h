@@ -56,8 +56,6 @@ Q_SIGNALS:
     // Go to the passage (GoToPassage with refresh kind 3, display, update translations),
     // and let the translations window take it.
     void passageReceived(const zep::TPassageRef &passage);
-    // The clipboard's contents changed (nothing else needs to happen on it).
-    void clipboardChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -6,8 +6,8 @@
 // directory. Without it the program says so and exits successfully.
 
 #include "core/appdirs.h"
-#include "core/messages.h"
 #include "core/atomicfile.h"
+#include "core/messages.h"
 #include "search/search.h"
 #include "search/wordgpsource.h"
 #include "textdb/bytes.h"
@@ -46,9 +46,11 @@ struct Data
 };
 
 Data *g = nullptr;
+Data *gNt = nullptr; // the New Testament, for the searches the issue of speed names
 
-// The first main text that covers the Old Testament, loaded with every sublinear it has.
-bool load(Data &d, QString &why)
+// The first main text that covers the testament (`OT` or `NT`), loaded with every sublinear
+// it has.
+bool load(Data &d, QString &why, const QString &testament = QStringLiteral("OT"))
 {
     QString dir = qEnvironmentVariable("ZEP_BENCH_PROGRAM_DIR");
     if (dir.isEmpty())
@@ -60,15 +62,17 @@ bool load(Data &d, QString &why)
     }
     d.lin.InterlinearDir = dirs.interlinearDir;
     QString main;
-    for (const QString &name : QDir(dirs.interlinearDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QString &name :
+         QDir(dirs.interlinearDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QString ont = d.lin.Coverage(name);
-        if (ont == QLatin1String("OT") || ont == QLatin1String("ALL")) {
+        if (ont == testament || ont == QLatin1String("ALL")) {
             main = name;
             break;
         }
     }
     if (main.isEmpty()) {
-        why = QStringLiteral("no Old Testament main text in ") + dirs.interlinearDir;
+        why = QStringLiteral("no main text of the ") + testament + QStringLiteral(" in ") +
+              dirs.interlinearDir;
         return false;
     }
     d.lin.setMainText(main);
@@ -141,18 +145,21 @@ void BM_Floor(benchmark::State &state)
 
 // Times the word-list stage and the verse search of the query set up in the engine, and
 // reports them against the floor of the stream searched.
-void timeSearch(benchmark::State &state, double floorNs)
+void timeSearch(benchmark::State &state, double floorNs, Data &d)
 {
-    Data &d = *g;
-    double total = 0;
+    double total = 0, lists = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         d.engine->WordListSearchAll();
         d.engine->KeepAllFound();
+        const auto t1 = std::chrono::steady_clock::now();
         d.engine->VerseSearch(true);
-        total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+        total +=
+            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+        lists += std::chrono::duration<double, std::nano>(t1 - t0).count();
     }
     const double each = total / double(state.iterations());
+    state.counters["list_ms"] = lists / double(state.iterations()) / 1e6;
     state.counters["hits"] = d.engine->HitCount;
     state.counters["ms"] = each / 1e6;
     state.counters["x_floor"] = floorNs > 0 ? each / floorNs : 0;
@@ -160,15 +167,83 @@ void timeSearch(benchmark::State &state, double floorNs)
 }
 
 // Word-list stage and verse search of the query's cells over the whole text.
-void runSearch(benchmark::State &state, const std::function<void(tSrchQuery &)> &fill)
+void runSearch(benchmark::State &state, const std::function<void(tSrchQuery &)> &fill,
+               Data *on = nullptr)
 {
-    Data &d = *g;
+    Data &d = on ? *on : *g;
     d.query = tSrchQuery();
     fill(d.query);
     d.query.SearchRangeStart = 0;
     d.query.SearchRangeEnd = d.lin.Gs.lastPosition();
     d.engine->setQuery(&d.query);
-    timeSearch(state, d.floorNs);
+    timeSearch(state, d.floorNs, d);
+}
+
+// The strong numbers of one row as one cell each.
+void strongCells(tSrchQuery &q, int row, std::initializer_list<const char *> numbers, int logic)
+{
+    int c = 0;
+    for (const char *n : numbers)
+        q.Words.word(++c, row).set(QByteArray(n));
+    q.Words.CellCount = quint8(c);
+    q.LogicMode = quint8(logic);
+}
+
+// "ὁ υἱὸς τοῦ ἀνθρώπου" by Strong numbers: a first word found at every fifth place.
+void BM_NtPhraseFrequentFirst(benchmark::State &state)
+{
+    runSearch(
+        state,
+        [](tSrchQuery &q) {
+            strongCells(q, gNt->strongRow, {"G3588", "G5207", "G3588", "G444"}, 2);
+        },
+        gNt);
+}
+
+void BM_NtNoOrderFrequentFirst(benchmark::State &state)
+{
+    runSearch(
+        state,
+        [](tSrchQuery &q) {
+            strongCells(q, gNt->strongRow, {"G3588", "G5207"}, 0);
+        },
+        gNt);
+}
+
+// The LORD, God of Israel.
+void BM_OtPhraseLordGodIsrael(benchmark::State &state)
+{
+    runSearch(state, [](tSrchQuery &q) {
+        strongCells(q, g->strongRow, {"H3068", "H430", "H3478"}, 2);
+    });
+}
+
+// The first search of a kind in a process: a new engine, nothing prepared by a search before.
+void BM_FirstEnglishWildcard(benchmark::State &state)
+{
+    Data &d = *g;
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        d.query = tSrchQuery();
+        d.query.Words.word(1, d.englishRow).set(d.englishWild);
+        d.query.Words.CellCount = 1;
+        d.query.SearchRangeStart = 0;
+        d.query.SearchRangeEnd = d.lin.Gs.lastPosition();
+        TSearch fresh(d.lin, d.sink);
+        fresh.setQuery(&d.query);
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        fresh.WordListSearchAll();
+        fresh.KeepAllFound();
+        fresh.VerseSearch(true);
+        total +=
+            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+        state.counters["hits"] = fresh.HitCount;
+    }
+    const double each = total / double(state.iterations());
+    state.counters["ms"] = each / 1e6;
+    state.counters["x_floor"] = d.floorNs > 0 ? each / d.floorNs : 0;
 }
 
 void BM_StrongWildcard(benchmark::State &state)
@@ -215,15 +290,16 @@ bool loadKjv(Data &d, const QString &programDir)
     return true;
 }
 
-// "son of man" over the whole KJV in one of the three logic modes.
-void runTranslationSearch(benchmark::State &state, int logicMode)
+// A query over the whole KJV in one of the three logic modes.
+void runTranslationSearch(benchmark::State &state, int logicMode,
+                          const QString &text = QStringLiteral("son of man"))
 {
     Data &d = *g;
     d.query = tSrchQuery();
     d.query.Interlinear = false;
     d.query.TrnNr = 1;
     d.query.LogicMode = quint8(logicMode);
-    d.query.Words.QueryText = QStringLiteral("son of man");
+    d.query.Words.QueryText = text;
     if (!SplitQueryLine(d.query)) {
         state.SkipWithError("the query does not split");
         return;
@@ -233,12 +309,25 @@ void runTranslationSearch(benchmark::State &state, int logicMode)
     WordGPSearchSource *source = d.kjv.get();
     d.engine->Translations = [source](int) { return source; };
     d.engine->setQuery(&d.query);
-    timeSearch(state, d.kjvFloorNs);
+    timeSearch(state, d.kjvFloorNs, d);
 }
 
-void BM_KjvPhrase(benchmark::State &state) { runTranslationSearch(state, 2); }
-void BM_KjvInOrder(benchmark::State &state) { runTranslationSearch(state, 1); }
-void BM_KjvNoOrder(benchmark::State &state) { runTranslationSearch(state, 0); }
+void BM_KjvPhrase(benchmark::State &state)
+{
+    runTranslationSearch(state, 2);
+}
+void BM_KjvInOrder(benchmark::State &state)
+{
+    runTranslationSearch(state, 1);
+}
+void BM_KjvNoOrder(benchmark::State &state)
+{
+    runTranslationSearch(state, 0);
+}
+void BM_KjvNoOrderTwoWords(benchmark::State &state)
+{
+    runTranslationSearch(state, 0, QStringLiteral("love God"));
+}
 
 double measureFloorNs(const TgsData &codes)
 {
@@ -249,7 +338,9 @@ double measureFloorNs(const TgsData &codes)
     for (int rep = 0; rep < 50; ++rep) {
         const auto t0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(floorPass(set, codes));
-        best = std::min(best, std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count());
+        best = std::min(
+            best, std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0)
+                      .count());
     }
     return best;
 }
@@ -272,9 +363,28 @@ int main(int argc, char **argv)
                 data.englishWild.constData(), data.phrase[0].constData(),
                 data.phrase[1].constData(), data.phrase[2].constData());
     benchmark::RegisterBenchmark("Floor", BM_Floor)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("StrongWildcard", BM_StrongWildcard)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("EnglishWildcard", BM_EnglishWildcard)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("StrongWildcard", BM_StrongWildcard)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("EnglishWildcard", BM_EnglishWildcard)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("StrongPhrase3", BM_StrongPhrase3)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("OtPhraseLordGodIsrael", BM_OtPhraseLordGodIsrael)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("FirstEnglishWildcard", BM_FirstEnglishWildcard)
+        ->Unit(benchmark::kMillisecond);
+    Data nt;
+    QString ntWhy;
+    if (load(nt, ntWhy, QStringLiteral("NT"))) {
+        gNt = &nt;
+        nt.floorNs = measureFloorNs(nt.lin.Gs);
+        std::printf("NT floor: %.3f ms over %d codes\n", nt.floorNs / 1e6, int(nt.lin.Gs.size()));
+        benchmark::RegisterBenchmark("NtPhraseFrequentFirst", BM_NtPhraseFrequentFirst)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("NtNoOrderFrequentFirst", BM_NtNoOrderFrequentFirst)
+            ->Unit(benchmark::kMillisecond);
+    } else {
+        std::printf("New Testament benchmarks skipped: %s\n", qPrintable(ntWhy));
+    }
     QString programDir = qEnvironmentVariable("ZEP_BENCH_PROGRAM_DIR");
     if (programDir.isEmpty())
         programDir = AppDirs::userDataProgramDir();
@@ -282,9 +392,14 @@ int main(int argc, char **argv)
         data.kjvFloorNs = measureFloorNs(data.kjvCodes);
         std::printf("KJV floor: %.3f ms over %d codes\n", data.kjvFloorNs / 1e6,
                     int(data.kjvCodes.size()));
-        benchmark::RegisterBenchmark("KjvSonOfManPhrase", BM_KjvPhrase)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("KjvSonOfManInOrder", BM_KjvInOrder)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("KjvSonOfManNoOrder", BM_KjvNoOrder)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("KjvSonOfManPhrase", BM_KjvPhrase)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("KjvSonOfManInOrder", BM_KjvInOrder)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("KjvSonOfManNoOrder", BM_KjvNoOrder)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("KjvNoOrderTwoWords", BM_KjvNoOrderTwoWords)
+            ->Unit(benchmark::kMillisecond);
     } else {
         std::printf("translation benchmarks skipped: no KJV.t in %s\n", qPrintable(programDir));
     }

@@ -105,17 +105,20 @@ TGndStream &TSearch::translationWalker(TranslationSearchSource &src, bool lookAh
 
 QString TSearch::limitWarningText()
 {
-    return QStringLiteral("Search word list has reached the limit of ")
-           + QString::number(kMaxSearchItems) + QStringLiteral(" items.");
+    return QStringLiteral("Search word list has reached the limit of ") +
+           QString::number(kMaxSearchItems) + QStringLiteral(" items.");
 }
 
 QString TSearch::trnLimitText()
 {
-    return QStringLiteral("Words found >") + QString::number(kMaxSearchItems)
-           + QStringLiteral(" search is not completed");
+    return QStringLiteral("Words found >") + QString::number(kMaxSearchItems) +
+           QStringLiteral(" search is not completed");
 }
 
-int TSearch::loadedRows() const { return qBound(1, int(m_intLin.Wl.count), kSearchRows); }
+int TSearch::loadedRows() const
+{
+    return qBound(1, int(m_intLin.Wl.count), kSearchRows);
+}
 
 // A quick hash of a short text, eight bytes at a time.
 static quint64 textHash(QByteArrayView t)
@@ -141,9 +144,9 @@ const TSearch::RowTexts &TSearch::rowTexts(int row, qint32 owners, const RowText
     const QList<Twlistrec> &entries = m_intLin.Entries[std::size_t(row)];
     owners = qBound<qint32>(0, owners, qint32(entries.size()));
     const quint64 foldKey = form.folds() ? form.foldKey() : 0;
-    if (ix.snapshot.isSharedWith(entries) && ix.snapshot.size() == entries.size()
-        && ix.textOf.size() == std::size_t(entries.size()) && ix.owners == owners
-        && ix.foldKey == foldKey)
+    if (ix.snapshot.isSharedWith(entries) && ix.snapshot.size() == entries.size() &&
+        ix.textOf.size() == std::size_t(entries.size()) && ix.owners == owners &&
+        ix.foldKey == foldKey)
         return ix;
     ix.owners = owners;
     ix.foldKey = foldKey;
@@ -499,8 +502,8 @@ bool TSearch::passesAlternatives(const TSrchList &list, const TSrchItem &item, q
 {
     const int rows = loadedRows();
     for (int r = 1; r < rows; ++r)
-        if (list.RowFlags[std::size_t(r)]
-            && m_intLin.Selectors[std::size_t(r)].at(pos) != item.AltOrdinal[std::size_t(r)])
+        if (list.RowFlags[std::size_t(r)] &&
+            m_intLin.Selectors[std::size_t(r)].at(pos) != item.AltOrdinal[std::size_t(r)])
             return false;
     return true;
 }
@@ -533,7 +536,9 @@ bool TSearch::furtherCells(TGndStream &gs, int cells, bool useMap, bool translat
             return false;
         return ownMarker || !gs.NewVerse;
     };
-    auto list = [this](int c) -> const TSrchList & { return SearchLists.Lists[std::size_t(c - 1)]; };
+    auto list = [this](int c) -> const TSrchList & {
+        return SearchLists.Lists[std::size_t(c - 1)];
+    };
 
     if (mode == 2 && !translation)
         return phraseRun(gs, cells, useMap);
@@ -578,6 +583,17 @@ bool TSearch::furtherCells(TGndStream &gs, int cells, bool useMap, bool translat
     return ok;
 }
 
+// Whether a toggle code stands in the places from..to (both included, clamped to the stream).
+bool TSearch::togglesBetween(const TgsData &stream, qint32 from, qint32 to)
+{
+    const quint16 *codes = stream.codes().constData();
+    const qint32 last = qint32(stream.size()) - 1;
+    for (qint32 p = qMax(0, from); p <= qMin(to, last); ++p)
+        if (codes[p] >= kFirstToggle && codes[p] <= kLastToggle)
+            return true;
+    return false;
+}
+
 // The phrase check of an interlinear search: only the variant of the first word is shown, and
 // the check is tried with every subset of the shown toggle groups, the empty one first.
 bool TSearch::phraseRun(TGndStream &gs, int cells, bool useMap)
@@ -603,6 +619,7 @@ bool TSearch::phraseRun(TGndStream &gs, int cells, bool useMap)
 
     bool ok = false;
     const qsizetype base = m_pending.size();
+    const qint32 from = gs.Pos;
     for (int s = 0; s < 32 && !ok; ++s) {
         if (s & ~shown)
             continue;
@@ -613,12 +630,17 @@ bool TSearch::phraseRun(TGndStream &gs, int cells, bool useMap)
         ok = true;
         for (int c = 2; c <= cells && ok; ++c) {
             gs.NewVerse = false;
-            ok = gs.Next() && !gs.NewVerse
-                 && accepts(SearchLists.Lists[std::size_t(c - 1)], gs.WordPos, gs.Code, useMap);
+            ok = gs.Next() && !gs.NewVerse &&
+                 accepts(SearchLists.Lists[std::size_t(c - 1)], gs.WordPos, gs.Code, useMap);
             if (ok)
                 m_pending.append(gs.WordPos);
         }
+        const qint32 reached = gs.Pos;
         gs.setVsMode(false);
+        // The groups decide only over words behind a toggle code: when the walk met none,
+        // every other subset walks the same words and fails alike.
+        if (!ok && !togglesBetween(gs.stream(), from, reached))
+            break;
     }
     gs.variantBool = savedVariants;
     gs.toggleFlag = savedToggles;
@@ -712,10 +734,10 @@ void TSearch::VerseSearch(bool useMap)
     // The first cell is sought in one pass over the codes: a word is looked at only when its
     // code is one of the cell's entries (or, when combining, its bit is set), and only then is
     // it checked to be shown. Further cells are read with a walker from the hit on.
-    std::vector<std::uint64_t> wanted(std::size_t(kFirstControlCode) / 64 + 1, 0);
-    for (const TSrchItem &it : first.m_items)
-        if (it.EntryId < kFirstControlCode)
-            wanted[it.EntryId >> 6] |= std::uint64_t(1) << (it.EntryId & 63);
+    std::vector<CodeBits> cellCodes(static_cast<std::size_t>(cells));
+    for (int c = 0; c < cells; ++c)
+        cellCodes[std::size_t(c)] = codeBitsOf(SearchLists.Lists[std::size_t(c)]);
+    const std::vector<std::uint64_t> &wanted = cellCodes[0];
     std::optional<TGndStream> mainLook;
     TGndStream *look = nullptr;
     if (cells > 1) {
@@ -726,6 +748,15 @@ void TSearch::VerseSearch(bool useMap)
             look = &*mainLook;
         }
     }
+
+    // In no-order mode the further cells are sought from the verse's start, so their outcome
+    // is the verse's, whichever first-cell word led there: read once per verse.
+    struct
+    {
+        qint32 verse = -1;
+        bool complete = false;
+        QList<qint32> found; // the places of cells 2..n
+    } noOrder;
 
     const quint16 *codes = gs.stream().codes().constData();
     const qint32 start = gs.Start;
@@ -760,7 +791,17 @@ void TSearch::VerseSearch(bool useMap)
             m_pending.clear();
             m_pending.append(pos);
             bool complete = true;
-            if (cells > 1) {
+            if (cells > 1 && q.LogicMode == 0 && noOrder.verse == verseStart) {
+                complete = noOrder.complete;
+                m_pending.append(noOrder.found);
+            } else if (cells > 1 && !mayComplete(codes, pos, verseStart, end, q.LogicMode,
+                                                 cellCodes, excluded)) {
+                complete = false;
+                if (q.LogicMode == 0) {
+                    noOrder.verse = verseStart;
+                    noOrder.complete = false;
+                }
+            } else if (cells > 1) {
                 // In no-order mode every further cell reads the verse from its start.
                 look->Start = q.LogicMode == 0 ? verseStart : run;
                 look->End = end;
@@ -774,6 +815,11 @@ void TSearch::VerseSearch(bool useMap)
                     if (!excluded.isEmpty())
                         look->setExcluded({});
                 }
+                if (q.LogicMode == 0) {
+                    noOrder.verse = verseStart;
+                    noOrder.complete = complete;
+                    noOrder.found = m_pending.mid(1);
+                }
             }
             if (complete && m_pending.size() <= kMaxPending)
                 applyHit(verseStart, verseNr, !translation, cells, changed, lastBit);
@@ -784,6 +830,51 @@ void TSearch::VerseSearch(bool useMap)
     }
     if (StatusChanged)
         StatusChanged(StatusText());
+}
+
+TSearch::CodeBits TSearch::codeBitsOf(const TSrchList &list)
+{
+    CodeBits bits(std::size_t(kFirstControlCode) / 64 + 1, 0);
+    for (const TSrchItem &it : list.m_items)
+        if (it.EntryId < kFirstControlCode)
+            bits[it.EntryId >> 6] |= std::uint64_t(1) << (it.EntryId & 63);
+    return bits;
+}
+
+// A quick look at the codes themselves before the walker reads the further cells: false only
+// when the walker cannot complete the hit of the first cell at `pos`. A walker returns only
+// words whose codes stand in the verse; in a phrase of the interlinear, a word directly after
+// the first one (no control code between) is the next word the walker reads.
+bool TSearch::mayComplete(const quint16 *codes, qint32 pos, qint32 verseStart, qint32 end,
+                          int logicMode, const std::vector<CodeBits> &cells,
+                          const QList<quint16> &excluded)
+{
+    auto holds = [](const CodeBits &bits, quint16 c) {
+        return c < kFirstControlCode && ((bits[c >> 6] >> (c & 63)) & 1);
+    };
+    if (logicMode == 2) {
+        if (pos + 1 > end)
+            return true;
+        const quint16 next = codes[pos + 1];
+        if (!isWordCode(next) || excluded.contains(next))
+            return true;
+        return holds(cells[1], next);
+    }
+    qint32 from = logicMode == 0 ? verseStart : pos + 1;
+    if (from <= end && isVerseMarker(codes[from]))
+        from += 2;
+    std::uint32_t missing = 0;
+    for (std::size_t c = 1; c < cells.size(); ++c)
+        missing |= 1u << c;
+    for (qint32 p = from; p <= end && missing; ++p) {
+        const quint16 c = codes[p];
+        if (c >= kVerseMarkerBase)
+            break;
+        for (std::size_t k = 1; k < cells.size(); ++k)
+            if (((missing >> k) & 1) && holds(cells[k], c))
+                missing &= ~(1u << k);
+    }
+    return missing == 0;
 }
 
 // The first place from `pos` on that holds a code of `wanted`, past end when there is none; the
@@ -945,8 +1036,8 @@ QString TSearch::StatusText() const
 {
     const bool counted = SearchLists.CellCount <= 1 || (m_query && m_query->LogicMode == 2);
     if (counted)
-        return QString::number(HitCount) + QStringLiteral(" found in ") + QString::number(VerseCount)
-               + QStringLiteral(" verses");
+        return QString::number(HitCount) + QStringLiteral(" found in ") +
+               QString::number(VerseCount) + QStringLiteral(" verses");
     return QString::number(VerseCount) + QStringLiteral(" verses");
 }
 

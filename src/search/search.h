@@ -23,6 +23,7 @@ namespace zep {
 
 class MessageSink;
 class TGndStream;
+class TgsData;
 class TintLin;
 struct TPassageRef;
 
@@ -34,8 +35,8 @@ constexpr quint8 kUnusedAltCount = 255;
 struct TSrchItem
 {
     quint16 EntryId = 0;
-    std::array<quint8, kSearchRows> AltOrdinal{};   // unused rows: 0
-    std::array<quint8, kSearchRows> AltCount{};     // ring sizes; unused rows: 255
+    std::array<quint8, kSearchRows> AltOrdinal{}; // unused rows: 0
+    std::array<quint8, kSearchRows> AltCount{};   // ring sizes; unused rows: 255
 
     TSrchItem() { AltCount.fill(kUnusedAltCount); }
     bool operator==(const TSrchItem &o) const = default;
@@ -145,7 +146,7 @@ public:
     // How entry texts are compared with the patterns (accents, points); the patterns are
     // made with the same folding (interlinearRowForms).
     TextFolding Folding;
-    PositionMap Map;         // the hit positions
+    PositionMap Map; // the hit positions
     QList<THitRecord> Hits;
     qint32 HitCount = 0;
     qint32 VerseCount = 0;
@@ -182,12 +183,17 @@ private:
     bool furtherCells(TGndStream &gs, int cells, bool useMap, bool translation);
     bool phraseRun(TGndStream &gs, int cells, bool useMap);
     void listWord(qint32 pos, qint32 verseStart, quint16 verseNr, bool interlinear, int cells);
-    void applyHit(qint32 verseStart, quint16 verseNr, bool interlinear, int cells,
-                  bool &changed, bool &lastBit);
+    void applyHit(qint32 verseStart, quint16 verseNr, bool interlinear, int cells, bool &changed,
+                  bool &lastBit);
     int loadedRows() const;
     static qint32 nextCandidate(const quint16 *codes, qint32 pos, qint32 end,
-                                const std::uint64_t *wanted, qint32 &verseStart,
-                                quint16 &verseNr);
+                                const std::uint64_t *wanted, qint32 &verseStart, quint16 &verseNr);
+    static bool togglesBetween(const TgsData &stream, qint32 from, qint32 to);
+    using CodeBits = std::vector<std::uint64_t>; // one bit per word code
+    static CodeBits codeBitsOf(const TSrchList &list);
+    static bool mayComplete(const quint16 *codes, qint32 pos, qint32 verseStart, qint32 end,
+                            int logicMode, const std::vector<CodeBits> &cells,
+                            const QList<quint16> &excluded);
     static qint32 controlRunStart(const quint16 *codes, qint32 start, qint32 pos);
     static bool shownAfterRun(const quint16 *codes, qint32 run, qint32 pos, const TGndStream &gs);
     tWLresults &target() { return ResultTarget == 1 ? SearchLists : FoundLists; }
@@ -211,7 +217,7 @@ private:
     struct RowTexts
     {
         QList<Twlistrec> snapshot;
-        quint64 foldKey = 0;       // the compared form the texts are in (0: as stored)
+        quint64 foldKey = 0;        // the compared form the texts are in (0: as stored)
         QList<QByteArray> compared; // per entry its compared text, when the row folds
         std::vector<qint32> textOf; // per entry: index into texts
         std::vector<QByteArrayView> texts;

@@ -21,7 +21,10 @@ int runSearchToolCommand(ToolInvocation &inv)
     }
     ToolDatabase db(inv.messages);
     db.openProgramDir(inv.programDir, QCoreApplication::applicationDirPath());
-    if (!db.loadText(textName))
+    // A translation search reads the translation alone: the interlinear text stays unread.
+    const bool translationOnly = args.contains(QStringLiteral("--translation")) &&
+                                 !args.contains(QStringLiteral("--cell")) && textName.isEmpty();
+    if (!translationOnly && !db.loadText(textName))
         return 1;
     std::vector<std::unique_ptr<WordGPSearchSource>> opened;
     const QString programDir = db.dirs().programDir;

@@ -152,6 +152,7 @@ private Q_SLOTS:
     void hitTest_data();
     void hitTest();
     void characterMap();
+    void uncialFaceDrawsCapitals();
     void mainTextConversionOnlyForMainRow();
     void clipAndMeasureOnly();
     void stripTags_data();
@@ -531,6 +532,37 @@ void tst_RenderTxt::characterMap()
     row(nullptr);
     r->setCharMap(&map);
     QCOMPARE(r->TextWidth("aa"), w(QStringLiteral(u"\u05D0\u05D0")));
+}
+
+// The uncial face turns what the map draws into capitals with the lunate sigma; the stored
+// lower case stays as it is, and another Greek face draws it as stored.
+void tst_RenderTxt::uncialFaceDrawsCapitals()
+{
+    constexpr int kGreekRow = 4;
+    TCharMapList map;
+    const std::pair<char, char16_t> letters[] = {
+        {'b', u'β'}, {'i', u'ι'}, {'l', u'λ'}, {'o', u'ο'}, {'s', u'σ'}};
+    for (const auto &[code, greek] : letters)
+        map[uchar(code)].draw = greek;
+    auto draw = [&](const char *face, const QString &text, const TCharMapList *m) {
+        RenderFontSource src = RenderFontSource::defaults(0);
+        src.sublinears[kGreekRow] = {QString::fromLatin1(face), -16};
+        r->BuildFonts(0, src, 1.0);
+        Canvas c;
+        r->setCanvas(c.p.get());
+        r->SelectFont(0, kGreekRow, 0);
+        r->ResetRunState();
+        r->setCharMap(m);
+        const int width = r->DrawMarkup(0, kBaseline, text);
+        r->setCharMap(nullptr);
+        return std::make_pair(c.done(), width);
+    };
+    const auto uncial = draw("koine ZEP", QStringLiteral("<b>bib</b>los"), &map);
+    QCOMPARE(uncial, draw("koine ZEP", QStringLiteral(u"<b>ΒΙΒ</b>ΛΟϹ"), nullptr));
+    QVERIFY(uncial != draw("symbol", QStringLiteral("<b>bib</b>los"), &map));
+    QCOMPARE(uncialForm(QChar(u'ς')), QChar(u'Ϲ'));
+    QCOMPARE(uncialForm(QChar(u'ἀ')), QChar(u'Ἀ'));
+    QCOMPARE(uncialForm(QChar(u'a')), QChar(u'a')); // Latin letters stay as they are
 }
 
 void tst_RenderTxt::mainTextConversionOnlyForMainRow()

@@ -142,8 +142,9 @@ void TFrmZEPMain::createTranslationsWindow()
         GoToPassage(p, 3, true, false);
         m_trnWin->setCurrentPassage(p);
     });
+    // Scrolling the panel moves the main window to its new first verse.
     connect(win, &TTrnNoteWin::startPassageChanged, this,
-            [this](const TPassageRef &p) { m_trnPending = p; });
+            [this](const TPassageRef &p) { GoToPassage(p, 3, true, true); });
 #endif
 }
 
@@ -870,8 +871,12 @@ void TFrmZEPMain::DisplayPassage(int refreshKind, bool refreshSearchResults,
             }
         }
         if (!books.found() && books.bookCount() > 0) {
+            // The text lacks the book: its first verse becomes the passage of every panel, so
+            // none is left on a passage the others do not show.
             m_intPassage = PassageAt(books, il, 1);
             books.setBks(m_intPassage.Bks);
+            m_current = m_trnPassage = m_trnPending = m_intPassage;
+            updateTranslations = true;
         }
         valid = books.found();
         if (valid)
@@ -892,7 +897,9 @@ void TFrmZEPMain::DisplayPassage(int refreshKind, bool refreshSearchResults,
         m_intStack->setCurrentWidget(m_noInterlinear);
     }
 #ifdef ZEP_HAVE_TRNNOTEWIN
-    if (updateTranslations && m_trnWin && !DPanel_TN->isHidden()) {
+    // Also while the panel is hidden: a later layout shows it on this passage. Only a
+    // repaint is scheduled, which a hidden panel skips.
+    if (updateTranslations && m_trnWin) {
         m_trnWin->showPassage(m_trnPending);
         m_trnWin->setCurrentPassage(m_trnPassage);
     }

@@ -19,6 +19,7 @@
 class QActionGroup;
 class QDockWidget;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QScrollBar;
@@ -373,6 +374,7 @@ private:
     TPassageHistory *m_history = nullptr;
     std::shared_ptr<TestamentBooks> m_testamentBooks; // the selector's book tables
     TFrmDataBaseInfo *m_dbInfo = nullptr;
+    QPointer<QLineEdit> m_matchRangeTarget; // the match form's range text being picked
 
 public:
     QAction *act_Exit = nullptr;

@@ -24,6 +24,7 @@
 #endif
 #ifdef ZEP_HAVE_SEARCHUI
 #include "search/search.h"
+#include "search/ui/frmsearchtext.h"
 #include "search/ui/searchwindows.h"
 #include "search/ui/srchresults.h"
 #endif
@@ -38,6 +39,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDockWidget>
+#include <QLineEdit>
 #include <QMenu>
 
 namespace zep {
@@ -121,6 +123,11 @@ bool TFrmZEPMain::deliverRangePassage(int purpose)
         m_countRange->rangePanel()->setPassage(SelectorPassage);
         return true;
 #endif
+    case ActMatchRange:
+        if (!m_matchRangeTarget)
+            return false;
+        m_matchRangeTarget->setText(FormatPassage(SelectorPassage));
+        return true;
     default:
         return false;
     }
@@ -155,9 +162,10 @@ void TFrmZEPMain::wireExImport()
         for (const TrnSource &s : m_trnWin->sources()) {
             TtrnNote n;
             if (s.kind == TtrnNote::Translation)
-                n.setTranslation(s.slot, s.name,
-                                 m_trnSlots->isOpen(s.slot) ? &m_trnSlots->TrnWordGP(s.slot) : nullptr,
-                                 m_trnSlots->isOpen(s.slot) ? &m_trnSlots->TrnCalcpos(s.slot) : nullptr);
+                n.setTranslation(
+                    s.slot, s.name,
+                    m_trnSlots->isOpen(s.slot) ? &m_trnSlots->TrnWordGP(s.slot) : nullptr,
+                    m_trnSlots->isOpen(s.slot) ? &m_trnSlots->TrnCalcpos(s.slot) : nullptr);
             else
                 n.setNotes(s.kind, 1, s.name, m_notesSlots.get(), s.versesPerFile);
             sources << n;
@@ -168,7 +176,8 @@ void TFrmZEPMain::wireExImport()
 #ifdef ZEP_HAVE_SEARCHUI
     if (m_search) {
         connect(m_search->results(), &TSrchResults::exportEnabled, this, [this](bool on) {
-            m_exImport->setSearchResults(on ? resultVerses(*m_search) : QList<TExportResultVerse>{});
+            m_exImport->setSearchResults(on ? resultVerses(*m_search)
+                                            : QList<TExportResultVerse>{});
         });
         m_exImport->setSearchResults(resultVerses(*m_search));
     }
@@ -184,6 +193,16 @@ void TFrmZEPMain::wireToolForms()
                 [this](int, QPoint pos) {
                     if (QMenu *menu = rangeMenu(ActCountRange))
                         menu->popup(pos);
+                });
+#endif
+#if defined(ZEP_HAVE_SEARCHUI) && defined(ZEP_HAVE_NAVIGATION)
+    // The word-list match form's range texts take a passage the same way.
+    if (m_search && m_search->matchForm())
+        connect(m_search->matchForm(), &TFrmSearchText::passageMenuRequested, this,
+                [this](QLineEdit *target) {
+                    m_matchRangeTarget = target;
+                    if (QMenu *menu = rangeMenu(ActMatchRange))
+                        menu->popup(QCursor::pos());
                 });
 #endif
 #ifdef ZEP_HAVE_PRINTUI

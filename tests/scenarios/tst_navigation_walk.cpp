@@ -8,14 +8,20 @@
 
 #include "app/translationslots.h"
 #include "navigation/passagehistory.h"
+#include "navigation/rangepanel.h"
+#include "print/ui/frmprint.h"
 #include "search/ui/frmsearch.h"
+#include "search/ui/frmsearchtext.h"
+#include "search/ui/searchwindows.h"
 #include "search/ui/srchresults.h"
 #include "textdb/bookref.h"
 #include "textdb/calcpos.h"
 
+#include <QApplication>
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -38,10 +44,9 @@ TFrmSelPas *selector(ScenarioSession &s)
     return s.main().findChild<TFrmSelPas *>(QStringLiteral("TFrmSelPas"));
 }
 
-// Opens the selector for a testament and types the passage, then Enter, as a user does.
-void typePassage(ScenarioSession &s, const char *menu, const QString &typed)
+// Types a passage into the open selector, then Enter, as a user does.
+void typeIntoSelector(ScenarioSession &s, const QString &typed)
 {
-    s.action(QLatin1String(menu))->trigger();
     TFrmSelPas *sel = selector(s);
     QVERIFY(sel && sel->isVisible());
     QTest::keyClick(sel->ListBox1, Qt::Key_Tab); // leaves the list alone
@@ -49,6 +54,13 @@ void typePassage(ScenarioSession &s, const char *menu, const QString &typed)
     QTest::keyClick(sel->Edit1, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(sel->Edit1, typed);
     QTest::keyClick(sel->Edit1, Qt::Key_Return);
+}
+
+// Opens the selector for a testament and types the passage.
+void typePassage(ScenarioSession &s, const char *menu, const QString &typed)
+{
+    s.action(QLatin1String(menu))->trigger();
+    typeIntoSelector(s, typed);
 }
 
 QString interlinearLabel(ScenarioSession &s)
@@ -144,6 +156,8 @@ private Q_SLOTS:
     void textFollowsTheBook();
     void randomWalkKeepsEveryPanelOnThePassage();
     void nothingMovesThePassageUnasked();
+    void bookmarksCarryTheirVerse();
+    void rangeFieldsTakePassages();
 };
 
 // Going to a book of the other testament loads that testament's text and preset, and back.
@@ -334,6 +348,75 @@ void TstNavigationWalk::nothingMovesThePassageUnasked()
     QVERIFY(s.ok());
     QTest::qWait(500);
     checkShown(s, want, QStringLiteral("after restart"));
+}
+
+// A passage gone to through the selector is bookmarked with its verse's text, also after a
+// restart.
+void TstNavigationWalk::bookmarksCarryTheirVerse()
+{
+    ScenarioSession s;
+    QVERIFY(s.ok());
+    typePassage(s, "act_NT", QStringLiteral("John 3:16"));
+    QVERIFY(!selector(s)->bookmarks().isEmpty());
+    QVERIFY2(selector(s)->bookmarks().first().label.contains(QStringLiteral("God so loved")),
+             qPrintable(selector(s)->bookmarks().first().label));
+    s.restart();
+    QVERIFY(s.ok());
+    QVERIFY(!selector(s)->bookmarks().isEmpty());
+    QVERIFY2(selector(s)->bookmarks().first().label.contains(QStringLiteral("God so loved")),
+             qPrintable(selector(s)->bookmarks().first().label));
+    QCOMPARE(selector(s)->ListBox4->item(0)->text(), selector(s)->bookmarks().first().label);
+}
+
+// A press on a range field of the print and export forms opens the passage menu; the passage
+// picked there fills the field and leaves the current passage alone.
+void TstNavigationWalk::rangeFieldsTakePassages()
+{
+    ScenarioSession s;
+    QVERIFY(s.ok());
+    TFrmZEPMain &m = s.main();
+    const TPassageRef here = m.currentPassage();
+    // the passage menu the press opened: its "&OT" or "&NT", then the passage typed
+    auto choose = [&](const QString &typed) {
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+        QAction *item = menu->actions().at(typed.startsWith(QLatin1String("Gen")) ? 0 : 1);
+        menu->hide();
+        item->trigger();
+        typeIntoSelector(s, typed);
+    };
+    auto pick = [&](TRangePanel *panel, int box, const QString &typed) {
+        QTest::mousePress(panel->valueBox(box), Qt::LeftButton);
+        choose(typed);
+    };
+
+    s.action(QStringLiteral("act_Print"))->trigger();
+    QVERIFY(m.printForm());
+    TRangePanel *print = m.printForm()->RangePanel1;
+    QVERIFY(print && print->isVisible());
+    pick(print, 0, QStringLiteral("John 3:16"));
+    QCOMPARE(key(print->startPassage()), QStringLiteral("JHN 3:16"));
+    pick(print, 1, QStringLiteral("John 3:18"));
+    QCOMPARE(key(print->endPassage()), QStringLiteral("JHN 3:18"));
+    QCOMPARE(key(m.currentPassage()), key(here));
+
+    s.action(QStringLiteral("Act_ExportIntWlOrText"))->trigger();
+    QWidget *exportForm = m.findChild<QWidget *>(QStringLiteral("FrmExImport"));
+    QVERIFY(exportForm);
+    auto *exportRange = exportForm->findChild<TRangePanel *>(QStringLiteral("RangePanel1"));
+    QVERIFY(exportRange && exportRange->isVisible());
+    pick(exportRange, 0, QStringLiteral("Rom 8:28"));
+    QCOMPARE(key(exportRange->startPassage()), QStringLiteral("ROM 8:28"));
+    QCOMPARE(key(m.currentPassage()), key(here));
+
+    // the word-list match form's range: a double click on its start text
+    TFrmSearchText *match = m.searchWindows()->matchForm();
+    match->show();
+    QTest::mouseDClick(match->rangeStartEdit(), Qt::LeftButton);
+    choose(QStringLiteral("Gen 2:7"));
+    QCOMPARE(match->rangeStartEdit()->text(), QStringLiteral("GEN 2:7"));
+    match->hide();
+    checkShown(s, here, QStringLiteral("after the range picks"));
 }
 
 QTEST_MAIN(TstNavigationWalk)

@@ -97,6 +97,9 @@ private:
         app.Settings->setLayoutDefaults(app.IntLin->Wl);
         app.IntLin->WlCommitted = app.IntLin->Wl;
 
+        // A copy starting for the first time has no main settings of its own yet: it takes
+        // the defaults for those, but the presets another copy saved stay as they are.
+        const bool firstStartOfThisCopy = !access.mainExists();
         // The reset rule: no settings yet, or the last start never reached its end.
         app.ResetSettings = false;
         const int mode = access.StartUpMode();
@@ -110,7 +113,7 @@ private:
         if (presetNamesIncomplete())
             app.ResetSettings = true;
 
-        if (app.ResetSettings || !access.mainExists()) {
+        if (app.ResetSettings || firstStartOfThisCopy) {
             const IniFile defaults = access.OpenMain(true);
             TSettings &s = *app.Settings;
             s.ReadMain(defaults, hooks.desktop(), hooks.workArea());
@@ -128,7 +131,7 @@ private:
         for (const QString &name : presetNamesOf(main)) {
             if (name.isEmpty())
                 continue;
-            if (app.ResetSettings || !access.presetExists(name)) {
+            if ((app.ResetSettings && !firstStartOfThisCopy) || !access.presetExists(name)) {
                 QString working = app.IntLin->MainTextName;
                 QString committed = app.IntLin->MainTextNameCommitted;
                 access.CopyPreset(name, *app.Settings, app.IntLin->Wl, app.IntLin->WlCommitted,

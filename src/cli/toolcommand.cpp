@@ -24,6 +24,7 @@ const Command kCommands[] = {
      "search [--text NAME] --cell ROW=PATTERN [...] | --translation NAME \"QUERY\"\n"
      "         [--logic noorder|inorder|phrase] [--case] [--all-renderings] [--range FIRST LAST]",
      runSearchToolCommand},
+    {"settings", "settings", runSettingsCommand},
 };
 
 void printUsage(QTextStream &out)

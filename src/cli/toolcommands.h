@@ -8,5 +8,6 @@ int runVersionCommand(ToolInvocation &inv);
 int runInfoCommand(ToolInvocation &inv);
 int runShowCommand(ToolInvocation &inv);
 int runSearchToolCommand(ToolInvocation &inv);
+int runSettingsCommand(ToolInvocation &inv);
 
 } // namespace zep

@@ -1,9 +1,13 @@
 #include "cli/toolcommand.h"
 #include "core/messages.h"
+#include "core/appdirs.h"
+#include "core/settingsstore.h"
 #include "support/fixturebuilder.h"
 #include "support/translationfixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -205,6 +209,41 @@ private Q_SLOTS:
         QVERIFY(r.out.contains("current: TST\n"));
         QVERIFY(r.out.contains("\tstrong.wl\tstrong\t"));
         QVERIFY(r.out.contains("translations: 0\n"));
+    }
+
+    // Before the first start the shipped defaults; once the program stored its settings, those.
+    void settingsPrintsTheMainSettingsAndTheCurrentPreset()
+    {
+        QTemporaryDir tmp;
+        QDir(tmp.path()).mkpath("Default.ini");
+        auto write = [](const QString &path, const QByteArray &text) {
+            QDir().mkpath(QFileInfo(path).path());
+            QFile f(path);
+            return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+        };
+        QVERIFY(write(tmp.filePath("Default.ini/ZEP.ini"),
+                      "[Misc]\nZoomIdx=0\npresetName=default\n"));
+        QVERIFY(write(tmp.filePath("Default.ini/default.pre"), "[OrgTxt]\n1=TST\n"));
+        Run r = runTool({"--program-dir", tmp.path(), "settings"});
+        QCOMPARE(r.rc, 0);
+        QVERIFY2(r.out.contains("(shipped)\n[Misc]\nZoomIdx=0\npresetName=default\n"),
+                 qPrintable(r.out));
+        QVERIFY2(r.out.contains("# current preset: default: "), qPrintable(r.out));
+        QVERIFY(r.out.contains("[OrgTxt]\n1=TST\n"));
+
+        const QString store = SettingsStore::defaultRoot();
+        SettingsStore st(store);
+        QVERIFY(write(st.filePath(mainSettingsKey(instanceSuffixFor(1))),
+                      "[Misc]\nZoomIdx=4\npresetName=mine\n"));
+        QVERIFY(write(st.filePath(presetKey("mine")), "[OrgTxt]\n1=OTHER\n"));
+        r = runTool({"--program-dir", tmp.path(), "settings"});
+        QCOMPARE(r.rc, 0);
+        QVERIFY2(r.out.contains("[Misc]\nZoomIdx=4\n"), qPrintable(r.out));
+        QVERIFY(!r.out.contains("(shipped)"));
+        QVERIFY(r.out.contains("# current preset: mine: "));
+        QVERIFY(r.out.contains("[OrgTxt]\n1=OTHER\n"));
+        QVERIFY(QFile::remove(st.filePath(mainSettingsKey(instanceSuffixFor(1)))));
+        QVERIFY(QFile::remove(st.filePath(presetKey("mine"))));
     }
 };
 

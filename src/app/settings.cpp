@@ -562,6 +562,8 @@ void TSettings::ReadPreset(const IniFile &ini, bool full, PresetTarget target)
         concordant.StrongStep = ini.readBool(cv, S("StrongStep"), false);
         concordant.Zoom = ini.readInteger(cv, S("Zoom"), 0);
         concordant.ColWMode = ini.readInteger(cv, S("ColWMode"), 0);
+        IgnoreAccents = ini.readBool(S("fSrchText"), S("IgnoreAccents"), false);
+        IgnorePoints = ini.readBool(S("fSrchText"), S("IgnorePoints"), false);
     }
 
     target.mainTextName = ini.readString(S("OrgTxt"), S("1"), target.mainTextName);
@@ -690,6 +692,8 @@ void TSettings::WritePreset(IniFile &ini, bool full, const TWl &wl,
         ini.writeBool(cv, S("StrongStep"), concordant.StrongStep);
         ini.writeInteger(cv, S("Zoom"), concordant.Zoom);
         ini.writeInteger(cv, S("ColWMode"), concordant.ColWMode);
+        ini.writeBool(S("fSrchText"), S("IgnoreAccents"), IgnoreAccents);
+        ini.writeBool(S("fSrchText"), S("IgnorePoints"), IgnorePoints);
     }
     active.lineOptions.writePreset(ini);
 }

@@ -207,6 +207,10 @@ public:
     bool AutoOrganize = true;
     bool FloatingCVbox = true;
     qint32 SrchLogicMode = 2;
+    // Search folding of the preset: Greek rows compared without accents, Hebrew rows without
+    // points (off: every mark counts).
+    bool IgnoreAccents = false;
+    bool IgnorePoints = false;
     qint32 Gndmode = 1;
     qint32 Intmode = 1;
     QString notesDir; // ProgramDir + "olb/", set by the caller; written, not read

@@ -102,6 +102,9 @@ bool writePreset(BuildContext &ctx, const BuiltText &t, const QString &path)
     for (int c = 0; c < columns.size(); ++c)
         ini.writeString(QStringLiteral("fConcView"), QStringLiteral("CVcolWL%1").arg(c + 1),
                         columns[c]);
+    // A word typed without its accents or points finds the word as written.
+    ini.writeBool(QStringLiteral("fSrchText"), QStringLiteral("IgnoreAccents"), true);
+    ini.writeBool(QStringLiteral("fSrchText"), QStringLiteral("IgnorePoints"), true);
     if (!ini.save(&error))
         return ctx.fail(QStringLiteral("Write Error ") + path + QStringLiteral(" (") + error +
                         QLatin1Char(')'));

@@ -35,6 +35,10 @@
 #include "concordant/ui/cview.h"
 #endif
 
+#ifdef ZEP_HAVE_NAVIGATION
+#include "navigation/frmselpas.h"
+#endif
+
 #include <QAbstractSpinBox>
 #include <QActionGroup>
 #include <QApplication>
@@ -498,6 +502,12 @@ void TFrmZEPMain::buildMenus()
         m_toolBar->addAction(tb_SR_Back);
         m_toolBar->addAction(tb_SR_Forward);
     }
+#ifdef ZEP_HAVE_SEARCHUI
+    if (m_search) {
+        m_toolBar->addWidget(m_search->itemLabel());
+        m_toolBar->addWidget(m_search->statusLabel());
+    }
+#endif
     m_toolBar->addSeparator();
     for (int n : {1, 2, 5, 3, 4})
         m_toolBar->addAction(m_layoutButtons[size_t(n - 1)]);
@@ -1073,7 +1083,10 @@ void TFrmZEPMain::ApplyPreset(const QString &name, bool updateTranslations)
     DPanel_Int->repaint();
     HideDependentToolWindows();
 
+    const QString textBefore = m_app.IntLin ? m_app.IntLin->MainTextName : QString();
     const bool loaded = loadPreset(name);
+    if (loaded)
+        searchTextChanged(m_app.IntLin->MainTextName.compare(textBefore, Qt::CaseInsensitive));
     if (loaded && m_app.Settings) {
         TSettings &s = *m_app.Settings;
         const int testament = presetTestament(name);
@@ -1100,6 +1113,10 @@ bool TFrmZEPMain::RunWordAction()
     if (m_app.StartingUp)
         return false;
     const TWordAction &a = m_actions.entry(clickContext);
+#ifdef ZEP_HAVE_NAVIGATION
+    if (clickContext == ClickSelector && a.code == PurposeMatchRange)
+        return takeMatchRange(SelectorPassage);
+#endif
     switch (a.code) {
     case ActNone:
         return false;
@@ -1284,6 +1301,7 @@ void TFrmZEPMain::restoreFromSettings()
 #ifdef ZEP_HAVE_SEARCHUI
     if (m_search)
         m_search->loadState(*m_app.Settings);
+    searchTextChanged(false);
 #endif
 }
 

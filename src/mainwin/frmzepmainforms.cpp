@@ -89,6 +89,7 @@ void TFrmZEPMain::showSettingsDialog(int page)
                     &VerseNotesCommands::refreshSources);
 #endif
         connect(m_settingsDialog, &TfrmSettings::applied, this, [this] {
+            searchTextChanged(false); // results of another main text went while applying
             initMenus();
             rebuildPresetMenu();
             DisplayPassage(3, true, true);

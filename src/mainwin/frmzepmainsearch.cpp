@@ -22,13 +22,22 @@
 
 #ifdef ZEP_HAVE_INTLINWIN
 #include "display/ui/frminfo2.h"
+#include "display/ui/intlinwin.h"
 #endif
+#ifdef ZEP_HAVE_NAVIGATION
+#include "navigation/frmselpas.h"
+#endif
+#include "app/settingsaccess.h"
 #include "mainwin/wordactions.h"
+#include "search/positionmap.h"
+#include "textdb/passageref.h"
 
+#include <QCursor>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
@@ -82,8 +91,28 @@ void TFrmZEPMain::createSearchWindows()
         if (!panelState(PanelSR).minimized)
             panelMinimizeOrRestore(PanelSR);
     });
-    connect(m_search, &SearchWindows::searchTagsChanged, this,
-            [this](bool) { refresh(Refresh::Redraw); });
+    // While results are browsed the interlinear marks the hits.
+    connect(m_search, &SearchWindows::searchTagsChanged, this, [this](bool on) {
+#ifdef ZEP_HAVE_INTLINWIN
+        if (m_intLinWin) {
+            const PositionMap *hits = &m_search->engine().Map;
+            m_intLinWin->searchHit =
+                on ? std::function<bool(qint32)>([hits](qint32 place) { return hits->test(place); })
+                   : std::function<bool(qint32)>();
+        }
+#endif
+        (void)on;
+        refresh(Refresh::Redraw);
+    });
+    connect(results, &TSrchResults::refreshRequested, this, [this] { refresh(Refresh::Redraw); });
+    connect(results, &TSrchResults::exportRequested, this, [this] { showExImport(2); });
+    auto restoreConcordant = [this] {
+        if (DPanel_CV->isHidden())
+            DPanel_CV->show();
+        panelRestore(PanelCV, StackRestoreMinimized);
+    };
+    connect(match, &TFrmSearchText::concordantRestoreRequested, this, restoreConcordant);
+    connect(match, &TFrmSearchText::passageMenuRequested, this, &TFrmZEPMain::pickMatchRange);
     TFrmSearch *form = m_search->searchForm();
     connect(form, &TFrmSearch::resultsMinimizeRequested, this, [this] {
         if (!panelState(PanelSR).minimized)
@@ -91,6 +120,30 @@ void TFrmZEPMain::createSearchWindows()
     });
     connect(form, &TFrmSearch::keyForwarded, this,
             [this, form](int key, Qt::KeyboardModifiers m) { KeyDispatch(form, key, m, true); });
+    connect(form, &TFrmSearch::concordantRestoreRequested, this, restoreConcordant);
+    connect(form, &TFrmSearch::switchTestamentRequested, this, [this] {
+        if (const QString other = otherTestamentPreset(); !other.isEmpty())
+            ApplyPreset(other, true);
+    });
+#ifdef ZEP_HAVE_INTLINWIN
+    // The parsing pop-up over the hits as over the interlinear.
+    if (m_info2)
+        m_info2->addSurface(
+            results->drawArea(), [this, results](const QPoint &pos, TInfo2Request &request) {
+                QRect r;
+                const qint32 place = results->wordAt(pos, &r);
+                request.slot = m_info2->parsingSlot();
+                if (place < 0 || request.slot <= 0 || request.slot >= kMaxWordLists)
+                    return false;
+                request.mainCode = m_app.IntLin->Gs.at(place);
+                request.entry = m_app.IntLin->Selectors[size_t(request.slot)].at(place);
+                request.left = r.left();
+                request.top = r.top();
+                request.right = r.right();
+                request.bottom = r.bottom();
+                return true;
+            });
+#endif
     // A finished search shows its hits.
     connect(results, &TSrchResults::exportEnabled, this, [showResults](bool on) {
         if (on)
@@ -169,7 +222,7 @@ bool TFrmZEPMain::runTextSearch(int code, int slot, const QByteArray &text)
         // The word's text goes into its row of the first word cell of the interlinear page.
         TFrmSearch *form = m_search->searchForm();
         form->setPage(1);
-        form->setCellText(1, slot, QString::fromLatin1(text));
+        form->setCellText(1, slot, sublinearDisplayText(*m_app.IntLin, slot, text));
         m_search->showSearchForm(1);
         return true;
     }
@@ -278,6 +331,51 @@ void TFrmZEPMain::buildSearchCommands(QMenuBar *bar)
 #else
     (void)bar;
 #endif
+}
+
+QString TFrmZEPMain::otherTestamentPreset() const
+{
+    if (!m_app.Settings)
+        return {};
+    const TSettings &s = *m_app.Settings;
+    const QString other = m_app.HebrewMainText ? s.active.presetNT : s.active.presetOT;
+    if (other.isEmpty() || other.compare(s.active.presetName, Qt::CaseInsensitive) == 0 ||
+        !m_app.access().presetExists(other))
+        return {};
+    return other;
+}
+
+void TFrmZEPMain::searchTextChanged(bool newMainText)
+{
+#ifdef ZEP_HAVE_SEARCHUI
+    if (m_search)
+        m_search->textChanged(newMainText, !otherTestamentPreset().isEmpty(),
+                              !m_app.HebrewMainText);
+#else
+    (void)newMainText;
+#endif
+}
+
+void TFrmZEPMain::pickMatchRange(QLineEdit *target)
+{
+#ifdef ZEP_HAVE_NAVIGATION
+    if (!m_selPas || !target)
+        return;
+    m_matchRangeTarget = target;
+    m_selPas->selectorPurpose = PurposeMatchRange;
+    m_selPas->pmPassage->popup(QCursor::pos());
+#else
+    (void)target;
+#endif
+}
+
+bool TFrmZEPMain::takeMatchRange(const TPassageRef &passage)
+{
+    if (!m_matchRangeTarget)
+        return false;
+    m_matchRangeTarget->setText(FormatPassage(passage));
+    m_matchRangeTarget = nullptr;
+    return true;
 }
 
 void TFrmZEPMain::showSearchAsF3(int page)

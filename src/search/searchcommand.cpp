@@ -32,9 +32,9 @@ int resolveRow(const TintLin &lin, const QString &name)
     for (int r = 0; r < loaded; ++r) {
         const Tsubl &s = lin.Wl.slot(r);
         const QString stem = s.fileName.section(QLatin1Char('.'), 0, 0);
-        if (name.compare(s.id, Qt::CaseInsensitive) == 0
-            || name.compare(s.fileName, Qt::CaseInsensitive) == 0
-            || name.compare(stem, Qt::CaseInsensitive) == 0)
+        if (name.compare(s.id, Qt::CaseInsensitive) == 0 ||
+            name.compare(s.fileName, Qt::CaseInsensitive) == 0 ||
+            name.compare(stem, Qt::CaseInsensitive) == 0)
             return r;
     }
     return -1;

@@ -16,14 +16,14 @@ namespace zep {
 class TintLin;
 
 constexpr int kMaxWordCells = 10;
-constexpr int kSearchRows = 20;    // row 0 the main text, rows 1..19 the sublinears
+constexpr int kSearchRows = 20;     // row 0 the main text, rows 1..19 the sublinears
 constexpr int kMaxQueryChars = 255; // longer typed texts are refused
 
 // One pattern of one row of a word cell.
 struct Tsrchword
 {
-    QByteArray Pattern;    // in the row's own 8-bit encoding
-    quint8 Spare = 0;      // cleared whenever the cell is set
+    QByteArray Pattern;     // in the row's own 8-bit encoding
+    quint8 Spare = 0;       // cleared whenever the cell is set
     bool HasMarkup = false; // the pattern holds '<' or '>'
 
     void set(const QByteArray &pattern);
@@ -33,7 +33,7 @@ using TSrchCell = std::array<Tsrchword, kSearchRows>;
 
 struct TSrchWords
 {
-    QString QueryText; // the query line as typed (translation search)
+    QString QueryText;                          // the query line as typed (translation search)
     std::array<TSrchCell, kMaxWordCells> Cells; // word cells 1..10 at index 0..9
     quint8 CellCount = 0;
 
@@ -50,15 +50,15 @@ enum class CombineModes : qint32 { Normal = 0, Difference = 1, Subtract = 2 };
 struct tSrchQuery
 {
     bool Interlinear = true;
-    quint8 TrnNr = 0;       // translation 1..10 (translation search)
-    quint8 FirstRow = 0;    // lowest row holding a pattern in any used cell; set by the engine
+    quint8 TrnNr = 0;    // translation 1..10 (translation search)
+    quint8 FirstRow = 0; // lowest row holding a pattern in any used cell; set by the engine
     bool CaseSens = false;
     bool PlainWords = true; // translation search: no punctuation in the query line
     quint8 LogicMode = 0;   // 0 no order, 1 in order, 2 phrase
     bool AllRenderings = false;
-    qint32 SRMode = 0;      // 0 Normal, 1 Difference (XOR), 2 Subtract (AND NOT); -1 none chosen
-    quint8 StartMode = 2;   // which action started the search
-    QString RangeStart;     // passage texts, at most 14 characters
+    qint32 SRMode = 0;    // 0 Normal, 1 Difference (XOR), 2 Subtract (AND NOT); -1 none chosen
+    quint8 StartMode = 2; // which action started the search
+    QString RangeStart;   // passage texts, at most 14 characters
     QString RangeEnd;
     qint32 SearchRangeStart = 0;
     qint32 SearchRangeEnd = 0;

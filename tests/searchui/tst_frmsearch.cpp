@@ -484,7 +484,9 @@ private Q_SLOTS:
         w.form.setPage(1);
         QVERIFY(!w.form.switchButton()->isHidden());
         QVERIFY(!w.form.cviewButton()->isHidden());
-        QVERIFY(w.form.assistButton()->isHidden()); // no assistant file
+        // Without an assistant file the button opens the short help page for the row.
+        QVERIFY(!w.form.assistButton()->isHidden());
+        QVERIFY(!w.form.hasAssistant(0));
         w.form.setSwitchOffered(false, false);
         QVERIFY(w.form.switchButton()->isHidden());
     }
@@ -506,8 +508,9 @@ private Q_SLOTS:
         QSignalSpy info(&w.form, &TFrmSearch::infoRequested);
         Q_EMIT g->cellClicked(1, 0);
         QCOMPARE(info.count(), 1);
-        QVERIFY(info.first().first().toString().startsWith("<A HREF=\"\">"));
-        QVERIFY(info.first().first().toString().endsWith("</A><br>Click for More Help."));
+        QCOMPARE(info.first().first().toInt(), 1);
+        QVERIFY(info.first().last().toString().startsWith("<A HREF=\"\">"));
+        QVERIFY(info.first().last().toString().endsWith("</A><br>Click for More Help."));
     }
 
     void cviewSearchesTheFirstCell()

@@ -154,11 +154,9 @@ private Q_SLOTS:
         Panel p;
         QVERIFY(p.f.loaded);
         p.search(English, "son", true);
-        const QString table = p.f.lin.Calcpos().book(0).Abbr.isEmpty()
-                                  ? p.f.lin.Calcpos().Name()
-                                  : p.f.lin.Calcpos().book(0).Abbr;
-        const QString expected = "Search Results 6 verses - 7 found [" + table +
-                                 "]\n\n"
+        // The title names the text searched.
+        QCOMPARE(p.f.lin.MainTextName, QStringLiteral("TST"));
+        const QString expected = "Search Results 6 verses - 7 found [TST]\n\n"
                                  "Mat 1:1 \nMat 1:2 \nMat 1:3 \nMat 1:4 *2\nMat 1:5 \nMat 1:6 \n";
         p.panel.CopyVerseList();
         QCOMPARE(QGuiApplication::clipboard()->text(), expected);
@@ -171,7 +169,7 @@ private Q_SLOTS:
         QCOMPARE(p.panel.currentHit(), -1);
         p.panel.CopyVerseList();
         QCOMPARE(QGuiApplication::clipboard()->text(),
-                 "Search Results 0 verses - 0 found [" + table + "]\n\n");
+                 QStringLiteral("Search Results 0 verses - 0 found [TST]\n\n"));
     }
 
     void blocksAreDrawnAndHitTested()
@@ -219,20 +217,16 @@ private Q_SLOTS:
         QVERIFY(nonBackgroundPixels(img, qRgb(255, 255, 255)) > 100);
         QCOMPARE(p.panel.hitAtY(1), 0);
         QVERIFY(p.panel.hitAtY(img.height() / 2) >= 1);
-        // The words under the mouse are reported by their places: the first block's first word
+        // The words under the mouse are known by their places: the first block's first word
         // is the hit itself.
-        QSignalSpy hover(&p.panel, &TSrchResults::wordHovered);
         QPoint first(-1, -1);
         for (int x = 0; x < img.width() && first.x() < 0; ++x)
             if (p.panel.wordAt(QPoint(x, 8)) >= 0)
                 first = QPoint(x + 2, 8);
-        QCOMPARE(p.panel.wordAt(first), p.f.at.son[0]);
-        p.panel.drawAreaMouseMoved(first);
-        p.panel.drawAreaMouseMoved(first + QPoint(1, 0));
-        p.panel.drawAreaMouseMoved(QPoint(1, 1)); // the margin
-        QCOMPARE(hover.count(), 2);
-        QCOMPARE(hover[0][0].toInt(), p.f.at.son[0]);
-        QCOMPARE(hover[1][0].toInt(), -1);
+        QRect word;
+        QCOMPARE(p.panel.wordAt(first, &word), p.f.at.son[0]);
+        QVERIFY(word.contains(first));
+        QCOMPARE(p.panel.wordAt(QPoint(1, 1)), -1); // the margin
         // The interlinear bank's context is left alone.
         QCOMPARE(drw.context().bank, 0);
         if (qEnvironmentVariableIsSet("ZEP_SHOTS"))

@@ -466,6 +466,8 @@ void TIntLinWin::render()
     m_txtDrw.flags.HeadingBreak = full;
     m_txtDrw.flags.nvnl = full ? lo.nvnl : true;
     m_txtDrw.flags.Justify = lo.Justify;
+    m_txtDrw.flags.SearchTags = bool(searchHit);
+    m_txtDrw.searchHit = searchHit;
     m_txtDrw.setContext(ctx);
     m_txtDrw.ComputeGeometry();
     m_geo = m_txtDrw.geometry();

@@ -132,6 +132,10 @@ public:
     // The column (1-based) whose box lies under a paint-area point, 0 for none.
     int columnAt(const QPoint &p) const;
 
+    // While search results are browsed: the places that are search hits, marked with the
+    // search tags of the line options; empty marks none.
+    std::function<bool(qint32 position)> searchHit;
+
     // Translation linking: while the link mode is on, hover and presses go to these instead
     // of the word actions (edit mode: presses change links); the window repaints afterwards.
     bool linkMode = false;

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -62,6 +63,20 @@ public:
     }
 
 protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int row = index.row();
+        if (index.column() < 1 || !TWl::validSlot(row))
+            return;
+        const Tsubl &s = m_intLin.Wl.slot(row);
+        if (!s.fonts[0].name.isEmpty())
+            option->font = QFont(s.fonts[0].name);
+        option->direction = s.rtl ? Qt::RightToLeft : Qt::LeftToRight;
+        if (s.rtl)
+            option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
+
     bool eventFilter(QObject *editor, QEvent *event) override
     {
         if (event->type() == QEvent::KeyPress) {
@@ -233,7 +248,17 @@ TFrmSearch::TFrmSearch(TSearch &engine, TintLin &intLin, TFrmSearchText &matchFo
     m_switch->setObjectName(QStringLiteral("btnSwitch"));
     m_assist = new QPushButton(QStringLiteral("&Assist"), this);
     m_assist->setObjectName(QStringLiteral("btnAssist"));
+    m_ignoreAccents = new QCheckBox(QStringLiteral("Ignore accents"), this);
+    m_ignoreAccents->setObjectName(QStringLiteral("cbIgnoreAccents"));
+    m_ignoreAccents->setToolTip(QStringLiteral(
+        "Greek rows: a word typed without accents or breathings finds it as written"));
+    m_ignorePoints = new QCheckBox(QStringLiteral("Ignore points"), this);
+    m_ignorePoints->setObjectName(QStringLiteral("cbIgnorePoints"));
+    m_ignorePoints->setToolTip(
+        QStringLiteral("Hebrew rows: a word typed without vowel points finds it as written"));
     buttons->addWidget(m_caseSens);
+    buttons->addWidget(m_ignoreAccents);
+    buttons->addWidget(m_ignorePoints);
     buttons->addWidget(m_logic);
     buttons->addStretch(1);
     for (QPushButton *b : {m_switch, m_assist, m_cview, m_adv, m_search})
@@ -249,6 +274,11 @@ TFrmSearch::TFrmSearch(TSearch &engine, TintLin &intLin, TFrmSearchText &matchFo
     connect(m_assist, &QPushButton::clicked, this, [this] {
         Q_EMIT assistRequested(m_grid->currentRow(), std::max(1, m_grid->currentColumn()));
     });
+    for (QCheckBox *box : {m_ignoreAccents, m_ignorePoints})
+        connect(box, &QCheckBox::toggled, this, [this] {
+            m_engine.Folding = folding();
+            Q_EMIT foldingChanged(m_engine.Folding);
+        });
     connect(m_query, &QLineEdit::returnPressed, this, &TFrmSearch::Search);
     connect(m_historyButton, &QToolButton::clicked, this, &TFrmSearch::showHistory);
     connect(m_historyPopup, &TfrmHistory::chosen, this, &TFrmSearch::chooseHistory);
@@ -261,7 +291,7 @@ TFrmSearch::TFrmSearch(TSearch &engine, TintLin &intLin, TFrmSearchText &matchFo
             return;
         const Tsubl &s = m_intLin.Wl.slot(row);
         const QString title = s.desS.isEmpty() ? sublinearDisplayName(m_intLin, row) : s.desS;
-        Q_EMIT infoRequested(QStringLiteral("<A HREF=\"\">") + title +
+        Q_EMIT infoRequested(row, QStringLiteral("<A HREF=\"\">") + title +
                              QStringLiteral("</A><br>Click for More Help."));
     });
     connect(m_grid, &QTableWidget::currentCellChanged, this,
@@ -291,6 +321,22 @@ void TFrmSearch::setTranslations(const QStringList &names)
 void TFrmSearch::LayoutGrid()
 {
     const int rows = std::clamp(int(m_intLin.Wl.count), 1, kSearchRows);
+    // What is typed in a row stays when the row is still loaded, wherever it now stands.
+    QHash<QString, QStringList> typed;
+    for (int r = 0; r < m_grid->rowCount(); ++r) {
+        const QTableWidgetItem *name = m_grid->item(r, 0);
+        if (!name)
+            continue;
+        QStringList cells;
+        bool any = false;
+        for (int c = 1; c <= kWordCells; ++c) {
+            const QTableWidgetItem *it = m_grid->item(r, c);
+            cells << (it ? it->text() : QString());
+            any = any || !cells.last().isEmpty();
+        }
+        if (any)
+            typed.insert(name->text(), cells);
+    }
     QSignalBlocker block(m_grid);
     m_grid->clear();
     m_grid->setRowCount(rows);
@@ -314,9 +360,52 @@ void TFrmSearch::LayoutGrid()
         const int fontHeight = std::abs(s.fonts[0].height);
         const int h = fontHeight > 0 ? int(std::lround(fontHeight * 1.2 * dpi / 72.0)) + 2 : 22;
         m_grid->setRowHeight(r, std::max(16, h));
+        const QStringList cells = typed.value(name->text());
+        for (int c = 1; c <= cells.size(); ++c)
+            if (!cells[c - 1].isEmpty())
+                m_grid->setItem(r, c, new QTableWidgetItem(cells[c - 1]));
     }
+    for (int c = 1; c <= kWordCells; ++c)
+        widenColumn(c);
+    m_grid->setCurrentCell(0, 1);
     buildAlphabet(0);
     updateAssist();
+    updateFoldingBoxes();
+}
+
+TextFolding TFrmSearch::folding() const
+{
+    TextFolding f;
+    f.ignoreAccents = m_ignoreAccents->isChecked();
+    f.ignorePoints = m_ignorePoints->isChecked();
+    return f;
+}
+
+void TFrmSearch::setFolding(const TextFolding &folding)
+{
+    {
+        const QSignalBlocker a(m_ignoreAccents);
+        const QSignalBlocker p(m_ignorePoints);
+        m_ignoreAccents->setChecked(folding.ignoreAccents);
+        m_ignorePoints->setChecked(folding.ignorePoints);
+    }
+    m_engine.Folding = folding;
+}
+
+void TFrmSearch::updateFoldingBoxes()
+{
+    // Each box is offered where it can change a match: a loaded row of its script.
+    bool greek = false;
+    bool hebrew = false;
+    const int rows = std::clamp(int(m_intLin.Wl.count), 1, kSearchRows);
+    for (int r = 0; r < rows; ++r) {
+        const RowScript script = RowTextForm::forRow(m_intLin, r).script();
+        greek = greek || script == RowScript::Greek;
+        hebrew = hebrew || script == RowScript::Hebrew;
+    }
+    const bool inter = interlinearPage();
+    m_ignoreAccents->setVisible(inter && greek);
+    m_ignorePoints->setVisible(inter && hebrew);
 }
 
 void TFrmSearch::widenColumn(int column)
@@ -360,8 +449,10 @@ void TFrmSearch::buildAlphabet(int row)
     const int n = std::min<int>(s.charTableCount, int(chars.size()));
     for (int i = 0; i < n; ++i) {
         auto *b = new QToolButton(m_alphabet);
+        b->setObjectName(QStringLiteral("btnLetter%1").arg(i + 1));
         b->setFixedSize(15, 20);
-        b->setText(chars[i]);
+        // The letters are kept in their stored form; the button shows what they draw.
+        b->setText(sublinearDisplayText(m_intLin, slot, chars[i].toLatin1()));
         b->setToolTip(hints.value(i));
         if (!s.fonts[0].name.isEmpty())
             b->setFont(QFont(s.fonts[0].name));
@@ -392,17 +483,19 @@ QString TFrmSearch::assistFile(int row) const
     return m_intLin.DataDir + sublinearDisplayName(m_intLin, row) + QStringLiteral(".wzd");
 }
 
+bool TFrmSearch::hasAssistant(int row) const
+{
+    const QString file = assistFile(row);
+    if (file.isEmpty() || !QFile::exists(file))
+        return false;
+    IniFile ini(file);
+    return ini.load() && ini.hasKey(QStringLiteral("wizard"), QStringLiteral("1"));
+}
+
 void TFrmSearch::updateAssist()
 {
-    bool offered = false;
-    if (interlinearPage()) {
-        const QString file = assistFile(std::max(0, m_grid->currentRow()));
-        if (!file.isEmpty() && QFile::exists(file)) {
-            IniFile ini(file);
-            offered = ini.load() && ini.hasKey(QStringLiteral("wizard"), QStringLiteral("1"));
-        }
-    }
-    m_assist->setVisible(offered);
+    // Without an assistant of its own a row is helped by the short page on what to type.
+    m_assist->setVisible(interlinearPage());
 }
 
 void TFrmSearch::setSwitchOffered(bool offered, bool newTestament)
@@ -430,6 +523,7 @@ void TFrmSearch::pageChanged()
     m_switch->setVisible(inter && m_switchOffered);
     m_cview->setVisible(inter);
     updateAssist();
+    updateFoldingBoxes();
 }
 
 // --- History -------------------------------------------------------------------------------

@@ -131,6 +131,14 @@ public:
     QPushButton *switchButton() const { return m_switch; }
     QPushButton *assistButton() const { return m_assist; }
     QWidget *alphabetBar() const { return m_alphabet; }
+    QCheckBox *ignoreAccentsBox() const { return m_ignoreAccents; }
+    QCheckBox *ignorePointsBox() const { return m_ignorePoints; }
+    // "Ignore accents" and "Ignore points"; setting them also sets the engine's folding.
+    TextFolding folding() const;
+    void setFolding(const TextFolding &folding);
+    // The row has an assistant file (display name + ".wzd" with key "1" in "wizard").
+    bool hasAssistant(int row) const;
+    QString assistFile(int row) const;
     TfrmHistory *historyPopup() const { return m_historyPopup; }
     // The query text typed into word cell `cell` (1..10), row `row`.
     void setCellText(int cell, int row, const QString &text);
@@ -147,10 +155,14 @@ Q_SIGNALS:
     // box when its query came from the match form (mode byte 4).
     void advancedSearchOpened();
     void assistRequested(int row, int cell);
-    void infoRequested(const QString &html);
+    // A click on the name of row `row`: the database information on it, `html` its title as a
+    // link.
+    void infoRequested(int row, const QString &html);
     void helpRequested(const QString &page);
     void keyForwarded(int key, Qt::KeyboardModifiers modifiers);
     void logicModeChanged(int mode);
+    // The user switched "Ignore accents" or "Ignore points".
+    void foldingChanged(const zep::TextFolding &folding);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -164,7 +176,7 @@ private:
     void widenColumn(int column);
     int wordListSearchAll();
     QList<QueryRowForm> rowForms() const;
-    QString assistFile(int row) const;
+    void updateFoldingBoxes();
 
     TSearch &m_engine;
     TintLin &m_intLin;
@@ -187,6 +199,8 @@ private:
     QPushButton *m_cview = nullptr;
     QPushButton *m_switch = nullptr;
     QPushButton *m_assist = nullptr;
+    QCheckBox *m_ignoreAccents = nullptr;
+    QCheckBox *m_ignorePoints = nullptr;
     QWidget *m_alphabet = nullptr;
     QHBoxLayout *m_alphabetLayout = nullptr;
     TfrmHistory *m_historyPopup = nullptr;

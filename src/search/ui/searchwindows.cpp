@@ -5,6 +5,7 @@
 #include "search/ui/srchresults.h"
 
 #include "app/settings.h"
+#include "help/helpwindow.h"
 #include "search/search.h"
 #include "search/wordgpsource.h"
 #include "textdb/calcpos.h"
@@ -12,6 +13,8 @@
 #include "textdb/wordgp.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QTableWidget>
 
 #include <algorithm>
 
@@ -36,7 +39,8 @@ struct SearchWindows::TrnReader
 
 SearchWindows::SearchWindows(TintLin &intLin, TSettings *settings, MessageSink &messages,
                              QWidget *mainWindow)
-    : QObject(mainWindow), m_engine(std::make_unique<TSearch>(intLin, messages))
+    : QObject(mainWindow), m_engine(std::make_unique<TSearch>(intLin, messages)), m_intLin(intLin),
+      m_settings(settings)
 {
     // The results panel is reparented into its dock; the forms stay on top of the window.
     m_results = new TSrchResults(*m_engine, intLin, settings, mainWindow);
@@ -58,6 +62,51 @@ SearchWindows::SearchWindows(TintLin &intLin, TSettings *settings, MessageSink &
     connect(m_form, &TFrmSearch::logicModeChanged, m_match,
             [this](int mode) { m_match->LogicMode = quint8(std::max(0, mode)); });
     m_engine->ResultReady = [this] { m_results->ShowResults(); };
+
+    m_status = new QLabel(mainWindow);
+    m_status->setObjectName(QStringLiteral("lblSearchStatus"));
+    m_status->setMargin(4);
+    m_item = new QLabel(mainWindow);
+    m_item->setObjectName(QStringLiteral("lblSearchItem"));
+    m_item->setMargin(4);
+    m_item->setToolTip(QStringLiteral("First hit shown in the search results"));
+    connect(m_results, &TSrchResults::statusTextChanged, m_status, &QLabel::setText);
+    connect(m_results, &TSrchResults::itemLabelChanged, m_item, &QLabel::setText);
+    m_engine->StatusChanged = [this](const QString &text) { m_status->setText(text); };
+
+    // "&Assist" and a click on a row name open the help on what the row holds and takes.
+    auto rowHelp = [this](int row) {
+        showHelpPage(m_form, QStringLiteral("SearchRows.html#") + rowHelpAnchor(row));
+    };
+    connect(m_form, &TFrmSearch::assistRequested, this, [rowHelp](int row, int) { rowHelp(row); });
+    connect(m_form, &TFrmSearch::infoRequested, this,
+            [rowHelp](int row, const QString &) { rowHelp(row); });
+    connect(m_form, &TFrmSearch::foldingChanged, this, [this](const TextFolding &f) {
+        if (m_settings) {
+            m_settings->IgnoreAccents = f.ignoreAccents;
+            m_settings->IgnorePoints = f.ignorePoints;
+        }
+    });
+}
+
+QString SearchWindows::rowHelpAnchor(int row) const
+{
+    if (row <= 0)
+        return QStringLiteral("main");
+    return sublinearDisplayName(m_intLin, row);
+}
+
+void SearchWindows::textChanged(bool newMainText, bool switchOffered, bool newTestament)
+{
+    if (newMainText && m_results->savedOptions().Interlinear) {
+        m_results->ResetForNewText();
+        m_status->clear();
+        m_item->clear();
+    }
+    if (m_settings)
+        m_form->setFolding({m_settings->IgnoreAccents, m_settings->IgnorePoints});
+    m_form->LayoutGrid();
+    m_form->setSwitchOffered(switchOffered, newTestament);
 }
 
 SearchWindows::~SearchWindows()
@@ -94,6 +143,8 @@ void SearchWindows::loadState(const TSettings &settings)
     m_match->LogicMode = quint8(m_form->logicBox()->currentIndex());
     m_match->setRange(FormatPassage(settings.searchRangeStart),
                       FormatPassage(settings.searchRangeEnd));
+    m_form->setFolding({settings.IgnoreAccents, settings.IgnorePoints});
+    m_form->LayoutGrid();
 }
 
 void SearchWindows::saveState(TSettings &settings) const

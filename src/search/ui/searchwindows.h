@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+class QLabel;
 class QWidget;
 
 namespace zep {
@@ -51,6 +52,17 @@ public:
     // Shows the search form on the given page (0 "Translation", 1 "Interlinear").
     void showSearchForm(int page);
 
+    // The main text, a preset or the sublinears changed: the grid is laid out again, the
+    // folding options come from the settings, and results of the interlinear that was
+    // there before are reset when the main text is another one. "switch" is offered when a
+    // preset of the other testament exists; `newTestament` is the testament loaded now.
+    void textChanged(bool newMainText, bool switchOffered, bool newTestament);
+
+    // The search's status text ("12 found in 9 verses") and the first hit drawn, for the
+    // main window's tool bar.
+    QLabel *statusLabel() const { return m_status; }
+    QLabel *itemLabel() const { return m_item; }
+
 Q_SIGNALS:
     // The display's search tags on or off.
     void searchTagsChanged(bool on);
@@ -58,11 +70,16 @@ Q_SIGNALS:
 private:
     struct TrnReader;
     TrnReader *reader(int trnNr) const;
+    QString rowHelpAnchor(int row) const;
 
     std::unique_ptr<TSearch> m_engine;
     std::vector<std::unique_ptr<WordGPSearchSource>> m_sources;
     std::vector<std::unique_ptr<TrnReader>> m_readers;
     QStringList m_names;
+    TintLin &m_intLin;
+    TSettings *m_settings = nullptr;
+    QLabel *m_status = nullptr;
+    QLabel *m_item = nullptr;
     TSrchResults *m_results = nullptr;
     TFrmSearchText *m_match = nullptr;
     TFrmSearch *m_form = nullptr;

@@ -58,11 +58,6 @@ protected:
     {
         m_panel->drawAreaDoubleClicked(int(e->position().y()));
     }
-    void mouseMoveEvent(QMouseEvent *e) override
-    {
-        m_panel->drawAreaMouseMoved(e->position().toPoint());
-    }
-    void leaveEvent(QEvent *) override { m_panel->drawAreaMouseMoved(QPoint(-1, -1)); }
 
 private:
     TSrchResults *m_panel;
@@ -655,21 +650,15 @@ qint32 TSrchResults::hitAtY(int y) const
     return -1;
 }
 
-qint32 TSrchResults::wordAt(const QPoint &pt) const
+qint32 TSrchResults::wordAt(const QPoint &pt, QRect *rect) const
 {
     for (const DrawnWord &w : m_words)
-        if (w.rect.contains(pt))
+        if (w.rect.contains(pt)) {
+            if (rect)
+                *rect = w.rect;
             return w.position;
+        }
     return -1;
-}
-
-void TSrchResults::drawAreaMouseMoved(const QPoint &pt)
-{
-    const qint32 pos = wordAt(pt);
-    if (pos == m_hovered)
-        return;
-    m_hovered = pos;
-    Q_EMIT wordHovered(pos, m_area->mapToGlobal(pt));
 }
 
 void TSrchResults::drawAreaDoubleClicked(int y)
@@ -840,12 +829,11 @@ void TSrchResults::SyncAllRenderings(int target, quint8 modeByte, const tSrchQue
 
 QString TSrchResults::verseListText() const
 {
-    const TCalcpos *books = bookTable();
-    QString shortName;
-    if (books) {
-        shortName = books->bookCount() >= 0 ? books->book(0).Abbr : QString();
-        if (shortName.isEmpty())
-            shortName = books->Name();
+    // The book table is named after its text: the main text, or the translation searched.
+    QString shortName = m_saved.Interlinear ? m_intLin.MainTextName : QString();
+    if (!m_saved.Interlinear) {
+        const TCalcpos *books = bookTable();
+        shortName = books ? books->Name() : QString();
     }
     QString title = QStringLiteral("Search Results ") + QString::number(m_engine.VerseCount) +
                     QStringLiteral(" verses") + QStringLiteral(" - ") +

@@ -127,9 +127,9 @@ public:
     // Hit index of the block at `y` of the drawing area, -1 none.
     qint32 hitAtY(int y) const;
     // Word position drawn at `pt` of the drawing area (interlinear blocks drawn by the layout
-    // engine), -1 none.
-    qint32 wordAt(const QPoint &pt) const;
-    void drawAreaMouseMoved(const QPoint &pt);
+    // engine), -1 none; `rect` gets the word's rectangle. The parsing pop-up asks it, as over
+    // the interlinear window.
+    qint32 wordAt(const QPoint &pt, QRect *rect = nullptr) const;
     void drawAreaDoubleClicked(int y);
     const QImage &bitmap() const { return m_bitmap; }
 
@@ -168,9 +168,6 @@ Q_SIGNALS:
     // The verse search ran again; the main window redraws its passage.
     void refreshRequested();
     void keyForwarded(int key, Qt::KeyboardModifiers modifiers);
-    // The mouse moved onto another drawn word (-1: off the words), for the hint and the cell
-    // view as over the interlinear window.
-    void wordHovered(qint32 position, const QPoint &globalPos);
     // The display's search tags on or off.
     void searchTagsChanged(bool on);
 
@@ -215,7 +212,6 @@ private:
         qint32 position;
     };
     QList<DrawnWord> m_words; // word cells of the drawn blocks
-    qint32 m_hovered = -1;
     QImage m_bitmap;
     QTimer m_flashTimer;
     bool m_filling = false;

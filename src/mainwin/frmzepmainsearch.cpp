@@ -362,8 +362,8 @@ void TFrmZEPMain::pickMatchRange(QLineEdit *target)
     if (!m_selPas || !target)
         return;
     m_matchRangeTarget = target;
-    m_selPas->selectorPurpose = PurposeMatchRange;
-    m_selPas->pmPassage->popup(QCursor::pos());
+    if (QMenu *menu = rangeMenu(PurposeMatchRange))
+        menu->popup(QCursor::pos());
 #else
     (void)target;
 #endif

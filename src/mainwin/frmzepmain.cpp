@@ -35,10 +35,6 @@
 #include "concordant/ui/cview.h"
 #endif
 
-#ifdef ZEP_HAVE_NAVIGATION
-#include "navigation/frmselpas.h"
-#endif
-
 #include <QAbstractSpinBox>
 #include <QActionGroup>
 #include <QApplication>
@@ -1113,10 +1109,6 @@ bool TFrmZEPMain::RunWordAction()
     if (m_app.StartingUp)
         return false;
     const TWordAction &a = m_actions.entry(clickContext);
-#ifdef ZEP_HAVE_NAVIGATION
-    if (clickContext == ClickSelector && a.code == PurposeMatchRange)
-        return takeMatchRange(SelectorPassage);
-#endif
     switch (a.code) {
     case ActNone:
         return false;

@@ -277,9 +277,6 @@ private:
     QString otherTestamentPreset() const;
     // After a preset or the settings loaded the texts again: the search windows follow.
     void searchTextChanged(bool newMainText);
-    // The match form's range fields take a passage from the passage menu.
-    void pickMatchRange(QLineEdit *target);
-    bool takeMatchRange(const TPassageRef &passage);
     void selectLayout(int n);
     bool panelHasContent(int tag) const;
     void setPanelCollapsed(int tag, bool collapsed);
@@ -359,7 +356,6 @@ private:
     bool m_browseMode = false;
     bool m_restackPending = false;
     SearchWindows *m_search = nullptr;
-    QPointer<QLineEdit> m_matchRangeTarget;
     TCView *m_cview = nullptr;
     TFrmSelPas *m_selPas = nullptr;
     std::shared_ptr<TmemoNote> m_memo; // shared: its deleter is made where the type is known

@@ -24,20 +24,14 @@
 #include "display/ui/frminfo2.h"
 #include "display/ui/intlinwin.h"
 #endif
-#ifdef ZEP_HAVE_NAVIGATION
-#include "navigation/frmselpas.h"
-#endif
 #include "app/settingsaccess.h"
 #include "mainwin/wordactions.h"
 #include "search/positionmap.h"
-#include "textdb/passageref.h"
 
-#include <QCursor>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QImage>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
@@ -112,7 +106,6 @@ void TFrmZEPMain::createSearchWindows()
         panelRestore(PanelCV, StackRestoreMinimized);
     };
     connect(match, &TFrmSearchText::concordantRestoreRequested, this, restoreConcordant);
-    connect(match, &TFrmSearchText::passageMenuRequested, this, &TFrmZEPMain::pickMatchRange);
     TFrmSearch *form = m_search->searchForm();
     connect(form, &TFrmSearch::resultsMinimizeRequested, this, [this] {
         if (!panelState(PanelSR).minimized)
@@ -354,28 +347,6 @@ void TFrmZEPMain::searchTextChanged(bool newMainText)
 #else
     (void)newMainText;
 #endif
-}
-
-void TFrmZEPMain::pickMatchRange(QLineEdit *target)
-{
-#ifdef ZEP_HAVE_NAVIGATION
-    if (!m_selPas || !target)
-        return;
-    m_matchRangeTarget = target;
-    if (QMenu *menu = rangeMenu(PurposeMatchRange))
-        menu->popup(QCursor::pos());
-#else
-    (void)target;
-#endif
-}
-
-bool TFrmZEPMain::takeMatchRange(const TPassageRef &passage)
-{
-    if (!m_matchRangeTarget)
-        return false;
-    m_matchRangeTarget->setText(FormatPassage(passage));
-    m_matchRangeTarget = nullptr;
-    return true;
 }
 
 void TFrmZEPMain::showSearchAsF3(int page)

@@ -47,6 +47,13 @@ bool writeAll(int fd, const QByteArray &data)
 
 } // namespace
 
+bool isPlainFileName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           !name.contains(QChar(0));
+}
+
 bool isTemporaryFileName(const QString &fileName)
 {
     return fileName.startsWith(QLatin1Char('.')) && fileName.contains(kTempMark);

@@ -27,6 +27,11 @@ bool writeTemporaryBeside(const QString &path, const QByteArray &data, QString &
 // rename(2): replaces `to` in one step.
 bool replaceFile(const QString &from, const QString &to, QString *error = nullptr);
 
+// A name that stays inside the folder it is joined to: not empty, not "." or "..", without a
+// path separator or NUL. Names read from presets, settings and data files are checked with it
+// before they become paths.
+bool isPlainFileName(const QString &name);
+
 // Flushes the directory entry changes of `dir` (renames, links, removals) to the disk.
 bool syncDirectory(const QString &dir);
 

@@ -61,7 +61,7 @@ int TintLin::LoadWordList(int slot)
         return 6;
     Tsubl &s = Wl.slot(slot);
     QByteArray file;
-    if (!readWholeFile(slotPath(slot), file)) {
+    if (!isPlainFileName(s.fileName) || !readWholeFile(slotPath(slot), file)) {
         s.clearHeaderFields();
         Entries[size_t(slot)].clear();
         s.count = 0;
@@ -96,6 +96,8 @@ int TintLin::LoadSelectors(int slot)
         return 2;
     tWLxData &sel = Selectors[size_t(slot)];
     sel.clear();
+    if (!isPlainFileName(Wl.slot(slot).fileName))
+        return 2;
     return readSelectorFile(DataDir + selectorFileName(Wl.slot(slot).fileName), sel);
 }
 
@@ -219,6 +221,11 @@ bool TintLin::LoadAtStartUp(MessageSink &messages, const std::function<void(int)
     }
     Special = TSpecialSlots();
 
+    if (!isPlainFileName(MainTextName)) {
+        messages.error(InterlinearDir + MainTextName +
+                       QStringLiteral(" is not a text of the interlinear folder"));
+        return false;
+    }
     QString reasons;
     if (LoadWordList(0) != 0)
         reasons += QStringLiteral(" Could not load the Main text");
@@ -243,6 +250,12 @@ bool TintLin::LoadAtStartUp(MessageSink &messages, const std::function<void(int)
         const QString fileName = Wl.slot(i).fileName;
         if (fileName.isEmpty())
             continue;
+        // "../WLC/strong.wl" would read, and edits would rewrite, another text's files.
+        if (!isPlainFileName(fileName)) {
+            messages.information(InterlinearDir + MainTextName + QLatin1Char('/') + fileName +
+                                 QStringLiteral(" is not a file of the text's folder"));
+            continue;
+        }
         if (!recoverInterruptedSave(fileName, messages))
             continue;
         if (!QFileInfo::exists(DataDir + fileName))
@@ -340,7 +353,8 @@ bool TintLin::ReadGroundStream()
     Ont.clear();
 
     QByteArray file;
-    if (!readWholeFile(DataDir + MainTextName + QStringLiteral(".gs"), file))
+    if (!isPlainFileName(MainTextName) ||
+        !readWholeFile(DataDir + MainTextName + QStringLiteral(".gs"), file))
         return false;
     GroundStreamContent content;
     if (parseGroundStreamFile(file, content) != GroundStreamResult::Ok)
@@ -358,7 +372,8 @@ bool TintLin::ReadGroundStream()
 QString TintLin::Coverage(const QString &textName) const
 {
     QByteArray file;
-    if (!readWholeFile(
+    if (!isPlainFileName(textName) ||
+        !readWholeFile(
             InterlinearDir + textName + QLatin1Char('/') + textName + QStringLiteral(".gs"), file))
         return {};
     GroundStreamContent content;

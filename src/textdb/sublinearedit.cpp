@@ -1,5 +1,6 @@
 #include "textdb/sublinearedit.h"
 
+#include "core/atomicfile.h"
 #include "core/messages.h"
 #include "textdb/editcommit.h"
 #include "textdb/editlog.h"
@@ -350,9 +351,7 @@ int SublinearEditor::AcceptDefaults(int sublinear, const QList<qint32> &places)
 bool SublinearEditor::CreateSublinear(const QString &name, quint8 selectorValue)
 {
     // The name comes from the user: it must stay a file in the data directory.
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
-        name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
-        name.contains(QChar(0))) {
+    if (!isPlainFileName(name)) {
         m_messages.warning(QStringLiteral("Not a valid sublinear name: ") + name);
         return false;
     }

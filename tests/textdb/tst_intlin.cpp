@@ -113,6 +113,35 @@ private Q_SLOTS:
         QCOMPARE(f.lin.Special, expected);
     }
 
+    // A preset's name that leads out of the text's folder (another text's Strong list) is
+    // refused with a message; the slots after it move up.
+    void nameOutsideTheTextsFolderIsRefused()
+    {
+        Fixture f;
+        QVERIFY(f.fx.writeMainText(kMain, smallStream(), mainList(),
+                                   {sublinear("TL_KJV.wl", {{"the"}, {"word"}, {"in"}, {"a"}})}));
+        QVERIFY(f.fx.writeMainText(QStringLiteral("OTHER"), smallStream(), mainList(),
+                                   {sublinear("strong.wl", {{"1"}, {"2"}, {"3"}, {"4"}})}));
+        f.preset({"../OTHER/strong.wl", "TL_KJV.wl"});
+        QVERIFY(f.lin.ReadGroundStream());
+        QVERIFY(f.lin.LoadAtStartUp(f.sink));
+        QCOMPARE(loadedFiles(f.lin), QStringList{"TL_KJV.wl"});
+        QCOMPARE(f.lin.Special.strong, 0);
+        QCOMPARE(f.sink.texts(), QStringList{f.lin.InterlinearDir + kMain +
+                                             "/../OTHER/strong.wl is not a file of the text's "
+                                             "folder"});
+
+        // A main text name that is a path is refused before anything is read.
+        TintLin other;
+        other.InterlinearDir = f.fx.interlinearDir();
+        other.setMainText(QStringLiteral("../") + kMain);
+        QVERIFY(!other.ReadGroundStream());
+        RecordingMessageSink sink;
+        QVERIFY(!other.LoadAtStartUp(sink));
+        QCOMPARE(sink.texts(), QStringList{other.InterlinearDir + "../" + kMain +
+                                           " is not a text of the interlinear folder"});
+    }
+
     void sublinearFailures_data()
     {
         QTest::addColumn<int>("damage");

@@ -1,11 +1,12 @@
 #include "app/translationslots.h"
 
+#include "core/messages.h"
 #include "textdb/calcpos.h"
 #include "textdb/wordgp.h"
 
 namespace zep {
 
-TranslationSlots::TranslationSlots(MessageSink *messages)
+TranslationSlots::TranslationSlots(MessageSink *messages) : m_messages(messages)
 {
     for (int i = 0; i < kSlots; ++i) {
         m_books[i] = std::make_unique<TCalcpos>(messages);
@@ -40,6 +41,8 @@ int TranslationSlots::init(const QString &programDir, const QStringList &names,
         text.setDir(dir);
         text.setName(name);
         m_open[i] = text.init();
+        if (!m_open[i] && !text.damage().isEmpty() && m_messages)
+            m_messages->error(text.damage());
         if (m_open[i]) {
             ++opened;
             if (label)

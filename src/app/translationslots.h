@@ -53,6 +53,7 @@ private:
     std::array<std::unique_ptr<TWordGP>, kSlots> m_texts;
     std::array<bool, kSlots> m_open{};
     QStringList m_names;
+    MessageSink *m_messages = nullptr;
 };
 
 } // namespace zep

@@ -1,6 +1,7 @@
 #include "cli/toolcommand.h"
 #include "cli/toolcommands.h"
 #include "cli/tooldatabase.h"
+#include "core/messages.h"
 #include "search/searchcommand.h"
 #include "search/wordgpsource.h"
 
@@ -35,8 +36,11 @@ int runSearchToolCommand(ToolInvocation &inv)
                 continue;
             auto source =
                 std::make_unique<WordGPSearchSource>(programDir + t + QStringLiteral(".t/"), t);
-            if (!source->isOpen())
+            if (!source->isOpen()) {
+                if (!source->damage().isEmpty())
+                    inv.messages.error(source->damage());
                 return nullptr;
+            }
             opened.push_back(std::move(source));
             return opened.back().get();
         }

@@ -12,6 +12,7 @@
 #include "textdb/parsing.h"
 #include "textdb/passageref.h"
 #include "textdb/transliteration.h"
+#include "textdb/wordgp.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -85,12 +86,16 @@ void writeParsing(TintLin &il, int slot, qint32 place, QTextStream &out)
 
 // One line per translation slot: its name, a tab and the text of each verse from `first`
 // through `last` as the panel shows it, control codes as export tags. A translation that
-// lacks the passage gives its name alone.
-void writeTranslations(const QString &programDir, const TPassageRef &first, const TPassageRef &last,
-                       QTextStream &out)
+// lacks the passage, or could not be opened, gives its name alone; a damaged one is reported
+// and gives false.
+bool writeTranslations(const QString &programDir, const TPassageRef &first, const TPassageRef &last,
+                       QTextStream &out, MessageSink &messages)
 {
-    TranslationSlots slots;
+    TranslationSlots slots(&messages);
     slots.init(programDir, translationNames(programDir));
+    bool whole = true;
+    for (int slot = 1; slot <= slots.count(); ++slot)
+        whole = whole && slots.TrnWordGP(slot).damage().isEmpty();
     for (int slot = 1; slot <= slots.count(); ++slot) {
         TtrnNote reader;
         reader.setTranslation(slot, slots.names()[slot - 1], &slots.TrnWordGP(slot), &slots.TrnCalcpos(slot));
@@ -108,6 +113,7 @@ void writeTranslations(const QString &programDir, const TPassageRef &first, cons
         }
         out << reader.sourceName() << "\t" << texts.join(QLatin1Char(' ')) << "\n";
     }
+    return whole;
 }
 
 } // namespace
@@ -164,8 +170,9 @@ int runShowCommand(ToolInvocation &inv)
         if (parsingSlot > 0)
             writeParsing(il, parsingSlot, place, inv.out);
     }
-    if (o.translations)
-        writeTranslations(db.dirs().programDir, *ParsePassage(o.first), *ParsePassage(o.last), inv.out);
+    if (o.translations && !writeTranslations(db.dirs().programDir, *ParsePassage(o.first),
+                                             *ParsePassage(o.last), inv.out, inv.messages))
+        return 1;
     return 0;
 }
 

@@ -122,6 +122,22 @@ bool Tnotes::load(const QString &path, QStringList &lines)
         return false;
     }
     lines = splitNoteLines(decodeNotesText(bytes));
+    // Notes are looked up by a scan that stops at the first larger key: keys out of order
+    // would show another verse's note or none.
+    int previous = -1;
+    for (const QString &line : std::as_const(lines)) {
+        if (!isKeyLine(line))
+            continue;
+        const int k = lineKey(line);
+        if (k <= previous) {
+            m_error = 3;
+            m_messages.error(QStringLiteral("The notes file ") + path +
+                             QStringLiteral(" is damaged: its verses are out of order."));
+            lines.clear();
+            return false;
+        }
+        previous = k;
+    }
     return true;
 }
 

@@ -16,6 +16,8 @@ public:
 
     // False when the book table or the word files cannot be read.
     bool isOpen() const { return m_open; }
+    // Which file is damaged when the translation could not be opened; empty when it is whole.
+    QString damage() const { return m_reader.damage(); }
 
     qint32 wordCount() const override { return m_reader.vocabularySize(); }
     QByteArray wordText(qint32 word) const override { return m_reader.WordText(int(word)); }

@@ -117,18 +117,31 @@ QString TWordGP::filePath(const QString &extension) const
     return exact;
 }
 
+bool TWordGP::damaged(const QString &extension, const QString &why)
+{
+    m_damage = filePath(extension) + QStringLiteral(" is damaged: ") + why;
+    clear();
+    return false;
+}
+
 bool TWordGP::init()
 {
     clear();
+    m_damage.clear();
     QByteArray lengths, hundreds, blob;
     if (!readWholeFile(filePath(QStringLiteral(".WI1")), lengths)
         || !readWholeFile(filePath(QStringLiteral(".WI2")), hundreds)
         || !readWholeFile(filePath(QStringLiteral(".wgp")), blob))
         return false;
 
+    // The three vocabulary files describe each other exactly: a cut or swapped file shows as a
+    // size or offset that does not fit, and would otherwise give other words than stored.
+    if (lengths.size() > kFirstControlCode)
+        return damaged(QStringLiteral(".WI1"), QStringLiteral("more words than codes"));
     const qsizetype groups = (lengths.size() + 99) / 100;
-    if (groups > kMaxHundredGroups || hundreds.size() < groups * 4)
-        return false;
+    if (hundreds.size() != groups * 4)
+        return damaged(QStringLiteral(".WI2"),
+                       QStringLiteral("its size does not fit the word count of the .WI1"));
     ByteReader r(hundreds);
     m_hundreds.reserve(groups);
     for (qsizetype k = 0; k < groups; ++k)
@@ -137,24 +150,85 @@ bool TWordGP::init()
     m_blob = blob;
     // Every word's offset once, so a search that reads the whole vocabulary does no sums.
     m_offsets.resize(m_lengths.size());
-    for (qsizetype g = 0; g < groups; ++g) {
-        qint64 offset = qint64(m_hundreds[g]) - 1;
-        for (qsizetype n = g * 100; n < qMin<qsizetype>((g + 1) * 100, m_lengths.size()); ++n) {
-            const int length = quint8(m_lengths[n]);
-            m_offsets[n] = offset >= 0 && offset + length <= m_blob.size() ? qint32(offset) : -1;
-            offset += length;
-        }
+    qint64 offset = 0;
+    for (qsizetype n = 0; n < m_lengths.size(); ++n) {
+        if (n % 100 == 0 && qint64(m_hundreds[n / 100]) - 1 != offset)
+            return damaged(QStringLiteral(".WI2"),
+                           QStringLiteral("word offsets do not fit the .WI1 word lengths"));
+        m_offsets[n] = qint32(offset);
+        offset += quint8(m_lengths[n]);
     }
+    if (offset != m_blob.size())
+        return damaged(QStringLiteral(".Wgp"),
+                       QStringLiteral("its size does not fit the .WI1 word lengths"));
 
     m_stream.setFileName(filePath(QStringLiteral(".GD")));
     if (!m_stream.open(QIODevice::ReadOnly)) {
         clear();
         return false;
     }
+    if (!checkStream())
+        return false;
     m_lastRecord = qint32(m_stream.size() / 2) - 1;
     const QList<quint16> head = readRecords(0, 1);
     m_header = head.isEmpty() ? 0 : head.first();
     collectPunctuation();
+    return true;
+}
+
+bool TWordGP::checkStream()
+{
+    const QString gd = QStringLiteral(".GD");
+    const QByteArray bytes = m_stream.readAll();
+    m_stream.seek(0);
+    if (bytes.size() < 4 || bytes.size() % 2 != 0)
+        return damaged(gd, QStringLiteral("too short or cut inside a record"));
+    const qsizetype records = bytes.size() / 2;
+    auto at = [&](qsizetype i) {
+        return quint16(quint8(bytes[2 * i]) | (quint8(bytes[2 * i + 1]) << 8));
+    };
+    if (!isVerseMarker(at(1)))
+        return damaged(gd, QStringLiteral("the text does not begin with a verse"));
+    const qsizetype vocabulary = m_lengths.size();
+    for (qsizetype i = 1; i < records; ++i) {
+        const quint16 c = at(i);
+        if (isVerseMarker(c)) {
+            // The verse-information code follows every marker; it is no word.
+            if (i + 1 >= records || isVerseMarker(at(i + 1)))
+                return damaged(gd, QStringLiteral("verse at record %1 without its information")
+                                       .arg(i));
+            ++i;
+            continue;
+        }
+        if (c < kFirstControlCode && c >= vocabulary)
+            return damaged(gd, QStringLiteral("word code %1 at record %2 is outside the "
+                                              "vocabulary of %3 words")
+                                   .arg(c)
+                                   .arg(i)
+                                   .arg(vocabulary));
+    }
+    // The book table's chapters must start on verses of this stream, in order, and hold as
+    // many verses as the table says: a cut stream or table shows here.
+    const int chapters = m_books.recordCount();
+    for (int k = 0; k < chapters; ++k) {
+        const qint32 start = m_books.record(k).Start;
+        const qint32 end = k + 1 < chapters ? m_books.record(k + 1).Start : qint32(records);
+        auto wrong = [&](const QString &what) {
+            return damaged(gd, QStringLiteral("chapter %1 of the book table (.gdi) %2")
+                                   .arg(k + 1)
+                                   .arg(what));
+        };
+        if (start < 1 || start >= records || end < start || !isVerseMarker(at(start)))
+            return wrong(QStringLiteral("does not start on a verse of the text"));
+        int verses = 0;
+        for (qint32 i = start; i < end; ++i)
+            if (isVerseMarker(at(i)))
+                ++verses;
+        if (verses != m_books.record(k).Verses)
+            return wrong(QStringLiteral("has %1 verses, the text %2")
+                             .arg(m_books.record(k).Verses)
+                             .arg(verses));
+    }
     return true;
 }
 

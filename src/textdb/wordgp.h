@@ -46,9 +46,12 @@ public:
     QString Dir() const { return m_dir; }
     void setDir(const QString &dir);
 
-    // Loads the vocabulary and opens the stream; false when a file is missing or unreadable
-    // (the slot then stays closed and reads give nothing).
+    // Loads the vocabulary and opens the stream; false when a file is missing, unreadable or
+    // damaged (the slot then stays closed and reads give nothing).
     bool init();
+    // After a failed init: which file is damaged and how, for the user; empty when the files
+    // were only missing.
+    QString damage() const { return m_damage; }
     bool isOpen() const { return m_stream.isOpen(); }
     // Opens the stream when closed, closes it when open.
     void OpenClose();
@@ -116,6 +119,8 @@ public:
     QList<quint16> readRecords(qint32 start, int count);
 
 private:
+    bool damaged(const QString &extension, const QString &why);
+    bool checkStream();
     void clear();
     QString filePath(const QString &extension) const;
     void collectPunctuation();
@@ -139,6 +144,7 @@ private:
     quint16 m_lastVerse = 0;
     quint16 m_verseBuf = 0;
     quint8 m_error = 0;
+    QString m_damage;
     bool m_verseExist = false;
     TPassageRef m_current;
     TPassageRef m_previous;

@@ -94,8 +94,9 @@ bool writeTranslations(const QString &programDir, const TPassageRef &first, cons
     TranslationSlots slots(&messages);
     slots.init(programDir, translationNames(programDir));
     bool whole = true;
+    // Without its chapter table a translation cannot be placed on any passage.
     for (int slot = 1; slot <= slots.count(); ++slot)
-        whole = whole && slots.TrnWordGP(slot).damage().isEmpty();
+        whole = whole && slots.isOpen(slot) && slots.TrnCalcpos(slot).recordCount() > 0;
     for (int slot = 1; slot <= slots.count(); ++slot) {
         TtrnNote reader;
         reader.setTranslation(slot, slots.names()[slot - 1], &slots.TrnWordGP(slot), &slots.TrnCalcpos(slot));

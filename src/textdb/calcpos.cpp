@@ -174,12 +174,15 @@ bool TCalcpos::loadGdi(const QString &path)
     const QByteArray bytes = f.read(qint64(kMaxChapterRecords + 1) * TChapterRec::kSize);
     QList<TChapterRec> records;
     if (f.error() != QFileDevice::NoError || !f.atEnd() ||
-        !decodeChapterRecords(bytes, records, kMaxChapterRecords)) {
+        !decodeChapterRecords(bytes, records, kMaxChapterRecords) || records.isEmpty() ||
+        !setChapterRecords(records)) {
         if (m_beep)
             m_beep();
+        if (m_messages)
+            m_messages->error(path + QStringLiteral(" is damaged: not a table of chapters"));
         return false;
     }
-    return setChapterRecords(records);
+    return true;
 }
 
 bool TCalcpos::loadBk(const QString &path)

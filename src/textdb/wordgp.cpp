@@ -141,7 +141,7 @@ bool TWordGP::init()
     const qsizetype groups = (lengths.size() + 99) / 100;
     if (hundreds.size() != groups * 4)
         return damaged(QStringLiteral(".WI2"),
-                       QStringLiteral("its size does not fit the word count of the .WI1"));
+                       QStringLiteral("its size does not fit the word count of ") + m_name + QStringLiteral(".WI1"));
     ByteReader r(hundreds);
     m_hundreds.reserve(groups);
     for (qsizetype k = 0; k < groups; ++k)
@@ -154,13 +154,13 @@ bool TWordGP::init()
     for (qsizetype n = 0; n < m_lengths.size(); ++n) {
         if (n % 100 == 0 && qint64(m_hundreds[n / 100]) - 1 != offset)
             return damaged(QStringLiteral(".WI2"),
-                           QStringLiteral("word offsets do not fit the .WI1 word lengths"));
+                           QStringLiteral("its word offsets do not fit the word lengths of ") + m_name + QStringLiteral(".WI1"));
         m_offsets[n] = qint32(offset);
         offset += quint8(m_lengths[n]);
     }
     if (offset != m_blob.size())
         return damaged(QStringLiteral(".Wgp"),
-                       QStringLiteral("its size does not fit the .WI1 word lengths"));
+                       QStringLiteral("its size does not fit the word lengths of ") + m_name + QStringLiteral(".WI1"));
 
     m_stream.setFileName(filePath(QStringLiteral(".GD")));
     if (!m_stream.open(QIODevice::ReadOnly)) {
@@ -202,10 +202,11 @@ bool TWordGP::checkStream()
         }
         if (c < kFirstControlCode && c >= vocabulary)
             return damaged(gd, QStringLiteral("word code %1 at record %2 is outside the "
-                                              "vocabulary of %3 words")
+                                              "vocabulary of %3 words of %4.WI1")
                                    .arg(c)
                                    .arg(i)
-                                   .arg(vocabulary));
+                                   .arg(vocabulary)
+                                   .arg(m_name));
     }
     // The book table's chapters must start on verses of this stream, in order, and hold as
     // many verses as the table says: a cut stream or table shows here.
@@ -214,9 +215,9 @@ bool TWordGP::checkStream()
         const qint32 start = m_books.record(k).Start;
         const qint32 end = k + 1 < chapters ? m_books.record(k + 1).Start : qint32(records);
         auto wrong = [&](const QString &what) {
-            return damaged(gd, QStringLiteral("chapter %1 of the book table (.gdi) %2")
+            return damaged(gd, QStringLiteral("chapter %1 of the book table %2.gdi %3")
                                    .arg(k + 1)
-                                   .arg(what));
+                                   .arg(m_name, what));
         };
         if (start < 1 || start >= records || end < start || !isVerseMarker(at(start)))
             return wrong(QStringLiteral("does not start on a verse of the text"));

@@ -142,7 +142,7 @@ bool TmemoNote::exists(const StrongNoteDb &db, QChar language, int n) const
     return QFileInfo(layout(db, language).filePath(n)).isFile();
 }
 
-bool TmemoNote::loadLines(const QString &path, QStringList &lines)
+bool TmemoNote::loadLines(const QString &path, QStringList &lines, QByteArray *read)
 {
     QByteArray bytes;
     if (!readWholeFile(path, bytes)) {
@@ -152,6 +152,8 @@ bool TmemoNote::loadLines(const QString &path, QStringList &lines)
         return false;
     }
     lines = splitNoteLines(decodeNotesText(bytes));
+    if (read)
+        *read = bytes;
     return true;
 }
 
@@ -180,10 +182,19 @@ std::optional<QStringList> TmemoNote::readNote(const StrongNoteDb &db, QChar lan
         return std::nullopt;
     QStringList lines;
     m_isOpen = true;
-    const bool read = loadLines(path, lines);
+    QByteArray bytes;
+    const bool read = loadLines(path, lines, &bytes);
     m_isOpen = false;
     if (!read)
         return std::nullopt;
+    const QString damage = notesFileDamage(
+        bytes, lines, [&l](const QString &line) { return l.isKeyLine(line); }, &keyValue);
+    if (!damage.isEmpty()) {
+        m_error = 3;
+        m_messages.error(QStringLiteral("The notes file ") + path +
+                         QStringLiteral(" is damaged: ") + damage);
+        return std::nullopt;
+    }
     std::optional<QStringList> note;
     m_difVs = -1;
     for (const QString &line : std::as_const(lines)) {

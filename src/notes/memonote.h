@@ -89,7 +89,7 @@ public:
     bool saveNote(const StrongNoteDb &db, QChar language, int n, const QStringList &lines);
 
 private:
-    bool loadLines(const QString &path, QStringList &lines);
+    bool loadLines(const QString &path, QStringList &lines, QByteArray *read = nullptr);
     static int keyValue(const QString &line);
 
     MessageSink &m_messages;

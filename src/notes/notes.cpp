@@ -41,6 +41,24 @@ QStringList splitNoteLines(const QString &text)
     return lines;
 }
 
+QString notesFileDamage(const QByteArray &bytes, const QStringList &lines,
+                        const std::function<bool(const QString &)> &isKeyLine,
+                        const std::function<int(const QString &)> &keyOf)
+{
+    if (bytes.contains('\0'))
+        return QStringLiteral("it is not a text file.");
+    int previous = -1;
+    for (const QString &line : lines) {
+        if (!isKeyLine(line))
+            continue;
+        const int k = keyOf(line);
+        if (k <= previous)
+            return QStringLiteral("its notes are out of order.");
+        previous = k;
+    }
+    return {};
+}
+
 Tnotes::Tnotes(MessageSink &messages) : m_messages(messages) {}
 
 void Tnotes::setKind(char kind)
@@ -115,28 +133,15 @@ bool Tnotes::load(const QString &path, QStringList &lines)
         report(QStringLiteral("Open Error ") + path);
         return false;
     }
-    if (bytes.contains('\0')) {
+    lines = splitNoteLines(decodeNotesText(bytes));
+    const QString damage = notesFileDamage(
+        bytes, lines, [this](const QString &l) { return isKeyLine(l); }, &Tnotes::lineKey);
+    if (!damage.isEmpty()) {
         m_error = 3;
         m_messages.error(QStringLiteral("The notes file ") + path +
-                         QStringLiteral(" is damaged: it is not a text file."));
+                         QStringLiteral(" is damaged: ") + damage);
+        lines.clear();
         return false;
-    }
-    lines = splitNoteLines(decodeNotesText(bytes));
-    // Notes are looked up by a scan that stops at the first larger key: keys out of order
-    // would show another verse's note or none.
-    int previous = -1;
-    for (const QString &line : std::as_const(lines)) {
-        if (!isKeyLine(line))
-            continue;
-        const int k = lineKey(line);
-        if (k <= previous) {
-            m_error = 3;
-            m_messages.error(QStringLiteral("The notes file ") + path +
-                             QStringLiteral(" is damaged: its verses are out of order."));
-            lines.clear();
-            return false;
-        }
-        previous = k;
     }
     return true;
 }

@@ -17,6 +17,12 @@ class TCalcpos;
 QString decodeNotesText(const QByteArray &bytes);
 // Lines ending in CR LF, CR or LF; a final line end gives no extra empty line.
 QStringList splitNoteLines(const QString &text);
+// Why a notes file cannot be trusted, for the message "The notes file ... is damaged: ...";
+// empty when it can. Notes are found by a scan that stops at the first larger key, so key
+// lines out of order would show another note or none; a binary file is no notes file.
+QString notesFileDamage(const QByteArray &bytes, const QStringList &lines,
+                        const std::function<bool(const QString &)> &isKeyLine,
+                        const std::function<int(const QString &)> &keyOf);
 
 // Verse notes of one source, stored as text files of CR LF lines. A note is a key line (its
 // first five characters a decimal number) followed by the lines of its text, up to the next

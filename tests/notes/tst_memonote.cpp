@@ -158,6 +158,42 @@ private Q_SLOTS:
         QCOMPARE(memo.Error(), 3);
     }
 
+    // A damaged Strong-notes file is told by name and shows no note, never another number's.
+    void damagedFileIsTold_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("zero bytes") << QByteArray("<7>\r\nseven\r\n\0\0\r\n<8>\r\neight\r\n", 28)
+                                    << "it is not a text file.";
+        QTest::newRow("numbers out of order")
+            << QByteArray("<8>\r\neight\r\n<7>\r\nseven\r\n") << "its notes are out of order.";
+    }
+    void damagedFileIsTold()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, why);
+        QTemporaryDir tmp;
+        TmemoNote memo(m_sink, tmp.path(), QString());
+        QVERIFY(memo.saveNote(kUser, 'G', 7, {"seven"}));
+        const QString path = tmp.filePath("Mine.s/G00/G00000.txt");
+        QVERIFY(QFile::exists(path));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray key7 = f.readLine().trimmed(); // the key line as the database writes it
+        f.close();
+        QByteArray key8 = key7;
+        key8[key8.size() - 1] = '8';
+        file.replace("<7>", key7).replace("<8>", key8);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(file);
+        f.close();
+        m_sink.clear();
+        QCOMPARE(memo.readNote(kUser, 'G', 7), std::nullopt);
+        QCOMPARE(memo.readNote(kUser, 'G', 8), std::nullopt);
+        QCOMPARE(memo.Error(), 3);
+        QCOMPARE(m_sink.texts().first(), "The notes file " + path + " is damaged: " + why);
+    }
+
     void markup_data()
     {
         QTest::addColumn<QStringList>("lines");

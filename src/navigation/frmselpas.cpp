@@ -531,7 +531,9 @@ void TFrmSelPas::typeText(const QString &text)
 
 QString TFrmSelPas::codeOfTypedBook(const QString &book) const
 {
-    for (const QString &form : {book, QString(book).remove(QLatin1Char(' '))}) {
+    // "1 John", "1.John" and "1John" name the same book.
+    const QString spaced = QString(book).replace(QLatin1Char('.'), QLatin1Char(' '));
+    for (const QString &form : {book, spaced, QString(spaced).remove(QLatin1Char(' '))}) {
         QString code = m_names.codeOfAbbreviation(form);
         if (code.isEmpty())
             code = m_names.codeOfName(form);

@@ -21,6 +21,28 @@ class TestPassageRef : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // Book, chapter and verse parts of a typed passage; a leading number belongs to the name.
+    void typedPassageParts_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("parts");
+        QTest::newRow("abbreviation") << "mat 5 3" << QStringList{"mat", "5", "3"};
+        QTest::newRow("point and colon") << "mt.4:2" << QStringList{"mt", "4", "2"};
+        QTest::newRow("number and name") << "1 John 3:16" << QStringList{"1 John", "3", "16"};
+        QTest::newRow("number, point, name") << "2.Kings 2" << QStringList{"2.Kings", "2", ""};
+        QTest::newRow("number joined") << "1John 3:16" << QStringList{"1John", "3", "16"};
+        QTest::newRow("number alone") << "1 3" << QStringList{"1", "3", ""};
+        QTest::newRow("book only") << "rev" << QStringList{"rev", "", ""};
+        QTest::newRow("empty") << "" << QStringList{"", "", ""};
+    }
+    void typedPassageParts()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, parts);
+        const TypedPassageParts p = SplitTypedPassage(typed);
+        QCOMPARE((QStringList{p.book, p.chapter, p.verse}), parts);
+    }
+
     void bytesHaveTheExactPackedLayout()
     {
         TPassageRef p = ref("MAT", 5, 300);

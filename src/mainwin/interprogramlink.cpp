@@ -88,7 +88,9 @@ bool InterProgramLink::checkPassage(TPassageRef &passage, QString &why) const
 
 TPassageRef InterProgramLink::completed(const TPassageRef &p) const
 {
-    if (!m_app.IntLin || (!p.Bka.isEmpty() && p.Bnr != 0))
+    // The alias and number always come from the interlinear's own book table, whichever
+    // table the passage was first resolved against.
+    if (!m_app.IntLin)
         return p;
     TPassageRef out = p;
     const TCalcpos &books = m_app.IntLin->Calcpos();

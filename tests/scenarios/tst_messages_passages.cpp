@@ -183,6 +183,10 @@ void TstMessagesPassages::everyKindGoesToItsPassage_data()
     QTest::newRow("typed passage, switch in capitals")
         << 10u << nul("-V Rom 12:1") << "Romans  ROM 12:1";
     QTest::newRow("typed passage, other switch") << 10u << nul("-x MAT 5:3") << unchanged;
+    QTest::newRow("passage text of the other testament")
+        << 2u << nul("gen50:26") << "Genesis  GEN 50:26";
+    QTest::newRow("typed passage of the other testament")
+        << 10u << nul("-v Ps 23:1") << "Psalms  PSA 23:1";
 }
 
 void TstMessagesPassages::everyKindGoesToItsPassage()
@@ -196,22 +200,34 @@ void TstMessagesPassages::everyKindGoesToItsPassage()
     QCOMPARE(dropLine(), QString());
 }
 
+// The passage block of `code` chapter:verse as the interlinear's book table gives it.
+static QByteArray expectedBlock(TCalcpos &books, const char *code, int chapter, int verse)
+{
+    int bnr = 0;
+    for (int b = 1; b <= books.bookCount(); ++b)
+        if (books.book(b).Code == QLatin1String(code))
+            bnr = b;
+    if (bnr == 0)
+        return QByteArray();
+    QByteArray block;
+    const QByteArray alias = books.book(bnr).Abbr.toLatin1();
+    block += char(alias.size()) + alias.leftJustified(5, '\0');
+    block += char(3) + QByteArray(code);
+    block += char(bnr);
+    block += char(chapter);
+    block += char(verse & 0xff);
+    block += char(verse >> 8);
+    block += ' '; // no suffix
+    return block;
+}
+
 void TstMessagesPassages::passageGoesOutWhole()
 {
     // Picked in the passage selector: Romans 8:28 as the book table has it.
     TCalcpos &books = m_session->app->IntLin->Calcpos();
-    int romans = 0;
-    for (int b = 1; b <= books.bookCount(); ++b)
-        if (books.book(b).Code == QLatin1String("ROM"))
-            romans = b;
-    QVERIFY(romans > 0);
-    QByteArray expected;
-    const QByteArray alias = books.book(romans).Abbr.toLatin1();
-    expected += char(alias.size()) + alias.leftJustified(5, '\0');
-    expected += QByteArray("\x03ROM", 4);
-    expected += char(romans);
-    expected += QByteArray("\x08\x1c\x00 ", 4); // chapter 8, verse 28, no suffix
+    const QByteArray expected = expectedBlock(books, "ROM", 8, 28);
     QCOMPARE(expected.size(), 15);
+    QVERIFY(expected.at(0) > 0 && expected.at(10) > 0);
 
     QCOMPARE(send(kMsgPassageText, nul("ROM8:28")), SendResult::Delivered);
     QTRY_COMPARE(m_viewer->lastBlock(), expected);
@@ -235,6 +251,20 @@ void TstMessagesPassages::passageGoesOutWhole()
     QTest::keyClick(selector->Edit1, Qt::Key_Return);
     QTRY_COMPARE(m_session->passageLabel(), QStringLiteral("Romans  ROM 8:28"));
     QTRY_COMPARE(m_viewer->lastBlock(), expected);
+
+    // A passage of the other testament goes out with the Hebrew text's alias and number, not
+    // those of the translation it was first found in.
+    QCOMPARE(send(kMsgPassageText, nul("PSA23:1")), SendResult::Delivered);
+    QTRY_COMPARE(m_session->passageLabel(), QStringLiteral("Psalms  PSA 23:1"));
+    const QByteArray psalm = expectedBlock(m_session->app->IntLin->Calcpos(), "PSA", 23, 1);
+    QCOMPARE(psalm.size(), 15);
+    QTRY_COMPARE(m_viewer->lastBlock(), psalm);
+    // Matthew is book 40 of the translations but book 1 of the Greek text.
+    QCOMPARE(send(kMsgPassageText, nul("MAT5:3")), SendResult::Delivered);
+    QTRY_COMPARE(m_session->passageLabel(), QStringLiteral("Matthew  MAT 5:3"));
+    const QByteArray matthew = expectedBlock(m_session->app->IntLin->Calcpos(), "MAT", 5, 3);
+    QCOMPARE(matthew.at(10), '\x01');
+    QTRY_COMPARE(m_viewer->lastBlock(), matthew);
 }
 
 void TstMessagesPassages::badPassagesAreCountedNeverShown()

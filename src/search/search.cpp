@@ -92,7 +92,12 @@ TSearch::TSearch(TintLin &intLin, MessageSink &messages) : m_intLin(intLin), m_m
     Hits.reserve(16001);
 }
 
-TSearch::~TSearch() = default;
+TSearch::~TSearch()
+{
+    for (std::thread &t : m_preparing)
+        if (t.joinable())
+            t.join();
+}
 
 TGndStream &TSearch::translationWalker(TranslationSearchSource &src, bool lookAhead)
 {
@@ -138,8 +143,47 @@ static quint64 textHash(QByteArrayView t)
     return h ^ (h >> 29);
 }
 
+void TSearch::PrepareIndexes()
+{
+    for (int row = 0; row < kSearchRows; ++row)
+        takePrepared(row); // a preparation still running is finished first
+    const qint32 owners = qMin<qint32>(qint32(m_intLin.Entries[0].size()), kFirstControlCode);
+    if (owners <= 0)
+        return; // nothing loaded yet: the first search builds the index
+    for (int row = 1; row < loadedRows(); ++row) {
+        const QList<Twlistrec> &entries = m_intLin.Entries[std::size_t(row)];
+        const RowTexts &have = m_rowTexts[std::size_t(row)];
+        if (entries.isEmpty() || (have.snapshot.isSharedWith(entries) &&
+                                  have.textOf.size() == std::size_t(entries.size())))
+            continue;
+        // The snapshot and the form are taken here; the thread reads only its own copies.
+        RowTexts &ix = m_prepared[std::size_t(row)];
+        ix.snapshot = m_intLin.Entries[std::size_t(row)];
+        const qint32 rowOwners = qBound<qint32>(0, owners, qint32(ix.snapshot.size()));
+        const RowTextForm form = RowTextForm::forRow(m_intLin, row, Folding);
+        m_preparing[std::size_t(row)] = std::thread([&ix, rowOwners, form] {
+            try {
+                buildRowTexts(ix, rowOwners, form);
+            } catch (...) {
+                ix = RowTexts(); // no index: the first search builds it
+            }
+        });
+    }
+}
+
+void TSearch::takePrepared(int row)
+{
+    std::thread &t = m_preparing[std::size_t(row)];
+    if (!t.joinable())
+        return;
+    t.join();
+    m_rowTexts[std::size_t(row)] = std::move(m_prepared[std::size_t(row)]);
+    m_prepared[std::size_t(row)] = RowTexts();
+}
+
 const TSearch::RowTexts &TSearch::rowTexts(int row, qint32 owners, const RowTextForm &form)
 {
+    takePrepared(row);
     RowTexts &ix = m_rowTexts[std::size_t(row)];
     const QList<Twlistrec> &entries = m_intLin.Entries[std::size_t(row)];
     owners = qBound<qint32>(0, owners, qint32(entries.size()));
@@ -148,9 +192,18 @@ const TSearch::RowTexts &TSearch::rowTexts(int row, qint32 owners, const RowText
         ix.textOf.size() == std::size_t(entries.size()) && ix.owners == owners &&
         ix.foldKey == foldKey)
         return ix;
-    ix.owners = owners;
-    ix.foldKey = foldKey;
     ix.snapshot = entries;
+    buildRowTexts(ix, owners, form);
+    return ix;
+}
+
+// Builds the index of the texts in `ix.snapshot`; reads nothing else, so it may run on a
+// thread of its own.
+void TSearch::buildRowTexts(RowTexts &ix, qint32 owners, const RowTextForm &form)
+{
+    const QList<Twlistrec> &entries = ix.snapshot;
+    ix.owners = owners;
+    ix.foldKey = form.folds() ? form.foldKey() : 0;
     // The texts as compared (final sigma, folded marks); the stored ones when nothing folds.
     ix.compared.clear();
     if (form.folds()) {
@@ -220,7 +273,6 @@ const TSearch::RowTexts &TSearch::rowTexts(int row, qint32 owners, const RowText
     for (qint32 e = 0; e < owners; ++e)
         for (qint32 s = ix.ringStart[std::size_t(e)]; s < ix.ringStart[std::size_t(e) + 1]; ++s)
             ix.ringOwner[std::size_t(fill[std::size_t(ix.ringText[std::size_t(s)])]++)] = e;
-    return ix;
 }
 
 bool TSearch::WordListSearch(int cell)

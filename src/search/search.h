@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace zep {
@@ -170,6 +171,11 @@ public:
     // the last record number when none does.
     qint32 FindEntry(int row, const QByteArray &text) const;
 
+    // Starts building the indexes of the rows loaded now, beside the caller, so that the
+    // first search of each row finds its index made (a program calls it once its text is
+    // loaded; a single search need not: it builds only the indexes of the rows it uses).
+    void PrepareIndexes();
+
     QString StatusText() const;
     // Keeps every found entry: SearchLists := FoundLists.
     void KeepAllFound();
@@ -233,7 +239,14 @@ private:
     };
     // `owners`: how many entries own a ring (the main text's entry count).
     const RowTexts &rowTexts(int row, qint32 owners, const RowTextForm &form);
+    static void buildRowTexts(RowTexts &ix, qint32 owners, const RowTextForm &form);
     std::array<RowTexts, kSearchRows> m_rowTexts;
+    // The indexes of the rows loaded when the engine was made, built beside the user interface
+    // so that even the first search of a row finds its index; each thread writes only its
+    // row's entry, taken over (joined) when the row is first searched.
+    void takePrepared(int row);
+    std::array<RowTexts, kSearchRows> m_prepared;
+    std::array<std::thread, kSearchRows> m_preparing;
 
     // A translation's vocabulary as searched (formatting codes removed), made once per source
     // so that a search tests the words in place without copying them.

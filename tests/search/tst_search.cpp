@@ -35,6 +35,31 @@ private Q_SLOTS:
         QCOMPARE(f.engine.HitCount, 7);
     }
 
+    // Indexes prepared beside the caller give the results of those built by the first search,
+    // and a list changed before that search is searched as it is now.
+    void preparedIndexesFollowChanges()
+    {
+        Fixture f;
+        QVERIFY(f.loaded);
+        f.engine.PrepareIndexes();
+        f.cell(1, English, "son");
+        f.run();
+        QCOMPARE(f.hitPositions(), f.at.son);
+
+        Fixture g;
+        QVERIFY(g.loaded);
+        g.engine.PrepareIndexes();
+        for (Twlistrec &e : g.lin.Entries[std::size_t(English)])
+            if (e.text == "son")
+                e.text = "sun";
+        g.cell(1, English, "son");
+        g.run();
+        QCOMPARE(g.engine.HitCount, 0);
+        g.cell(1, English, "sun");
+        g.run();
+        QCOMPARE(g.hitPositions(), g.at.son);
+    }
+
     void logicModes_data()
     {
         QTest::addColumn<int>("mode");
@@ -77,15 +102,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("toggles");
         QTest::addColumn<QList<int>>("verses");
         QTest::addColumn<QList<int>>("followed"); // as the first of a two-word phrase
-        QTest::newRow("all shown") << QByteArray("the") << true << true << QList<int>{2, 3, 5}
-                                   << QList<int>{2, 3, 5};
-        QTest::newRow("toggle group off") << QByteArray("the") << true << false
-                                          << QList<int>{2, 3} << QList<int>{2, 3};
+        QTest::newRow("all shown")
+            << QByteArray("the") << true << true << QList<int>{2, 3, 5} << QList<int>{2, 3, 5};
+        QTest::newRow("toggle group off")
+            << QByteArray("the") << true << false << QList<int>{2, 3} << QList<int>{2, 3};
         // The variant word of verse 6 is followed only by a word of another variant.
-        QTest::newRow("variant shown") << QByteArray("God") << true << true << QList<int>{2, 6}
-                                       << QList<int>{};
-        QTest::newRow("variant off") << QByteArray("God") << false << true << QList<int>{2}
-                                     << QList<int>{};
+        QTest::newRow("variant shown")
+            << QByteArray("God") << true << true << QList<int>{2, 6} << QList<int>{};
+        QTest::newRow("variant off")
+            << QByteArray("God") << false << true << QList<int>{2} << QList<int>{};
     }
 
     void hiddenWordsAreNoHits()
@@ -159,7 +184,8 @@ private Q_SLOTS:
             QCOMPARE(l.item(i).AltCount[English], quint8(3));
             QCOMPARE(l.item(i).AltCount[Strong], quint8(2));
             QCOMPARE(l.item(i).AltCount[Greek], quint8(255));
-            ordinals << qMakePair(int(l.item(i).AltOrdinal[English]), int(l.item(i).AltOrdinal[Strong]));
+            ordinals << qMakePair(int(l.item(i).AltOrdinal[English]),
+                                  int(l.item(i).AltOrdinal[Strong]));
         }
         const QList<QPair<int, int>> expected = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}};
         QCOMPARE(ordinals, expected);
@@ -327,10 +353,10 @@ private Q_SLOTS:
         t.words = {"In", "the", "son", "of", "man", ",", "\x02Son\x19"};
         t.punctuation = {5};
         t.file = dir.filePath(QStringLiteral("T.gd"));
-        const QList<quint16> codes = {65001, 64000, 2, 3, 4,       // son of man
-                                      65002, 64000, 2, 5, 3,       // son , of
-                                      65003, 64000, 2, 3, 6, 3,    // son of Son of
-                                      65004, 64000, 3, 2};         // of son
+        const QList<quint16> codes = {65001, 64000, 2, 3, 4,    // son of man
+                                      65002, 64000, 2, 5, 3,    // son , of
+                                      65003, 64000, 2, 3, 6, 3, // son of Son of
+                                      65004, 64000, 3, 2};      // of son
         QByteArray bytes;
         for (quint16 c : codes)
             bytes.append(char(c & 0xff)).append(char(c >> 8));

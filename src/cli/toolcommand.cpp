@@ -19,10 +19,12 @@ struct Command
 const Command kCommands[] = {
     {"version", "version", runVersionCommand},
     {"info", "info [--text NAME]", runInfoCommand},
-    {"show", "show PASSAGE | --range FIRST LAST [--text NAME] [--parse] [--translations]", runShowCommand},
+    {"show", "show PASSAGE | --range FIRST LAST [--text NAME] [--parse] [--translations]",
+     runShowCommand},
     {"search",
      "search [--text NAME] --cell ROW=PATTERN [...] | --translation NAME \"QUERY\"\n"
-     "         [--logic noorder|inorder|phrase] [--case] [--all-renderings] [--range FIRST LAST]",
+     "         [--logic noorder|inorder|phrase] [--case] [--all-renderings] [--range FIRST LAST]\n"
+     "         [--ignore-accents] [--ignore-points]   (options in any order)",
      runSearchToolCommand},
     {"settings", "settings", runSettingsCommand},
 };

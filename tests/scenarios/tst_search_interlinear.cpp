@@ -2,6 +2,8 @@
 
 #include "display/ui/intlinwin.h"
 
+#include <QToolButton>
+
 using namespace zep;
 using namespace zep::test;
 
@@ -31,9 +33,21 @@ void TstSearchInterlinear::strongNumberStepsThroughItsHits()
     for (const char *name : {"TL_KJV", "Strong", "Lemma", "Parsing", "Transliteration"})
         QVERIFY2(rows.contains(QLatin1String(name)), qPrintable(rows.join(u',')));
 
+    // The alphabet bar offers the main text's letters as they are drawn.
+    auto *alpha = u.form()->findChild<QToolButton *>(QStringLiteral("btnLetter1"));
+    QVERIFY(alpha);
+    QCOMPARE(alpha->text(), QStringLiteral("α"));
+    QVERIFY(u.typeInCell(u.row(QStringLiteral("Strong")), 1, QStringLiteral("G26"), false));
+    if (qEnvironmentVariableIsSet("ZEP_SHOTS"))
+        u.form()->grab().save(QStringLiteral("/tmp/search_form.png"));
     QVERIFY(u.typeInCell(u.row(QStringLiteral("Strong")), 1, QStringLiteral("G26")));
     QTRY_COMPARE(u.status(), QStringLiteral("116 found in 106 verses"));
     QVERIFY(!u.form()->isVisible());
+    if (qEnvironmentVariableIsSet("ZEP_SHOTS")) {
+        s.main().resize(1200, 800);
+        QTest::qWait(100);
+        s.main().grab().save(QStringLiteral("/tmp/search_main.png"));
+    }
     QCOMPARE(u.verseList()->count(), 106);
     // A verse with two hits is one row with its count.
     QVERIFY(!u.verseList()->findItems(QStringLiteral("*2"), Qt::MatchEndsWith).isEmpty());
@@ -108,6 +122,13 @@ void TstSearchInterlinear::hebrewTypedInReadingOrder()
     QCOMPARE(u.rowNames().value(0), QStringLiteral("WLC"));
     // Typed from the first letter on, as it is read.
     const QString elohim = QStringLiteral("אֱלֹהִים");
+    QVERIFY(u.typeInCell(u.row(QStringLiteral("Lemma")), 1, elohim, false));
+    // The row's alphabet is its own script.
+    auto *alpha = u.form()->findChild<QToolButton *>(QStringLiteral("btnLetter1"));
+    QVERIFY(alpha);
+    QCOMPARE(alpha->text(), QStringLiteral("א"));
+    if (qEnvironmentVariableIsSet("ZEP_SHOTS"))
+        u.form()->grab().save(QStringLiteral("/tmp/search_form_ot.png"));
     QVERIFY(u.typeInCell(u.row(QStringLiteral("Lemma")), 1, elohim));
     QTRY_VERIFY(u.status().endsWith(QStringLiteral(" verses")));
     QCOMPARE(u.status(), QStringLiteral("2598 found in 2245 verses"));

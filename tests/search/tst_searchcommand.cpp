@@ -21,6 +21,9 @@ private Q_SLOTS:
             << QStringList{"--interlinear", "--cell", "TL_KJV=son", "--cell", "tl_kjv.wl=of",
                            "--logic", "phrase"}
             << "3 found in 3 verses" << QStringList{"MAT 1:1", "MAT 1:5", "MAT 1:6"};
+        QTest::newRow("phrase, options first")
+            << QStringList{"--logic", "phrase", "--cell", "TL_KJV=son", "--cell", "1=of"}
+            << "3 found in 3 verses" << QStringList{"MAT 1:1", "MAT 1:5", "MAT 1:6"};
         QTest::newRow("in order") << QStringList{"--cell", "1=son", "--cell", "1=of", "--logic", "inorder"}
                                   << "4 verses"
                                   << QStringList{"MAT 1:1", "MAT 1:2", "MAT 1:5", "MAT 1:6"};
@@ -78,6 +81,9 @@ private Q_SLOTS:
         QTest::newRow("bad range") << QStringList{"--cell", "1=son", "--range", "MAT x:1", "MAT 1:1"} << 1;
         QTest::newRow("too long") << QStringList{"--cell", "1=" + QString(300, QLatin1Char('s'))} << 1;
         QTest::newRow("translation not open") << QStringList{"--translation", "KJV", "son"} << 1;
+        QTest::newRow("translation without query") << QStringList{"--translation", "KJV"} << 2;
+        QTest::newRow("query line without translation")
+            << QStringList{"--cell", "1=son", "--logic", "phrase", "stray"} << 2;
     }
 
     void refusesBadArguments()

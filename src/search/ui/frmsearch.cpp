@@ -292,7 +292,7 @@ TFrmSearch::TFrmSearch(TSearch &engine, TintLin &intLin, TFrmSearchText &matchFo
         const Tsubl &s = m_intLin.Wl.slot(row);
         const QString title = s.desS.isEmpty() ? sublinearDisplayName(m_intLin, row) : s.desS;
         Q_EMIT infoRequested(row, QStringLiteral("<A HREF=\"\">") + title +
-                             QStringLiteral("</A><br>Click for More Help."));
+                                      QStringLiteral("</A><br>Click for More Help."));
     });
     connect(m_grid, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int previous, int) {
@@ -368,6 +368,7 @@ void TFrmSearch::LayoutGrid()
     for (int c = 1; c <= kWordCells; ++c)
         widenColumn(c);
     m_grid->setCurrentCell(0, 1);
+    m_alphabetSlot = -1; // the rows' letters may be others now
     buildAlphabet(0);
     updateAssist();
     updateFoldingBoxes();
@@ -435,14 +436,17 @@ void TFrmSearch::setCellText(int cell, int row, const QString &text)
 
 void TFrmSearch::buildAlphabet(int row)
 {
-    while (QLayoutItem *item = m_alphabetLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
     // The main text's alphabet, replaced by the row's own when it has one.
     int slot = 0;
     if (TWl::validSlot(row) && row > 0 && m_intLin.Wl.slot(row).charTableCount > 0)
         slot = row;
+    if (slot == m_alphabetSlot)
+        return; // the bar shows these letters already
+    m_alphabetSlot = slot;
+    while (QLayoutItem *item = m_alphabetLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
     const Tsubl &s = m_intLin.Wl.slot(slot);
     const QStringList chars = s.charTableText1.split(u' ', Qt::SkipEmptyParts);
     const QStringList hints = s.charTableText2.split(u' ', Qt::SkipEmptyParts);
@@ -458,6 +462,7 @@ void TFrmSearch::buildAlphabet(int row)
             b->setFont(QFont(s.fonts[0].name));
         connect(b, &QToolButton::clicked, this, [this, b] { insertCharacter(b->text()); });
         m_alphabetLayout->addWidget(b);
+        b->show();
     }
     m_alphabetLayout->addStretch(1);
 }

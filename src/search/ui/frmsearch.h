@@ -203,6 +203,7 @@ private:
     QCheckBox *m_ignorePoints = nullptr;
     QWidget *m_alphabet = nullptr;
     QHBoxLayout *m_alphabetLayout = nullptr;
+    int m_alphabetSlot = -1; // whose letters the bar shows
     TfrmHistory *m_historyPopup = nullptr;
 };
 

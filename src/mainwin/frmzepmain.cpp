@@ -142,6 +142,13 @@ void TFrmZEPMain::createTranslationsWindow()
         GoToPassage(p, 3, true, false);
         m_trnWin->setCurrentPassage(p);
     });
+    // A column the user adds or removes stays in every layout and is saved with them.
+    connect(win, &TTrnNoteWin::columnCountChanged, this, [this](int count) {
+        if (m_applyingLayout)
+            return;
+        for (TLayoutSlot &slot : m_layouts)
+            slot.trnColCnt = count;
+    });
     // Scrolling the panel moves the main window to its new first verse.
     connect(win, &TTrnNoteWin::startPassageChanged, this,
             [this](const TPassageRef &p) { GoToPassage(p, 3, true, true); });

@@ -158,6 +158,7 @@ private Q_SLOTS:
     void nothingMovesThePassageUnasked();
     void bookmarksCarryTheirVerse();
     void rangeFieldsTakePassages();
+    void translationColumnsStayThroughLayoutsAndRestarts();
 };
 
 // Going to a book of the other testament loads that testament's text and preset, and back.
@@ -417,6 +418,33 @@ void TstNavigationWalk::rangeFieldsTakePassages()
     QCOMPARE(match->rangeStartEdit()->text(), QStringLiteral("GEN 2:7"));
     match->hide();
     checkShown(s, here, QStringLiteral("after the range picks"));
+}
+
+// The column the user adds to the translations panel stays through layout switches and a
+// restart.
+void TstNavigationWalk::translationColumnsStayThroughLayoutsAndRestarts()
+{
+    ScenarioSession s;
+    QVERIFY(s.ok());
+    TTrnNoteWin *tn = s.main().trnNoteWin();
+    QVERIFY(tn);
+    const int before = tn->columnCount();
+    tn->addAction()->trigger();
+    QCOMPARE(tn->columnCount(), before + 1);
+    tn->render();
+    const QString added = tn->columnLabel(before + 1)->text();
+    QVERIFY(!added.trimmed().isEmpty());
+    for (const char *layout : {"sbtn_TRN", "sbtn_SR", "sbtn_STD"}) {
+        s.action(QLatin1String(layout))->trigger();
+        QCOMPARE(tn->columnCount(), before + 1);
+    }
+    checkShown(s, s.main().currentPassage(), QStringLiteral("after the layouts"));
+    s.restart();
+    QVERIFY(s.ok());
+    tn = s.main().trnNoteWin();
+    QCOMPARE(tn->columnCount(), before + 1);
+    tn->render();
+    QCOMPARE(tn->columnLabel(before + 1)->text(), added);
 }
 
 QTEST_MAIN(TstNavigationWalk)

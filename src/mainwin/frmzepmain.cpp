@@ -43,6 +43,7 @@
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -174,6 +175,9 @@ void TFrmZEPMain::initTranslations(const std::function<void(const QString &)> &l
             m_intColumns->setSources(sources);
             for (int c = 1; c <= TIntLinColumns::kMaxColumns; ++c)
                 m_intColumns->setColumnSource(c, int(qMin<qsizetype>(c - 1, sources.size() - 1)));
+            m_intColumns->passageAt = [this](qint32 position) {
+                return PassageAt(m_app.IntLin->Calcpos(), *m_app.IntLin, position);
+            };
             m_intColumns->attach(*m_intLinWin);
             m_intLinWin->setColumnNames(m_intColumns->columnNames());
         }
@@ -225,12 +229,20 @@ void TFrmZEPMain::createInterlinearWindow()
             pageDown();
     });
     connect(win, &TIntLinWin::wordClicked, this, [this](const TCurrentWord &w) {
-        clickContext = w.slot <= 0 ? ClickMainText : ClickSublinear;
-        m_clickedPosition = w.position;
-        m_clickedSlot = w.slot;
-        m_clickedCell = w.cell;
+        setClickedWord(w.slot, w.position, w.cell);
         RunWordAction();
     });
+    connect(win, &TIntLinWin::popupRequested, this,
+            [this](TIntPopup kind, const QPoint &at) { showWordPopup(int(kind), at); });
+    // The cell view shows the hovered word; a click there edits that word.
+    connect(win, &TIntLinWin::wordHovered, this, [this](const TCurrentWord &w) {
+        if (m_cellView && m_cellView->isVisible() && m_cellViewAction < 0) {
+            m_cellViewPosition = w.position;
+            m_cellViewCell = w.cell;
+        }
+    });
+    win->wordCursorShape = [this](bool mainText) { return wordActionCursor(mainText); };
+    createWordMenus();
 #endif
 }
 
@@ -546,20 +558,12 @@ void TFrmZEPMain::showAllCellView(bool on)
 #ifdef ZEP_HAVE_INTLINWIN
     if (!m_intLinWin || !m_app.IntLin || !m_app.Settings)
         return;
-    auto *view = qobject_cast<TfrmCellView *>(m_cellView);
-    if (!view) {
-        view = new TfrmCellView(*m_app.IntLin, *m_app.Settings, *m_render, this);
-        view->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
-        view->setWindowTitle(QStringLiteral("All Cell View"));
-        view->resize(220, 360);
-        m_cellView = view;
-        m_intLinWin->setCellView(view);
-        // Closed by its own button: the command follows.
-        connect(view, &TfrmCellView::closed, this, [this] {
-            if (act_ShowAllCellView->isChecked() && !m_cellView->isVisible())
-                act_ShowAllCellView->setChecked(false);
-        });
-    }
+    TfrmCellView *view = ensureCellView();
+    if (!view)
+        return;
+    m_cellViewAction = -1;
+    view->setFollowing(false);
+    view->setWindowTitle(QStringLiteral("All Cell View"));
     view->allCellViewChecked = on;
     view->setCaptionText(QStringLiteral("All Cell View"));
     if (on) {
@@ -1129,10 +1133,15 @@ bool TFrmZEPMain::RunWordAction()
         }
         return showStrongNoteForWord(m_clickedPosition);
     case ActInterlinearEdit:
+        if (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier)
+            return markNonEditedRange(QGuiApplication::keyboardModifiers() & Qt::ControlModifier);
         return openEditForm(m_clickedSlot, m_clickedPosition, m_clickedCell);
     case ActSearch:
     case ActSearchPlus:
     case ActConcordantView:
+        // The word's rows in the cell view; the entry picked there is searched.
+        if (openCellViewForAction(a.code, a.caption))
+            return true;
         return runWordSearch(a.code, std::max(0, m_clickedSlot), m_clickedPosition);
     default:
         return deliverRangePassage(a.code);
@@ -1146,6 +1155,8 @@ int TFrmZEPMain::KeyDispatch(QObject *sender, int key, Qt::KeyboardModifiers shi
     (void)sender;
     if (!keyDown || m_app.StartingUp)
         return key;
+    if (wordKeys(sender, key, shift) == 0)
+        return 0;
     if (key == Qt::Key_F3 && !(shift & (Qt::ControlModifier | Qt::AltModifier)) && m_search) {
         showSearchAsF3(-1);
         return 0;
@@ -1294,6 +1305,7 @@ void TFrmZEPMain::restoreFromSettings()
         setGeometry(place.left, place.top, place.width, place.height);
     m_actions.setMainTextAction(m_app.Settings->Gndmode);
     m_actions.setSublinearAction(m_app.Settings->Intmode);
+    updateWordMenuChecks();
     m_actions.setSelectorPurpose(ActNavigate);
     loadLayouts();
     loadNavigationState();
@@ -1341,6 +1353,7 @@ void TFrmZEPMain::showAtStart(bool firstStart)
 
 void TFrmZEPMain::finishStartup()
 {
+    loadCursors();
     m_historyTimer.start();
     setEnabled(true);
     updateCaption();

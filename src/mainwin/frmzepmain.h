@@ -5,6 +5,7 @@
 #include "mainwin/wordactions.h"
 #include "textdb/passageref.h"
 
+#include <QCursor>
 #include <QImage>
 #include <QHash>
 #include <QList>
@@ -50,6 +51,8 @@ class SublinearEditor;
 class TPrint1;
 class TFrmPrint;
 class TFrmInfo2;
+class TfrmCellView;
+class TFrmSubList;
 class TFrmDataBaseInfo;
 class TFrmCountRange;
 class TfrmLogView;
@@ -214,6 +217,21 @@ public:
     TfrmBackup *backupForm() const { return m_backup; }
     // The parsing pop-up over the interlinear and the concordant view (null without them).
     TFrmInfo2 *parsingPopup() const { return m_info2; }
+    // The word pop-up menus: a choice becomes the click action of its row kind (kept as
+    // Gndmode or Intmode) and runs at once on the clicked word.
+    void chooseWordAction(bool mainText, int mode);
+    QMenu *pmGnd = nullptr;     // on a main-text word
+    QMenu *pmInt = nullptr;     // on a sublinear word
+    QMenu *pmPassage = nullptr; // on the margin
+    QMenu *pmBox = nullptr;     // on a translation column: its source
+    // The mouse cursors of the word actions (loaded at the end of start-up).
+    void loadCursors();
+    QCursor wordActionCursor(bool mainText) const;
+    // The cell view (made when first needed; null without an interlinear window).
+    TfrmCellView *ensureCellView();
+    // Shift-clicks on a sublinear: the first remembers, the second marks the words between as
+    // non-edited (Ctrl) or clears the mark.
+    bool markNonEditedRange(bool ctrl);
     // Search, search plus and concordant view on the clicked word's text in row `slot`.
     bool runWordSearch(int code, int slot, qint32 position);
     bool runTextSearch(int code, int slot, const QByteArray &text);
@@ -258,6 +276,18 @@ private:
     void createPrintCommand(QMenu *file);
     void createExtraCommands(QMenuBar *bar);
     void createHelpCommands(QMenuBar *bar);
+    void createWordMenus();
+    void updateWordMenuChecks();
+    void showWordPopup(int kind, const QPoint &globalPos);
+    void fillBoxMenu(int column);
+    void setClickedWord(int slot, qint32 position, int cell);
+    void closeCellView();
+    bool openCellViewForAction(int code, const QString &caption);
+    void cellViewRowPicked(int row, quint16 code, quint8 entry);
+    bool runEntryAction(int action, int row, quint16 code, quint8 entry);
+    void showSublist(int row, quint16 code, quint8 entry, const QPoint &at);
+    int wordKeys(QObject *sender, int key, Qt::KeyboardModifiers shift);
+    void showInfoText(const QString &text);
     void showLogView();
     void buildFormCommands(QMenu *file, QMenu *exportMenu, QMenu *view);
     // The tool forms' requests to the window, and their settings once the texts are loaded.
@@ -328,9 +358,9 @@ private:
     TIntLinWin *m_intLinWin = nullptr;
     QWidget *m_cellView = nullptr;
     std::unique_ptr<TranslationSlots> m_trnSlots;
-    std::unique_ptr<NotesSlots> m_notesSlots; // the notes columns of the translations panel
+    std::unique_ptr<NotesSlots> m_notesSlots;     // the notes columns of the translations panel
     std::unique_ptr<TIntLinColumns> m_intColumns; // translation columns of the interlinear
-    InterProgramLink *m_link = nullptr;       // passages to the viewer and the other copies
+    InterProgramLink *m_link = nullptr;           // passages to the viewer and the other copies
     TTrnNoteWin *m_trnWin = nullptr; // the cell view, when the interlinear window has one
     QStackedWidget *m_intStack = nullptr;
     QWidget *m_intCanvas = nullptr;
@@ -370,6 +400,15 @@ private:
     std::shared_ptr<TPrint1> m_print1;
     TFrmPrint *m_printForm = nullptr;
     TFrmInfo2 *m_info2 = nullptr;
+    // Word menus, cell view, word cursor and range marking (wordmenus.cpp).
+    QList<QCursor> m_cursors;
+    int m_cellViewAction = -1; // the word action that opened the cell view
+    qint32 m_cellViewPosition = -1;
+    int m_cellViewCell = -1;
+    qint32 m_rangeStartWord = -1; // first Shift-click of a non-edited range
+    int m_rangeStartSlot = -1;
+    QLabel *m_infoWindow = nullptr;
+    TFrmSubList *m_subList = nullptr;
     TFrmCountRange *m_countRange = nullptr;
     TfrmLogView *m_logView = nullptr;
     TfrmSettings *m_settingsDialog = nullptr;

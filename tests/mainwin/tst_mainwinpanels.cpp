@@ -437,9 +437,18 @@ void TstMainWinPanels::formsFromCommandsKeysAndWords()
     QVERIFY(w.parsingPopup());
 #ifdef ZEP_HAVE_SEARCHUI
     // Search: the search form on its "Interlinear" page.
+    // Search: the word's rows in the cell view, the main text picked there, then the search
+    // form on its "Interlinear" page.
     w.wordActions().setMainTextAction(2);
     word.slot = 0;
+    while (s.app->IntLin->Gs.at(word.position) == 0)
+        ++word.position; // the cell view shows words from code 1 on
     Q_EMIT w.intLinWin()->wordClicked(word);
+    TfrmCellView *cells = w.ensureCellView();
+    QVERIFY(cells && cells->isVisible());
+    QCOMPARE(cells->windowTitle(), QStringLiteral("Search"));
+    QTest::mouseClick(cells, Qt::LeftButton, {}, cells->rowBand(0).center());
+    QVERIFY(!cells->isVisible());
     QVERIFY(w.searchWindows()->searchForm()->isVisible());
     QCOMPARE(w.searchWindows()->searchForm()->page(), 1);
 #endif
@@ -449,6 +458,7 @@ void TstMainWinPanels::formsFromCommandsKeysAndWords()
     QVERIFY(w.panelState(PanelCV).minimized);
     w.wordActions().setMainTextAction(7);
     Q_EMIT w.intLinWin()->wordClicked(word);
+    QTest::mouseClick(cells, Qt::LeftButton, {}, cells->rowBand(0).center());
     QVERIFY(!w.DPanel_CV->isHidden());
     QVERIFY(!w.panelState(PanelCV).minimized);
     QVERIFY(s.action(QStringLiteral("act_ExportCVAsPNG")));

@@ -117,8 +117,8 @@ void TfrmCellView::showWord(quint16 mainCode, const std::array<quint8, 20> &entr
 
 void TfrmCellView::setCaptionText(const QString &caption)
 {
+    // The title strip's text; the window keeps its own title ("All Cell View" or the action).
     m_caption = caption;
-    setWindowTitle(caption);
     update();
 }
 

@@ -57,6 +57,7 @@ public:
     // The entry number drawn at the right of a row; empty when none is drawn.
     QString entryNumberText(int row) const;
     int highlighted() const { return m_highlighted; }
+    quint8 entryByte(int row) const { return row >= 0 && row < kRows ? m_entries[size_t(row)] : 0; }
     int rowAt(int y) const;
     QRect rowBand(int row) const;
     int clientWidthWanted() const { return m_clientWidth; }

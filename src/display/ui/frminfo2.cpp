@@ -5,6 +5,7 @@
 #include "display/txtdrw.h"
 #include "display/ui/cellview.h" // intlinwin.h keeps a QPointer to the cell view
 #include "display/ui/intlinwin.h"
+#include "textdb/greekparsing.h"
 #include "textdb/intlin.h"
 #include "textdb/parsing.h"
 
@@ -132,6 +133,7 @@ TFrmInfo2::TFrmInfo2(TintLin &intLin, QWidget *parent)
             Hide();
     });
     TimerInfo2->start();
+    qApp->installEventFilter(this);
 }
 
 TFrmInfo2::~TFrmInfo2() = default;
@@ -145,9 +147,9 @@ void TFrmInfo2::addSurface(QWidget *surface, WordAt wordAt)
 int TFrmInfo2::parsingSlot() const
 {
     const int s = m_intLin.Special.P_WHM;
-    if (s < 1 || s >= m_intLin.Wl.count || s >= kMaxWordLists)
-        return 0;
-    return m_intLin.Wl.slot(s).pWhm ? s : 0;
+    if (s >= 1 && s < m_intLin.Wl.count && s < kMaxWordLists && m_intLin.Wl.slot(s).pWhm)
+        return s;
+    return greekParsingSlot(m_intLin.Wl);
 }
 
 void TFrmInfo2::tick()
@@ -193,13 +195,17 @@ bool TFrmInfo2::Show(const TInfo2Request &request)
 
     const double factor = zoom ? zoom() : 1.0;
     const int itemHeight = int(std::lround(factor * 12));
+    // The renderer's width limit grows with the zoom, so that long lines are not cut.
+    m_render->setScale(1.0, factor);
     m_render->SetFreeFont(kFontName, itemHeight, kFontSlot);
     auto *delegate = static_cast<Info2Delegate *>(ListBox1->itemDelegate());
     delegate->itemHeight = itemHeight;
 
     QStringList lines{QString()};
-    Tparsing decoder(lines);
-    decoder.Decode(code);
+    if (slot == m_intLin.Special.P_WHM)
+        Tparsing(lines).Decode(code);
+    else
+        TGreekParsing(lines).Decode(code);
     ListBox1->clear();
     ListBox1->addItems(lines);
     int widest = 0;
@@ -208,6 +214,7 @@ bool TFrmInfo2::Show(const TInfo2Request &request)
     ++m_rebuilds;
 
     const int width = widest + 10;
+
     const int height = int(lines.size()) * (itemHeight + 1) + 5;
     int x = request.origin.x() + request.left;
     int y = request.origin.y() + request.bottom;
@@ -234,8 +241,11 @@ void TFrmInfo2::Hide()
 
 bool TFrmInfo2::eventFilter(QObject *watched, QEvent *event)
 {
-    // The pop-up never stands in the way: touching it with the mouse sends it away.
+    // The pop-up never stands in the way: touching it with the mouse or a click anywhere sends
+    // it away.
     if (watched == ListBox1->viewport() && event->type() == QEvent::MouseMove)
+        Hide();
+    if (event->type() == QEvent::MouseButtonPress && isVisible())
         Hide();
     return QWidget::eventFilter(watched, event);
 }

@@ -279,6 +279,8 @@ void TIntLinWin::setPosition(qint32 position)
     m_focus.clear();
     updateHeader();
     Repaint(2);
+    if (m_cursorOn)
+        setWordCursor(true); // the first word of the new page
 }
 
 void TIntLinWin::setNoInterlinear(bool on)
@@ -341,6 +343,10 @@ void TIntLinWin::Repaint(int level)
         // A line switched on or off changes the rows drawn: the names above follow at once.
         updateRowLabels();
         render();
+        Tfocus::Mark &key = m_focus.marks[Tfocus::Keyboard];
+        if (m_cursorOn && key.shown && m_cursorWord.cell <= m_lastDrawn &&
+            m_cursorWord.row < m_geo.rowCount)
+            key.rect = rowRect(m_cursorWord.cell, m_cursorWord.row);
     }
     if (level == 2) {
         m_focus.marks[Tfocus::Mouse].shown = false;
@@ -662,6 +668,14 @@ void TIntLinWin::drawFocusMarks(QPainter &p)
         p.setBrush(Qt::NoBrush);
         p.drawRect(sel.rect.adjusted(0, 0, -1, -1));
     }
+    const Tfocus::Mark &key = m_focus.marks[Tfocus::Keyboard];
+    if (key.shown) {
+        QPen pen(toQColor(colour("clMoveFoc")));
+        pen.setWidth(2);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(key.rect.adjusted(1, 1, -1, -1));
+    }
     const Tfocus::Mark &mouse = m_focus.marks[Tfocus::Mouse];
     if (mouse.shown) {
         const int thick = std::max(1, int(std::lround(m_settings.zoom())));
@@ -708,7 +722,9 @@ void TIntLinWin::areaMouseMove(QMouseEvent *e)
             WordHover(w);
             Repaint(3);
         }
-        if (cell != m_hover.cell && m_cellView && m_cellView->isVisible()) {
+        // A view opened by a word action stays on its word.
+        if (cell != m_hover.cell && m_cellView && m_cellView->isVisible() &&
+            !m_cellView->following()) {
             m_cellView->setRowGeometry(m_geo);
             m_cellView->showWord(c.mainCode, c.entryBytes);
             m_cellView->setCaptionText(m_intLin.PassageLabel(c.position));
@@ -724,7 +740,10 @@ void TIntLinWin::areaMouseMove(QMouseEvent *e)
             Q_EMIT wordHovered(m_hover);
         }
         m_popup = m_hover.slot == 0 ? TIntPopup::MainTextRow : TIntPopup::SublinearRow;
+        if (wordCursorShape)
+            m_area->setCursor(wordCursorShape(m_hover.slot == 0));
     } else {
+        m_area->unsetCursor();
         if (m_focus.marks[Tfocus::Mouse].shown) {
             m_focus.marks[Tfocus::Mouse].shown = false;
             m_area->update();
@@ -878,6 +897,66 @@ void TIntLinWin::keyPressEvent(QKeyEvent *e)
         return;
     }
     e->accept();
+}
+
+// --- Keyboard word cursor ---------------------------------------------------------------
+
+QRect TIntLinWin::wordRect(const TCurrentWord &w) const
+{
+    if (!w.valid() || w.cell > m_lastDrawn || w.row >= m_geo.rowCount)
+        return {};
+    return rowRect(w.cell, w.row);
+}
+
+void TIntLinWin::placeWordCursor(int cell, int row)
+{
+    fillWord(m_cursorWord, cell, row, QPoint());
+    const QRect r = rowRect(cell, row);
+    m_cursorWord.click = r.center();
+    Tfocus::Mark &m = m_focus.marks[Tfocus::Keyboard];
+    m.shown = true;
+    m.cell = cell;
+    m.row = row;
+    m.rect = r;
+    m_area->update();
+}
+
+void TIntLinWin::setWordCursor(bool on)
+{
+    m_cursorOn = on;
+    m_cursorWord = TCurrentWord{};
+    m_focus.marks[Tfocus::Keyboard] = Tfocus::Mark{};
+    if (on) {
+        for (int i = 0; i <= m_lastDrawn && i < TTxtDrw::kMaxCells; ++i) {
+            const TCell &c = m_txtDrw.cell(0, i);
+            if (c.kind == TCell::Word && c.width > 0 && m_geo.rowCount > 0) {
+                placeWordCursor(i, 0);
+                break;
+            }
+        }
+    }
+    m_area->update();
+}
+
+bool TIntLinWin::moveWordCursor(int dx, int dy)
+{
+    if (!m_cursorOn || !m_cursorWord.valid())
+        return false;
+    int cell = m_cursorWord.cell;
+    int row = std::clamp(m_cursorWord.row + dy, 0, std::max(0, m_geo.rowCount - 1));
+    for (int step = 0; dx != 0 && step < std::abs(dx); ++step) {
+        int i = cell + (dx > 0 ? 1 : -1);
+        while (i >= 0 && i <= m_lastDrawn && i < TTxtDrw::kMaxCells &&
+               (m_txtDrw.cell(0, i).kind != TCell::Word || m_txtDrw.cell(0, i).width == 0))
+            i += dx > 0 ? 1 : -1;
+        if (i < 0 || i > m_lastDrawn || i >= TTxtDrw::kMaxCells)
+            break;
+        cell = i;
+    }
+    if (cell == m_cursorWord.cell && row == m_cursorWord.row)
+        return false;
+    placeWordCursor(cell, row);
+    return true;
 }
 
 // --- Scrolling ---------------------------------------------------------------------------

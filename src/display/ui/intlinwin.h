@@ -4,6 +4,7 @@
 #include "display/txtdrw.h"
 #include "textdb/passageref.h"
 
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QList>
@@ -115,6 +116,8 @@ public:
     const QImage &bitmap() const { return m_bitmap; }
     QWidget *paintArea() const { return m_area; }
     const Tfocus &focus() const { return m_focus; }
+    // Row geometry of the last paint.
+    const TGeometry &rowGeometry() const { return m_geo; }
     // Positions where the drawn lines begin.
     const QList<qint32> &lineStarts() const { return m_lineStarts; }
 
@@ -152,6 +155,18 @@ public:
 
     // Hit test in paint-area coordinates: the cell and row, or false.
     bool HitTest(const QPoint &p, int *cell, int *row) const;
+
+    // The keyboard word cursor ("/"): a frame on one row of one word of the page. Moving it
+    // steps through the drawn word cells (dx, in reading order) and their rows (dy); false
+    // when it cannot move that way.
+    void setWordCursor(bool on);
+    bool wordCursor() const { return m_cursorOn; }
+    bool moveWordCursor(int dx, int dy);
+    const TCurrentWord &cursorWord() const { return m_cursorWord; }
+    // Where a word's row lies on the screen (for menus and windows placed at a word).
+    QRect wordRect(const TCurrentWord &w) const;
+    // The mouse cursor over word rows, by row kind (main text, sublinear); set by the owner.
+    std::function<QCursor(bool mainTextRow)> wordCursorShape;
 
     // Scrolling by lines and verses (arrow keys and scroll bar arrows).
     void lineDown(bool shift);
@@ -253,6 +268,9 @@ private:
     int m_thumbVerses = 0;
     TCurrentWord m_current;
     TCurrentWord m_hover;
+    TCurrentWord m_cursorWord;
+    bool m_cursorOn = false;
+    void placeWordCursor(int cell, int row);
     TIntPopup m_popup = TIntPopup::None;
     Tfocus m_focus;
     QTimer m_smoothTimer;

@@ -57,9 +57,16 @@ void TIntLinColumns::attach(TIntLinWin &window)
     window.resetColumns = [this] { reset(); };
     window.placeColumnBoxes = [this, w](QPainter &p, int lineTop, int, const TTxtDrw &layout) {
         QList<TPassageRef> passages;
-        for (int i = 0; i < layout.lineVerseCount(); ++i) {
-            const TvsInfo &v = layout.verse(layout.lineVerse(i));
-            if (const auto ref = PassageFromLabels(v.labels))
+        // The verse cells of the line name their entries of the verse list; the line's own
+        // list holds verse numbers only.
+        for (int i = layout.lineFirstCell(); i <= layout.lineLastCell(); ++i) {
+            const TCell &c = layout.cell(i);
+            if (c.kind != TCell::Verse || c.lineNumber < 0 || c.lineNumber >= layout.verseCount())
+                continue;
+            const TvsInfo &v = layout.verse(c.lineNumber);
+            if (passageAt)
+                passages.append(passageAt(v.position));
+            else if (const auto ref = PassageFromLabels(v.labels))
                 passages.append(*ref);
         }
         QList<QRect> boxes;

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 
 class QPainter;
@@ -41,6 +42,10 @@ public:
     void setColumnSource(int column, int source);
     // Names for the window's labels, "[" name "]" for notes sources.
     QStringList columnNames() const;
+
+    // The passage of a verse marker of the main text, with the book code the translations
+    // know (the verse list's labels carry the book's abbreviation only).
+    std::function<TPassageRef(qint32 position)> passageAt;
 
     // Sets the window's hooks so that its paint drives this object.
     void attach(TIntLinWin &window);

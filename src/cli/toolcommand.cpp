@@ -27,6 +27,10 @@ const Command kCommands[] = {
      "         [--ignore-accents] [--ignore-points]   (options in any order)",
      runSearchToolCommand},
     {"settings", "settings", runSettingsCommand},
+    {"consistency",
+     "consistency [--text NAME] [--row ROW] [--key lemma+parsing|lemma|strong]\n"
+     "         [--range FIRST LAST] [--format text|csv|html]",
+     runConsistencyCommand},
 };
 
 void printUsage(QTextStream &out)

@@ -9,5 +9,6 @@ int runInfoCommand(ToolInvocation &inv);
 int runShowCommand(ToolInvocation &inv);
 int runSearchToolCommand(ToolInvocation &inv);
 int runSettingsCommand(ToolInvocation &inv);
+int runConsistencyCommand(ToolInvocation &inv);
 
 } // namespace zep

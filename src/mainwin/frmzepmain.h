@@ -56,6 +56,7 @@ class TFrmSubList;
 class TFrmDataBaseInfo;
 class TFrmCountRange;
 class TfrmLogView;
+class TFrmConsistency;
 class TfrmSettings;
 class TFrmExImport;
 class TfrmBackup;
@@ -289,6 +290,7 @@ private:
     int wordKeys(QObject *sender, int key, Qt::KeyboardModifiers shift);
     void showInfoText(const QString &text);
     void showLogView();
+    void showConsistencyReport();
     void buildFormCommands(QMenu *file, QMenu *exportMenu, QMenu *view);
     // The tool forms' requests to the window, and their settings once the texts are loaded.
     void wireToolForms();
@@ -411,6 +413,7 @@ private:
     TFrmSubList *m_subList = nullptr;
     TFrmCountRange *m_countRange = nullptr;
     TfrmLogView *m_logView = nullptr;
+    TFrmConsistency *m_consistency = nullptr;
     TfrmSettings *m_settingsDialog = nullptr;
     TFrmExImport *m_exImport = nullptr;
     TfrmBackup *m_backup = nullptr;

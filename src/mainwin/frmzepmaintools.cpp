@@ -2,6 +2,11 @@
 
 #include "mainwin/frmzepmain.h"
 
+#include "concordant/ui/cview.h"
+#include "concordant/ui/frmconsistency.h"
+#include "textdb/calcpos.h"
+#include "textdb/passageref.h"
+
 #include "app/appcontext.h"
 #include "app/settings.h"
 #include "app/translationslots.h"
@@ -20,6 +25,7 @@
 #endif
 
 #include <QAction>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -69,6 +75,9 @@ void TFrmZEPMain::createExtraCommands(QMenuBar *bar)
     extra->setObjectName(QStringLiteral("menuExtra"));
     SpTBXItem12 = makeAction("SpTBXItem12", QStringLiteral("Log View"), extra);
     connect(SpTBXItem12, &QAction::triggered, this, &TFrmZEPMain::showLogView);
+    QAction *consistency = makeAction("act_Consistency", QStringLiteral("Rendering Consistency..."), extra);
+    consistency->setToolTip(QStringLiteral("Keys with more than one rendering in a sublinear"));
+    connect(consistency, &QAction::triggered, this, &TFrmZEPMain::showConsistencyReport);
 #else
     (void)bar;
 #endif
@@ -96,6 +105,34 @@ void TFrmZEPMain::showLogView()
     m_logView->show();
     m_logView->raise();
 #endif
+}
+
+void TFrmZEPMain::showConsistencyReport()
+{
+    if (!m_app.IntLin)
+        return;
+    if (!m_consistency) {
+        m_consistency = new TFrmConsistency(*m_app.IntLin, this);
+        m_owned << m_consistency;
+        m_consistency->setWindowFlag(Qt::Tool);
+        m_consistency->passageOf = [this](qint32 place) {
+            return FormatPassage(PassageAt(m_app.IntLin->Calcpos(), *m_app.IntLin, place));
+        };
+        connect(m_consistency, &TFrmConsistency::goToPosition, this, &TFrmZEPMain::goToPosition);
+        connect(m_consistency, &TFrmConsistency::concordantViewRequested, this,
+                [this](const QList<qint32> &places) {
+                    if (!m_cview)
+                        return;
+                    if (DPanel_CV->isHidden())
+                        DPanel_CV->show();
+                    panelRestore(PanelCV, StackRestoreMinimized);
+                    m_cview->showPositions(places);
+                });
+    }
+    // The rows follow the loaded text.
+    m_consistency->refill();
+    m_consistency->show();
+    m_consistency->raise();
 }
 
 bool TFrmZEPMain::openEditForm(int slot, qint32 position, int cell)

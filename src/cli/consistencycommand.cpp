@@ -1,0 +1,140 @@
+#include "cli/toolcommand.h"
+#include "cli/toolcommands.h"
+#include "cli/tooldatabase.h"
+#include "concordant/consistency.h"
+#include "core/messages.h"
+#include "textdb/calcpos.h"
+#include "textdb/intlin.h"
+#include "textdb/passageref.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTextStream>
+
+namespace zep {
+
+namespace {
+
+struct ConsistencyOptions
+{
+    QString textName;
+    QString row = QStringLiteral("TL_KJV");
+    ConsistencyKey key = ConsistencyKey::LemmaParsing;
+    QString first;
+    QString last;
+    QString format = QStringLiteral("text");
+};
+
+bool parseArgs(const QStringList &args, ConsistencyOptions &o, MessageSink &messages)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (a == QLatin1String("--text") && i + 1 < args.size()) {
+            o.textName = args[++i];
+        } else if (a == QLatin1String("--row") && i + 1 < args.size()) {
+            o.row = args[++i];
+        } else if (a == QLatin1String("--key") && i + 1 < args.size()) {
+            if (!parseConsistencyKey(args[++i], o.key)) {
+                messages.error(QStringLiteral("consistency: --key takes lemma+parsing, lemma or strong"));
+                return false;
+            }
+        } else if (a == QLatin1String("--range") && i + 2 < args.size()) {
+            o.first = args[++i];
+            o.last = args[++i];
+        } else if (a == QLatin1String("--format") && i + 1 < args.size()
+                   && QStringList{QStringLiteral("text"), QStringLiteral("csv"), QStringLiteral("html")}
+                          .contains(args[i + 1])) {
+            o.format = args[++i];
+        } else {
+            messages.error(QStringLiteral("consistency: unknown or incomplete argument ") + a);
+            return false;
+        }
+    }
+    return true;
+}
+
+qint32 positionOf(TintLin &il, const QString &text, MessageSink &messages)
+{
+    const std::optional<TPassageRef> p = ParsePassage(text);
+    if (!p || !il.Calcpos().PassageKnown(*p)) {
+        messages.error(QStringLiteral("Unknown passage: ") + text);
+        return -1;
+    }
+    return PositionOf(il.Calcpos(), il, *p);
+}
+
+} // namespace
+
+int runConsistencyCommand(ToolInvocation &inv)
+{
+    ConsistencyOptions o;
+    if (!parseArgs(inv.args, o, inv.messages))
+        return 2;
+    ToolDatabase db(inv.messages);
+    db.openProgramDir(inv.programDir, QCoreApplication::applicationDirPath());
+    if (!db.loadText(o.textName))
+        return 1;
+    TintLin &il = db.intLin();
+
+    ConsistencyRequest request;
+    request.key = o.key;
+    request.row = consistencyRowNamed(il, o.row);
+    if (request.row < 0) {
+        inv.messages.error(QStringLiteral("consistency: no loaded sublinear is named ") + o.row);
+        return 1;
+    }
+    QString why;
+    if (consistencyKeySlots(il, o.key, &why).isEmpty()) {
+        inv.messages.error(QStringLiteral("consistency: ") + why);
+        return 1;
+    }
+    if (!o.first.isEmpty()) {
+        request.start = positionOf(il, o.first, inv.messages);
+        const qint32 last = request.start < 0 ? -1 : positionOf(il, o.last, inv.messages);
+        if (request.start < 0 || last < 0)
+            return 1;
+        // through the last word of the last verse
+        const TMoveVerses after = il.MoveVerses(last, 1, true);
+        request.end = after.position > last ? after.position - 1 : il.Gs.lastPosition();
+        if (request.end < request.start) {
+            inv.messages.error(QStringLiteral("The range ends before it starts: ") + o.first
+                               + QStringLiteral(" - ") + o.last);
+            return 1;
+        }
+    }
+
+    QElapsedTimer timer;
+    timer.start();
+    const QList<ConsistencyGroup> groups = buildConsistencyReport(il, request);
+    const qint64 ms = timer.elapsed();
+    const auto passageOf = [&il](qint32 place) {
+        return FormatPassage(PassageAt(il.Calcpos(), il, place));
+    };
+    if (o.format == QLatin1String("csv")) {
+        inv.out << consistencyCsv(groups, passageOf);
+        return 0;
+    }
+    if (o.format == QLatin1String("html")) {
+        inv.out << consistencyHtml(groups, QStringLiteral("Rendering consistency: ") + o.row,
+                                   passageOf);
+        return 0;
+    }
+    inv.out << groups.size() << " keys with more than one rendering in " << o.row << " (key "
+            << consistencyKeyName(o.key) << ", " << ms << " ms)\n";
+    for (const ConsistencyGroup &g : groups) {
+        inv.out << g.key << "\t" << g.renderings.size() << " renderings, " << g.total
+                << " places\n";
+        for (const ConsistencyRendering &r : g.renderings) {
+            QStringList places;
+            for (int i = 0; i < r.places.size() && i < 5; ++i)
+                places.append(passageOf(r.places[i]));
+            if (r.places.size() > 5)
+                places.append(QStringLiteral("..."));
+            inv.out << "\t" << r.text << "\t" << r.count << "\t" << places.join(QLatin1String("; "))
+                    << "\n";
+        }
+    }
+    return 0;
+}
+
+} // namespace zep

@@ -9,6 +9,7 @@
 #include "display/rendertxt.h"
 #include "display/txtdrw.h"
 #include "mainwin/interprogramlink.h"
+#include "textdb/bookref.h"
 #include "textdb/calcpos.h"
 #include "textdb/gsdata.h"
 #include "textdb/intlin.h"
@@ -506,6 +507,15 @@ void TFrmZEPMain::buildMenus()
     QFont f = m_passageLabel->font();
     f.setBold(true);
     m_passageLabel->setFont(f);
+    // As wide as the longest passage it can show, so Back and Forward stay under the mouse.
+    QString longest = QStringLiteral("Song of Solomon");
+    if (m_app.BookRef)
+        for (const auto &kv : m_app.BookRef->BKS2())
+            if (kv.second.size() > longest.size())
+                longest = kv.second;
+    m_passageLabel->setFixedWidth(
+        QFontMetrics(f).horizontalAdvance(longest + QStringLiteral("  WWW 888:888")) +
+        2 * m_passageLabel->margin() + 4);
     m_toolBar->addWidget(m_passageLabel);
     m_toolBar->addSeparator();
     for (QAction *a : {tb_Back, tb_Forward, tb_SetBookmark})
@@ -924,7 +934,6 @@ void TFrmZEPMain::DisplayPassage(int refreshKind, bool refreshSearchResults,
     updatePassageLabel();
     if (m_link)
         m_link->sendPassage(m_intPassage, m_trnPassage);
-    Q_EMIT passageDisplayed();
 }
 
 bool TFrmZEPMain::noInterlinearShown() const

@@ -251,7 +251,6 @@ public:
 Q_SIGNALS:
     // The passage that stayed current for 3 s, for the history list.
     void historyOffered(const zep::TPassageRef &passage);
-    void passageDisplayed();
 
 public Q_SLOTS:
     // A form's F1: its help page.

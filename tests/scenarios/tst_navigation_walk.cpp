@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QToolBar>
 #include <QToolButton>
 
 using namespace zep;
@@ -222,6 +223,13 @@ void TstNavigationWalk::randomWalkKeepsEveryPanelOnThePassage()
     QVERIFY(history && results);
     QSignalSpy hits(results, &TSrchResults::passageRequested);
 
+    // where the Back button sits: the passage label before it never pushes it aside
+    QWidget *back = nullptr;
+    for (QToolBar *bar : m.findChildren<QToolBar *>())
+        if (QWidget *w = bar->widgetForAction(m.tb_Back))
+            back = w;
+    QVERIFY(back);
+    const QPoint backAt = back->mapTo(&m, QPoint(0, 0));
     std::array<int, 9> done{};
     for (int step = 0; step < 80; ++step) {
         // the passage stayed current long enough to be recorded
@@ -323,6 +331,7 @@ void TstNavigationWalk::randomWalkKeepsEveryPanelOnThePassage()
         ++done[size_t(kind)];
         QCoreApplication::processEvents();
         checkShown(s, want, QStringLiteral("step %1 ").arg(step) + what);
+        QCOMPARE(back->mapTo(&m, QPoint(0, 0)), backAt);
         if (QTest::currentTestFailed())
             return;
     }

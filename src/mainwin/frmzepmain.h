@@ -215,6 +215,9 @@ public:
     void showExImport(int page);
     TFrmExImport *exImportForm() const { return m_exImport; }
     void showBackup();
+    // The exit sequence's offer: the backup form, modal, when a sublinear has edits since
+    // its last backup.
+    void offerBackupAtExit();
     TfrmBackup *backupForm() const { return m_backup; }
     // The parsing pop-up over the interlinear and the concordant view (null without them).
     TFrmInfo2 *parsingPopup() const { return m_info2; }
@@ -295,6 +298,7 @@ private:
     void wireToolForms();
     void settleToolForms();
     void wireExImport();
+    void makeBackupForm();
     // "&OT", "&NT", "&BookMarks" for a range panel; the chosen passage comes back with
     // selector purpose `purpose` and deliverRangePassage hands it to that panel.
     QMenu *rangeMenu(int purpose);

@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QScreen>
 
 namespace zep {
 
@@ -126,22 +127,46 @@ void TFrmZEPMain::showExImport(int page)
 #endif
 }
 
+void TFrmZEPMain::makeBackupForm()
+{
+#ifdef ZEP_HAVE_TOOLSUI
+    if (m_backup)
+        return;
+    m_backup = new TfrmBackup(*m_app.IntLin, *m_app.Settings, m_app.store(), m_app.messages(), this);
+    m_owned << m_backup;
+    m_backup->setWindowFlag(Qt::Tool);
+#endif
+}
+
 void TFrmZEPMain::showBackup()
 {
 #ifdef ZEP_HAVE_TOOLSUI
     if (!m_app.IntLin || !m_app.Settings)
         return;
-    if (!m_backup) {
-        m_backup =
-            new TfrmBackup(*m_app.IntLin, *m_app.Settings, m_app.store(), m_app.messages(), this);
-        m_owned << m_backup;
-        m_backup->setWindowFlag(Qt::Tool);
-    }
+    makeBackupForm();
     m_backup->show();
-    // Its top at the main window's top, its right edge at the main window's right edge.
+    // Its top at the main window's top, its right edge at the main window's right edge,
+    // its title bar on the screen.
     const QRect r = frameGeometry();
-    m_backup->move(r.right() - m_backup->frameGeometry().width() + 1, r.top());
+    QRect place(QPoint(r.right() - m_backup->frameGeometry().width() + 1, r.top()),
+                m_backup->frameGeometry().size());
+    if (const QScreen *sc = screen()) {
+        const QRect area = sc->availableGeometry();
+        place.moveLeft(qBound(area.left(), place.left(), qMax(area.left(), area.right() - place.width() + 1)));
+        place.moveTop(qBound(area.top(), place.top(), qMax(area.top(), area.bottom() - place.height() + 1)));
+    }
+    m_backup->move(place.topLeft());
     m_backup->raise();
+#endif
+}
+
+void TFrmZEPMain::offerBackupAtExit()
+{
+#ifdef ZEP_HAVE_TOOLSUI
+    if (!m_app.IntLin || !m_app.Settings)
+        return;
+    makeBackupForm();
+    m_backup->offerAtExit(frameGeometry());
 #endif
 }
 

@@ -135,6 +135,12 @@ void GuiStartupHooks::finalSteps(AppContext &)
 #endif
 }
 
+void GuiStartupHooks::offerBackup(AppContext &)
+{
+    if (m_main)
+        m_main->offerBackupAtExit();
+}
+
 void GuiStartupHooks::showLanguageMessage(AppContext &app)
 {
     app.messages().information(

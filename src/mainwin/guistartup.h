@@ -39,6 +39,7 @@ public:
     void finalSteps(AppContext &app) override;
     void showLanguageMessage(AppContext &app) override;
 
+    void offerBackup(AppContext &app) override;
     void releaseViews(AppContext &app) override;
     void gatherWindowState(AppContext &app) override;
 

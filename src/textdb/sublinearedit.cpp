@@ -145,7 +145,13 @@ bool SublinearEditor::ApplyRing(TSubList &sublist)
         if (ring[i] >= forms)
             e[ring[i]] = {0, ring[i], {}};
     slot.count = qint32(e.size());
+    noteEdit(s);
+    return true;
+}
 
+void SublinearEditor::noteEdit(int s)
+{
+    Tsubl &slot = m_lin.Wl.slot(s);
     TDataBlock d = slot.data();
     d.dateModify = toStoredDateTime(now());
     slot.setData(d);
@@ -153,7 +159,6 @@ bool SublinearEditor::ApplyRing(TSubList &sublist)
     // The bookkeeping is written at exit from the committed table: keep its count in step.
     if (s < m_lin.WlCommitted.count && m_lin.WlCommitted.slot(s).fileName == slot.fileName)
         m_lin.WlCommitted.slot(s).editCount = slot.editCount;
-    return true;
 }
 
 void SublinearEditor::SortRing(TSubList &sublist)
@@ -300,6 +305,9 @@ int SublinearEditor::SetCellText(TEditCell &cell, const QByteArray &text)
     int index = sublist.find(text);
     if (index >= 0) {
         action = batch ? EditLog::SelectedInBatch : EditLog::Selected;
+        // Another rendering chosen is an edit for the backup as much as a new one.
+        if (quint8(index) != cell.selector)
+            noteEdit(cell.sublinear);
     } else {
         if (!sublist.addItem(text)) {
             m_messages.warning(

@@ -119,6 +119,8 @@ public:
 
 private:
     bool validSublinear(int slot) const;
+    // An applied edit: the last change is now and the edit count since the backup rises.
+    void noteEdit(int slot);
     bool commitFiles(const QString &wordListName, const QList<EditCommit::File> &files);
     QList<qint32> ringPositions(int slot, qint32 code) const;
 

@@ -9,13 +9,17 @@
 #include "mainwin/guistartup.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace zep::test {
@@ -73,12 +77,29 @@ struct ScenarioSession
         hooks = std::make_unique<GuiStartupHooks>();
         result = runStartup(*app, *hooks, instanceNo);
     }
+    // What the user does with the backup form the exit sequence offers after edits; the
+    // form is closed afterwards (declined when this is empty).
+    std::function<void(QDialog &)> onBackupOffer;
+
     // Quits as the user does (File › Exit), so the exit sequence writes what it writes.
     void stop()
     {
         if (ok()) {
+            QTimer offer;
+            offer.setInterval(10);
+            QObject::connect(&offer, &QTimer::timeout, [this] {
+                auto *form = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                if (!form || form->objectName() != QStringLiteral("frmBackup"))
+                    return;
+                if (onBackupOffer)
+                    onBackupOffer(*form);
+                if (form->isVisible())
+                    form->reject();
+            });
+            offer.start();
             if (QAction *exit = action(QStringLiteral("act_Exit")))
                 exit->trigger();
+            offer.stop();
         }
         hooks.reset();
         app.reset();

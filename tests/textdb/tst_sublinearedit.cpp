@@ -189,7 +189,8 @@ private Q_SLOTS:
         QCOMPARE(f.lin.CellText(1, place), text);
         QCOMPARE(f.lin.Entries[1].size() - before, qsizetype(added));
         QCOMPARE(ringFault(f.lin, 1), QString());
-        QCOMPARE(f.lin.Wl.slot(1).editCount, added || action == "AC" ? 1 : 0);
+        // Every row gives its place another rendering: one edit since the backup.
+        QCOMPARE(f.lin.Wl.slot(1).editCount, 1);
         QCOMPARE(f.lin.WlCommitted.slot(1).editCount, f.lin.Wl.slot(1).editCount);
 
         const QList<QByteArray> lines = f.logLines();

@@ -13,6 +13,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QIntValidator>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -121,13 +126,39 @@ TfrmBackup::TfrmBackup(TintLin &intLin, TSettings &settings, SettingsStore &stor
     buttons->addWidget(Button3);
     buttons->addWidget(Button1);
     buttons->addStretch();
+    auto *server = new QGroupBox(QStringLiteral("Upload server"), this);
+    edServer = new QLineEdit(server);
+    edServer->setObjectName(QStringLiteral("edServer"));
+    edPort = new QLineEdit(server);
+    edPort->setObjectName(QStringLiteral("edPort"));
+    edPort->setValidator(new QIntValidator(1, 65535, edPort));
+    edUser = new QLineEdit(server);
+    edUser->setObjectName(QStringLiteral("edUser"));
+    cbTls = new QCheckBox(QStringLiteral("TLS required"), server);
+    cbTls->setObjectName(QStringLiteral("cbTls"));
+    auto *serverLay = new QFormLayout(server);
+    serverLay->addRow(QStringLiteral("Server"), edServer);
+    serverLay->addRow(QStringLiteral("Port"), edPort);
+    serverLay->addRow(QStringLiteral("User"), edUser);
+    serverLay->addRow(QString(), cbTls);
+    btnClose = new QPushButton(QStringLiteral("Close"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    buttons->addWidget(btnClose);
     auto *main = new QVBoxLayout(this);
     main->addWidget(AdvStringGrid1, 3);
     main->addLayout(checks);
     main->addLayout(folder);
+    main->addWidget(server);
     main->addLayout(buttons);
     main->addWidget(Memo1, 2);
-    resize(560, 420);
+    resize(sizeHint().expandedTo(QSize(560, 480)));
+    connect(btnClose, &QPushButton::clicked, this, [this] {
+        if (storeUploadSettings())
+            accept();
+    });
+    for (QLineEdit *e : {edServer, edPort, edUser})
+        connect(e, &QLineEdit::editingFinished, this, [this] { storeUploadSettings(); });
+    connect(cbTls, &QCheckBox::toggled, this, [this] { storeUploadSettings(); });
 
     connect(CheckBox2, &QCheckBox::toggled, this, [this](bool on) {
         if (on) // unchecking leaves the grid as it is
@@ -143,7 +174,47 @@ TfrmBackup::~TfrmBackup() = default;
 void TfrmBackup::showEvent(QShowEvent *event)
 {
     Edit1->setText(m_settings.LocalBackupDir);
+    loadUploadSettings();
     QDialog::showEvent(event);
+}
+
+void TfrmBackup::loadUploadSettings()
+{
+    const UploadSettings u = ReadUploadSettings(m_store);
+    m_uploadFieldsShown = true;
+    const QSignalBlocker block(cbTls);
+    edServer->setText(u.host);
+    edPort->setText(QString::number(u.port));
+    edUser->setText(u.user);
+    cbTls->setChecked(u.requireTls);
+}
+
+bool TfrmBackup::storeUploadSettings()
+{
+    // Fields never filled from the settings hold nothing to keep.
+    if (!m_uploadFieldsShown)
+        return true;
+    UploadSettings u = ReadUploadSettings(m_store);
+    const QString host = edServer->text().trimmed();
+    if (!host.isEmpty() && !validUploadHost(host)) {
+        m_messages.warning(QStringLiteral("The server is a host name or address only: ") + host);
+        return false;
+    }
+    const int port = edPort->text().toInt();
+    const UploadSettings before = u;
+    u.host = host;
+    u.port = port > 0 ? port : 21;
+    u.user = edUser->text().trimmed();
+    u.requireTls = cbTls->isChecked();
+    if (u.host == before.host && u.port == before.port && u.user == before.user &&
+        u.requireTls == before.requireTls)
+        return true;
+    QString error;
+    if (!WriteUploadSettings(m_store, u, &error)) {
+        m_messages.error(QStringLiteral("Write Error ") + error);
+        return false;
+    }
+    return true;
 }
 
 void TfrmBackup::fillRow(int row, int slot)
@@ -343,6 +414,10 @@ bool TfrmBackup::Upload()
         return true;
     }
 
+    if (!storeUploadSettings()) {
+        setBusy(false);
+        return false;
+    }
     const UploadSettings settings = ReadUploadSettings(m_store);
     QString password;
     if (!settings.user.isEmpty()) {
@@ -386,7 +461,16 @@ bool TfrmBackup::offerAtExit(const QRect &mainWindowFrame)
     if (!ListEditedSublinears())
         return false;
     // A window's position is that of its frame.
-    move(mainWindowFrame.right() - frameGeometry().width() + 1, mainWindowFrame.top());
+    QPoint at(mainWindowFrame.right() - frameGeometry().width() + 1, mainWindowFrame.top());
+    // The title bar stays on the screen, whatever the main window's place.
+    if (const QScreen *sc = QGuiApplication::screenAt(mainWindowFrame.center())
+                                ? QGuiApplication::screenAt(mainWindowFrame.center())
+                                : QGuiApplication::primaryScreen()) {
+        const QRect area = sc->availableGeometry();
+        at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() - frameGeometry().width() + 1)));
+        at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() - frameGeometry().height() + 1)));
+    }
+    move(at);
     exec();
     QCoreApplication::processEvents();
     return true;

@@ -69,11 +69,21 @@ public:
     QPushButton *Button3 = nullptr; // "Local backup"
     QPushButton *Button1 = nullptr; // "Upload"
     QPlainTextEdit *Memo1 = nullptr;
+    // Where the upload goes: server, port, user and whether TLS is required (the password
+    // is kept in the desktop keyring or asked for, never here).
+    QLineEdit *edServer = nullptr;
+    QLineEdit *edPort = nullptr;
+    QLineEdit *edUser = nullptr;
+    QCheckBox *cbTls = nullptr;
+    QPushButton *btnClose = nullptr;
+    // The server fields into the settings; false (with a message) for a bad server name.
+    bool storeUploadSettings();
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void loadUploadSettings();
     void fillGrid(bool editedOnly);
     void fillRow(int row, int slot);
     void log(const QString &line);
@@ -89,6 +99,7 @@ private:
     MessageSink &m_messages;
     PasswordProvider m_password;
     bool m_plainAccepted = false;
+    bool m_uploadFieldsShown = false;
 };
 
 } // namespace zep

@@ -82,13 +82,28 @@ QString entry(const sword::SWModule *m, const char *key)
 
 } // namespace
 
-QStringList swordBibleModules()
+QList<SwordModuleInfo> swordBibleModuleInfos()
 {
     sword::SWMgr mgr;
+    QList<SwordModuleInfo> out;
+    for (auto it = mgr.getModules().begin(); it != mgr.getModules().end(); ++it) {
+        const sword::SWModule *m = it->second;
+        if (std::strcmp(m->getType(), "Biblical Texts") != 0)
+            continue;
+        SwordModuleInfo info;
+        info.name = QString::fromUtf8(m->getName());
+        info.description = QString::fromUtf8(m->getDescription()).trimmed();
+        info.language = QString::fromUtf8(m->getLanguage()).trimmed();
+        out.append(info);
+    }
+    return out;
+}
+
+QStringList swordBibleModules()
+{
     QStringList out;
-    for (auto it = mgr.getModules().begin(); it != mgr.getModules().end(); ++it)
-        if (!std::strcmp(it->second->getType(), "Biblical Texts"))
-            out.append(QString::fromUtf8(it->second->getName()));
+    for (const SwordModuleInfo &m : swordBibleModuleInfos())
+        out.append(m.name);
     return out;
 }
 
@@ -152,6 +167,11 @@ bool readSwordModule(const QString &module, SwordModuleText &out, QString *error
 bool swordAvailable()
 {
     return false;
+}
+
+QList<SwordModuleInfo> swordBibleModuleInfos()
+{
+    return {};
 }
 
 QStringList swordBibleModules()

@@ -29,10 +29,20 @@ struct SwordModuleText
     QString rights() const;
 };
 
+// One installed Bible module as a list shows it.
+struct SwordModuleInfo
+{
+    QString name;        // "engKJV2006eb"
+    QString description; // "King James Version (1769) ..."
+    QString language;    // "en"
+};
+
 // False when this build has no SWORD support.
 bool swordAvailable();
 // Names of the installed modules of type "Biblical Texts".
 QStringList swordBibleModules();
+// The same modules with their descriptions and languages, by name.
+QList<SwordModuleInfo> swordBibleModuleInfos();
 // Reads every verse of `module`: introductions left out, a verse the module leaves empty with
 // an empty text. False with `error` set when the module is not installed, not a Bible, or
 // SWORD support is missing.

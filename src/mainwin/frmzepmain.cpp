@@ -342,6 +342,7 @@ void TFrmZEPMain::buildMenus()
             m_app.Settings->Synchronize2ZEP = on;
     });
     createPrintCommand(file);
+    createBibleModuleCommand(file);
     file->addSeparator();
     act_Exit = makeAction("act_Exit", QStringLiteral("Exit"), file);
     act_Exit->setShortcut(QKeySequence::Quit);

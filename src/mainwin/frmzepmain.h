@@ -45,6 +45,7 @@ class TCView;
 class TFrmSelPas;
 class TFrmSNote;
 class TfrmRichEdit;
+class TFrmSwordModules;
 class TmemoNote;
 class TfrmEdit;
 class SublinearEditor;
@@ -111,6 +112,9 @@ public:
     void initTranslations(const std::function<void(const QString &)> &label);
     // Closes the translations' streams (exit).
     void releaseTranslations();
+    // Opens the translations of the program directory again (after one was added or removed);
+    // the panel keeps its columns by name.
+    void reloadTranslations();
     // Moves by verses or chapters from the current position (scroll bar, keys).
     void moveVerses(int delta);
     void moveChapters(int delta);
@@ -293,6 +297,8 @@ private:
     void showInfoText(const QString &text);
     void showLogView();
     void showConsistencyReport();
+    void createBibleModuleCommand(QMenu *file);
+    void showBibleModules();
     void buildFormCommands(QMenu *file, QMenu *exportMenu, QMenu *view);
     // The tool forms' requests to the window, and their settings once the texts are loaded.
     void wireToolForms();
@@ -417,6 +423,8 @@ private:
     TFrmCountRange *m_countRange = nullptr;
     TfrmLogView *m_logView = nullptr;
     TFrmConsistency *m_consistency = nullptr;
+    QAction *act_AddBibleModule = nullptr;
+    TFrmSwordModules *m_bibleModules = nullptr;
     TfrmSettings *m_settingsDialog = nullptr;
     TFrmExImport *m_exImport = nullptr;
     TfrmBackup *m_backup = nullptr;

@@ -1,0 +1,58 @@
+// File > Add Bible Module...: installed SWORD Bible modules become translations.
+#include "mainwin/frmzepmain.h"
+
+#include "app/appcontext.h"
+#include "app/startup.h"
+#include "app/translationslots.h"
+#include "mainwin/frmswordmodules.h"
+
+#ifdef ZEP_HAVE_TRNNOTEWIN
+#include "notes/ui/trnnotewin.h"
+#endif
+
+#include <QAction>
+#include <QMenu>
+
+namespace zep {
+
+void TFrmZEPMain::createBibleModuleCommand(QMenu *file)
+{
+#ifdef ZEP_HAVE_DATABUILD
+    act_AddBibleModule =
+        makeAction("act_AddBibleModule", QStringLiteral("Add Bible Module..."), file);
+    connect(act_AddBibleModule, &QAction::triggered, this, &TFrmZEPMain::showBibleModules);
+#else
+    (void)file;
+#endif
+}
+
+void TFrmZEPMain::showBibleModules()
+{
+    if (!m_bibleModules) {
+        m_bibleModules = new TFrmSwordModules(m_app.messages(), m_app.dirs().programDir, this);
+        m_owned << m_bibleModules;
+        connect(m_bibleModules, &TFrmSwordModules::translationsChanged, this,
+                &TFrmZEPMain::reloadTranslations);
+    }
+    m_bibleModules->refresh();
+    m_bibleModules->show();
+    m_bibleModules->raise();
+    m_bibleModules->activateWindow();
+}
+
+void TFrmZEPMain::reloadTranslations()
+{
+#ifdef ZEP_HAVE_TRNNOTEWIN
+    // the columns are kept by translation name
+    if (m_trnWin && m_app.Settings)
+        m_trnWin->saveState(*m_app.Settings);
+#endif
+    m_app.translationNames = translationNames(m_app.dirs().programDir);
+    initTranslations({});
+#ifdef ZEP_HAVE_TRNNOTEWIN
+    if (m_trnWin)
+        m_trnWin->render();
+#endif
+}
+
+} // namespace zep

@@ -6,6 +6,7 @@
 #include "core/version.h"
 #include "databuild/buildcontext.h"
 #include "databuild/buildparts.h"
+#include "databuild/kjvlinks.h"
 #include "databuild/kjvosis.h"
 #include "databuild/maintext.h"
 #include "databuild/presets.h"
@@ -222,7 +223,9 @@ DataBuildResult runDataBuild(const DataBuildOptions &options, MessageSink &messa
             [&](BuildContext &m) { return buildMainTexts(m, kjv, &texts); }};
         if (options.translations)
             afterKjv.push_back([&](BuildContext &t) { return buildDefaultTranslations(t, &kjv); });
-        return runBuildParts(c, afterKjv);
+        // the links number the KJV's verses as its label-indexed text does
+        return runBuildParts(c, afterKjv) &&
+               (!options.translations || buildKjvLinks(c, kjv, texts));
     }};
 #ifdef ZEP_HAVE_STRONG_NOTES
     if (options.translations)

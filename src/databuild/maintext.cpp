@@ -122,6 +122,8 @@ struct Model
     QStringList forms;    // per word code: the folded Unicode form
     QList<int> wordForm;  // per word: its word code
     QList<int> wordPlace; // per word: its place in the stream
+    // per verse: the place of its marker
+    QList<int> versePlace;
     int verses = 0;
     double date = 0; // the files' creation date: that of the newest source
 };
@@ -150,6 +152,25 @@ double sourcesDate(const BuildContext &ctx)
     if (!newest.isValid())
         newest = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
     return toStoredDateTime(newest);
+}
+
+// The verses with their places and Strong numbers, for the translation links.
+QList<BuiltVerse> builtVerses(const SourceText &src, const Model &m)
+{
+    QList<BuiltVerse> out;
+    out.reserve(src.verses.size());
+    qsizetype word = 0;
+    for (qsizetype i = 0; i < src.verses.size() && i < m.versePlace.size(); ++i) {
+        const SourceVerse &v = src.verses[i];
+        BuiltVerse b{v.book, v.chapter, v.verse, m.versePlace[i], {}};
+        for (const SourceWord &w : v.words) {
+            if (word < m.wordPlace.size())
+                b.words.append({m.wordPlace[word], w.strong});
+            ++word;
+        }
+        out.append(b);
+    }
+    return out;
 }
 
 Script scriptOf(const Model &m)
@@ -199,6 +220,7 @@ bool buildStream(BuildContext &ctx, const SourceText &src, Model &m,
                                 .arg(65535 - int(kVerseMarkerBase)));
         ++m.chapters.last().Verses;
         ++m.verses;
+        m.versePlace.append(int(m.codes.size()));
         m.codes.append(quint16(kVerseMarkerBase + v.verse));
         m.codes.append(kVerseInfoNoSuffix);
         for (const SourceWord &w : v.words) {
@@ -731,6 +753,8 @@ bool buildNt(BuildContext &ctx, const KjvIndex &kjv, BuiltText *built)
     }
     if (!writeAll(ctx, m, subs, built))
         return false;
+    if (built)
+        built->verses = builtVerses(src, m);
     ctx.addSummary(QStringLiteral("SBLGNT Strong's numbers: %1 of words (%2 lemmas unmatched)")
                        .arg(percent(withStrong, words))
                        .arg(unmatchedLemmas.size()));
@@ -813,6 +837,8 @@ bool buildOt(BuildContext &ctx, const KjvIndex &kjv, BuiltText *built)
     }
     if (!writeAll(ctx, m, subs, built))
         return false;
+    if (built)
+        built->verses = builtVerses(src, m);
     ctx.addSummary(
         QStringLiteral("WLC Strong's numbers: %1 of words").arg(percent(withStrong, words)));
     ctx.addSummary(QStringLiteral("WLC English: %1 from the KJV, %2 dictionary glosses")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -18,12 +19,24 @@ struct BuiltSublinear
     bool script = false; // holds original-language text (needs a font covering the script)
 };
 
-// What the presets need to know of a built main text.
+// A verse of a built main text as translation links see it: the place of its verse marker in
+// the word-code stream and, per word, its place and its Strong number (0 when none).
+struct BuiltVerse
+{
+    int book = 0; // 1..66
+    int chapter = 0;
+    int verse = 0;
+    qint32 marker = 0;
+    QList<QPair<qint32, int>> words;
+};
+
+// What the presets and the translation links need to know of a built main text.
 struct BuiltText
 {
     QString name; // "SBLGNT", "WLC"
     bool hebrew = false;
     QList<BuiltSublinear> sublinears;
+    QList<BuiltVerse> verses;
 };
 
 // Builds interlinear/SBLGNT from MorphGNT and the Greek Strong dictionary, and interlinear/WLC

@@ -5,6 +5,7 @@
 #include "databuild/booklist.h"
 #include "databuild/buildcontext.h"
 #include "databuild/swordsource.h"
+#include "notes/translink.h"
 #include "textdb/booktablefiles.h"
 
 #include <QDir>
@@ -261,6 +262,9 @@ bool TranslationBuilder::addVerse(int book, int chapter, int verse, const QByteA
         if (!m_writer.addWord(w))
             return fail(QStringLiteral("more than 64000 distinct words"));
     ++m_verses;
+    const tbcvs labels{QByteArray(bookInfo(book)->code), QByteArray::number(chapter),
+                       QByteArray::number(verse)};
+    m_labelled.append({book, {labels, text}});
     return true;
 }
 
@@ -307,10 +311,25 @@ bool TranslationBuilder::write(const QString &programDir, QString *error) const
     w.writeEndElement();
     w.writeEndDocument();
 
+    QList<LabelIndexedText::Verse> labelled;
+    labelled.reserve(m_labelled.size());
+    for (const bool newTestament : {true, false})
+        for (const auto &[book, verse] : m_labelled)
+            if ((book >= kFirstNtBook) == newTestament)
+                labelled.append(verse);
+    LabelIndexedText lit = LabelIndexedText::fromVerses(labelled);
+    lit.headerXml = xml;
+    const QString links = textLinksDir(programDir);
+    if (!QDir().mkpath(links)) {
+        if (error)
+            *error = QStringLiteral("Cannot create Directory ") + links;
+        return false;
+    }
     return writeGdiFile(base + QStringLiteral(".gdi"), m_chapters, error) &&
            writeBkFile(base + QStringLiteral(".bk"), table, error) &&
            m_writer.write(dir, m_name, error) &&
-           writeFileAtomically(base + QStringLiteral(".xml"), xml, error);
+           writeFileAtomically(base + QStringLiteral(".xml"), xml, error) &&
+           writeLabelIndexedText(links + labelIndexedTextName(m_name), lit, error);
 }
 
 namespace {

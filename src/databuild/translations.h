@@ -2,10 +2,12 @@
 
 #include "databuild/kjvosis.h"
 #include "textdb/calcpos.h"
+#include "textdb/txtdata.h"
 #include "textdb/wordgpfiles.h"
 
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -30,7 +32,10 @@ QList<QByteArray> translationWords(const QByteArray &text);
 QByteArray kjvVerseBytes(const KjvVerse &verse);
 
 // Collects the verses of one translation and writes its directory: ProgramDir + name + ".t/"
-// with name + ".gdi", ".bk", ".WI1", ".WI2", ".Wgp", ".GD" and the source notice name + ".xml".
+// with name + ".gdi", ".bk", ".WI1", ".WI2", ".Wgp", ".GD" and the source notice name + ".xml";
+// and its label-indexed text for the translation links (textLinksDir, name + ".lit"): every
+// verse under its book code, chapter and verse, the New Testament first so that the verse
+// index of Matthew 1:1 is 0 and the Old Testament follows it.
 class TranslationBuilder
 {
 public:
@@ -65,6 +70,7 @@ private:
     QList<int> m_books;        // book numbers in table order
     QList<int> m_bookChapters; // highest chapter per table book
     QList<TChapterRec> m_chapters;
+    QList<QPair<int, LabelIndexedText::Verse>> m_labelled; // book, verse
     int m_verses = 0;
 };
 

@@ -1001,12 +1001,12 @@ void TTxtDrw::drawRowText(const TRowText &rt, int x, int baseline, WinColour col
 }
 
 void TTxtDrw::drawMainRow(const TCell &c, const TRowText &rt, int x, int topY,
-                          const TRowGeometry &g, WinColour colour)
+                          const TRowGeometry &g, WinColour colour, const QByteArray *override)
 {
     const TGeometry &geo = bank().geo;
     const int mode = options.ShowVarMode;
     if ((mode != 1 && mode != 2) || geo.variantLines <= 1 || geo.lastVariant == 0) {
-        drawRowText(rt, x, topY + g.baseline, colour);
+        drawRowText(rt, x, topY + g.baseline, colour, override);
         return;
     }
     QPainter *p = bank().ctx.canvas;
@@ -1018,14 +1018,14 @@ void TTxtDrw::drawMainRow(const TCell &c, const TRowText &rt, int x, int topY,
         ++line;
         if (!c.inNoneOrAllVariants) {
             if (c.variants[size_t(v)]) {
-                drawRowText(rt, x, topY + g.baseline + dy, mode == 2 ? 0x808080 : colour);
+                drawRowText(rt, x, topY + g.baseline + dy, mode == 2 ? 0x808080 : colour, override);
             } else if (p) {
                 p->setPen(toQColor(kSilver));
                 const int yy = topY + g.baseline + dy;
                 p->drawLine(x, yy, x + rt.width, yy);
             }
         } else if (mode == 1 || v + 1 == geo.lastVariant) {
-            drawRowText(rt, x, topY + g.baseline + dy, colour);
+            drawRowText(rt, x, topY + g.baseline + dy, colour, override);
         }
     }
 }
@@ -1095,7 +1095,10 @@ void TTxtDrw::drawWordCell(const TCell &c, int textLogical, int topY)
             }
         }
         const WinColour colour = c.greyed ? kSilver : WinColour(font.colour);
-        if (rt.slot == 0) {
+        if (rt.slot == 0 && k == 0 && linkHighlight) {
+            const QByteArray t = linkHighlight(rt.text, c.position);
+            drawMainRow(c, rt, x, topY, rg, colour, &t);
+        } else if (rt.slot == 0) {
             drawMainRow(c, rt, x, topY, rg, colour);
         } else if (k == 0 && linkHighlight) {
             const QByteArray t = linkHighlight(rt.text, c.position);

@@ -263,7 +263,7 @@ private:
     void drawWordCell(const TCell &c, int textX, int topY);
     void drawVerseCell(Bank &b, TCell &c, int extraX, int textX, int topY, bool singleLine);
     void drawMainRow(const TCell &c, const TRowText &rt, int x, int topY, const TRowGeometry &g,
-                     WinColour colour);
+                     WinColour colour, const QByteArray *override = nullptr);
     void drawRowText(const TRowText &rt, int x, int baseline, WinColour colour,
                      const QByteArray *override = nullptr);
     void setupRow(int slot);

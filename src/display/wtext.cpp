@@ -180,6 +180,8 @@ int Twtext::Draw(const QString &text, const QRect &rect, int firstLine, int star
             }
             double x = rect.left();
             double extra = 0;
+            const Mark *lastMark = nullptr;
+            int lastEnd = 0;
             for (int k = i; k < j; ++k) {
                 const Word &w = m_words.at(k);
                 if (k > i && m_words.at(k - 1).blankAfter) {
@@ -190,9 +192,23 @@ int Twtext::Draw(const QString &text, const QRect &rect, int firstLine, int star
                 WinColour colour = w.colour;
                 if ((w.style & TRenderTxt::Small) && !m_superInTextColour && !w.red)
                     colour = kSuperColour;
+                const Mark *mark = nullptr;
+                for (const Mark &m : m_marks)
+                    if (w.length > 0 && w.start < m.start + m.length &&
+                        m.start < w.start + w.length)
+                        mark = &m;
+                if (mark && mark->colourText)
+                    colour = mark->bar;
                 if (wx < m_clipLeft || wx + w.width > m_clipRight)
                     colour = mixColour(m_background, colour, 0.2);
                 m_placed.append({k, wx, y + ascent - w.raise, colour});
+                if (mark && p && !m_r.measureOnly()) {
+                    const int from = mark == lastMark ? lastEnd : wx;
+                    p->fillRect(QRect(from, y + ascent + 2, wx + w.width - from, 2),
+                                toQColor(mark->bar));
+                }
+                lastMark = mark;
+                lastEnd = wx + w.width;
                 if (p && !m_r.measureOnly() && w.length > 0) {
                     p->setPen(toQColor(colour));
                     m_r.drawKeptRun(*p, m_table, m_slot, w.style,

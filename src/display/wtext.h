@@ -67,6 +67,18 @@ public:
     // Horizontal extent outside which words are drawn faded.
     void setClipExtent(int left, int right);
 
+    // A stretch of the text drawn with a bar under it (from 2 to 3 pixels below the baseline,
+    // joined across the blanks between its words), its words in the bar's colour when
+    // `colourText` is set. Kept for the following draws until set again.
+    struct Mark
+    {
+        int start = 0; // offset in the text
+        int length = 0;
+        WinColour bar = 0;
+        bool colourText = false;
+    };
+    void setMarks(const QList<Mark> &marks) { m_marks = marks; }
+
     // Cuts the text into words; throws std::out_of_range past 4097 words.
     void Parse(const QString &text);
     void Parse(const QByteArray &text) { Parse(QString::fromLatin1(text)); }
@@ -120,6 +132,7 @@ private:
     QList<Word> m_words;
     QList<int> m_redWords;
     QList<Placed> m_placed;
+    QList<Mark> m_marks;
     QString m_parsed;
     int m_bottom = 0;
     int m_lines = 0;

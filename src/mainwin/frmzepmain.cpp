@@ -9,6 +9,7 @@
 #include "display/rendertxt.h"
 #include "display/txtdrw.h"
 #include "mainwin/interprogramlink.h"
+#include "mainwin/translinking.h"
 #include "textdb/bookref.h"
 #include "textdb/calcpos.h"
 #include "textdb/gsdata.h"
@@ -181,6 +182,8 @@ void TFrmZEPMain::initTranslations(const std::function<void(const QString &)> &l
             };
             m_intColumns->attach(*m_intLinWin);
             m_intLinWin->setColumnNames(m_intColumns->columnNames());
+            if (m_linking)
+                m_linking->attach();
         }
 #endif
         m_trnWin->loadState(*m_app.Settings);
@@ -886,6 +889,8 @@ void TFrmZEPMain::DisplayPassage(int refreshKind, bool refreshSearchResults,
                                  bool updateTranslations)
 {
     (void)refreshSearchResults;
+    if (m_linking)
+        m_linking->followMainText(); // the links of the text now shown
     bool valid = false;
     if (m_app.IntLin) {
         TintLin &il = *m_app.IntLin;

@@ -64,6 +64,7 @@ class TfrmBackup;
 class TPassageHistory;
 class TestamentBooks;
 class VerseNotesCommands;
+class TranslationLinking;
 
 // The main window: the four dock panels, the menus and tool bar, the current passage, the
 // zoom, the presets, the word-click actions and the keyboard dispatcher.
@@ -106,6 +107,10 @@ public:
     // The interlinear window's translation columns (null without them).
     TIntLinColumns *intLinColumns() const { return m_intColumns.get(); }
     NotesSlots *notesSlots() const { return m_notesSlots.get(); }
+    // The interlinear window's layout engine (null without the window).
+    TTxtDrw *layoutEngine() const { return m_txtDrw.get(); }
+    // Extra › "Translation Linking" and the link modes (null in a build without them).
+    TranslationLinking *translationLinking() const { return m_linking; }
     // Verse notes through the panel and the memo (null in a build without them).
     VerseNotesCommands *verseNotes() const { return m_verseNotes; }
     // Opens the translations found at start-up; `label` gets the splash texts.
@@ -403,6 +408,7 @@ private:
     TFrmSNote *m_snote = nullptr;
     TfrmRichEdit *m_memoWin = nullptr;
     VerseNotesCommands *m_verseNotes = nullptr;
+    TranslationLinking *m_linking = nullptr;
     qint32 m_clickedPosition = -1; // the word of the last click
     int m_clickedSlot = -1;
     int m_clickedCell = -1;

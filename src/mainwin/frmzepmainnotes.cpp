@@ -12,6 +12,7 @@
 #ifdef ZEP_HAVE_SNOTE
 #include "notes/memonote.h"
 #include "notes/notes.h"
+#include "notes/strongwordlookup.h"
 #include "notes/ui/frmmemo.h"
 #include "notes/ui/frmsnote.h"
 #endif
@@ -44,6 +45,10 @@ void TFrmZEPMain::createStrongNotes(QMenu *window)
         if (m_app.Settings)
             m_app.Settings->strongNoteDbs = checkedStrongNoteNames(m_snote->databases());
     });
+    // typed Greek, Hebrew or transliteration: the words of the loaded main text
+    m_snote->wordLookup = [this](const QString &typed) {
+        return m_app.IntLin ? lookUpMainTextWords(*m_app.IntLin, typed) : QList<SNoteWord>();
+    };
     connect(m_snote, &TFrmSNote::keyForwarded, this,
             [this](int key, Qt::KeyboardModifiers m) { KeyDispatch(m_snote, key, m, true); });
 #ifdef ZEP_HAVE_CVIEW

@@ -11,6 +11,7 @@
 #include "app/settings.h"
 #include "app/translationslots.h"
 #include "core/messages.h"
+#include "mainwin/translinking.h"
 #include "textdb/intlin.h"
 #include "textdb/sublinearedit.h"
 
@@ -78,6 +79,13 @@ void TFrmZEPMain::createExtraCommands(QMenuBar *bar)
     QAction *consistency = makeAction("act_Consistency", QStringLiteral("Rendering Consistency..."), extra);
     consistency->setToolTip(QStringLiteral("Keys with more than one rendering in a sublinear"));
     connect(consistency, &QAction::triggered, this, &TFrmZEPMain::showConsistencyReport);
+#if defined(ZEP_HAVE_SNOTE) && defined(ZEP_HAVE_INTLINWIN)
+    if (m_intLinWin) {
+        m_linking = new TranslationLinking(*this, m_app);
+        m_owned << m_linking;
+        m_linking->addCommand(extra);
+    }
+#endif
 #else
     (void)bar;
 #endif

@@ -571,6 +571,30 @@ QString TTxtLinkStore::linkPath(int slot) const
                                     suffix + QStringLiteral(".tlk"));
 }
 
+QString TTxtLinkStore::readPath(int slot) const
+{
+    const QString own = linkPath(slot);
+    if (own.isEmpty() || QFileInfo::exists(own) || builtDirectory.isEmpty())
+        return own;
+    const QString built = QDir(builtDirectory).filePath(QFileInfo(own).fileName());
+    return QFileInfo::exists(built) ? built : own;
+}
+
+QString textLinksDir(const QString &programDir)
+{
+    return QDir(programDir).filePath(QStringLiteral("textlinks")) + QLatin1Char('/');
+}
+
+QString builtTextLinksDir(const QString &programDir)
+{
+    return textLinksDir(programDir) + QStringLiteral("built/");
+}
+
+QString labelIndexedTextName(const QString &translation)
+{
+    return translation + QStringLiteral(".lit");
+}
+
 TTxtLink *TTxtLinkStore::set(int slot) const
 {
     return slot >= 0 && slot < kMaxSlots ? m_slots[size_t(slot)].links.get() : nullptr;
@@ -634,15 +658,16 @@ TTxtLink::ReadResult TTxtLinkStore::read(int slot, bool force)
     if (!ensureData(slot))
         return TTxtLink::ReadNoFile;
     Slot &s = m_slots[size_t(slot)];
-    const QString path = linkPath(slot);
+    const QString path = readPath(slot);
     const QString name = QFileInfo(path).fileName();
+    const QString dir = QFileInfo(path).absolutePath();
     if (!QFileInfo::exists(path))
         return TTxtLink::ReadNoFile;
-    if (!force && s.links && s.links->fileName == name && s.links->dir == directory)
+    if (!force && s.links && s.links->fileName == name && s.links->dir == dir)
         return TTxtLink::ReadOk;
     auto links = std::make_unique<TTxtLink>();
     links->slot = slot;
-    links->dir = directory;
+    links->dir = dir;
     links->fileName = name;
     links->log = log;
     links->base = qMax(0, translationVerse(slot, tbcvs{"MAT", "1", "1"}));
@@ -673,13 +698,14 @@ bool TTxtLinkStore::Save(int slot, QString *error)
     if (!s || path.isEmpty())
         return false;
     QString why;
+    QDir().mkpath(QFileInfo(path).absolutePath());
     if (!s->Write(path, &why)) {
         m_messages.error(QStringLiteral("Write Error ") + QDir::toNativeSeparators(path));
         if (error)
             *error = why;
         return false;
     }
-    s->dir = directory;
+    s->dir = QFileInfo(path).absolutePath();
     s->fileName = QFileInfo(path).fileName();
     return true;
 }

@@ -24,6 +24,14 @@ constexpr qint16 kTagLinkTextLinks = 5110; // n x 6
 constexpr qint16 kTagLinkWordIndex = 5200; // (verse slots + 1) x 4
 constexpr qint16 kTagLinkWordLinks = 5210; // n x 4
 
+// Where the translation links live: ProgramDir + "textlinks/" holds each translation's
+// label-indexed text (name + ".lit") and the link sets the user saves; the links the data
+// builder derives from Strong tags are in its "built/" directory, which a new build replaces
+// and which the user's own files take precedence over.
+QString textLinksDir(const QString &programDir);
+QString builtTextLinksDir(const QString &programDir);
+QString labelIndexedTextName(const QString &translation);
+
 // A span of a translation verse's marked-up text: characters start .. start + length - 1
 // (1-based).
 struct TTextLinkEntry
@@ -171,6 +179,8 @@ public:
     TTxtLinkStore &operator=(const TTxtLinkStore &) = delete;
 
     QString directory;
+    // Read when `directory` has no link file of the slot; never written.
+    QString builtDirectory;
     QString suffix; // names the main text
     int count = 0;  // slots listed in the editor
     TLinkState state;
@@ -179,6 +189,8 @@ public:
     QString fileName(int slot) const;
     // The slot's link file: directory + name up to its first "." + "_" + suffix + ".tlk".
     QString linkPath(int slot) const;
+    // The file Load reads: linkPath, or its namesake in builtDirectory when only that exists.
+    QString readPath(int slot) const;
 
     // Opens the slot's text data (once) and reads the slot's link file unless the set already
     // came from it. A missing file does nothing; a damaged one is reported and leaves the old

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "notes/memonote.h"
+#include "notes/strongwordlookup.h"
 
 #include <QChar>
 #include <QList>
@@ -21,11 +22,7 @@ class MessageSink;
 
 // A main-text word offered by the lookup: its text as listed and the text of its rendering in
 // the Strong sublinear, which holds the references whose notes are shown.
-struct SNoteWord
-{
-    QString text;
-    QString strong;
-};
+using SNoteWord = MainTextWord;
 
 // The "StrongNote" window: the notes of Strong numbers from every checked database, a typed
 // reference or a looked-up word; the notes of user databases are edited in place.

@@ -117,19 +117,22 @@ TfrmTxtLinkE::~TfrmTxtLinkE()
 
 void TfrmTxtLinkE::Open()
 {
-    const int keep = ComboBox1->currentIndex();
+    // the slots that have a text to link, each under its file name
+    const int keep = chosenSlot();
     ComboBox1->clear();
     for (int slot = 0; slot < m_store.count && slot < TTxtLinkStore::kMaxSlots; ++slot)
-        ComboBox1->addItem(m_store.fileName(slot));
-    if (keep >= 0 && keep < ComboBox1->count())
-        ComboBox1->setCurrentIndex(keep);
+        if (!m_store.fileName(slot).isEmpty())
+            ComboBox1->addItem(m_store.fileName(slot), slot);
+    const int at = ComboBox1->findData(keep);
+    if (at >= 0)
+        ComboBox1->setCurrentIndex(at);
     show();
     raise();
 }
 
 int TfrmTxtLinkE::chosenSlot() const
 {
-    return ComboBox1->currentIndex();
+    return ComboBox1->currentIndex() < 0 ? -1 : ComboBox1->currentData().toInt();
 }
 
 void TfrmTxtLinkE::setMode(int item)

@@ -128,8 +128,9 @@ void TIntLinColumns::placeVerses(QPainter &painter, const QList<TPassageRef> &pa
             const int top = qMax(lineTop, m_nextTop[std::size_t(c)]);
             if (top >= limit)
                 continue;
-            item.bottom =
-                m_painter->draw(item, QRect(box.left(), top, box.width(), limit - top), bg);
+            item.bottom = m_painter->draw(
+                item, QRect(box.left(), top, box.width(), limit - top), bg,
+                linkMarks ? linkMarks(c + 1, item) : QList<VerseBoxPainter::Mark>());
             item.top = top;
             item.text = QRect(box.left(), top, box.width(), item.bottom - top);
             m_shown[std::size_t(c)].append(item);
@@ -184,8 +185,9 @@ void TIntLinColumns::drawTopBoxes(QPainter &painter, const TPassageRef &first,
             if (top >= box.bottom())
                 break;
             item.top = top;
-            item.bottom =
-                m_painter->draw(item, QRect(box.left(), top, box.width(), box.bottom() - top), bg);
+            item.bottom = m_painter->draw(
+                item, QRect(box.left(), top, box.width(), box.bottom() - top), bg,
+                linkMarks ? linkMarks(c + 1, item) : QList<VerseBoxPainter::Mark>());
             item.text = QRect(box.left(), top, box.width(), item.bottom - top);
             m_shown[std::size_t(c)].append(item);
             top = item.bottom;

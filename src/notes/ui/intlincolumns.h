@@ -3,6 +3,7 @@
 #include "display/colours.h"
 #include "notes/trnnote.h"
 #include "notes/ui/trnnotewin.h"
+#include "notes/ui/verseboxpainter.h"
 
 #include <QList>
 #include <QRect>
@@ -63,6 +64,9 @@ public:
 
     const TCellVs &shownVerses(int column) const;
     int storeReads() const { return m_storeReads; }
+
+    // The translation links to mark in a verse of column 1..10 (unset: none).
+    std::function<QList<VerseBoxPainter::Mark>(int column, const TCellVsItem &verse)> linkMarks;
 
 private:
     TranslationSlots &m_slots;

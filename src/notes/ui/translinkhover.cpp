@@ -602,6 +602,29 @@ QByteArray TTxtLinkHover::LinkHighlight(const QByteArray &text, qint32 place) co
     return t;
 }
 
+QList<VerseBoxPainter::Mark> TTxtLinkHover::LinkMarks(int column, const TCellVsItem &verse) const
+{
+    QList<VerseBoxPainter::Mark> marks;
+    if (!m_store.state.linkMode)
+        return marks;
+    const int slot = interlinear.slot ? interlinear.slot(column) : -1;
+    const TTxtLink *s = m_store.set(slot);
+    if (!s)
+        return marks;
+    const qint32 v = itemVerse(slot, verse);
+    for (const TTextLinkEntry &e : s->verseSpans(v)) {
+        if (e.id <= 0)
+            continue;
+        if (e.id == s->newLink.id && v == s->newLink.verse)
+            marks.append({e.start, e.length, 0xFF33FF, true});
+        else if (e.id == s->active.id && v == s->active.verse)
+            marks.append({e.start, e.length, 0x0000FF, true});
+        else if (m_store.state.editMode)
+            marks.append({e.start, e.length, 0xFF5555, false});
+    }
+    return marks;
+}
+
 void TTxtLinkHover::attach(TIntLinWin &window, TTxtDrw &layout, TIntLinColumns &columns,
                            TLinkCharFinder &finder, TintLin &intLin)
 {
@@ -680,6 +703,9 @@ void TTxtLinkHover::attach(TIntLinWin &window, TTxtDrw &layout, TIntLinColumns &
         window.paintArea()->installEventFilter(filter);
     layout.linkHighlight = [this](const QByteArray &text, qint32 position) {
         return LinkHighlight(text, position);
+    };
+    columns.linkMarks = [this](int column, const TCellVsItem &verse) {
+        return LinkMarks(column, verse);
     };
 }
 

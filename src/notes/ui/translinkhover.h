@@ -3,6 +3,7 @@
 #include "display/txtdrw.h"
 #include "notes/translink.h"
 #include "notes/trnnote.h"
+#include "notes/ui/verseboxpainter.h"
 
 #include <QByteArray>
 #include <QString>
@@ -109,6 +110,10 @@ public:
 
     // The highlight rule for the first visible row of the cell at `place`.
     QByteArray LinkHighlight(const QByteArray &text, qint32 place) const;
+    // The same rule for the spans of a verse drawn in column 1..10 of the interlinear window:
+    // the link under construction in 0xFF33FF, the link under the mouse in red, any other in
+    // 0xFF5555 in the edit mode only.
+    QList<VerseBoxPainter::Mark> LinkMarks(int column, const TCellVsItem &verse) const;
 
     // Installs the window's and the layout's hooks (and a filter for Delete). Presses read
     // Ctrl from the keyboard state. All four must outlive this object's use by the window.

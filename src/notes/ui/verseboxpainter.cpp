@@ -62,17 +62,25 @@ void VerseBoxPainter::end()
     m_render->setCanvas(nullptr);
 }
 
-int VerseBoxPainter::draw(const TCellVsItem &item, const QRect &box, WinColour background)
+int VerseBoxPainter::draw(const TCellVsItem &item, const QRect &box, WinColour background,
+                          const QList<Mark> &marks)
 {
     QPainter *p = m_render->canvas();
     if (!p)
         return box.top() + m_lineHeight;
     m_render->setBackground(background);
     m_wtext->setBackground(background);
+    const QString text = boxText(item);
+    const int prefix = int(text.size() - item.displayText().size());
+    QList<Twtext::Mark> at;
+    for (const Mark &m : marks)
+        at.append({prefix + m.start - 1, m.length, m.bar, m.colourText});
+    m_wtext->setMarks(at);
     p->save();
     p->setClipRect(box);
-    m_wtext->Draw(boxText(item), box);
+    m_wtext->Draw(text, box);
     p->restore();
+    m_wtext->setMarks({});
     return qMax(m_wtext->bottom(), box.top() + m_lineHeight);
 }
 

@@ -4,6 +4,7 @@
 #include "notes/trnnote.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QRect>
 #include <QString>
 #include <memory>
@@ -33,9 +34,19 @@ public:
     void end();
     // Line height of the translation font, valid after begin().
     int lineHeight() const { return m_lineHeight; }
+    // A stretch of the verse text marked with a bar (a translation link): characters
+    // start .. start + length - 1 of item.content (1-based).
+    struct Mark
+    {
+        int start = 1;
+        int length = 0;
+        WinColour bar = 0;
+        bool colourText = false;
+    };
     // Draws the verse in `box` from its top (no deeper than the box), on `background`.
     // Returns the bottom of the text, at least one line below the top.
-    int draw(const TCellVsItem &item, const QRect &box, WinColour background);
+    int draw(const TCellVsItem &item, const QRect &box, WinColour background,
+             const QList<Mark> &marks = {});
     // The bottom draw() would give, without drawing.
     int measure(const TCellVsItem &item, const QRect &box);
 

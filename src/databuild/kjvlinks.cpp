@@ -5,8 +5,10 @@
 #include "databuild/kjvosis.h"
 #include "databuild/translations.h"
 #include "textdb/txtdata.h"
+#include "textdb/wordlist.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QMap>
 #include <QSet>
@@ -160,6 +162,9 @@ bool buildKjvLinks(BuildContext &ctx, const KjvBible &kjv, const QList<BuiltText
     for (const KjvVerse &v : kjv.verses)
         byRef.insert(QStringLiteral("%1 %2 %3").arg(v.book).arg(v.chapter).arg(v.verse), &v);
 
+    // dated as the KJV, so that two builds of the same sources are the same bytes
+    const double date =
+        toStoredDateTime(QFileInfo(ctx.sourcePath(QStringLiteral("kjv.xml"))).lastModified());
     const QString builtDir = builtTextLinksDir(ctx.outDir());
     if (!QDir().mkpath(builtDir))
         return ctx.fail(QStringLiteral("Cannot create Directory ") + builtDir);
@@ -192,7 +197,7 @@ bool buildKjvLinks(BuildContext &ctx, const KjvBible &kjv, const QList<BuiltText
         }
         const QString path = builtDir + QStringLiteral("KJV_") + text.name + QStringLiteral(".tlk");
         QString error;
-        if (!set.Write(path, &error))
+        if (!set.Write(path, &error, date))
             return ctx.fail(QStringLiteral("Write Error ") + path + QStringLiteral(" (") + error +
                             QLatin1Char(')'));
         ctx.addSummary(QStringLiteral("KJV links to %1: %2 of %3 words")

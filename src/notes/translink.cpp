@@ -124,7 +124,7 @@ QList<TWordLinkEntry> TTxtLink::verseWords(qint32 verse) const
 
 // --- File ---
 
-QByteArray TTxtLink::encode() const
+QByteArray TTxtLink::encode(double written) const
 {
     ChunkWriter w;
     w.fileHeader(kTagLinkFile, kChunkPlain, 1, 7);
@@ -135,7 +135,7 @@ QByteArray TTxtLink::encode() const
     block.i32(0);
     block.i32(0);
     block.i32(0);
-    const double now = storedNow();
+    const double now = written >= 0 ? written : storedNow();
     block.f64(now);
     block.f64(now);
     w.chunk(kTagLinkDataBlock, kChunkInverted, 1, 40, block.data());
@@ -179,9 +179,9 @@ QByteArray TTxtLink::encode() const
     return w.data();
 }
 
-bool TTxtLink::Write(const QString &path, QString *error) const
+bool TTxtLink::Write(const QString &path, QString *error, double written) const
 {
-    return writeFileAtomically(path, encode(), error);
+    return writeFileAtomically(path, encode(written), error);
 }
 
 TTxtLink::ReadResult TTxtLink::decode(const QByteArray &file)

@@ -116,9 +116,11 @@ public:
 
     // Reads the file at dir + "/" + fileName. On any failure the set is left as it was.
     ReadResult Read(const QString &path);
-    // Writes the set to `path` in one piece; false with `error` set when that failed.
-    bool Write(const QString &path, QString *error = nullptr) const;
-    QByteArray encode() const;
+    // Writes the set to `path` in one piece; false with `error` set when that failed. The
+    // file's dates are the time of writing, or `written` (days since 30 December 1899) when
+    // not negative.
+    bool Write(const QString &path, QString *error = nullptr, double written = -1) const;
+    QByteArray encode(double written = -1) const;
     // Parses a link file into this set; the set is left unchanged unless ReadOk.
     ReadResult decode(const QByteArray &file);
 

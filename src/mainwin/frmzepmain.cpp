@@ -19,6 +19,7 @@
 #ifdef ZEP_HAVE_INTLINWIN
 #include "display/ui/cellview.h" // completes the cell-view type the window header points to
 #include "display/ui/frminfo2.h"
+#include "display/ui/hintcontroller.h"
 #include "display/ui/intlinwin.h"
 #endif
 
@@ -246,6 +247,15 @@ void TFrmZEPMain::createInterlinearWindow()
         }
     });
     win->wordCursorShape = [this](bool mainText) { return wordActionCursor(mainText); };
+    // The program's hint window with its pauses, for every window.
+    m_owned << new THintController(*m_render, this);
+    // Columns and their position change the interlinear's height: the panels are stacked again.
+    auto restack = [this] {
+        if (!m_applyingLayout && !DPanel_Int->isHidden() && !DPanel_Int->isFloating())
+            StackPanels(PanelInt, StackSetHeight, idealInterlinearHeight(), true);
+    };
+    connect(win, &TIntLinWin::columnsChanged, this, restack);
+    connect(win, &TIntLinWin::layoutModeChanged, this, restack);
     createWordMenus();
 #endif
 }
@@ -492,6 +502,7 @@ void TFrmZEPMain::buildMenus()
     }
 
     createHelpCommands(bar);
+    createNonInterlinearMode();
     createExtraCommands(bar);
     buildFormCommands(file, exportMenu, view);
 
@@ -769,6 +780,10 @@ void TFrmZEPMain::initMenus()
     Act_ModernGreekFont->setVisible(!m_app.HebrewMainText);
     rebuildSublinearCommands();
     rebuildPresetMenu();
+    // Saved on: the command runs as at the start-up's menu step.
+    if (m_app.Settings->NonInterlinearMode && Act_NonInterlinearMode &&
+        !Act_NonInterlinearMode->isChecked())
+        Act_NonInterlinearMode->trigger();
     for (QAction *a : SpTBXThemeGroupItem2->actions()) {
         if (a->text().compare(m_app.Settings->TBXTheme, Qt::CaseInsensitive) == 0 &&
             !a->isChecked())

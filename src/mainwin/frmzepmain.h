@@ -6,8 +6,8 @@
 #include "textdb/passageref.h"
 
 #include <QCursor>
-#include <QImage>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -245,6 +245,10 @@ public:
     // Shift-clicks on a sublinear: the first remembers, the second marks the words between as
     // non-edited (Ctrl) or clears the mark.
     bool markNonEditedRange(bool ctrl);
+    // Translations and notes only: the interlinear's commands hidden (no menu item; kept as
+    // the setting NonInterlinearMode and run at start when it is on).
+    void setNonInterlinearMode(bool on);
+    QAction *Act_NonInterlinearMode = nullptr;
     // Search, search plus and concordant view on the clicked word's text in row `slot`.
     bool runWordSearch(int code, int slot, qint32 position);
     bool runTextSearch(int code, int slot, const QByteArray &text);
@@ -288,6 +292,7 @@ private:
     void createPrintCommand(QMenu *file);
     void createExtraCommands(QMenuBar *bar);
     void createHelpCommands(QMenuBar *bar);
+    void createNonInterlinearMode();
     void createWordMenus();
     void updateWordMenuChecks();
     void showWordPopup(int kind, const QPoint &globalPos);

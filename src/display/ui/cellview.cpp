@@ -384,7 +384,7 @@ void THintWindowX::ActivateHint(const QPoint &at, const QString &hint, const QRe
 void THintWindowX::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(255, 255, 225));
+    p.fillRect(rect(), toQColor(m_background));
     m_render.setCanvas(&p);
     selectFont();
     m_render.setTextClr(0);

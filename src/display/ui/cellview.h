@@ -115,6 +115,7 @@ public:
     // for right-to-left text) and kept inside `desktop`.
     void ActivateHint(const QPoint &at, const QString &hint, const QRect &desktop);
     QString shownText() const { return m_text; }
+    void setBackgroundColour(WinColour c) { m_background = c; }
     bool usesRowFont() const { return m_rowFont; }
 
 protected:
@@ -128,6 +129,7 @@ private:
     int m_slot = 0;
     bool m_rtl = false;
     int m_lineHeight = 0;
+    WinColour m_background = 0xE1FFFF;
 };
 
 } // namespace zep

@@ -1,0 +1,74 @@
+// Non-interlinear mode: the program as a reader of translations and notes only.
+#include "mainwin/frmzepmain.h"
+
+#include "app/appcontext.h"
+#include "app/settings.h"
+#include "mainwin/frmsettings.h"
+
+#ifdef ZEP_HAVE_SEARCHUI
+#include "search/ui/frmsearch.h"
+#include "search/ui/searchwindows.h"
+#endif
+#ifdef ZEP_HAVE_TOOLSUI
+#include "tools/ui/frmeximport.h"
+#endif
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace zep {
+
+void TFrmZEPMain::createNonInterlinearMode()
+{
+    // No menu item: the saved setting switches it on at start, Ctrl+Shift+I by hand.
+    Act_NonInterlinearMode =
+        makeAction("Act_NonInterlinearMode", QStringLiteral("Non interlinear mode"), nullptr, true);
+    Act_NonInterlinearMode->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
+    addAction(Act_NonInterlinearMode);
+    connect(Act_NonInterlinearMode, &QAction::triggered, this,
+            [this](bool on) { setNonInterlinearMode(on); });
+}
+
+void TFrmZEPMain::setNonInterlinearMode(bool on)
+{
+    if (Act_NonInterlinearMode)
+        Act_NonInterlinearMode->setChecked(on);
+    if (m_app.Settings)
+        m_app.Settings->NonInterlinearMode = on;
+    for (QAction *a :
+         {act_IntSearch, act_TrnSearch, Act_ExportIntWlOrText, act_ExportIntAsPNG, act_Print})
+        if (a)
+            a->setVisible(!on);
+    // The menus of the interlinear: by their titles, wherever they are.
+    for (QMenu *m : findChildren<QMenu *>())
+        if (m->title() == QLatin1String("&Preset") || m->title() == QLatin1String("&Interlinear") ||
+            m->title() == QLatin1String("Preferences") || m->title() == QLatin1String("&Window"))
+            m->menuAction()->setVisible(!on);
+    for (const char *name : {"tb_WordList", "tb_Memo", "tb_AllView"})
+        if (QAction *a = findChild<QAction *>(QLatin1String(name)))
+            a->setEnabled(!on);
+#ifdef ZEP_HAVE_SEARCHUI
+    // The search form keeps its translation page, without the tabs.
+    if (m_search && m_search->searchForm()) {
+        QTabWidget *pages = m_search->searchForm()->pages();
+        if (on && pages->count() > 0)
+            pages->setCurrentIndex(0);
+        pages->tabBar()->setVisible(!on);
+        m_search->searchForm()->adjustSize();
+    }
+#endif
+    if (m_settingsDialog && m_settingsDialog->PageControl1) {
+        m_settingsDialog->PageControl1->setTabVisible(TfrmSettings::PageTexts, !on);
+        m_settingsDialog->PageControl1->setTabVisible(TfrmSettings::PageFonts, !on);
+    }
+#ifdef ZEP_HAVE_TOOLSUI
+    if (!on && m_exImport)
+        if (auto *pages = m_exImport->findChild<QTabWidget *>())
+            for (int p : {int(TFrmExImport::PageExportInterlinear), int(TFrmExImport::PageImport)})
+                pages->setTabVisible(p, true);
+#endif
+}
+
+} // namespace zep

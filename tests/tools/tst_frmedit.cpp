@@ -4,6 +4,8 @@
 #include "support/fixturebuilder.h"
 #include "textdb/editlog.h"
 #include "textdb/intlin.h"
+#include "textdb/rowtext.h"
+#include "textdb/scripttables.h"
 #include "textdb/selectorfile.h"
 #include "textdb/sublinearedit.h"
 #include "tools/ui/frmcountrange.h"
@@ -11,7 +13,9 @@
 #include "tools/ui/frmsublist.h"
 #include "tools/ui/redit.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -121,7 +125,16 @@ struct Fixture
             out << form->grid()->item(r, 0)->text();
         return out;
     }
-    void type(const QString &text) { QTest::keyClicks(form->editor()->sourceBox(), text); }
+    // One key event per character, as a keyboard layout of the text's script sends them.
+    void type(const QString &text)
+    {
+        for (const QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(form->editor()->sourceBox(), &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(form->editor()->sourceBox(), &release);
+        }
+    }
     void clickRow(int row)
     {
         QTableWidget *g = form->grid();
@@ -500,6 +513,59 @@ private Q_SLOTS:
         pop.stepHighlight(1);
         pop.stepHighlight(-5);
         QCOMPARE(pop.highlightedRow(), 0);
+    }
+
+    // A rendering typed in Greek or Hebrew, in any normal form, is kept in the row's stored
+    // form and shown again as typed (NFC).
+    void typedRenderingIsStoredInTheRowsForm_data()
+    {
+        QTest::addColumn<Script>("script");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("finalForm"); // the row stores a final sigma of its own
+        const QString logos = QStringLiteral("λόγος");
+        const QString elohim = QStringLiteral("אֱלֹהִים");
+        QTest::newRow("greek-nfc") << Script::Greek << logos << logos << true;
+        QTest::newRow("greek-nfd") << Script::Greek
+                                   << logos.normalized(QString::NormalizationForm_D) << logos
+                                   << true;
+        QTest::newRow("greek-final-sigma-in-a-row-without-it")
+            << Script::Greek << logos << QStringLiteral("λόγοσ") << false;
+        QTest::newRow("hebrew-reading-order") << Script::Hebrew << elohim << elohim << true;
+        QTest::newRow("hebrew-nfd") << Script::Hebrew
+                                    << elohim.normalized(QString::NormalizationForm_D) << elohim
+                                    << true;
+    }
+    void typedRenderingIsStoredInTheRowsForm()
+    {
+        QFETCH(Script, script);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(bool, finalForm);
+        Fixture f(false);
+        TCharMapList map;
+        const CharTableTexts t = charTableTexts(script);
+        for (qsizetype i = 0; i < t.source.size(); ++i)
+            if (finalForm || t.target.at(i) != QChar(0x03C2))
+                map[t.source.at(i).unicode()].draw = t.target.at(i).unicode();
+        f.lin.CharMaps[1] = map;
+        const QByteArray stored = RowTextForm(map, {}).stored(shown);
+        QVERIFY(!stored.contains('?'));
+
+        QVERIFY(f.form->openAt(1, 3));
+        f.type(typed);
+        QTest::keyClick(f.form->editor()->sourceBox(), Qt::Key_Return);
+        QVERIFY2(f.sink.texts().isEmpty(), qPrintable(f.sink.texts().join('\n')));
+        QVERIFY(!f.form->isVisible());
+        QCOMPARE(f.lin.CellText(1, 3), stored);
+        TintLin fresh;
+        f.load(fresh);
+        QCOMPARE(fresh.CellText(1, 3), stored);
+
+        QVERIFY(f.form->openAt(1, 3));
+        QVERIFY(f.rows().contains(shown));
+        f.clickRow(int(f.rows().indexOf(shown)));
+        QCOMPARE(f.form->editor()->text(), shown);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "search/search.h"
 #include "textdb/colours.h"
 #include "textdb/intlin.h"
+#include "textdb/rowtext.h"
 #include "textdb/sublinearedit.h"
 
 #include <QAction>
@@ -430,24 +431,18 @@ void TCView::build()
 
     m_abort = new TAbortCView(this);
     m_form = new TfrmCVfindReplace(this);
-    // The editors hold wide text; cells are in their row's 8-bit encoding.
-    auto columnMap = [this]() -> const TCharMapList * {
-        const int row = m_data.column(currentColumn());
-        return row >= 0 && row < kMaxWordLists && m_lin.Wl.slot(row).remap
-                   ? &m_lin.CharMaps[std::size_t(row)]
-                   : nullptr;
-    };
-    connect(m_form, &TfrmCVfindReplace::runRequested, this, [this, columnMap](CVOperation op) {
-        const TCharMapList *map = columnMap();
-        Run(TRenderTxt::ToSingleByte(m_form->findEdit()->text(), map),
-            TRenderTxt::ToSingleByte(m_form->replaceEdit()->text(), map),
+    // The editors hold the text as typed and shown; cells hold their row's stored form.
+    auto columnText = [this] { return RowTextForm::forRow(m_lin, m_data.column(currentColumn())); };
+    connect(m_form, &TfrmCVfindReplace::runRequested, this, [this, columnText](CVOperation op) {
+        const RowTextForm text = columnText();
+        Run(text.stored(m_form->findEdit()->text()), text.stored(m_form->replaceEdit()->text()),
             m_form->wholeWordBox()->isChecked(), op, m_form->caseBox()->isChecked());
     });
-    connect(m_form, &TfrmCVfindReplace::copyRequested, this, [this, columnMap] {
+    connect(m_form, &TfrmCVfindReplace::copyRequested, this, [this, columnText] {
         const QModelIndex i = m_grid->currentIndex();
         const QList<TCVRow> &rows = m_data.displayRows();
         if (i.isValid() && i.row() < rows.size() && i.column() < rows[i.row()].full.size())
-            m_form->replaceEdit()->setText(TRenderTxt::ToWide(rows[i.row()].full[i.column()], columnMap()));
+            m_form->replaceEdit()->setText(columnText().shown(rows[i.row()].full[i.column()]));
     });
     connect(m_form, &TfrmCVfindReplace::closed, this, [this] {
         if (m_frMode)
@@ -879,7 +874,8 @@ void TCView::StepStrong(int delta)
     m_strongEdit->setText(*next);
     m_delegate->strongText = *next;
     if (m_lin.Special.strong > 0)
-        FromText(m_lin.Special.strong, next->toLatin1());
+        FromText(m_lin.Special.strong,
+                 RowTextForm::forRow(m_lin, m_lin.Special.strong).stored(*next));
 }
 
 void TCView::Zoom(int step)

@@ -7,6 +7,7 @@
 #include "textdb/editlog.h"
 #include "textdb/gndstream.h"
 #include "textdb/intlin.h"
+#include "textdb/rowtext.h"
 #include "textdb/transliteration.h"
 #include "tools/ui/redit.h"
 
@@ -48,11 +49,6 @@ QString wide(const QByteArray &b)
     return QString::fromLatin1(b);
 }
 
-QByteArray stored(const QString &s)
-{
-    return s.toLatin1();
-}
-
 QString sublinearName(const QString &fileName)
 {
     const qsizetype dot = fileName.indexOf(QLatin1Char('.'));
@@ -87,7 +83,7 @@ public:
         }
         const double z = m_form.zoomFactor();
         const int pad = rnd(3 * z);
-        const QByteArray text = stored(index.data(Qt::DisplayRole).toString());
+        const QByteArray text = m_form.m_text.stored(index.data(Qt::DisplayRole).toString());
         TRenderTxt *render = m_form.m_render.get();
         const int slot = m_form.m_working.sublinear;
         if (!render || slot < 1 || slot >= kMaxWordLists) {
@@ -393,6 +389,8 @@ void TfrmEdit::resizeEvent(QResizeEvent *event)
 void TfrmEdit::FillGrid(bool sorted)
 {
     m_sorted = sorted;
+    // The grid and the editor hold renderings as shown; bytes are made only when drawn or kept.
+    m_text = RowTextForm::forRow(m_lin, m_working.sublinear);
     const QString name = sublinearName(m_lin.Wl.slot(m_working.sublinear).fileName);
     setWindowTitle((editMode == ModeView ? QStringLiteral("View") : QStringLiteral("Add/Edit")) +
                    QStringLiteral("   ") + name);
@@ -410,7 +408,7 @@ void TfrmEdit::FillGrid(bool sorted)
     auto addRow = [this](const QByteArray &text, int item, const QString &count) {
         const int r = m_grid->rowCount();
         m_grid->insertRow(r);
-        auto *t = new QTableWidgetItem(wide(text));
+        auto *t = new QTableWidgetItem(m_text.shown(text));
         if (item >= 0)
             t->setData(kItemRole, item);
         m_grid->setItem(r, 0, t);
@@ -728,7 +726,7 @@ bool TfrmEdit::CommitGrid(int code, bool remap)
     int n = 0;
     for (int r = 0; r < m_grid->rowCount(); ++r) {
         const QTableWidgetItem *it = m_grid->item(r, 0);
-        grid.texts << stored(it ? it->text() : QString());
+        grid.texts << m_text.stored(it ? it->text() : QString());
         if (it && it->data(kItemRole).isValid()) {
             const int item = it->data(kItemRole).toInt();
             if (item < 0 || item >= m_working.itemCount)

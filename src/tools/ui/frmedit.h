@@ -1,5 +1,6 @@
 #pragma once
 
+#include "textdb/rowtext.h"
 #include "textdb/sublinearedit.h"
 #include "textdb/wordlist.h"
 
@@ -153,6 +154,7 @@ private:
     MessageSink &m_messages;
 
     TSubList m_working;
+    RowTextForm m_text; // the working sublinear's typed and stored forms
     TSubList m_opening;
     qint32 m_totalPlaces = 0;
     qint32 m_sumCounts = 0;

@@ -18,6 +18,12 @@ bool refillsView(CVOperation op)
            || op == CVOperation::InsertAfter;
 }
 
+QByteArray CVFinder::compared(const QByteArray &text) const
+{
+    const QByteArray c = m_form.compared(text);
+    return c.size() == text.size() ? c : text;
+}
+
 bool CVFinder::compile(int slot, const QByteArray &find, bool caseSens)
 {
     m_ready = false;
@@ -27,7 +33,7 @@ bool CVFinder::compile(int slot, const QByteArray &find, bool caseSens)
     m_str.Slot = m_slot;
     m_str.CaseSens = caseSens;
     m_str.LogicMode = 2;
-    m_str.Pattern = find;
+    m_str.Pattern = compared(find);
     m_ready = m_str.Compile() == TSearchStr::CompileResult::Ok;
     return m_ready;
 }
@@ -42,8 +48,9 @@ CVMatch CVFinder::match(const QByteArray &text, const QByteArray &replace, bool 
     m_str.LogicMode = 2;
     qsizetype from = 0; // start of the text still to search
     qsizetype done = 0; // copied up to here
+    const QByteArray searched = compared(text); // byte for byte the text's positions
     while (from < text.size()) {
-        const QByteArrayView rest = QByteArrayView(text).sliced(from);
+        const QByteArrayView rest = QByteArrayView(searched).sliced(from);
         if (!m_str.TestText(rest, wholeWord))
             break;
         const TMatchRecord &r = m_str.matches().Records[std::size_t(m_str.matches().First)];

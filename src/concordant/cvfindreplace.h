@@ -1,6 +1,7 @@
 #pragma once
 
 #include "search/searchstr.h"
+#include "textdb/rowtext.h"
 
 #include <QByteArray>
 #include <QList>
@@ -42,6 +43,9 @@ struct CVMatch
 class CVFinder
 {
 public:
+    // The row's compared form, so that a sigma matches a final sigma as in the search; a form
+    // that leaves marks out is not used, since the marks must stay where they are.
+    void setTextForm(const RowTextForm &form) { m_form = form; }
     // Compiles `find` for the sublinear's slot as a phrase; false when it is empty or refused.
     bool compile(int slot, const QByteArray &find, bool caseSens);
     // Every match of `text`; `preview` marks the matched text, otherwise the replacement.
@@ -49,7 +53,10 @@ public:
                   bool preview);
 
 private:
+    QByteArray compared(const QByteArray &text) const;
+
     TSearchStr m_str;
+    RowTextForm m_form;
     int m_slot = 0;
     bool m_ready = false;
 };

@@ -2,7 +2,10 @@
 
 #include "concordant/concordance.h"
 #include "concordant/cvfindreplace.h"
+#include "textdb/rowtext.h"
+#include "textdb/scripttables.h"
 #include "textdb/sublinearedit.h"
+#include "textdb/wordlist.h"
 
 #include <QFile>
 
@@ -306,6 +309,52 @@ private Q_SLOTS:
         QCOMPARE(m.display, display);
         QCOMPARE(m.newText, newText);
         QVERIFY(!finder.compile(English, "  ", true));
+    }
+
+    // A word typed as the screen shows it, in any normal form, finds the stored word of a
+    // Greek or Hebrew row and marks it where it stands.
+    void finderOfTypedText_data()
+    {
+        QTest::addColumn<Script>("script");
+        QTest::addColumn<bool>("finalForm"); // the row stores a final sigma of its own
+        QTest::addColumn<QString>("storedWord");
+        QTest::addColumn<QString>("typed");
+        const QString logos = QStringLiteral("λόγος");
+        const QString elohim = QStringLiteral("אֱלֹהִים");
+        const auto nfd = [](const QString &w) { return w.normalized(QString::NormalizationForm_D); };
+        QTest::newRow("greek-nfc") << Script::Greek << true << nfd(logos) << logos;
+        QTest::newRow("greek-nfd") << Script::Greek << true << logos << nfd(logos);
+        QTest::newRow("final-sigma-typed-sigma-stored")
+            << Script::Greek << false << QStringLiteral("λογοσ") << QStringLiteral("λογος");
+        QTest::newRow("final-sigma-typed-in-a-text-stored-without-it")
+            << Script::Greek << true << QStringLiteral("λογοσ") << QStringLiteral("λογος");
+        QTest::newRow("sigma-typed-final-sigma-stored")
+            << Script::Greek << true << QStringLiteral("λογος") << QStringLiteral("λογοσ");
+        QTest::newRow("hebrew-reading-order") << Script::Hebrew << true << elohim << elohim;
+        QTest::newRow("hebrew-nfd") << Script::Hebrew << true << elohim << nfd(elohim);
+    }
+    void finderOfTypedText()
+    {
+        QFETCH(Script, script);
+        QFETCH(bool, finalForm);
+        QFETCH(QString, storedWord);
+        QFETCH(QString, typed);
+        TCharMapList map;
+        const CharTableTexts t = charTableTexts(script);
+        for (qsizetype i = 0; i < t.source.size(); ++i)
+            if (finalForm || t.target.at(i) != QChar(0x03C2))
+                map[t.source.at(i).unicode()].draw = t.target.at(i).unicode();
+        const RowTextForm form(map, {});
+        const QByteArray word = form.stored(storedWord);
+        QVERIFY(!word.contains('?'));
+        const QByteArray text = "x " + word + " y";
+        CVFinder finder;
+        finder.setTextForm(form);
+        QVERIFY(finder.compile(English, form.stored(typed), false));
+        const CVMatch m = finder.match(text, "z", true, true);
+        QVERIFY(m.matched);
+        QCOMPARE(m.display, "x <hl>" + word + "</hl> y");
+        QCOMPARE(m.newText, QByteArray("x z y"));
     }
 
     void editRequests()

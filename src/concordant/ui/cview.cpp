@@ -966,6 +966,7 @@ void TCView::Run(const QByteArray &find, const QByteArray &replace, bool wholeWo
         return;
     const int sublinear = m_data.column(column);
     CVFinder finder;
+    finder.setTextForm(RowTextForm::forRow(m_lin, sublinear));
     if (finding && !finder.compile(sublinear, find, caseSens))
         return;
     const QList<int> rows = takenRows(column);

@@ -1,5 +1,6 @@
 #include "app/appcontext.h"
 #include "app/startup.h"
+#include "firstpaintreport.h"
 #include "core/appdirs.h"
 #include "core/settingsstore.h"
 #include "mainwin/frmzepmain.h"
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zephalon"));
     QApplication::setQuitOnLastWindowClosed(false);
+    FirstPaintReport::installIfAsked();
 
     zep::GuiMessageSink messages;
     zep::AppContext app(messages, zep::AppDirs::resolve(QCoreApplication::applicationDirPath()),

@@ -166,7 +166,7 @@ const QFont &TRenderTxt::font(int table, int slot, int style) const
 
 const QFontMetricsF &TRenderTxt::metrics(int table, int slot, int style) const
 {
-    return *entry(table, slot, style).metrics;
+    return entry(table, slot, style).metrics();
 }
 
 void TRenderTxt::setTextClr(WinColour c)
@@ -231,14 +231,9 @@ void TRenderTxt::makeSlot(int table, int slot, const RenderFont &f, double scale
         FontEntry &e = entry(table, slot, style);
         if (e.id != 0 && e.font == ft && e.font.family() == ft.family())
             continue; // unchanged: its kept shapes stay valid
-        e.font = ft;
+        e.setFont(ft);
         e.id = m_nextFontId++;
         e.uncial = isUncialFace(family);
-        e.metrics.emplace(ft);
-        const QFontMetricsF &fm = *e.metrics;
-        e.ascent = fm.ascent();
-        e.descent = fm.descent();
-        e.height = fm.height();
     }
 }
 
@@ -281,9 +276,9 @@ void TRenderTxt::SetFreeFont(const QString &name, int height, int slot)
 void TRenderTxt::SelectFont(int table, int slot, int style)
 {
     const FontEntry &e = entry(table, slot, style);
-    m_ascent = e.ascent;
-    m_descent = e.descent;
-    m_height = e.height;
+    m_ascent = e.ascent();
+    m_descent = e.descent();
+    m_height = e.height();
     m_table = table;
     m_slot = slot;
     m_runSlot = slot;
@@ -351,9 +346,9 @@ const TRenderTxt::FontEntry &TRenderTxt::runEntry() const
 void TRenderTxt::selectCurrent()
 {
     const FontEntry &e = runEntry();
-    m_ascent = e.ascent;
-    m_descent = e.descent;
-    m_height = e.height;
+    m_ascent = e.ascent();
+    m_descent = e.descent();
+    m_height = e.height();
 }
 
 void TRenderTxt::applyTag(QStringView name)
@@ -386,7 +381,7 @@ void TRenderTxt::applyTag(QStringView name)
     else if (n == u"s") {
         if (on) {
             const int table = (m_runSlot == SlotMono && m_table == 2) ? 0 : m_table;
-            m_raise = int(std::lround(entry(table, m_runSlot, m_style & ~Small).height / 4.0));
+            m_raise = int(std::lround(entry(table, m_runSlot, m_style & ~Small).height() / 4.0));
             m_style |= Small;
         } else {
             m_raise = 0;
@@ -515,7 +510,7 @@ TRenderTxt::Shape *TRenderTxt::shapeOf(QStringView run, const FontEntry &fe, boo
             made.glyphs = shaped.layout->glyphRuns();
             made.hasGlyphs = true;
         } else {
-            made.width = plainWidth(*fe.metrics, run);
+            made.width = plainWidth(fe.metrics(), run);
         }
         s = m_shapes->insert(key, std::move(made));
     }
@@ -535,7 +530,7 @@ int TRenderTxt::keptRunWidth(int table, int slot, int style, QStringView run)
     const FontEntry &fe = entry(table, slot, style);
     if (const Shape *s = shapeOf(run, fe, false, false))
         return s->width;
-    return plainWidth(*fe.metrics, run);
+    return plainWidth(fe.metrics(), run);
 }
 
 void TRenderTxt::drawKeptRun(QPainter &p, int table, int slot, int style, QStringView run,
@@ -575,7 +570,7 @@ void TRenderTxt::drawRun(QStringView src, int startIndex, int &advance, int x, i
 
     selectCurrent();
     const FontEntry &fe = runEntry();
-    const QFontMetricsF &fm = *fe.metrics;
+    const QFontMetricsF &fm = fe.metrics();
     QPainter *p = (m_canvas && !m_measureOnly) ? m_canvas : nullptr;
     const bool glyphs = p && rasterSurface(p);
     Shape *shape = shapeOf(run, fe, glyphs);
@@ -619,7 +614,7 @@ void TRenderTxt::drawRun(QStringView src, int startIndex, int &advance, int x, i
     }
 
     const int runX = m_rtl ? x - advance - w : x + advance;
-    const int baseline = (m_align == Align::Top ? y + int(std::lround(fe.ascent)) : y);
+    const int baseline = (m_align == Align::Top ? y + int(std::lround(fe.ascent())) : y);
     const int runBase = baseline - m_raise;
 
     if (m_highlight && m_highlightXs.size() < kMaxHighlights)
@@ -673,7 +668,7 @@ void TRenderTxt::drawRun(QStringView src, int startIndex, int &advance, int x, i
 
     if (m_hitPoint) {
         const QPoint hp = *m_hitPoint;
-        const QRectF box(runX, runBase - fe.ascent, w, fe.ascent + fe.descent);
+        const QRectF box(runX, runBase - fe.ascent(), w, fe.ascent() + fe.descent());
         if (box.contains(hp)) {
             const qreal dx = hp.x() - runX;
             int idx = 0;
@@ -751,7 +746,7 @@ int TRenderTxt::DrawMarkup(int x, int y, const QByteArray &text, const QRect *cl
 
 int TRenderTxt::TextWidth(const QByteArray &text) const
 {
-    return plainWidth(*runEntry().metrics, drawnText(text));
+    return plainWidth(runEntry().metrics(), drawnText(text));
 }
 
 int TRenderTxt::TextHeight(const QByteArray &) const

@@ -50,8 +50,8 @@ struct RenderFontSource
 // Draws one line of marked-up text on a QPainter: inline tags switch bold, italic, underline,
 // superscript, colours, bands, bars and a monospaced font. Right-to-left rows are shaped with
 // QTextLayout (one shaping per run, reused for measuring, hit testing and drawing); other
-// rows use plain text output. All fonts of a table are made in BuildFonts, so drawing never
-// creates a font. Shaped runs are kept between paints (keyed by text, font and direction) and
+// rows use plain text output. All fonts of a table are made in BuildFonts (each measured on
+// its first use), so drawing never creates a font. Shaped runs are kept between paints (keyed by text, font and direction) and
 // drawn as glyph runs on raster surfaces, so a repaint of the same texts shapes nothing.
 class TRenderTxt
 {
@@ -194,12 +194,35 @@ private:
     struct FontEntry
     {
         QFont font;
-        qreal ascent = 0;
-        qreal descent = 0;
-        qreal height = 0;
-        std::optional<QFontMetricsF> metrics;
         quint32 id = 0;      // changes whenever the font does; part of the shape key
         bool uncial = false; // the uncial Greek face: its letters are drawn as capitals
+
+        void setFont(const QFont &f)
+        {
+            font = f;
+            m_metrics.reset();
+        }
+        // Measured on first use: loading a face is the dear part, and most of a table's
+        // slots and styles are never drawn.
+        const QFontMetricsF &metrics() const
+        {
+            if (!m_metrics) {
+                m_metrics.emplace(font);
+                m_ascent = m_metrics->ascent();
+                m_descent = m_metrics->descent();
+                m_height = m_metrics->height();
+            }
+            return *m_metrics;
+        }
+        qreal ascent() const { return (void)metrics(), m_ascent; }
+        qreal descent() const { return (void)metrics(), m_descent; }
+        qreal height() const { return (void)metrics(), m_height; }
+
+    private:
+        mutable std::optional<QFontMetricsF> m_metrics;
+        mutable qreal m_ascent = 0;
+        mutable qreal m_descent = 0;
+        mutable qreal m_height = 0;
     };
     struct Shape;
     class ShapeCache;

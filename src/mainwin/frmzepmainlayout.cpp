@@ -197,9 +197,11 @@ void TFrmZEPMain::updatePanelButtons(int tag)
 void TFrmZEPMain::setPanelCollapsed(int tag, bool collapsed)
 {
     QDockWidget *dock = panel(tag);
-    // Without its content the dock is as high as its caption bar.
+    // The content keeps its place but no height, so the dock is as high as its caption bar.
+    // Hiding it instead would make the dock as narrow as its caption, and the dock area
+    // beside the stack would take the width.
     if (QWidget *content = dock->widget())
-        content->setVisible(!collapsed);
+        content->setMaximumHeight(collapsed ? 0 : QWIDGETSIZE_MAX);
 }
 
 // --- Layouts -----------------------------------------------------------------------------

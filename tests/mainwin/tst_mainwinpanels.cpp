@@ -73,7 +73,7 @@ void TstMainWinPanels::layoutCommands_data()
     QTest::addColumn<bool>("translationsShown");
     QTest::addColumn<bool>("resultsMinimized");
     QTest::newRow("layout-1") << "miLM_STD"
-                              << "sbtn_STD" << 1 << true << false;
+                              << "sbtn_STD" << 1 << true << true;
     QTest::newRow("layout-2") << "miLM_TRN"
                               << "sbtn_TRN" << 2 << true << true;
     QTest::newRow("concordant-view") << "miLM_CV"
@@ -250,11 +250,15 @@ void TstMainWinPanels::saveResetAndStore()
         QVERIFY(h2.mainWindow()->panelState(PanelTN).minimized);
     }
 
-    // The shipped defaults name no panel keys: reset gives exactly the built-in table.
+    // The shipped defaults name no keys of layout 2: reset gives exactly the built-in table.
     s.action(QStringLiteral("TBXItem82"))->trigger();
     QCOMPARE(w.layoutSlot(2), defaultLayoutSlot(2));
     QVERIFY(!w.panelState(PanelTN).minimized);
-    QCOMPARE(w.layoutSlot(1), defaultLayoutSlot(1)); // the other slots stay
+    // The other slots stay; layout 1 ships with its two empty panels minimized.
+    TLayoutSlot shipped1 = defaultLayoutSlot(1);
+    shipped1.panel(PanelCV).Minimized = true;
+    shipped1.panel(PanelSR).Minimized = true;
+    QCOMPARE(w.layoutSlot(1), shipped1);
 }
 
 void TstMainWinPanels::searchListsHitsAndMovesToThem()

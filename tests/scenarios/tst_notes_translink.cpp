@@ -206,8 +206,9 @@ void TstNotesTransLink::linksAWordByHandAndKeepsIt()
     // on ὁ adds the word, a click elsewhere ends the link.
     const QMap<qint32, QPoint> cells = v.cellPoints();
     qint32 pas = -1;
-    for (auto it = cells.cbegin(); it != cells.cend(); ++it)
-        if (v.strongAt(it.key()) == "G3956")
+    // the first πᾶς followed by the article: John 3:16's (later verses may be on screen too)
+    for (auto it = cells.cbegin(); it != cells.cend() && pas < 0; ++it)
+        if (v.strongAt(it.key()) == "G3956" && v.strongAt(it.key() + 1) == "G3588")
             pas = it.key();
     QVERIFY(pas >= 0 && cells.contains(pas + 1));
     QCOMPARE(v.strongAt(pas + 1), QByteArray("G3588"));

@@ -57,6 +57,7 @@ class TFrmSubList;
 class TFrmDataBaseInfo;
 class TFrmCountRange;
 class TfrmLogView;
+class TFrmCorrectionEdit;
 class TFrmConsistency;
 class TfrmSettings;
 class TFrmExImport;
@@ -213,6 +214,7 @@ public:
     bool showStrongNoteForWord(qint32 position);
     // The interlinear edit form and the print form (null in a build without them).
     TfrmEdit *editForm() const { return m_edit; }
+    TFrmCorrectionEdit *correctionEditor() const { return m_correctionEdit; }
     bool openEditForm(int slot, qint32 position, int cell);
     TFrmPrint *printForm() const { return m_printForm; }
     TFrmCountRange *countRangeForm() const { return m_countRange; }
@@ -309,6 +311,8 @@ private:
     void showConsistencyReport();
     void createBibleModuleCommand(QMenu *file);
     void showBibleModules();
+    // The correction and report file viewer; its rows go to their passages.
+    void showCorrectionEditor();
     void buildFormCommands(QMenu *file, QMenu *exportMenu, QMenu *view);
     // The tool forms' requests to the window, and their settings once the texts are loaded.
     void wireToolForms();
@@ -433,6 +437,7 @@ private:
     TFrmSubList *m_subList = nullptr;
     TFrmCountRange *m_countRange = nullptr;
     TfrmLogView *m_logView = nullptr;
+    TFrmCorrectionEdit *m_correctionEdit = nullptr;
     TFrmConsistency *m_consistency = nullptr;
     QAction *act_AddBibleModule = nullptr;
     TFrmSwordModules *m_bibleModules = nullptr;

@@ -1,6 +1,7 @@
 // The main window's interlinear edit form (a click on a rendering) and the print form.
 
 #include "mainwin/frmzepmain.h"
+#include "mainwin/wordactions.h"
 
 #include "concordant/ui/cview.h"
 #include "concordant/ui/frmconsistency.h"
@@ -16,6 +17,7 @@
 #include "textdb/sublinearedit.h"
 
 #ifdef ZEP_HAVE_TOOLSUI
+#include "tools/ui/frmcorrectionedit.h"
 #include "tools/ui/frmcountrange.h"
 #include "tools/ui/frmedit.h"
 #include "tools/ui/frmlogview.h"
@@ -26,6 +28,7 @@
 #endif
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QMenu>
@@ -44,6 +47,13 @@ void TFrmZEPMain::createEditForm()
     m_edit->setWindowFlag(Qt::Tool);
     m_edit->hide();
     connect(m_edit, &TfrmEdit::committed, this, [this] { refresh(Refresh::Relayout); });
+    // Closing repaints the interlinear so no mark of the edited cell stays.
+    connect(m_edit, &TfrmEdit::editClosed, this, [this] { refresh(Refresh::Redraw); });
+    // "&Search" on a row: the same rendering search as the word menu's.
+    connect(m_edit, &TfrmEdit::renderingSearch, this,
+            [this](int sublinear, qint32 code, int alternative) {
+                runEntryAction(ActSearch, sublinear, quint16(code), quint8(alternative));
+            });
     connect(m_edit, &TfrmEdit::keyForwarded, this,
             [this](int key, Qt::KeyboardModifiers m) { KeyDispatch(m_edit, key, m, true); });
 
@@ -86,6 +96,9 @@ void TFrmZEPMain::createExtraCommands(QMenuBar *bar)
         m_linking->addCommand(extra);
     }
 #endif
+    QAction *corrections = makeAction("act_CorrectionFile", QStringLiteral("Correction File..."), extra);
+    corrections->setToolTip(QStringLiteral("View a correction or import report file and go to its passages"));
+    connect(corrections, &QAction::triggered, this, &TFrmZEPMain::showCorrectionEditor);
 #else
     (void)bar;
 #endif
@@ -112,6 +125,38 @@ void TFrmZEPMain::showLogView()
     m_logView->refill(names);
     m_logView->show();
     m_logView->raise();
+#endif
+}
+
+void TFrmZEPMain::showCorrectionEditor()
+{
+#ifdef ZEP_HAVE_TOOLSUI
+    if (!m_app.IntLin)
+        return;
+    if (!m_correctionEdit) {
+        m_correctionEdit = new TFrmCorrectionEdit(QCoreApplication::applicationDirPath(), this);
+        m_owned << m_correctionEdit;
+        connect(m_correctionEdit, &TFrmCorrectionEdit::goToPassage, this,
+                [this](const QString &book, int chapter, int verse) {
+                    // A number is the book's place in the interlinear's table, else its code.
+                    const TCalcpos &books = m_app.IntLin->Calcpos();
+                    bool isNumber = false;
+                    const int n = book.toInt(&isNumber);
+                    TPassageRef p;
+                    if (isNumber) {
+                        if (n < 1 || n > books.bookCount())
+                            return;
+                        p.Bks = books.book(n).Code;
+                    } else {
+                        p.Bks = book.toUpper().left(TPassageRef::kBksMax);
+                    }
+                    p.Chapter = quint8(qBound(0, chapter, 255));
+                    p.Verse = qint16(qBound(0, verse, 32767));
+                    GoToPassage(p, 2, true, true);
+                });
+    }
+    m_correctionEdit->show();
+    m_correctionEdit->raise();
 #endif
 }
 

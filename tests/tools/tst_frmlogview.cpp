@@ -82,13 +82,14 @@ private Q_SLOTS:
         const QString path = dir.path() + "/report.txt";
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("x\t40\t5\t3\tnote\r\nheading only\nx\tMRK\t2\t7\n");
+        // The correction and report layout: book, chapter, verse, cell, remark.
+        f.write("40\t5\t3\t1\tnote\r\n\nMRK\t2\t7\t4\n");
         f.close();
         TFrmCorrectionEdit view(dir.path());
         QVERIFY(!view.loadFile(dir.path() + "/missing.txt"));
         QVERIFY(view.loadFile(path));
         QCOMPARE(view.grid()->rowCount(), 4); // row 0 stays empty
-        QCOMPARE(view.grid()->item(1, 4)->text(), QStringLiteral("note"));
+        QCOMPARE(view.grid()->item(1, 5)->text(), QStringLiteral("note"));
 
         QSignalSpy go(&view, &TFrmCorrectionEdit::goToPassage);
         view.rowClicked(2); // no passage in it

@@ -51,12 +51,15 @@ bool TFrmCorrectionEdit::loadFile(const QString &path)
         columns = qMax(columns, int(cells.size()));
         rows.append(cells);
     }
+    // Column 0 numbers the lines, so the files' first field (the book) is cell 1.
     m_grid->clear();
-    m_grid->setColumnCount(columns);
+    m_grid->setColumnCount(columns + 1);
     m_grid->setRowCount(int(rows.size()) + 1);
-    for (int r = 0; r < rows.size(); ++r)
+    for (int r = 0; r < rows.size(); ++r) {
+        m_grid->setItem(r + 1, 0, new QTableWidgetItem(QString::number(r + 1)));
         for (int c = 0; c < rows[r].size(); ++c)
-            m_grid->setItem(r + 1, c, new QTableWidgetItem(rows[r][c]));
+            m_grid->setItem(r + 1, c + 1, new QTableWidgetItem(rows[r][c]));
+    }
     return true;
 }
 

@@ -18,7 +18,8 @@ public:
     // `programDir` is where the file dialog opens.
     explicit TFrmCorrectionEdit(const QString &programDir, QWidget *parent = nullptr);
 
-    // Reads a text file line by line, starting at row 1, cells split at TAB characters.
+    // Reads a text file line by line, starting at row 1, cells split at TAB characters and
+    // placed from column 1 on (column 0 holds the line number).
     // False, with the grid as it was, when the file cannot be read.
     bool loadFile(const QString &path);
     // What a click on `row` does: the row number in Label1, then the passage when the row's

@@ -162,6 +162,8 @@ TfrmEdit::TfrmEdit(TintLin &lin, SublinearEditor &editor, TSettings &settings,
     m_ok = new QPushButton(QStringLiteral("OK"), m_panel);
     m_ok->setObjectName(QStringLiteral("BitBtn2"));
     m_ok->setDefault(true);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), m_panel);
+    m_cancel->setObjectName(QStringLiteral("CancelButton"));
 
     m_grid = new QTableWidget(0, 2, this);
     m_grid->setObjectName(QStringLiteral("StringGrid1"));
@@ -185,6 +187,7 @@ TfrmEdit::TfrmEdit(TintLin &lin, SublinearEditor &editor, TSettings &settings,
 
     connect(m_ok, &QPushButton::clicked, this, &TfrmEdit::BitBtn2Click);
     connect(m_eq, &QPushButton::clicked, this, &TfrmEdit::BitBtn3Click);
+    connect(m_cancel, &QPushButton::clicked, this, &TfrmEdit::closeForm);
     connect(m_editor, &TREdit::OnEditChange, this, &TfrmEdit::editorChanged);
     connect(m_editor, &TREdit::OnEditKeyDown, this, [this](QKeyEvent *e) {
         if (editorKey(e))
@@ -217,10 +220,35 @@ TfrmEdit::TfrmEdit(TintLin &lin, SublinearEditor &editor, TSettings &settings,
 
     m_sorted = m_settings.cntwrdOn;
     const FormPlace &fp = m_settings.forms[kEditFormPlace];
+    // Wide enough for the whole style bar and the buttons.
+    setMinimumWidth(qMax(m_bar->sizeHint().width(), 360));
     if (fp.width > 0 && fp.height > 0)
         setGeometry(fp.left, fp.top, fp.width, fp.height);
     else
-        resize(320, 300);
+        resize(minimumWidth(), 300);
+    keepOnScreen();
+}
+
+void TfrmEdit::keepOnScreen()
+{
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect avail = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    const int extraW = frame.width() - width();
+    const int extraH = frame.height() - height();
+    const int w = qBound(minimumWidth(), width(), qMax(minimumWidth(), avail.width() - extraW));
+    const int h = qMin(height(), avail.height() - extraH);
+    if (w != width() || h != height())
+        resize(w, h);
+    // move() places the frame's top left corner.
+    const int fw = w + extraW;
+    const int fh = h + extraH;
+    const int left = qBound(avail.left(), frame.left(), qMax(avail.left(), avail.right() - fw + 1));
+    const int top = qBound(avail.top(), frame.top(), qMax(avail.top(), avail.bottom() - fh + 1));
+    if (left != frame.left() || top != frame.top())
+        move(left, top);
 }
 
 TfrmEdit::~TfrmEdit() = default;
@@ -310,6 +338,8 @@ void TfrmEdit::OpenEdit()
     FillGrid(m_sorted);
     fitToScreen();
     show();
+    // Showing may add the window frame: the whole frame goes on screen too.
+    keepOnScreen();
     if (editMode == ModeAddEdit) {
         m_editor->setActive(true);
         m_editor->sourceBox()->setFocus();
@@ -320,6 +350,7 @@ void TfrmEdit::OpenEdit()
 
 void TfrmEdit::fitToScreen()
 {
+    keepOnScreen();
     layOut();
     const int gridTop = m_grid->y();
     const int rows = m_grid->rowCount();
@@ -368,10 +399,12 @@ void TfrmEdit::layOut()
     m_sort->setGeometry(kLeftMargin, panelHeight / 2, 60, fm.height() + 4);
     m_eq->setGeometry(kLeftMargin + 62, panelHeight / 2, 24, fm.height() + 4);
     const QFontMetrics mm(m_mainLabel->font());
-    m_mainLabel->setGeometry(100, qMax(0, panelHeight - gap - mm.height()), qMax(10, w - 250),
+    m_mainLabel->setGeometry(100, qMax(0, panelHeight - gap - mm.height()), qMax(10, w - 320),
                              mm.height());
     m_mainLabel->setAlignment(Qt::AlignCenter);
-    m_ok->setGeometry(w - 140, qMax(0, (panelHeight - 28) / 2), 60, 28);
+    const int buttonTop = qMax(0, (panelHeight - 28) / 2);
+    m_ok->setGeometry(w - 210, buttonTop, 64, 28);
+    m_cancel->setGeometry(w - 140, buttonTop, 64, 28);
     y += panelHeight + 3;
 
     m_grid->setGeometry(0, y, w, qMax(0, height() - y - 3));

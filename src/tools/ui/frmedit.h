@@ -88,6 +88,7 @@ public:
     TREdit *editor() const { return m_editor; }
     tREstyleBar *styleBar() const { return m_bar; }
     QPushButton *okButton() const { return m_ok; }
+    QPushButton *cancelButton() const { return m_cancel; }
     QPushButton *countRangeButton() const { return m_eq; }
     QCheckBox *sortBox() const { return m_sort; }
     QLabel *label(int n) const; // 1, 2, 4, 5 or the main-text label (0)
@@ -145,6 +146,7 @@ private:
     QString rowText(int row) const;
     void setRowText(int row, const QString &text);
     void fitToScreen();
+    void keepOnScreen(); // the whole form inside the available screen area
     bool saveOrRestore(int slot, const QList<Twlistrec> &entries, const Tsubl &slotBefore,
                        const QByteArray &selectors);
 
@@ -177,6 +179,7 @@ private:
     QCheckBox *m_sort = nullptr;
     QPushButton *m_eq = nullptr;
     QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
     QTableWidget *m_grid = nullptr;
     QMenu *m_popup = nullptr;
     std::unique_ptr<TRenderTxt> m_render;

@@ -509,11 +509,6 @@ bool TREdit::eventFilter(QObject *watched, QEvent *event)
             Q_EMIT OnEditKeyDown(k);
             if (k->isAccepted())
                 return true;
-            if (!k->text().isEmpty()) {
-                Q_EMIT OnEditKeyPress(k);
-                if (k->isAccepted())
-                    return true;
-            }
         } else if (event->type() == QEvent::FocusIn) {
             Q_EMIT OnEditEnter();
         }

@@ -153,7 +153,6 @@ Q_SIGNALS:
     void OnEditChange();
     void OnEditEnter();
     void OnEditKeyDown(QKeyEvent *event);
-    void OnEditKeyPress(QKeyEvent *event);
     void OnRichEditKeyDown(QKeyEvent *event);
     void OnRichEditKeyPress(QKeyEvent *event);
 

@@ -28,6 +28,7 @@ private Q_SLOTS:
     void everyRenderingOfLogosWithItsCounts();
     void scanStopsAndDoubleClickGoesToThePlace();
     void replacedRenderingReachesTheEditLog();
+    void chosenColumnSurvivesARestart();
 
 private:
     static TCView *openOnStrong(ScenarioSession &s, const QString &strong);
@@ -185,6 +186,38 @@ void TstFormsConcordant::replacedRenderingReachesTheEditLog()
     QTest::keyClick(form, Qt::Key_Escape);
     QVERIFY(!form->isVisible());
     QVERIFY(!cv->findReplaceMode());
+}
+
+// A column chosen in the header's menu is there again after the program restarts.
+void TstFormsConcordant::chosenColumnSurvivesARestart()
+{
+    ScenarioSession s;
+    QVERIFY(s.ok());
+    TCView *cv = openOnStrong(s, QStringLiteral("G3056"));
+    QVERIFY(cv);
+    const int slot = cv->model()->columnCount(); // the empty slot after the shown columns
+    QMenu *menu = cv->columnMenu(slot);
+    QVERIFY(menu);
+    QStringList shown;
+    for (int c = 1; c < slot; ++c)
+        shown << cv->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    QAction *choice = nullptr;
+    for (QAction *a : menu->actions())
+        if (!a->isSeparator() && a->isCheckable() && !shown.contains(a->text()))
+            choice = choice ? choice : a;
+    QVERIFY(choice);
+    const QString caption = choice->text();
+    choice->trigger();
+    QCOMPARE(cv->model()->headerData(slot, Qt::Horizontal, Qt::DisplayRole).toString(), caption);
+
+    s.restart();
+    QVERIFY(s.ok());
+    cv = openOnStrong(s, QStringLiteral("G3056"));
+    QVERIFY(cv);
+    QCOMPARE(cv->model()->headerData(slot, Qt::Horizontal, Qt::DisplayRole).toString(), caption);
+    for (int c = 1; c < slot; ++c)
+        QCOMPARE(cv->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 shown[c - 1]);
 }
 
 QTEST_MAIN(TstFormsConcordant)

@@ -13,10 +13,7 @@
 #include "databuild/swordsource.h"
 #include "databuild/translations.h"
 
-#if __has_include("databuild/strongnotes.h")
 #include "databuild/strongnotes.h"
-#define ZEP_HAVE_STRONG_NOTES 1
-#endif
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -227,10 +224,8 @@ DataBuildResult runDataBuild(const DataBuildOptions &options, MessageSink &messa
         return runBuildParts(c, afterKjv) &&
                (!options.translations || buildKjvLinks(c, kjv, texts));
     }};
-#ifdef ZEP_HAVE_STRONG_NOTES
     if (options.translations)
         parts.push_back([](BuildContext &c) { return buildStrongNotes(c); });
-#endif
     bool ok = runBuildParts(ctx, parts);
     ok = ok && writeDefaults(ctx, texts);
     if (!ok)

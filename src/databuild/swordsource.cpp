@@ -6,18 +6,11 @@
 
 // libsword's headers are on the include path exactly when the library is linked (pkg-config
 // "sword"); without them the functions below report that SWORD support is missing.
-#if !defined(ZEP_HAVE_SWORD) && defined(__has_include)
-#if __has_include(<swmgr.h>)
-#define ZEP_HAVE_SWORD 1
-#endif
-#endif
 
-#ifdef ZEP_HAVE_SWORD
 #include <memory>
 #include <swmgr.h>
 #include <swmodule.h>
 #include <versekey.h>
-#endif
 
 namespace zep {
 
@@ -65,7 +58,6 @@ QString verseBody(const QString &raw)
     return m.hasMatch() ? raw.left(m.capturedStart()) : raw;
 }
 
-#ifdef ZEP_HAVE_SWORD
 
 bool swordAvailable()
 {
@@ -162,30 +154,5 @@ bool readSwordModule(const QString &module, SwordModuleText &out, QString *error
     return true;
 }
 
-#else
-
-bool swordAvailable()
-{
-    return false;
-}
-
-QList<SwordModuleInfo> swordBibleModuleInfos()
-{
-    return {};
-}
-
-QStringList swordBibleModules()
-{
-    return {};
-}
-
-bool readSwordModule(const QString &module, SwordModuleText &, QString *error)
-{
-    if (error)
-        *error = QStringLiteral("SWORD module \"%1\": this build has no SWORD support").arg(module);
-    return false;
-}
-
-#endif
 
 } // namespace zep

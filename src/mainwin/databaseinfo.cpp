@@ -2,7 +2,7 @@
 
 #include "app/appcontext.h"
 #include "core/version.h"
-#include "help/helpwindow.h"
+#include "help/ui/helpwindow.h"
 #include "textdb/intlin.h"
 
 #include <QDir>

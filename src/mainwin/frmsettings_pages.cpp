@@ -444,11 +444,7 @@ void TfrmSettings::buildNotesPage()
 void TfrmSettings::refreshNotes()
 {
     LABELolbdir->setText(m_notesDir);
-#ifdef ZEP_HAVE_TRNNOTEWIN
     m_notes = scanNotesSources(m_app.dirs().programDir, m_notesDir);
-#else
-    m_notes = NotesSources();
-#endif
     LBnotes->clear();
     for (const NotesSource &n : m_notes.verseNotes)
         LBnotes->addItem(n.name);

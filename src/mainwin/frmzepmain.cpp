@@ -16,27 +16,19 @@
 #include "textdb/intlin.h"
 #include "textdb/shared.h"
 
-#ifdef ZEP_HAVE_INTLINWIN
 #include "display/ui/cellview.h" // completes the cell-view type the window header points to
 #include "display/ui/frminfo2.h"
 #include "display/ui/hintcontroller.h"
 #include "display/ui/intlinwin.h"
-#endif
 
-#ifdef ZEP_HAVE_TRNNOTEWIN
 #include "notes/notes.h"
 #include "notes/notesslots.h"
 #include "notes/ui/intlincolumns.h"
 #include "notes/ui/trnnotewin.h"
-#endif
 
-#ifdef ZEP_HAVE_SEARCHUI
 #include "search/ui/searchwindows.h"
-#endif
 
-#ifdef ZEP_HAVE_CVIEW
 #include "concordant/ui/cview.h"
-#endif
 
 #include <QAbstractSpinBox>
 #include <QActionGroup>
@@ -133,7 +125,6 @@ TFrmZEPMain::~TFrmZEPMain()
 
 void TFrmZEPMain::createTranslationsWindow()
 {
-#ifdef ZEP_HAVE_TRNNOTEWIN
     if (!m_app.Settings)
         return;
     auto *win = new TTrnNoteWin(*m_trnSlots, *m_app.Settings, DPanel_TN);
@@ -156,13 +147,11 @@ void TFrmZEPMain::createTranslationsWindow()
     // Scrolling the panel moves the main window to its new first verse.
     connect(win, &TTrnNoteWin::startPassageChanged, this,
             [this](const TPassageRef &p) { GoToPassage(p, 3, true, true); });
-#endif
 }
 
 void TFrmZEPMain::initTranslations(const std::function<void(const QString &)> &label)
 {
     m_trnSlots->init(m_app.dirs().programDir, m_app.translationNames, label);
-#ifdef ZEP_HAVE_TRNNOTEWIN
     if (m_trnWin && m_app.Settings) {
         m_notesSlots = std::make_unique<NotesSlots>(m_app.messages(), m_app.dirs().programDir,
                                                     m_app.dirs().notesDir);
@@ -170,7 +159,6 @@ void TFrmZEPMain::initTranslations(const std::function<void(const QString &)> &l
         const QList<TrnSource> sources = TTrnNoteWin::allSources(
             *m_trnSlots, scanNotesSources(m_app.dirs().programDir, m_app.dirs().notesDir));
         m_trnWin->setSources(sources);
-#ifdef ZEP_HAVE_INTLINWIN
         // The interlinear window's own translation columns read the same sources, with readers
         // of their own.
         if (m_intLinWin && !sources.isEmpty()) {
@@ -186,16 +174,12 @@ void TFrmZEPMain::initTranslations(const std::function<void(const QString &)> &l
             if (m_linking)
                 m_linking->attach();
         }
-#endif
         m_trnWin->loadState(*m_app.Settings);
         DPanel_TN->setVisible(m_trnSlots->count() > 0);
     }
-#endif
-#ifdef ZEP_HAVE_SEARCHUI
     // The search keeps readers of its own, so searching never moves the panel's readers.
     if (m_search)
         m_search->openTranslations(m_app.dirs().programDir, m_app.translationNames);
-#endif
 }
 
 void TFrmZEPMain::releaseTranslations()
@@ -207,7 +191,6 @@ void TFrmZEPMain::releaseTranslations()
 
 void TFrmZEPMain::createInterlinearWindow()
 {
-#ifdef ZEP_HAVE_INTLINWIN
     if (!m_app.IntLin || !m_app.Settings)
         return;
     m_render = std::make_unique<TRenderTxt>();
@@ -257,7 +240,6 @@ void TFrmZEPMain::createInterlinearWindow()
     connect(win, &TIntLinWin::columnsChanged, this, restack);
     connect(win, &TIntLinWin::layoutModeChanged, this, restack);
     createWordMenus();
-#endif
 }
 
 void TFrmZEPMain::buildPanels()
@@ -488,13 +470,11 @@ void TFrmZEPMain::buildMenus()
     buildThemeMenu(view->addMenu(QStringLiteral("Theme")));
 
     QMenu *window = bar->addMenu(QStringLiteral("&Window"));
-#ifdef ZEP_HAVE_INTLINWIN
     if (m_intLinWin) {
         act_ShowAllCellView =
             makeAction("act_ShowAllCellView", QStringLiteral("All cell view"), window, true);
         connect(act_ShowAllCellView, &QAction::toggled, this, &TFrmZEPMain::showAllCellView);
     }
-#endif
     createStrongNotes(window);
     if (window->isEmpty()) { // none of its windows is part of this build
         bar->removeAction(window->menuAction());
@@ -542,12 +522,10 @@ void TFrmZEPMain::buildMenus()
         m_toolBar->addAction(tb_SR_Back);
         m_toolBar->addAction(tb_SR_Forward);
     }
-#ifdef ZEP_HAVE_SEARCHUI
     if (m_search) {
         m_toolBar->addWidget(m_search->itemLabel());
         m_toolBar->addWidget(m_search->statusLabel());
     }
-#endif
     m_toolBar->addSeparator();
     for (int n : {1, 2, 5, 3, 4})
         m_toolBar->addAction(m_layoutButtons[size_t(n - 1)]);
@@ -580,7 +558,6 @@ void TFrmZEPMain::buildThemeMenu(QMenu *menu)
 
 void TFrmZEPMain::showAllCellView(bool on)
 {
-#ifdef ZEP_HAVE_INTLINWIN
     if (!m_intLinWin || !m_app.IntLin || !m_app.Settings)
         return;
     TfrmCellView *view = ensureCellView();
@@ -599,9 +576,6 @@ void TFrmZEPMain::showAllCellView(bool on)
     } else {
         view->hide();
     }
-#else
-    (void)on;
-#endif
 }
 
 LineOptions &TFrmZEPMain::options()
@@ -817,12 +791,10 @@ void TFrmZEPMain::refresh(Refresh scope)
     if (m_app.StartingUp)
         return;
     updatePassageLabel();
-#ifdef ZEP_HAVE_INTLINWIN
     if (m_intLinWin && !noInterlinearShown()) {
         m_intLinWin->Repaint(scope == Refresh::Redraw ? 2 : 4);
         return;
     }
-#endif
     if (m_intCanvas)
         m_intCanvas->update();
 }
@@ -933,25 +905,21 @@ void TFrmZEPMain::DisplayPassage(int refreshKind, bool refreshSearchResults,
     if (valid) {
         m_intStack->setCurrentWidget(m_intCanvas);
         DPanel_Int->setWindowTitle(QStringLiteral("interlinear"));
-#ifdef ZEP_HAVE_INTLINWIN
         if (m_intLinWin) {
             m_intLinWin->setPassage(m_intPassage);
             if (refreshKind >= 3) {
                 m_intLinWin->Repaint(4);
             }
         }
-#endif
     } else {
         m_intStack->setCurrentWidget(m_noInterlinear);
     }
-#ifdef ZEP_HAVE_TRNNOTEWIN
     // Also while the panel is hidden: a later layout shows it on this passage. Only a
     // repaint is scheduled, which a hidden panel skips.
     if (updateTranslations && m_trnWin) {
         m_trnWin->showPassage(m_trnPending);
         m_trnWin->setCurrentPassage(m_trnPassage);
     }
-#endif
     updatePassageLabel();
     if (m_link)
         m_link->sendPassage(m_intPassage, m_trnPassage);
@@ -1023,7 +991,6 @@ void TFrmZEPMain::moveChapters(int delta)
 
 void TFrmZEPMain::pageDown()
 {
-#ifdef ZEP_HAVE_INTLINWIN
     if (!m_intLinWin || m_intLinWin->lineStarts().isEmpty() || !m_app.IntLin)
         return;
     // The last verse shown becomes the first.
@@ -1036,12 +1003,10 @@ void TFrmZEPMain::pageDown()
         goToPosition(marker);
     else
         moveVerses(1);
-#endif
 }
 
 void TFrmZEPMain::pageUp()
 {
-#ifdef ZEP_HAVE_INTLINWIN
     if (!m_intLinWin || !m_app.IntLin)
         return;
     const TintLin &il = *m_app.IntLin;
@@ -1051,7 +1016,6 @@ void TFrmZEPMain::pageUp()
     for (qint32 p = m_currentPosition; p <= end && p <= il.Gs.lastPosition(); ++p)
         shown += isVerseMarker(il.Gs.at(p)) ? 1 : 0;
     moveVerses(-qMax(1, shown / 2));
-#endif
 }
 
 // --- Presets ----------------------------------------------------------------------------
@@ -1250,7 +1214,6 @@ bool TFrmZEPMain::eventFilter(QObject *watched, QEvent *event)
             return true;
     } else if (event->type() == QEvent::Wheel && !m_app.StartingUp) {
         QWidget *focus = QApplication::focusWidget();
-#ifdef ZEP_HAVE_INTLINWIN
         if (m_intLinWin && focus && m_intLinWin->isAncestorOf(focus)) {
             const int dy = static_cast<QWheelEvent *>(event)->angleDelta().y();
             if (dy > 0)
@@ -1259,15 +1222,12 @@ bool TFrmZEPMain::eventFilter(QObject *watched, QEvent *event)
                 m_intLinWin->lineDown(false);
             return true;
         }
-#endif
-#ifdef ZEP_HAVE_TRNNOTEWIN
         if (m_trnWin && focus && (m_trnWin == focus || m_trnWin->isAncestorOf(focus))) {
             const int dy = static_cast<QWheelEvent *>(event)->angleDelta().y();
             if (dy != 0)
                 m_trnWin->scrollVerses(dy > 0 ? -1 : 1);
             return true;
         }
-#endif
         for (const QPointer<QScrollBar> &bar : m_wheelTargets) {
             if (!bar || bar != focus)
                 continue;
@@ -1292,7 +1252,6 @@ QString TFrmZEPMain::pngFileName(const TPassageRef &passage)
 
 QImage TFrmZEPMain::interlinearImage() const
 {
-#ifdef ZEP_HAVE_INTLINWIN
     if (m_intLinWin && !noInterlinearShown()) {
         // The current page as the window drew it, one pixel wider and higher.
         m_intLinWin->Repaint(2);
@@ -1303,7 +1262,6 @@ QImage TFrmZEPMain::interlinearImage() const
         p.drawImage(0, 0, page);
         return image;
     }
-#endif
     return QImage();
 }
 
@@ -1339,11 +1297,9 @@ void TFrmZEPMain::restoreFromSettings()
     m_actions.setSelectorPurpose(ActNavigate);
     loadLayouts();
     loadNavigationState();
-#ifdef ZEP_HAVE_SEARCHUI
     if (m_search)
         m_search->loadState(*m_app.Settings);
     searchTextChanged(false);
-#endif
 }
 
 void TFrmZEPMain::showAtStart(bool firstStart)
@@ -1357,11 +1313,9 @@ void TFrmZEPMain::showAtStart(bool firstStart)
         m_historyPending = m_current;
     }
     updateCaption();
-#ifdef ZEP_HAVE_TRNNOTEWIN
     // The saved passages became the active ones after the panel was first filled.
     if (m_trnWin && m_app.Settings)
         m_trnWin->loadState(*m_app.Settings);
-#endif
     DisplayPassage(3, true, true);
     if (firstStart) {
         // The search results must not start below the window's last text line.
@@ -1391,10 +1345,8 @@ void TFrmZEPMain::finishStartup()
     QWidget *target = m_intStack->currentWidget();
     if (auto *bar = target->findChild<QScrollBar *>(QStringLiteral("KeyScrollBar")))
         target = bar;
-#ifdef ZEP_HAVE_TRNNOTEWIN
     if (noInterlinearShown() && m_trnWin && DPanel_TN->isVisible())
         target = m_trnWin->scrollBar();
-#endif
     target->setFocus();
 }
 
@@ -1421,20 +1373,14 @@ void TFrmZEPMain::gatherWindowState()
         c->passages[0] = m_intPassage;
         c->passages[1] = m_trnPending;
     }
-#ifdef ZEP_HAVE_TRNNOTEWIN
     if (m_trnWin)
         m_trnWin->saveState(s);
-#endif
     storeLayouts();
     saveNavigationState();
-#ifdef ZEP_HAVE_SEARCHUI
     if (m_search)
         m_search->saveState(s);
-#endif
-#ifdef ZEP_HAVE_CVIEW
     if (m_cview)
         m_cview->saveSettings();
-#endif
 }
 
 void TFrmZEPMain::closeEvent(QCloseEvent *event)

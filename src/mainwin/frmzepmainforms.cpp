@@ -11,14 +11,10 @@
 #include "textdb/intlin.h"
 #include "textdb/sublinearedit.h"
 
-#ifdef ZEP_HAVE_SEARCHUI
 #include "search/ui/searchwindows.h"
 #include "search/ui/srchresults.h"
-#endif
-#ifdef ZEP_HAVE_TOOLSUI
 #include "tools/ui/frmbackup.h"
 #include "tools/ui/frmeximport.h"
-#endif
 
 #include <QAction>
 #include <QMenu>
@@ -46,7 +42,6 @@ void TFrmZEPMain::buildFormCommands(QMenu *file, QMenu *exportMenu, QMenu *view)
         connect(SpTBXItem6, &QAction::triggered, this,
                 [this] { showSettingsDialog(TfrmSettings::PageColors); });
     }
-#ifdef ZEP_HAVE_TOOLSUI
     if (m_app.IntLin && m_subEditor) {
         act_ExportTrnNote =
             makeAction("act_ExportTrnNote", QStringLiteral("Translations or Notes"), exportMenu);
@@ -63,9 +58,6 @@ void TFrmZEPMain::buildFormCommands(QMenu *file, QMenu *exportMenu, QMenu *view)
         file->insertAction(act_Exit, TBX_Backup);
         connect(TBX_Backup, &QAction::triggered, this, &TFrmZEPMain::showBackup);
     }
-#else
-    (void)exportMenu;
-#endif
 }
 
 void TFrmZEPMain::showSettingsDialog(int page)
@@ -77,18 +69,12 @@ void TFrmZEPMain::showSettingsDialog(int page)
         m_owned << m_settingsDialog;
         connect(m_settingsDialog, &TfrmSettings::applying, this, [this](bool mainTextChanged) {
             HideDependentToolWindows();
-#ifdef ZEP_HAVE_SEARCHUI
             if (mainTextChanged && m_search)
                 m_search->results()->ResetForNewText();
-#else
-            (void)mainTextChanged;
-#endif
         });
-#ifdef ZEP_HAVE_SNOTE
         if (m_verseNotes)
             connect(m_settingsDialog, &TfrmSettings::notesDatabasesChanged, m_verseNotes,
                     &VerseNotesCommands::refreshSources);
-#endif
         connect(m_settingsDialog, &TfrmSettings::applied, this, [this] {
             searchTextChanged(false); // results of another main text went while applying
             initMenus();
@@ -103,7 +89,6 @@ void TFrmZEPMain::showSettingsDialog(int page)
 
 void TFrmZEPMain::showExImport(int page)
 {
-#ifdef ZEP_HAVE_TOOLSUI
     if (!m_app.IntLin || !m_subEditor)
         return;
     if (!m_exImport) {
@@ -122,25 +107,19 @@ void TFrmZEPMain::showExImport(int page)
     m_exImport->openPage(page);
     m_exImport->show();
     m_exImport->raise();
-#else
-    (void)page;
-#endif
 }
 
 void TFrmZEPMain::makeBackupForm()
 {
-#ifdef ZEP_HAVE_TOOLSUI
     if (m_backup)
         return;
     m_backup = new TfrmBackup(*m_app.IntLin, *m_app.Settings, m_app.store(), m_app.messages(), this);
     m_owned << m_backup;
     m_backup->setWindowFlag(Qt::Tool);
-#endif
 }
 
 void TFrmZEPMain::showBackup()
 {
-#ifdef ZEP_HAVE_TOOLSUI
     if (!m_app.IntLin || !m_app.Settings)
         return;
     makeBackupForm();
@@ -157,17 +136,14 @@ void TFrmZEPMain::showBackup()
     }
     m_backup->move(place.topLeft());
     m_backup->raise();
-#endif
 }
 
 void TFrmZEPMain::offerBackupAtExit()
 {
-#ifdef ZEP_HAVE_TOOLSUI
     if (!m_app.IntLin || !m_app.Settings)
         return;
     makeBackupForm();
     m_backup->offerAtExit(frameGeometry());
-#endif
 }
 
 } // namespace zep

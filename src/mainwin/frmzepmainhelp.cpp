@@ -2,7 +2,7 @@
 #include "mainwin/frmzepmain.h"
 
 #include "app/appcontext.h"
-#include "help/helpwindow.h"
+#include "help/ui/helpwindow.h"
 #include "mainwin/databaseinfo.h"
 
 #include <QApplication>

@@ -9,17 +9,11 @@
 #include "app/translationslots.h"
 #include "core/inifile.h"
 
-#ifdef ZEP_HAVE_INTLINWIN
 #include "display/ui/cellview.h"
 #include "display/ui/intlinwin.h"
-#endif
-#ifdef ZEP_HAVE_TRNNOTEWIN
 #include "notes/ui/trnnotewin.h"
-#endif
-#ifdef ZEP_HAVE_SEARCHUI
 #include "search/ui/searchwindows.h"
 #include "search/ui/srchresults.h"
-#endif
 
 #include <QActionGroup>
 #include <QDockWidget>
@@ -319,20 +313,14 @@ void TFrmZEPMain::ApplyLayout(int n, bool lock)
             resizeDocks({panel(tag)}, {w}, Qt::Horizontal);
     }
 
-#ifdef ZEP_HAVE_INTLINWIN
     if (m_intLinWin) {
         m_intLinWin->setLayoutMode(slot.intMode);
         m_intLinWin->setColumnCount(slot.intColCnt);
     }
-#endif
-#ifdef ZEP_HAVE_TRNNOTEWIN
     if (m_trnWin)
         m_trnWin->setColumnCount(slot.trnColCnt);
-#endif
-#ifdef ZEP_HAVE_SEARCHUI
     if (m_search)
         m_search->results()->setColumns(slot.srColCnt, slot.srFraction);
-#endif
     m_applyingLayout = false;
     if (frozen)
         setUpdatesEnabled(true);
@@ -368,16 +356,12 @@ void TFrmZEPMain::SaveLayout()
         }
         rec.visible = dock->isVisible();
     }
-#ifdef ZEP_HAVE_INTLINWIN
     if (m_intLinWin) {
         slot.intColCnt = m_intLinWin->columnCount();
         slot.intMode = m_intLinWin->layoutMode();
     }
-#endif
-#ifdef ZEP_HAVE_TRNNOTEWIN
     if (m_trnWin)
         slot.trnColCnt = std::clamp(m_trnWin->columnCount(), 1, kMaxLayoutColumns);
-#endif
 }
 
 void TFrmZEPMain::ResetLayout()

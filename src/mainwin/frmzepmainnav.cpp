@@ -12,14 +12,10 @@
 #include "textdb/shared.h"
 #include "textdb/wordgp.h"
 
-#ifdef ZEP_HAVE_NAVIGATION
-#include "navigation/frmselpas.h"
+#include "navigation/ui/frmselpas.h"
 #include "navigation/passagehistory.h"
 #include "navigation/testamentbooks.h"
-#endif
-#ifdef ZEP_HAVE_TRNNOTEWIN
 #include "notes/ui/trnnotewin.h"
-#endif
 
 #include <QAction>
 #include <QApplication>
@@ -31,7 +27,6 @@ namespace zep {
 
 void TFrmZEPMain::createNavigation(QMenuBar *bar)
 {
-#ifdef ZEP_HAVE_NAVIGATION
     if (!m_app.IntLin || !m_app.BookRef)
         return;
     m_selPas = new TFrmSelPas(m_app.IntLin->Calcpos(), *m_app.BookRef, this);
@@ -80,14 +75,10 @@ void TFrmZEPMain::createNavigation(QMenuBar *bar)
     tb_SetBookmark = makeAction("tb_SetBookmark", QStringLiteral("Set bookmark"), nullptr);
     tb_SetBookmark->setToolTip(QStringLiteral("Set bookmark"));
     connect(tb_SetBookmark, &QAction::triggered, this, &TFrmZEPMain::setBookmark);
-#else
-    (void)bar;
-#endif
 }
 
 void TFrmZEPMain::setBookmark()
 {
-#ifdef ZEP_HAVE_NAVIGATION
     if (!m_selPas)
         return;
     // The interlinear's passage when its scroll bar has the focus, else the translations'.
@@ -96,25 +87,20 @@ void TFrmZEPMain::setBookmark()
     if (!m_trnWin || (focus && DPanel_Int->isAncestorOf(focus)))
         p = m_intPassage;
     m_selPas->AddBookmark(p);
-#endif
 }
 
 void TFrmZEPMain::loadNavigationState()
 {
-#ifdef ZEP_HAVE_NAVIGATION
     if (m_selPas && m_app.Settings) {
         m_selPas->loadBookmarks(m_app.Settings->bookmarks);
         m_selPas->setFloatingCVbox(m_app.Settings->FloatingCVbox);
     }
-#endif
 }
 
 void TFrmZEPMain::saveNavigationState()
 {
-#ifdef ZEP_HAVE_NAVIGATION
     if (m_selPas && m_app.Settings)
         m_app.Settings->bookmarks = m_selPas->savedBookmarks();
-#endif
 }
 
 QString TFrmZEPMain::presetForPassage(const TPassageRef &passage) const

@@ -9,20 +9,14 @@
 #include "mainwin/versenotes.h"
 #include "textdb/intlin.h"
 
-#ifdef ZEP_HAVE_SNOTE
 #include "notes/memonote.h"
 #include "notes/notes.h"
 #include "notes/strongwordlookup.h"
 #include "notes/ui/frmmemo.h"
 #include "notes/ui/frmsnote.h"
-#endif
-#ifdef ZEP_HAVE_CVIEW
 #include "concordant/ui/cview.h"
-#endif
-#ifdef ZEP_HAVE_TOOLSUI
 #include "tools/ui/frmcountrange.h"
 #include "tools/ui/frmedit.h"
-#endif
 
 #include <QAction>
 #include <QMenu>
@@ -31,7 +25,6 @@ namespace zep {
 
 void TFrmZEPMain::createStrongNotes(QMenu *window)
 {
-#ifdef ZEP_HAVE_SNOTE
     const AppDirs &dirs = m_app.dirs();
     m_memo = std::make_shared<TmemoNote>(m_app.messages(), dirs.programDir, dirs.notesDir);
     m_snote = new TFrmSNote(*m_memo, this);
@@ -51,12 +44,10 @@ void TFrmZEPMain::createStrongNotes(QMenu *window)
     };
     connect(m_snote, &TFrmSNote::keyForwarded, this,
             [this](int key, Qt::KeyboardModifiers m) { KeyDispatch(m_snote, key, m, true); });
-#ifdef ZEP_HAVE_CVIEW
     connect(m_snote, &TFrmSNote::concordantViewRequested, this, [this](const QString &text) {
         if (m_cview && m_app.IntLin && m_app.IntLin->Special.strong > 0)
             m_cview->FromText(m_app.IntLin->Special.strong, text.toLatin1());
     });
-#endif
     m_memoWin = new TfrmRichEdit(m_app.messages(), *m_trnSlots, this);
     m_owned << m_memoWin;
     m_memoWin->hide();
@@ -70,22 +61,16 @@ void TFrmZEPMain::createStrongNotes(QMenu *window)
     act_ShowMemo->setShortcut(Qt::Key_F8);
     act_ShowMemo->setShortcutContext(Qt::WidgetShortcut); // F8 goes through the dispatcher
     connect(act_ShowMemo, &QAction::triggered, this, &TFrmZEPMain::showStrongNoteForm);
-#else
-    (void)window;
-#endif
 }
 
 void TFrmZEPMain::showMemoWindow()
 {
-#ifdef ZEP_HAVE_SNOTE
     if (m_verseNotes)
         m_verseNotes->showMemo();
-#endif
 }
 
 void TFrmZEPMain::showStrongNoteForm()
 {
-#ifdef ZEP_HAVE_SNOTE
     if (!m_snote)
         return;
     if (m_app.Settings)
@@ -93,12 +78,10 @@ void TFrmZEPMain::showStrongNoteForm()
     m_snote->setHebrewMainText(m_app.HebrewMainText);
     m_snote->showNormal();
     m_snote->raise();
-#endif
 }
 
 bool TFrmZEPMain::showStrongNoteForWord(qint32 position)
 {
-#ifdef ZEP_HAVE_SNOTE
     if (!m_snote || !m_app.IntLin || position < 0)
         return false;
     const int slot = m_app.IntLin->Special.strong;
@@ -107,24 +90,16 @@ bool TFrmZEPMain::showStrongNoteForWord(qint32 position)
     m_snote->setHebrewMainText(m_app.HebrewMainText);
     m_snote->ShowForWord(QString::fromLatin1(m_app.IntLin->CellText(slot, position)));
     return true;
-#else
-    (void)position;
-    return false;
-#endif
 }
 
 void TFrmZEPMain::HideDependentToolWindows()
 {
-#ifdef ZEP_HAVE_SNOTE
     if (m_snote)
         m_snote->hide();
-#endif
-#ifdef ZEP_HAVE_TOOLSUI
     if (m_edit)
         m_edit->hide();
     if (m_countRange)
         m_countRange->hide();
-#endif
 }
 
 } // namespace zep

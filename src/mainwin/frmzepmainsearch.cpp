@@ -8,22 +8,16 @@
 #include "core/messages.h"
 #include "textdb/intlin.h"
 
-#ifdef ZEP_HAVE_SEARCHUI
 #include "search/ui/frmsearch.h"
 #include "search/ui/frmsearchtext.h"
 #include "search/ui/searchwindows.h"
 #include "search/ui/srchresults.h"
-#endif
 
-#ifdef ZEP_HAVE_CVIEW
 #include "concordant/ui/cview.h"
 #include "search/ui/searchcv.h"
-#endif
 
-#ifdef ZEP_HAVE_INTLINWIN
 #include "display/ui/frminfo2.h"
 #include "display/ui/intlinwin.h"
-#endif
 #include "app/settingsaccess.h"
 #include "mainwin/wordactions.h"
 #include "search/positionmap.h"
@@ -41,7 +35,6 @@ namespace zep {
 
 void TFrmZEPMain::createSearchWindows()
 {
-#ifdef ZEP_HAVE_SEARCHUI
     if (!m_app.IntLin)
         return;
     m_search = new SearchWindows(*m_app.IntLin, m_app.Settings.get(), m_app.messages(), this);
@@ -87,14 +80,12 @@ void TFrmZEPMain::createSearchWindows()
     });
     // While results are browsed the interlinear marks the hits.
     connect(m_search, &SearchWindows::searchTagsChanged, this, [this](bool on) {
-#ifdef ZEP_HAVE_INTLINWIN
         if (m_intLinWin) {
             const PositionMap *hits = &m_search->engine().Map;
             m_intLinWin->searchHit =
                 on ? std::function<bool(qint32)>([hits](qint32 place) { return hits->test(place); })
                    : std::function<bool(qint32)>();
         }
-#endif
         (void)on;
         refresh(Refresh::Redraw);
     });
@@ -118,7 +109,6 @@ void TFrmZEPMain::createSearchWindows()
         if (const QString other = otherTestamentPreset(); !other.isEmpty())
             ApplyPreset(other, true);
     });
-#ifdef ZEP_HAVE_INTLINWIN
     // The parsing pop-up over the hits as over the interlinear.
     if (m_info2)
         m_info2->addSurface(
@@ -136,18 +126,15 @@ void TFrmZEPMain::createSearchWindows()
                 request.bottom = r.bottom();
                 return true;
             });
-#endif
     // A finished search shows its hits.
     connect(results, &TSrchResults::exportEnabled, this, [showResults](bool on) {
         if (on)
             showResults();
     });
-#endif
 }
 
 void TFrmZEPMain::createConcordantView()
 {
-#if defined(ZEP_HAVE_CVIEW) && defined(ZEP_HAVE_SEARCHUI)
     if (!m_search || !m_app.Settings)
         return;
     m_cview = new TCView(m_search->engine(), *m_app.IntLin, m_app.Settings->concordant,
@@ -163,14 +150,12 @@ void TFrmZEPMain::createConcordantView()
     delete DPanel_CV->widget();
     DPanel_CV->setWidget(scroll);
     connectConcordantView(*m_search, m_cview);
-#ifdef ZEP_HAVE_INTLINWIN
     if (m_info2) {
         m_info2->addSurface(m_cview->grid()->viewport(),
                             [this](const QPoint &pos, TInfo2Request &request) {
                                 return m_cview->wordAt(pos, request, m_info2->parsingSlot());
                             });
     }
-#endif
     // A new collection shows the panel, open.
     connect(m_cview, &TCView::captionChanged, this, [this](const QString &caption) {
         DPanel_CV->setWindowTitle(caption.isEmpty() ? TCView::viewName() : caption);
@@ -190,7 +175,6 @@ void TFrmZEPMain::createConcordantView()
             DPanel_SR->show();
         panelRestore(PanelSR, StackRestoreMinimized);
     });
-#endif
 }
 
 bool TFrmZEPMain::runWordSearch(int code, int slot, qint32 position)
@@ -204,13 +188,10 @@ bool TFrmZEPMain::runTextSearch(int code, int slot, const QByteArray &text)
 {
     if (text.isEmpty() || slot < 0 || slot >= kMaxWordLists)
         return false;
-#ifdef ZEP_HAVE_CVIEW
     if (code == ActConcordantView && m_cview) {
         m_cview->FromText(slot, text);
         return true;
     }
-#endif
-#ifdef ZEP_HAVE_SEARCHUI
     if ((code == ActSearch || code == ActSearchPlus) && m_search) {
         // The word's text goes into its row of the first word cell of the interlinear page.
         TFrmSearch *form = m_search->searchForm();
@@ -219,27 +200,21 @@ bool TFrmZEPMain::runTextSearch(int code, int slot, const QByteArray &text)
         m_search->showSearchForm(1);
         return true;
     }
-#endif
     (void)code;
     return false;
 }
 
 void TFrmZEPMain::buildConcordantExport(QMenu *exportMenu)
 {
-#ifdef ZEP_HAVE_CVIEW
     if (!m_cview)
         return;
     act_ExportCVAsPNG = makeAction("act_ExportCVAsPNG",
                                    QStringLiteral("Concordant View as .PNG image"), exportMenu);
     connect(act_ExportCVAsPNG, &QAction::triggered, this, &TFrmZEPMain::exportConcordantPng);
-#else
-    (void)exportMenu;
-#endif
 }
 
 QImage TFrmZEPMain::concordantImage() const
 {
-#ifdef ZEP_HAVE_CVIEW
     if (!m_cview || !m_cview->model())
         return {};
     QTableView *grid = m_cview->grid();
@@ -262,9 +237,6 @@ QImage TFrmZEPMain::concordantImage() const
     image.fill(Qt::white);
     grid->render(&image, QPoint(0, 0), QRegion(0, 0, width, height));
     return image;
-#else
-    return {};
-#endif
 }
 
 void TFrmZEPMain::exportConcordantPng()
@@ -301,7 +273,6 @@ void TFrmZEPMain::setBrowseMode(bool on)
 
 void TFrmZEPMain::buildSearchCommands(QMenuBar *bar)
 {
-#ifdef ZEP_HAVE_SEARCHUI
     if (!m_search)
         return;
     QMenu *menu = bar->addMenu(QStringLiteral("&Search"));
@@ -321,9 +292,6 @@ void TFrmZEPMain::buildSearchCommands(QMenuBar *bar)
     connect(tb_SR_Forward, &QAction::triggered, this, [this] { m_search->results()->StepHit(1); });
     tb_SR_Back->setVisible(false);
     tb_SR_Forward->setVisible(false);
-#else
-    (void)bar;
-#endif
 }
 
 QString TFrmZEPMain::otherTestamentPreset() const
@@ -340,18 +308,13 @@ QString TFrmZEPMain::otherTestamentPreset() const
 
 void TFrmZEPMain::searchTextChanged(bool newMainText)
 {
-#ifdef ZEP_HAVE_SEARCHUI
     if (m_search)
         m_search->textChanged(newMainText, !otherTestamentPreset().isEmpty(),
                               !m_app.HebrewMainText);
-#else
-    (void)newMainText;
-#endif
 }
 
 void TFrmZEPMain::showSearchAsF3(int page)
 {
-#ifdef ZEP_HAVE_SEARCHUI
     if (!m_search)
         return;
     TFrmSearch *form = m_search->searchForm();
@@ -360,9 +323,6 @@ void TFrmZEPMain::showSearchAsF3(int page)
     if (form->isVisible())
         m_search->matchForm()->hide();
     m_search->showSearchForm(form->page());
-#else
-    (void)page;
-#endif
 }
 
 } // namespace zep

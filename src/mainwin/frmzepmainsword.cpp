@@ -6,9 +6,7 @@
 #include "app/translationslots.h"
 #include "mainwin/frmswordmodules.h"
 
-#ifdef ZEP_HAVE_TRNNOTEWIN
 #include "notes/ui/trnnotewin.h"
-#endif
 
 #include <QAction>
 #include <QMenu>
@@ -17,13 +15,9 @@ namespace zep {
 
 void TFrmZEPMain::createBibleModuleCommand(QMenu *file)
 {
-#ifdef ZEP_HAVE_DATABUILD
     act_AddBibleModule =
         makeAction("act_AddBibleModule", QStringLiteral("Add Bible Module..."), file);
     connect(act_AddBibleModule, &QAction::triggered, this, &TFrmZEPMain::showBibleModules);
-#else
-    (void)file;
-#endif
 }
 
 void TFrmZEPMain::showBibleModules()
@@ -42,17 +36,13 @@ void TFrmZEPMain::showBibleModules()
 
 void TFrmZEPMain::reloadTranslations()
 {
-#ifdef ZEP_HAVE_TRNNOTEWIN
     // the columns are kept by translation name
     if (m_trnWin && m_app.Settings)
         m_trnWin->saveState(*m_app.Settings);
-#endif
     m_app.translationNames = translationNames(m_app.dirs().programDir);
     initTranslations({});
-#ifdef ZEP_HAVE_TRNNOTEWIN
     if (m_trnWin)
         m_trnWin->render();
-#endif
 }
 
 } // namespace zep

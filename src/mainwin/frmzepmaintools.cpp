@@ -16,16 +16,12 @@
 #include "textdb/intlin.h"
 #include "textdb/sublinearedit.h"
 
-#ifdef ZEP_HAVE_TOOLSUI
 #include "tools/ui/frmcorrectionedit.h"
 #include "tools/ui/frmcountrange.h"
 #include "tools/ui/frmedit.h"
 #include "tools/ui/frmlogview.h"
-#endif
-#ifdef ZEP_HAVE_PRINTUI
 #include "print/print1.h"
 #include "print/ui/frmprint.h"
-#endif
 
 #include <QAction>
 #include <QCoreApplication>
@@ -38,7 +34,6 @@ namespace zep {
 
 void TFrmZEPMain::createEditForm()
 {
-#ifdef ZEP_HAVE_TOOLSUI
     if (!m_app.IntLin || !m_app.Settings)
         return;
     m_subEditor = std::make_shared<SublinearEditor>(*m_app.IntLin, m_app.messages());
@@ -74,12 +69,10 @@ void TFrmZEPMain::createEditForm()
             act_ShowCompleteFields->trigger();
         refresh(Refresh::Relayout);
     });
-#endif
 }
 
 void TFrmZEPMain::createExtraCommands(QMenuBar *bar)
 {
-#ifdef ZEP_HAVE_TOOLSUI
     if (!m_app.IntLin)
         return;
     QMenu *extra = bar->addMenu(QStringLiteral("Extra"));
@@ -89,24 +82,18 @@ void TFrmZEPMain::createExtraCommands(QMenuBar *bar)
     QAction *consistency = makeAction("act_Consistency", QStringLiteral("Rendering Consistency..."), extra);
     consistency->setToolTip(QStringLiteral("Keys with more than one rendering in a sublinear"));
     connect(consistency, &QAction::triggered, this, &TFrmZEPMain::showConsistencyReport);
-#if defined(ZEP_HAVE_SNOTE) && defined(ZEP_HAVE_INTLINWIN)
     if (m_intLinWin) {
         m_linking = new TranslationLinking(*this, m_app);
         m_owned << m_linking;
         m_linking->addCommand(extra);
     }
-#endif
     QAction *corrections = makeAction("act_CorrectionFile", QStringLiteral("Correction File..."), extra);
     corrections->setToolTip(QStringLiteral("View a correction or import report file and go to its passages"));
     connect(corrections, &QAction::triggered, this, &TFrmZEPMain::showCorrectionEditor);
-#else
-    (void)bar;
-#endif
 }
 
 void TFrmZEPMain::showLogView()
 {
-#ifdef ZEP_HAVE_TOOLSUI
     if (!m_app.IntLin)
         return;
     if (!m_logView) {
@@ -125,12 +112,10 @@ void TFrmZEPMain::showLogView()
     m_logView->refill(names);
     m_logView->show();
     m_logView->raise();
-#endif
 }
 
 void TFrmZEPMain::showCorrectionEditor()
 {
-#ifdef ZEP_HAVE_TOOLSUI
     if (!m_app.IntLin)
         return;
     if (!m_correctionEdit) {
@@ -157,7 +142,6 @@ void TFrmZEPMain::showCorrectionEditor()
     }
     m_correctionEdit->show();
     m_correctionEdit->raise();
-#endif
 }
 
 void TFrmZEPMain::showConsistencyReport()
@@ -190,24 +174,16 @@ void TFrmZEPMain::showConsistencyReport()
 
 bool TFrmZEPMain::openEditForm(int slot, qint32 position, int cell)
 {
-#ifdef ZEP_HAVE_TOOLSUI
     if (!m_edit || !m_app.IntLin || position < 0)
         return false;
     // The main text itself is not edited here, nor a sublinear that is not loaded.
     if (slot <= 0 || slot >= kMaxWordLists)
         return false;
     return m_edit->openAt(slot, position, cell);
-#else
-    (void)slot;
-    (void)position;
-    (void)cell;
-    return false;
-#endif
 }
 
 void TFrmZEPMain::createPrintCommand(QMenu *file)
 {
-#ifdef ZEP_HAVE_PRINTUI
     if (!m_app.IntLin || !m_app.Settings || !m_txtDrw || !m_render)
         return;
     m_print1 = std::make_shared<TPrint1>(*m_app.IntLin, *m_txtDrw, *m_render, *m_app.Settings,
@@ -229,9 +205,6 @@ void TFrmZEPMain::createPrintCommand(QMenu *file)
         m_printForm->showForm(m_intPassage, m_intPassage);
         m_printForm->raise();
     });
-#else
-    (void)file;
-#endif
 }
 
 } // namespace zep

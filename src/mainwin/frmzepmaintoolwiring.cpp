@@ -9,32 +9,18 @@
 #include "notes/notesslots.h"
 #include "textdb/intlin.h"
 
-#ifdef ZEP_HAVE_CVIEW
 #include "concordant/ui/cview.h"
-#endif
-#ifdef ZEP_HAVE_SNOTE
 #include "notes/ui/frmsnote.h"
-#endif
-#ifdef ZEP_HAVE_NAVIGATION
-#include "navigation/frmselpas.h"
-#include "navigation/rangepanel.h"
-#endif
-#ifdef ZEP_HAVE_TRNNOTEWIN
+#include "navigation/ui/frmselpas.h"
+#include "navigation/ui/rangepanel.h"
 #include "notes/ui/trnnotewin.h"
-#endif
-#ifdef ZEP_HAVE_SEARCHUI
 #include "search/search.h"
 #include "search/ui/frmsearchtext.h"
 #include "search/ui/searchwindows.h"
 #include "search/ui/srchresults.h"
-#endif
-#ifdef ZEP_HAVE_TOOLSUI
 #include "tools/ui/frmcountrange.h"
 #include "tools/ui/frmeximport.h"
-#endif
-#ifdef ZEP_HAVE_PRINTUI
 #include "print/ui/frmprint.h"
-#endif
 
 #include <QApplication>
 #include <QCursor>
@@ -46,7 +32,6 @@ namespace zep {
 
 namespace {
 
-#if defined(ZEP_HAVE_TOOLSUI) && defined(ZEP_HAVE_SEARCHUI)
 // The verses of the current result list with their hit counts, in list order.
 QList<TExportResultVerse> resultVerses(SearchWindows &search)
 {
@@ -65,13 +50,11 @@ QList<TExportResultVerse> resultVerses(SearchWindows &search)
     }
     return out;
 }
-#endif
 
 } // namespace
 
 QMenu *TFrmZEPMain::rangeMenu(int purpose)
 {
-#ifdef ZEP_HAVE_NAVIGATION
     if (!m_selPas)
         return nullptr;
     if (QMenu *m = m_rangeMenus.value(purpose))
@@ -93,23 +76,16 @@ QMenu *TFrmZEPMain::rangeMenu(int purpose)
             [open] { open(3); });
     m_rangeMenus.insert(purpose, menu);
     return menu;
-#else
-    (void)purpose;
-    return nullptr;
-#endif
 }
 
 bool TFrmZEPMain::deliverRangePassage(int purpose)
 {
     switch (purpose) {
-#ifdef ZEP_HAVE_PRINTUI
     case ActPrintRange:
         if (!m_printForm)
             return false;
         m_printForm->setPassage(SelectorPassage);
         return true;
-#endif
-#if defined(ZEP_HAVE_TOOLSUI) && defined(ZEP_HAVE_NAVIGATION)
     case ActExportRange1:
     case ActExportRange2:
         if (!m_exImport)
@@ -122,7 +98,6 @@ bool TFrmZEPMain::deliverRangePassage(int purpose)
             return false;
         m_countRange->rangePanel()->setPassage(SelectorPassage);
         return true;
-#endif
     case ActMatchRange:
         if (!m_matchRangeTarget)
             return false;
@@ -135,7 +110,6 @@ bool TFrmZEPMain::deliverRangePassage(int purpose)
 
 void TFrmZEPMain::wireExImport()
 {
-#ifdef ZEP_HAVE_TOOLSUI
     if (!m_exImport)
         return;
     connect(m_exImport, &TFrmExImport::passageSelectorRequested, this, [this](int purpose) {
@@ -155,7 +129,6 @@ void TFrmZEPMain::wireExImport()
         m_actions.setSelectorPurpose(ActNavigate);
         refresh(Refresh::Redraw);
     });
-#ifdef ZEP_HAVE_TRNNOTEWIN
     // The source lists: the translations panel's sources, translations before notes.
     if (m_trnWin) {
         QList<TtrnNote> sources;
@@ -172,8 +145,6 @@ void TFrmZEPMain::wireExImport()
         }
         m_exImport->setSources(sources);
     }
-#endif
-#ifdef ZEP_HAVE_SEARCHUI
     if (m_search) {
         connect(m_search->results(), &TSrchResults::exportEnabled, this, [this](bool on) {
             m_exImport->setSearchResults(on ? resultVerses(*m_search)
@@ -181,21 +152,16 @@ void TFrmZEPMain::wireExImport()
         });
         m_exImport->setSearchResults(resultVerses(*m_search));
     }
-#endif
-#endif
 }
 
 void TFrmZEPMain::wireToolForms()
 {
-#if defined(ZEP_HAVE_TOOLSUI) && defined(ZEP_HAVE_NAVIGATION)
     if (m_countRange)
         connect(m_countRange->rangePanel(), &TRangePanel::OnStaticTextMouseDown, this,
                 [this](int, QPoint pos) {
                     if (QMenu *menu = rangeMenu(ActCountRange))
                         menu->popup(pos);
                 });
-#endif
-#if defined(ZEP_HAVE_SEARCHUI) && defined(ZEP_HAVE_NAVIGATION)
     // The word-list match form's range texts take a passage the same way.
     if (m_search && m_search->matchForm())
         connect(m_search->matchForm(), &TFrmSearchText::passageMenuRequested, this,
@@ -204,11 +170,8 @@ void TFrmZEPMain::wireToolForms()
                     if (QMenu *menu = rangeMenu(ActMatchRange))
                         menu->popup(QCursor::pos());
                 });
-#endif
-#ifdef ZEP_HAVE_PRINTUI
     if (m_printForm) {
         m_printForm->setPassageMenu(rangeMenu(ActPrintRange));
-#ifdef ZEP_HAVE_TRNNOTEWIN
         // The columns the translations panel shows now, printed beside the interlinear.
         m_printForm->columnSources = [this] {
             QList<TPrintColumn> out;
@@ -223,15 +186,11 @@ void TFrmZEPMain::wireToolForms()
             }
             return out;
         };
-#endif
     }
-#endif
-#ifdef ZEP_HAVE_CVIEW
     if (!m_cview || !m_app.IntLin)
         return;
     connect(m_cview, &TCView::placeRequested, this, &TFrmZEPMain::goToPosition);
     connect(m_cview, &TCView::strongNoteRequested, this, [this](const QString &strong) {
-#ifdef ZEP_HAVE_SNOTE
         if (!m_snote)
             return;
         if (strong.isEmpty()) {
@@ -240,9 +199,6 @@ void TFrmZEPMain::wireToolForms()
         }
         m_snote->setHebrewMainText(m_app.HebrewMainText);
         m_snote->ShowForWord(strong);
-#else
-        (void)strong;
-#endif
     });
     // The cell menu's "&Search", "Concordant View" and "StrongNote" for the cell's rendering.
     connect(m_cview, &TCView::wordActionRequested, this,
@@ -268,16 +224,13 @@ void TFrmZEPMain::wireToolForms()
                     break;
                 }
             });
-#endif
 }
 
 void TFrmZEPMain::settleToolForms()
 {
-#ifdef ZEP_HAVE_CVIEW
     // The columns are named by the rows' identifiers, known once the word lists are loaded.
     if (m_cview)
         m_cview->applySettings();
-#endif
 }
 
 } // namespace zep

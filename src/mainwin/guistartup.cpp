@@ -8,10 +8,8 @@
 #include "mainwin/frmzepsplash.h"
 #include "textdb/intlin.h"
 
-#ifdef ZEP_HAVE_SEARCHUI
 #include "search/search.h"
 #include "search/ui/searchwindows.h"
-#endif
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -128,11 +126,9 @@ void GuiStartupHooks::finalSteps(AppContext &)
 {
     if (m_main)
         m_main->finishStartup();
-#ifdef ZEP_HAVE_SEARCHUI
     // The text is loaded: its search indexes are built while the user looks at it.
     if (m_main && m_main->searchWindows())
         m_main->searchWindows()->engine().PrepareIndexes();
-#endif
 }
 
 void GuiStartupHooks::offerBackup(AppContext &)

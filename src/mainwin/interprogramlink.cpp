@@ -9,9 +9,7 @@
 #include "textdb/calcpos.h"
 #include "textdb/intlin.h"
 
-#ifdef ZEP_HAVE_NAVIGATION
-#include "navigation/frmselpas.h"
-#endif
+#include "navigation/ui/frmselpas.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -161,7 +159,6 @@ void InterProgramLink::onPassage(const TPassageRef &passage, bool comeToFront)
 
 void InterProgramLink::onTypedPassage(const QString &text)
 {
-#ifdef ZEP_HAVE_NAVIGATION
     if (!m_selector) {
         m_ip->drop(QStringLiteral("'%1': no passage selector").arg(shownPayload(text)));
         return;
@@ -180,9 +177,6 @@ void InterProgramLink::onTypedPassage(const QString &text)
     sel.selectorPurpose = purpose;
     if (!went)
         m_ip->drop(QStringLiteral("'%1' is not a valid passage.").arg(shownPayload(text)));
-#else
-    m_ip->drop(QStringLiteral("'%1': no passage selector").arg(shownPayload(text)));
-#endif
 }
 
 void InterProgramLink::showDropped(const QString &reason, int count)

@@ -5,13 +5,9 @@
 #include "app/settings.h"
 #include "mainwin/frmsettings.h"
 
-#ifdef ZEP_HAVE_SEARCHUI
 #include "search/ui/frmsearch.h"
 #include "search/ui/searchwindows.h"
-#endif
-#ifdef ZEP_HAVE_TOOLSUI
 #include "tools/ui/frmeximport.h"
-#endif
 
 #include <QMenu>
 #include <QMenuBar>
@@ -49,7 +45,6 @@ void TFrmZEPMain::setNonInterlinearMode(bool on)
     for (const char *name : {"tb_WordList", "tb_Memo", "tb_AllView"})
         if (QAction *a = findChild<QAction *>(QLatin1String(name)))
             a->setEnabled(!on);
-#ifdef ZEP_HAVE_SEARCHUI
     // The search form keeps its translation page, without the tabs.
     if (m_search && m_search->searchForm()) {
         QTabWidget *pages = m_search->searchForm()->pages();
@@ -58,17 +53,14 @@ void TFrmZEPMain::setNonInterlinearMode(bool on)
         pages->tabBar()->setVisible(!on);
         m_search->searchForm()->adjustSize();
     }
-#endif
     if (m_settingsDialog && m_settingsDialog->PageControl1) {
         m_settingsDialog->PageControl1->setTabVisible(TfrmSettings::PageTexts, !on);
         m_settingsDialog->PageControl1->setTabVisible(TfrmSettings::PageFonts, !on);
     }
-#ifdef ZEP_HAVE_TOOLSUI
     if (!on && m_exImport)
         if (auto *pages = m_exImport->findChild<QTabWidget *>())
             for (int p : {int(TFrmExImport::PageExportInterlinear), int(TFrmExImport::PageImport)})
                 pages->setTabVisible(p, true);
-#endif
 }
 
 } // namespace zep

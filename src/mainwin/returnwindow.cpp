@@ -4,18 +4,15 @@
 #include <QWidget>
 #include <QWindow>
 
-#ifdef ZEP_HAVE_XCB
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#endif
 
 namespace zep {
 
-#ifdef ZEP_HAVE_XCB
 
 namespace {
 
@@ -146,20 +143,5 @@ bool ReturnWindow::activate() const
     return true;
 }
 
-#else
-
-void ReturnWindow::captureAt(const QPoint &screenPoint, const QWidget *own)
-{
-    Q_UNUSED(screenPoint);
-    Q_UNUSED(own);
-    m_window = 0;
-}
-
-bool ReturnWindow::activate() const
-{
-    return false;
-}
-
-#endif
 
 } // namespace zep

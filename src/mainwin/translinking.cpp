@@ -1,6 +1,5 @@
 #include "mainwin/translinking.h"
 
-#if defined(ZEP_HAVE_SNOTE) && defined(ZEP_HAVE_INTLINWIN)
 
 #include "app/appcontext.h"
 #include "app/settings.h"
@@ -172,4 +171,3 @@ void TranslationLinking::openEditor()
 
 } // namespace zep
 
-#endif

@@ -1,6 +1,5 @@
 #include "mainwin/versenotes.h"
 
-#ifdef ZEP_HAVE_SNOTE
 
 #include "app/appcontext.h"
 #include "app/settings.h"
@@ -204,4 +203,3 @@ void VerseNotesCommands::refreshSources()
 
 } // namespace zep
 
-#endif // ZEP_HAVE_SNOTE

@@ -12,23 +12,13 @@
 #include "textdb/gsdata.h"
 #include "textdb/intlin.h"
 
-#ifdef ZEP_HAVE_INTLINWIN
 #include "display/ui/cellview.h"
 #include "display/ui/intlinwin.h"
-#endif
-#ifdef ZEP_HAVE_TRNNOTEWIN
 #include "notes/ui/intlincolumns.h"
-#endif
-#ifdef ZEP_HAVE_CVIEW
 #include "concordant/ui/cview.h"
-#endif
-#ifdef ZEP_HAVE_TOOLSUI
 #include "textdb/sublinearedit.h"
 #include "tools/ui/frmsublist.h"
-#endif
-#ifdef ZEP_HAVE_NAVIGATION
-#include "navigation/frmselpas.h"
-#endif
+#include "navigation/ui/frmselpas.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -145,12 +135,8 @@ void TFrmZEPMain::createWordMenus()
             const QPoint at = pmPassage->pos();
             if (QAction *target = findChild<QAction *>(n))
                 target->trigger();
-#ifdef ZEP_HAVE_NAVIGATION
             if (m_selPas && m_selPas->isVisible())
                 m_selPas->move(at);
-#else
-            (void)at;
-#endif
         });
     }
     pmBox = new QMenu(this);
@@ -170,7 +156,6 @@ void TFrmZEPMain::updateWordMenuChecks()
 
 void TFrmZEPMain::showWordPopup(int kind, const QPoint &globalPos)
 {
-#ifdef ZEP_HAVE_INTLINWIN
     if (!m_intLinWin)
         return;
     const TIntPopup k = TIntPopup(kind);
@@ -188,16 +173,11 @@ void TFrmZEPMain::showWordPopup(int kind, const QPoint &globalPos)
         if (!pmBox->isEmpty())
             pmBox->popup(globalPos);
     }
-#else
-    (void)kind;
-    (void)globalPos;
-#endif
 }
 
 void TFrmZEPMain::fillBoxMenu(int column)
 {
     pmBox->clear();
-#if defined(ZEP_HAVE_INTLINWIN) && defined(ZEP_HAVE_TRNNOTEWIN)
     // The column's source: any translation or notes database of the panel.
     if (!m_intColumns || column < 1)
         return;
@@ -216,9 +196,6 @@ void TFrmZEPMain::fillBoxMenu(int column)
             m_intLinWin->Repaint(2);
         });
     }
-#else
-    (void)column;
-#endif
 }
 
 void TFrmZEPMain::setClickedWord(int slot, qint32 position, int cell)
@@ -243,7 +220,6 @@ void TFrmZEPMain::chooseWordAction(bool mainText, int mode)
         m_app.Settings->Intmode = mode;
     }
     updateWordMenuChecks();
-#ifdef ZEP_HAVE_INTLINWIN
     // Search and concordant view on a main-text word take the entry picked in an open cell
     // view instead.
     auto *view = qobject_cast<TfrmCellView *>(m_cellView);
@@ -255,7 +231,6 @@ void TFrmZEPMain::chooseWordAction(bool mainText, int mode)
         closeCellView();
         return;
     }
-#endif
     clickContext = mainText ? ClickMainText : ClickSublinear;
     RunWordAction();
 }
@@ -264,7 +239,6 @@ void TFrmZEPMain::chooseWordAction(bool mainText, int mode)
 
 TfrmCellView *TFrmZEPMain::ensureCellView()
 {
-#ifdef ZEP_HAVE_INTLINWIN
     if (!m_intLinWin || !m_app.IntLin || !m_app.Settings)
         return nullptr;
     if (auto *view = qobject_cast<TfrmCellView *>(m_cellView))
@@ -280,10 +254,8 @@ TfrmCellView *TFrmZEPMain::ensureCellView()
         m_cellViewAction = -1;
         if (act_ShowAllCellView && act_ShowAllCellView->isChecked() && !m_cellView->isVisible())
             act_ShowAllCellView->setChecked(false);
-#ifdef ZEP_HAVE_TOOLSUI
         if (m_subList && !m_subList->underMouse())
             m_subList->hide();
-#endif
     });
     connect(view, &TfrmCellView::editRequested, this,
             [this](int row, quint16 code, quint8 entry) { cellViewRowPicked(row, code, entry); });
@@ -292,14 +264,10 @@ TfrmCellView *TFrmZEPMain::ensureCellView()
                 showSublist(row, code, entry, at);
             });
     return view;
-#else
-    return nullptr;
-#endif
 }
 
 void TFrmZEPMain::closeCellView()
 {
-#ifdef ZEP_HAVE_INTLINWIN
     auto *view = qobject_cast<TfrmCellView *>(m_cellView);
     m_cellViewAction = -1;
     if (view && !(act_ShowAllCellView && act_ShowAllCellView->isChecked()))
@@ -308,16 +276,12 @@ void TFrmZEPMain::closeCellView()
         view->setFollowing(false);
         view->setWindowTitle(QStringLiteral("All Cell View"));
     }
-#ifdef ZEP_HAVE_TOOLSUI
     if (m_subList)
         m_subList->hide();
-#endif
-#endif
 }
 
 bool TFrmZEPMain::openCellViewForAction(int code, const QString &caption)
 {
-#ifdef ZEP_HAVE_INTLINWIN
     TfrmCellView *view = ensureCellView();
     if (!view || !m_app.IntLin || m_clickedPosition < 0 ||
         m_clickedPosition > m_app.IntLin->Gs.lastPosition())
@@ -350,18 +314,12 @@ bool TFrmZEPMain::openCellViewForAction(int code, const QString &caption)
     view->raise();
     view->setFollowing(!(act_ShowAllCellView && act_ShowAllCellView->isChecked()));
     return true;
-#else
-    (void)code;
-    (void)caption;
-    return false;
-#endif
 }
 
 bool TFrmZEPMain::runEntryAction(int action, int row, quint16 code, quint8 entry)
 {
     if (!m_app.IntLin || row < 0 || row >= kMaxWordLists)
         return false;
-#ifdef ZEP_HAVE_CVIEW
     if (action == ActConcordantView && m_cview) {
         // The view collects every place of that rendering and keeps the word it came from.
         CVCurrentWord w;
@@ -374,7 +332,6 @@ bool TFrmZEPMain::runEntryAction(int action, int row, quint16 code, quint8 entry
         m_cview->setCurrentWord(w);
         return true;
     }
-#endif
     return runTextSearch(action, row, m_app.IntLin->EntryText(row, code, entry));
 }
 
@@ -396,7 +353,6 @@ void TFrmZEPMain::cellViewRowPicked(int row, quint16 code, quint8 entry)
 
 void TFrmZEPMain::showSublist(int row, quint16 code, quint8 entry, const QPoint &at)
 {
-#ifdef ZEP_HAVE_TOOLSUI
     if (!m_subEditor || !m_app.Settings)
         return;
     if (!m_subList) {
@@ -417,19 +373,12 @@ void TFrmZEPMain::showSublist(int row, quint16 code, quint8 entry, const QPoint 
     }
     m_subList->setUp(row, code, entry);
     m_subList->placeAt(at.x(), at.y());
-#else
-    (void)row;
-    (void)code;
-    (void)entry;
-    (void)at;
-#endif
 }
 
 // --- Keys -------------------------------------------------------------------------------
 
 int TFrmZEPMain::wordKeys(QObject *sender, int key, Qt::KeyboardModifiers shift)
 {
-#ifdef ZEP_HAVE_INTLINWIN
     auto *w = qobject_cast<QWidget *>(sender);
     if (key == Qt::Key_Escape) {
         QWidget *window = w ? w->window() : nullptr;
@@ -485,18 +434,12 @@ int TFrmZEPMain::wordKeys(QObject *sender, int key, Qt::KeyboardModifiers shift)
     default:
         return key;
     }
-#else
-    (void)sender;
-    (void)shift;
-    return key;
-#endif
 }
 
 // --- Non-edited range marking -----------------------------------------------------------
 
 bool TFrmZEPMain::markNonEditedRange(bool ctrl)
 {
-#ifdef ZEP_HAVE_TOOLSUI
     if (!m_subEditor || !m_app.IntLin)
         return false;
     if (m_rangeStartWord < 0) {
@@ -538,10 +481,6 @@ bool TFrmZEPMain::markNonEditedRange(bool ctrl)
     m_rangeStartSlot = -1;
     refresh(Refresh::Relayout);
     return true;
-#else
-    (void)ctrl;
-    return false;
-#endif
 }
 
 void TFrmZEPMain::showInfoText(const QString &text)

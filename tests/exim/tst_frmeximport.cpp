@@ -1,5 +1,5 @@
 #include "eximfixture.h"
-#include "navigation/rangepanel.h"
+#include "navigation/ui/rangepanel.h"
 #include "notes/trnnote.h"
 #include "support/translationfixture.h"
 #include "textdb/wordgp.h"

@@ -11,18 +11,12 @@
 #include "mainwin/frmzepmain.h"
 #include "mainwin/guistartup.h"
 
-#ifdef ZEP_HAVE_INTLINWIN
 #include "display/ui/intlinwin.h"
-#endif
 
-#ifdef ZEP_HAVE_TRNNOTEWIN
 #include "notes/ui/trnnotewin.h"
-#endif
-#ifdef ZEP_HAVE_SEARCHUI
 #include "search/ui/frmsearch.h"
 #include "search/ui/searchwindows.h"
 #include "search/ui/srchresults.h"
-#endif
 
 #include <QAction>
 #include <QApplication>
@@ -85,32 +79,26 @@ int main(int argc, char **argv)
     if (args.contains(QStringLiteral("--uncial")))
         if (auto *uncial = main.findChild<QAction *>(QStringLiteral("Act_UncialKoineFont")))
             uncial->trigger();
-#ifdef ZEP_HAVE_INTLINWIN
     if (TIntLinWin *intLin = main.intLinWin()) {
         if (!option("--interlinear-mode").isEmpty())
             intLin->setLayoutMode(option("--interlinear-mode").toInt());
         if (!option("--interlinear-columns").isEmpty())
             intLin->setColumnCount(option("--interlinear-columns").toInt());
     }
-#endif
     if (!option("--zoom").isEmpty())
         main.SetZoom(option("--zoom").toInt());
-#ifdef ZEP_HAVE_TRNNOTEWIN
     if (TTrnNoteWin *trn = main.trnNoteWin(); trn && !option("--translations").isEmpty()) {
         const int n = option("--translations").toInt();
         trn->setColumnCount(n);
         for (int c = 1; c <= n; ++c)
             trn->setColumnSource(c, std::min(c - 1, int(trn->sources().size()) - 1));
     }
-#endif
-#ifdef ZEP_HAVE_SEARCHUI
     if (SearchWindows *sw = main.searchWindows(); sw && !option("--search").isEmpty()) {
         sw->searchForm()->setPage(0);
         sw->searchForm()->queryLine()->setText(option("--search"));
         sw->searchForm()->Search();
         sw->searchForm()->hide();
     }
-#endif
     settle(qapp, 1500);
     if (!main.grab().save(args[3])) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(args[3]));

@@ -579,7 +579,6 @@ void TstFrmSettings::inputPrompt()
 
 void TstFrmSettings::notesPageLists()
 {
-#ifdef ZEP_HAVE_TRNNOTEWIN
     Program p;
     QVERIFY(p.started);
     QVERIFY(QDir().mkpath(p.programDir + QStringLiteral("/Mine.n")));
@@ -592,9 +591,6 @@ void TstFrmSettings::notesPageLists()
     QCOMPARE(texts(dlg.LBnotes), QStringList({"Mine"}));
     QCOMPARE(texts(dlg.CheckListBox1), QStringList({"Lex"}));
     QCOMPARE(checks(dlg.CheckListBox1), QList<bool>({true}));
-#else
-    QSKIP("built without the notes stores");
-#endif
 }
 
 void TstFrmSettings::headerRewriteKeepsEntries()

@@ -9,13 +9,9 @@
 #include "mainwin/termsignal.h"
 #include "mainwinfixture.h"
 #include "mainwinsession.h"
-#ifdef ZEP_HAVE_TRNNOTEWIN
 #include "notes/ui/trnnotewin.h"
-#endif
-#ifdef ZEP_HAVE_INTLINWIN
 #include "display/ui/cellview.h"
 #include "display/ui/intlinwin.h"
-#endif
 #include "textdb/intlin.h"
 #include "textdb/shared.h"
 
@@ -363,7 +359,6 @@ void TstFrmZEPMain::translationsFollowThePassage()
     TFrmZEPMain &w = s.main();
     QCOMPARE(s.app->translationNames, QStringList{QStringLiteral("KJV")});
     QVERIFY(s.main().translationSlots().isOpen(1));
-#ifdef ZEP_HAVE_TRNNOTEWIN
     QVERIFY(w.findChild<QDockWidget *>(QStringLiteral("DPanel_TN"))->isVisible());
     w.GoToPassage(passage("MAT", 2, 1), 2, true, true);
     QCOMPARE(w.trnNoteWin()->currentPassage().Chapter, quint8(2));
@@ -393,7 +388,6 @@ void TstFrmZEPMain::translationsFollowThePassage()
     QCOMPARE(FormatPassage(h2.mainWindow()->trnNoteWin()->startPassage()),
              QStringLiteral("MAT 2:1"));
     QCOMPARE(FormatPassage(h2.mainWindow()->interlinearPassage()), QStringLiteral("LUK 2:4"));
-#endif
 }
 
 void TstFrmZEPMain::pagesAndVerseMoves()
@@ -411,7 +405,6 @@ void TstFrmZEPMain::pagesAndVerseMoves()
     QCOMPARE(FormatPassage(w.interlinearPassage()), QStringLiteral("MAT 2:1"));
     w.moveChapters(-5); // not before the first chapter
     QCOMPARE(FormatPassage(w.interlinearPassage()), QStringLiteral("MAT 1:1"));
-#ifdef ZEP_HAVE_INTLINWIN
     // Page down: the last verse shown comes first; page up goes back half the verses shown.
     w.ApplyLayout(5, false); // the interlinear takes the window
     w.resize(900, 700);
@@ -421,7 +414,6 @@ void TstFrmZEPMain::pagesAndVerseMoves()
     Q_EMIT w.intLinWin()->commandRequested(33);
     QCOMPARE(w.interlinearPassage().Bks, QStringLiteral("LUC"));
     QCOMPARE(int(w.interlinearPassage().Chapter), 1);
-#endif
 }
 
 void TstFrmZEPMain::missingBookFallsBackToFirstVerse()

@@ -7,37 +7,25 @@
 #include "textdb/intlin.h"
 #include "textdb/passageref.h"
 
-#ifdef ZEP_HAVE_SEARCHUI
 #include "search/search.h"
 #include "search/ui/frmsearch.h"
 #include "search/ui/frmsearchtext.h"
 #include "search/ui/searchwindows.h"
 #include "search/ui/srchresults.h"
-#endif
 
-#ifdef ZEP_HAVE_NAVIGATION
-#include "navigation/frmselpas.h"
+#include "navigation/ui/frmselpas.h"
 #include "navigation/passagehistory.h"
-#endif
 
-#ifdef ZEP_HAVE_INTLINWIN
 #include "display/ui/cellview.h"
 #include "display/ui/intlinwin.h"
-#endif
-#ifdef ZEP_HAVE_SNOTE
 #include "notes/ui/frmmemo.h"
 #include "notes/ui/frmsnote.h"
-#endif
-#ifdef ZEP_HAVE_TOOLSUI
 #include "tools/ui/frmbackup.h"
 #include "tools/ui/frmedit.h"
 #include "tools/ui/frmeximport.h"
 #include "tools/ui/frmlogview.h"
 #include <QComboBox>
-#endif
-#ifdef ZEP_HAVE_PRINTUI
 #include "print/ui/frmprint.h"
-#endif
 #include "mainwin/wordactions.h"
 
 #include <QDockWidget>
@@ -107,13 +95,9 @@ void TstMainWinPanels::layoutCommands()
     }
     QCOMPARE(!w.DPanel_TN->isHidden(), translationsShown);
     QVERIFY(!w.DPanel_Int->isHidden());
-#ifdef ZEP_HAVE_SEARCHUI
     QVERIFY(!w.DPanel_SR->isHidden());
     QCOMPARE(w.panelState(PanelSR).minimized, resultsMinimized);
     QTRY_COMPARE(w.DPanel_SR->height() == kCollapsedHeight, resultsMinimized);
-#else
-    Q_UNUSED(resultsMinimized);
-#endif
     // The button does the same as the menu item.
     w.ApplyLayout(number == 1 ? 2 : 1, false);
     s.action(button)->trigger();
@@ -139,9 +123,6 @@ void TstMainWinPanels::translationsBackInTheRightDock()
 
 void TstMainWinPanels::panelButtonsStackTheDock()
 {
-#ifndef ZEP_HAVE_SEARCHUI
-    QSKIP("needs the search results panel for a stack of two");
-#else
     Session s;
     QVERIFY(s.ok());
     TFrmZEPMain &w = s.main();
@@ -193,7 +174,6 @@ void TstMainWinPanels::panelButtonsStackTheDock()
     QTest::keyClick(field, Qt::Key_Space);
     QCOMPARE(field->text(), QStringLiteral(" "));
     QVERIFY(w.panelState(PanelSR).minimized);
-#endif
 }
 
 void TstMainWinPanels::saveResetAndStore()
@@ -263,9 +243,6 @@ void TstMainWinPanels::saveResetAndStore()
 
 void TstMainWinPanels::searchListsHitsAndMovesToThem()
 {
-#ifndef ZEP_HAVE_SEARCHUI
-    QSKIP("built without the search windows");
-#else
     Session s;
     QVERIFY(s.ok());
     TFrmZEPMain &w = s.main();
@@ -323,14 +300,10 @@ void TstMainWinPanels::searchListsHitsAndMovesToThem()
     form->hide();
     QTest::keyClick(&w, Qt::Key_F3);
     QVERIFY(form->isVisible());
-#endif
 }
 
 void TstMainWinPanels::passageSelectorBookmarksAndHistory()
 {
-#ifndef ZEP_HAVE_NAVIGATION
-    QSKIP("built without the passage selector");
-#else
     Session s;
     QVERIFY(s.ok());
     TFrmZEPMain &w = s.main();
@@ -372,7 +345,6 @@ void TstMainWinPanels::passageSelectorBookmarksAndHistory()
     QCOMPARE(FormatPassage(w.interlinearPassage()), QStringLiteral("MAT 2:1"));
     s.action(QStringLiteral("tb_Forward"))->trigger();
     QCOMPARE(FormatPassage(w.interlinearPassage()), QStringLiteral("LUK 2:4"));
-#endif
 }
 
 void TstMainWinPanels::formsFromCommandsKeysAndWords()
@@ -380,7 +352,6 @@ void TstMainWinPanels::formsFromCommandsKeysAndWords()
     Session s;
     QVERIFY(s.ok());
     TFrmZEPMain &w = s.main();
-#ifdef ZEP_HAVE_SNOTE
     QVERIFY(w.strongNoteForm());
     QVERIFY(!w.strongNoteForm()->isVisible());
     QTest::keyClick(&w, Qt::Key_F8);
@@ -392,7 +363,6 @@ void TstMainWinPanels::formsFromCommandsKeysAndWords()
     QVERIFY(s.action(QStringLiteral("SpTBXItem5")));
     QTest::keyClick(&w, Qt::Key_F7);
     QVERIFY(w.memoWindow()->isVisible());
-#endif
     // The settings dialog opens on the page its command names.
     s.action(QStringLiteral("SpTBXItem6"))->trigger();
     QVERIFY(w.settingsDialog() && w.settingsDialog()->isVisible());
@@ -401,7 +371,6 @@ void TstMainWinPanels::formsFromCommandsKeysAndWords()
     s.action(QStringLiteral("SpTBXItem19"))->trigger();
     QCOMPARE(w.settingsDialog()->PageControl1->currentIndex(), int(TfrmSettings::PageTexts));
     w.settingsDialog()->reject();
-#ifdef ZEP_HAVE_TOOLSUI
     for (const char *name : {"act_ExportTrnNote", "Act_ExportIntWlOrText", "act_Import"}) {
         s.action(QLatin1String(name))->trigger();
         QVERIFY2(w.exImportForm() && w.exImportForm()->isVisible(), name);
@@ -415,14 +384,10 @@ void TstMainWinPanels::formsFromCommandsKeysAndWords()
     QVERIFY(w.logView() && w.logView()->isVisible());
     QCOMPARE(w.logView()->comboBox()->count(), 2);
     w.logView()->hide();
-#endif
-#ifdef ZEP_HAVE_PRINTUI
     QVERIFY(s.action(QStringLiteral("act_Print")));
     s.action(QStringLiteral("act_Print"))->trigger();
     QVERIFY(w.printForm()->isVisible());
     w.printForm()->hide();
-#endif
-#ifdef ZEP_HAVE_INTLINWIN
     // Clicks on the first word of Matthew 1:1: its Greek word, then its Strong rendering.
     TCurrentWord word;
     word.cell = 0;
@@ -432,14 +397,11 @@ void TstMainWinPanels::formsFromCommandsKeysAndWords()
     const int strong = s.app->IntLin->Special.strong;
     while (word.position < 8 && s.app->IntLin->CellText(strong, word.position).isEmpty())
         ++word.position; // past the verse marker
-#ifdef ZEP_HAVE_SNOTE
     w.wordActions().setMainTextAction(1);
     Q_EMIT w.intLinWin()->wordClicked(word);
     QVERIFY(w.strongNoteForm()->isVisible());
     QCOMPARE(w.strongNoteForm()->inputBox()->text(), QStringLiteral("976"));
-#endif
     QVERIFY(w.parsingPopup());
-#ifdef ZEP_HAVE_SEARCHUI
     // Search: the search form on its "Interlinear" page.
     // Search: the word's rows in the cell view, the main text picked there, then the search
     // form on its "Interlinear" page.
@@ -455,8 +417,6 @@ void TstMainWinPanels::formsFromCommandsKeysAndWords()
     QVERIFY(!cells->isVisible());
     QVERIFY(w.searchWindows()->searchForm()->isVisible());
     QCOMPARE(w.searchWindows()->searchForm()->page(), 1);
-#endif
-#ifdef ZEP_HAVE_CVIEW
     // Concordant view: its panel comes up, in a layout that keeps it minimized too.
     s.action(QStringLiteral("miLM_TRN"))->trigger();
     QVERIFY(w.panelState(PanelCV).minimized);
@@ -467,8 +427,6 @@ void TstMainWinPanels::formsFromCommandsKeysAndWords()
     QVERIFY(!w.panelState(PanelCV).minimized);
     QVERIFY(s.action(QStringLiteral("act_ExportCVAsPNG")));
     QVERIFY(!w.concordantImage().isNull());
-#endif
-#ifdef ZEP_HAVE_TOOLSUI
     w.wordActions().setSublinearAction(1);
     word.row = 1;
     word.slot = strong;
@@ -477,11 +435,7 @@ void TstMainWinPanels::formsFromCommandsKeysAndWords()
     // Another preset hides the forms that show words of the present texts.
     w.HideDependentToolWindows();
     QVERIFY(!w.editForm()->isVisible());
-#ifdef ZEP_HAVE_SNOTE
     QVERIFY(!w.strongNoteForm()->isVisible());
-#endif
-#endif
-#endif
 }
 
 QTEST_MAIN(TstMainWinPanels)

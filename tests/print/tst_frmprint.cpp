@@ -1,4 +1,4 @@
-#include "navigation/rangepanel.h"
+#include "navigation/ui/rangepanel.h"
 #include "print/ui/frmpreview.h"
 #include "print/ui/frmprint.h"
 #include "printfixture.h"

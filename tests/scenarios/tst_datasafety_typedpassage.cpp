@@ -1,6 +1,6 @@
 #include "scenariosession.h"
 
-#include "navigation/frmselpas.h"
+#include "navigation/ui/frmselpas.h"
 
 #include <QLineEdit>
 

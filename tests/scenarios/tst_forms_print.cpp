@@ -1,7 +1,7 @@
 #include "scenariosession.h"
 
-#include "navigation/frmselpas.h"
-#include "navigation/rangepanel.h"
+#include "navigation/ui/frmselpas.h"
+#include "navigation/ui/rangepanel.h"
 #include "print/ui/frmprint.h"
 
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "scenariosession.h"
 
 #include "core/version.h"
-#include "help/helpwindow.h"
+#include "help/ui/helpwindow.h"
 
 #include <QLabel>
 #include <QMessageBox>

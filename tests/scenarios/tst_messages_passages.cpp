@@ -3,7 +3,7 @@
 #include "app/instanceserver.h"
 #include "app/interprogram.h"
 #include "app/peeraddresses.h"
-#include "navigation/frmselpas.h"
+#include "navigation/ui/frmselpas.h"
 #include "textdb/calcpos.h"
 #include "textdb/intlin.h"
 

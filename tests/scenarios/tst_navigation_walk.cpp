@@ -2,13 +2,13 @@
 
 #include "app/settings.h"
 #include "display/ui/intlinwin.h"
-#include "navigation/frmselpas.h"
+#include "navigation/ui/frmselpas.h"
 #include "notes/ui/trnnotewin.h"
 #include "textdb/intlin.h"
 
 #include "app/translationslots.h"
 #include "navigation/passagehistory.h"
-#include "navigation/rangepanel.h"
+#include "navigation/ui/rangepanel.h"
 #include "print/ui/frmprint.h"
 #include "search/ui/frmsearch.h"
 #include "search/ui/frmsearchtext.h"

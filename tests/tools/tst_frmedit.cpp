@@ -1,6 +1,6 @@
 #include "app/settings.h"
 #include "core/messages.h"
-#include "navigation/rangepanel.h"
+#include "navigation/ui/rangepanel.h"
 #include "support/fixturebuilder.h"
 #include "textdb/editlog.h"
 #include "textdb/intlin.h"

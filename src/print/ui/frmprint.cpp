@@ -2,7 +2,7 @@
 
 #include "app/settings.h"
 #include "core/messages.h"
-#include "navigation/rangepanel.h"
+#include "navigation/ui/rangepanel.h"
 #include "print/ui/frmpreview.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "search/ui/srchresults.h"
 
 #include "app/settings.h"
-#include "help/helpwindow.h"
+#include "help/ui/helpwindow.h"
 #include "search/search.h"
 #include "search/wordgpsource.h"
 #include "textdb/calcpos.h"

@@ -2,7 +2,7 @@
 
 #include "app/settings.h"
 #include "core/messages.h"
-#include "navigation/rangepanel.h"
+#include "navigation/ui/rangepanel.h"
 #include "textdb/fileutil.h"
 #include "textdb/intlin.h"
 #include "textdb/selectorfile.h"

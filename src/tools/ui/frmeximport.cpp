@@ -4,7 +4,7 @@
 #include "core/messages.h"
 #include "display/rendertxt.h"
 #include "display/wtext.h"
-#include "navigation/rangepanel.h"
+#include "navigation/ui/rangepanel.h"
 #include "textdb/intlin.h"
 #include "textdb/sublinearedit.h"
 

@@ -1,4 +1,4 @@
-#include "navigation/rangepanel.h"
+#include "navigation/ui/rangepanel.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "navigation/frmselpas.h"
+#include "navigation/ui/frmselpas.h"
 
 #include "app/settings.h"
 #include "core/messages.h"

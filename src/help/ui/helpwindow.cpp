@@ -1,4 +1,4 @@
-#include "help/helpwindow.h"
+#include "help/ui/helpwindow.h"
 
 #include <QCoreApplication>
 #include <QDir>

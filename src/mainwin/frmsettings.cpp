@@ -169,15 +169,15 @@ TfrmSettings::TfrmSettings(AppContext &app, QWidget *parent) : QDialog(parent), 
 
     BtnSettingsOK = new QPushButton(QStringLiteral("OK"), this);
     BtnSettingsOK->setObjectName(QStringLiteral("BtnSettingsOK"));
-    BitBtn1 = new QPushButton(QStringLiteral("Cancel"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
     connect(BtnSettingsOK, &QPushButton::clicked, this, [this] { BtnSettingsOKClick(); });
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(BtnSettingsOK);
-    buttons->addWidget(BitBtn1);
+    buttons->addWidget(cancelButton);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
     layout->addLayout(buttons);

@@ -188,13 +188,13 @@ public:
     QTabBar *TabControl1 = nullptr;
     QTableWidget *StringGrid1 = nullptr;
     QTableWidget *StringGrid2 = nullptr;
-    QPushButton *BitBtn4 = nullptr;
+    QPushButton *resetFontsButton = nullptr;
     QTableWidget *StringGrid3 = nullptr;
     QListWidget *LBnotes = nullptr;
     QListWidget *CheckListBox1 = nullptr;
     QLabel *LABELolbdir = nullptr;
     QPushButton *BtnSettingsOK = nullptr;
-    QPushButton *BitBtn1 = nullptr;
+    QPushButton *cancelButton = nullptr;
 
 Q_SIGNALS:
     // Before the new settings are committed; `mainTextChanged` when another main text follows

@@ -104,17 +104,17 @@ void TfrmSettings::buildFontsPage()
                               4 * 22 + 2 * StringGrid2->frameWidth());
     layout->addWidget(StringGrid2);
 
-    BitBtn4 = new QPushButton(QStringLiteral("Reset fonts"), page);
-    BitBtn4->setObjectName(QStringLiteral("BitBtn4"));
-    BitBtn4->setToolTip(QStringLiteral("Reset font settings to default"));
-    layout->addWidget(BitBtn4, 0, Qt::AlignLeft);
+    resetFontsButton = new QPushButton(QStringLiteral("Reset fonts"), page);
+    resetFontsButton->setObjectName(QStringLiteral("resetFontsButton"));
+    resetFontsButton->setToolTip(QStringLiteral("Reset font settings to default"));
+    layout->addWidget(resetFontsButton, 0, Qt::AlignLeft);
 
     connect(TabControl1, &QTabBar::currentChanged, this, &TfrmSettings::setLayoutKind);
     connect(StringGrid1, &QTableWidget::cellClicked, this, &TfrmSettings::fontCellClicked);
     connect(StringGrid1, &QTableWidget::cellChanged, this, &TfrmSettings::fontItemChanged);
     connect(StringGrid2, &QTableWidget::cellChanged, this,
             [this](int row, int) { spacingItemChanged(row); });
-    connect(BitBtn4, &QPushButton::clicked, this, &TfrmSettings::resetFonts);
+    connect(resetFontsButton, &QPushButton::clicked, this, &TfrmSettings::resetFonts);
 
     PageControl1->addTab(page, QStringLiteral("Fonts"));
 }

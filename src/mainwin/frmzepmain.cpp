@@ -396,12 +396,12 @@ void TFrmZEPMain::buildMenus()
 
     QMenu *variants = view->addMenu(QStringLiteral("Show Variants"));
     auto *varGroup = new QActionGroup(this);
-    SpTBXItem_VarHor = makeAction("SpTBXItem_VarHor", QStringLiteral("Horizontal"), variants, true);
-    SpTBXItem_VarVM1 =
-        makeAction("SpTBXItem_VarVM1", QStringLiteral("Vertical mode 1"), variants, true);
-    SpTBXItem_VarVM2 =
-        makeAction("SpTBXItem_VarVM2", QStringLiteral("Vertical mode 2"), variants, true);
-    const std::array<QAction *, 3> varItems{SpTBXItem_VarHor, SpTBXItem_VarVM1, SpTBXItem_VarVM2};
+    act_VariantsHorizontal = makeAction("act_VariantsHorizontal", QStringLiteral("Horizontal"), variants, true);
+    act_VariantsVertical1 =
+        makeAction("act_VariantsVertical1", QStringLiteral("Vertical mode 1"), variants, true);
+    act_VariantsVertical2 =
+        makeAction("act_VariantsVertical2", QStringLiteral("Vertical mode 2"), variants, true);
+    const std::array<QAction *, 3> varItems{act_VariantsHorizontal, act_VariantsVertical1, act_VariantsVertical2};
     for (int m = 0; m < 3; ++m) {
         varGroup->addAction(varItems[size_t(m)]);
         connect(varItems[size_t(m)], &QAction::triggered, this, [this, m] { setShowVarMode(m); });
@@ -529,10 +529,10 @@ void TFrmZEPMain::buildMenus()
     m_toolBar->addSeparator();
     for (int n : {1, 2, 5, 3, 4})
         m_toolBar->addAction(m_layoutButtons[size_t(n - 1)]);
-    m_toolBar->addAction(TBXItem83);
-    m_toolBar->addAction(TBXItem82);
-    m_toolBar->widgetForAction(TBXItem83)->setObjectName(QStringLiteral("tbSaveLayout"));
-    m_toolBar->widgetForAction(TBXItem82)->setObjectName(QStringLiteral("tbResetLayout"));
+    m_toolBar->addAction(act_SaveLayout);
+    m_toolBar->addAction(act_ResetLayout);
+    m_toolBar->widgetForAction(act_SaveLayout)->setObjectName(QStringLiteral("tbSaveLayout"));
+    m_toolBar->widgetForAction(act_ResetLayout)->setObjectName(QStringLiteral("tbResetLayout"));
 }
 
 void TFrmZEPMain::buildThemeMenu(QMenu *menu)
@@ -735,7 +735,7 @@ void TFrmZEPMain::initMenus()
         t.action->setChecked(o.*t.member);
     act_BlankIfSameUp->setChecked(o.BlankIfSameUp);
     act_BlankIfSameDn->setChecked(o.BlankIfSameDn);
-    const std::array<QAction *, 3> varItems{SpTBXItem_VarHor, SpTBXItem_VarVM1, SpTBXItem_VarVM2};
+    const std::array<QAction *, 3> varItems{act_VariantsHorizontal, act_VariantsVertical1, act_VariantsVertical2};
     varItems[size_t(qBound(0, o.ShowVarMode, 2))]->setChecked(true);
     Act_ModernGreekFont->setChecked(o.ModernGreek);
     Act_UncialKoineFont->setChecked(!o.ModernGreek && !o.translit);

@@ -26,20 +26,20 @@ void TFrmZEPMain::buildFormCommands(QMenu *file, QMenu *exportMenu, QMenu *view)
 {
     if (m_app.Settings && m_app.IntLin) {
         QAction *first = file->actions().value(0);
-        SpTBXItem19 = makeAction("SpTBXItem19", QStringLiteral("Interlinear texts..."), nullptr);
-        SpTBXItem20 = makeAction("SpTBXItem20", QStringLiteral("Comments / Notes..."), nullptr);
-        file->insertAction(first, SpTBXItem19);
-        file->insertAction(first, SpTBXItem20);
+        act_SettingsTexts = makeAction("act_SettingsTexts", QStringLiteral("Interlinear texts..."), nullptr);
+        act_SettingsNotes = makeAction("act_SettingsNotes", QStringLiteral("Comments / Notes..."), nullptr);
+        file->insertAction(first, act_SettingsTexts);
+        file->insertAction(first, act_SettingsNotes);
         file->insertSeparator(first);
-        SpTBXItem18 = makeAction("SpTBXItem18", QStringLiteral("Fonts..."), view);
-        SpTBXItem6 = makeAction("SpTBXItem6", QStringLiteral("Colors..."), view);
-        connect(SpTBXItem19, &QAction::triggered, this,
+        act_SettingsFonts = makeAction("act_SettingsFonts", QStringLiteral("Fonts..."), view);
+        act_SettingsColours = makeAction("act_SettingsColours", QStringLiteral("Colors..."), view);
+        connect(act_SettingsTexts, &QAction::triggered, this,
                 [this] { showSettingsDialog(TfrmSettings::PageTexts); });
-        connect(SpTBXItem20, &QAction::triggered, this,
+        connect(act_SettingsNotes, &QAction::triggered, this,
                 [this] { showSettingsDialog(TfrmSettings::PageNotes); });
-        connect(SpTBXItem18, &QAction::triggered, this,
+        connect(act_SettingsFonts, &QAction::triggered, this,
                 [this] { showSettingsDialog(TfrmSettings::PageFonts); });
-        connect(SpTBXItem6, &QAction::triggered, this,
+        connect(act_SettingsColours, &QAction::triggered, this,
                 [this] { showSettingsDialog(TfrmSettings::PageColors); });
     }
     if (m_app.IntLin && m_subEditor) {

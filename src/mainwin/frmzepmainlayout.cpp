@@ -124,16 +124,16 @@ void TFrmZEPMain::buildLayoutCommands(QMenu *view)
     m_layoutButtons[3]->setToolTip(QStringLiteral("\"Search Results\" layout"));
     m_layoutButtons[4]->setToolTip(QStringLiteral("\"Interlinear\" layout"));
     menu->addSeparator();
-    TBXItem83 = makeAction("TBXItem83",
+    act_SaveLayout = makeAction("act_SaveLayout",
                            QStringLiteral("Save layout changes under selected layout  [S]"), menu);
-    TBXItem82 =
-        makeAction("TBXItem82", QStringLiteral("Reset selected layout to default  [R]"), menu);
-    TBXItem83->setIconText(QStringLiteral("S"));
-    TBXItem83->setToolTip(QStringLiteral("Save layout changes under selected layout"));
-    TBXItem82->setIconText(QStringLiteral("R"));
-    TBXItem82->setToolTip(QStringLiteral("Reset selected layout to default"));
-    connect(TBXItem83, &QAction::triggered, this, &TFrmZEPMain::SaveLayout);
-    connect(TBXItem82, &QAction::triggered, this, &TFrmZEPMain::ResetLayout);
+    act_ResetLayout =
+        makeAction("act_ResetLayout", QStringLiteral("Reset selected layout to default  [R]"), menu);
+    act_SaveLayout->setIconText(QStringLiteral("S"));
+    act_SaveLayout->setToolTip(QStringLiteral("Save layout changes under selected layout"));
+    act_ResetLayout->setIconText(QStringLiteral("R"));
+    act_ResetLayout->setToolTip(QStringLiteral("Reset selected layout to default"));
+    connect(act_SaveLayout, &QAction::triggered, this, &TFrmZEPMain::SaveLayout);
+    connect(act_ResetLayout, &QAction::triggered, this, &TFrmZEPMain::ResetLayout);
 }
 
 void TFrmZEPMain::buildPanelTitleBars()

@@ -53,10 +53,10 @@ void TFrmZEPMain::createStrongNotes(QMenu *window)
     m_memoWin->hide();
     m_verseNotes = new VerseNotesCommands(*this, m_app);
     m_verseNotes->attach();
-    SpTBXItem5 = makeAction("SpTBXItem5", QStringLiteral("Memo"), window);
-    SpTBXItem5->setShortcut(Qt::Key_F7);
-    SpTBXItem5->setShortcutContext(Qt::WidgetShortcut); // F7 goes through the dispatcher
-    connect(SpTBXItem5, &QAction::triggered, this, &TFrmZEPMain::showMemoWindow);
+    act_Memo = makeAction("act_Memo", QStringLiteral("Memo"), window);
+    act_Memo->setShortcut(Qt::Key_F7);
+    act_Memo->setShortcutContext(Qt::WidgetShortcut); // F7 goes through the dispatcher
+    connect(act_Memo, &QAction::triggered, this, &TFrmZEPMain::showMemoWindow);
     act_ShowMemo = makeAction("act_ShowMemo", QStringLiteral("Strong note"), window);
     act_ShowMemo->setShortcut(Qt::Key_F8);
     act_ShowMemo->setShortcutContext(Qt::WidgetShortcut); // F8 goes through the dispatcher

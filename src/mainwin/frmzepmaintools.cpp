@@ -77,8 +77,8 @@ void TFrmZEPMain::createExtraCommands(QMenuBar *bar)
         return;
     QMenu *extra = bar->addMenu(QStringLiteral("Extra"));
     extra->setObjectName(QStringLiteral("menuExtra"));
-    SpTBXItem12 = makeAction("SpTBXItem12", QStringLiteral("Log View"), extra);
-    connect(SpTBXItem12, &QAction::triggered, this, &TFrmZEPMain::showLogView);
+    act_LogView = makeAction("act_LogView", QStringLiteral("Log View"), extra);
+    connect(act_LogView, &QAction::triggered, this, &TFrmZEPMain::showLogView);
     QAction *consistency = makeAction("act_Consistency", QStringLiteral("Rendering Consistency..."), extra);
     consistency->setToolTip(QStringLiteral("Keys with more than one rendering in a sublinear"));
     connect(consistency, &QAction::triggered, this, &TFrmZEPMain::showConsistencyReport);

@@ -91,7 +91,7 @@ private Q_SLOTS:
     void enabling()
     {
         FormFixture f;
-        auto *exportText = f.child<QPushButton>("BitBtn1");
+        auto *exportText = f.child<QPushButton>("exportTextButton");
         auto *exportRange = f.child<QPushButton>("BBGo1");
         auto *exportResults = f.child<QPushButton>("BtnSR1");
         QVERIFY(!exportText->isEnabled());

@@ -206,7 +206,7 @@ void TstFrmSettings::cancelChangesNothing()
     dlg.setLineShown(2, false);
     dlg.setColour(0, 0x123456);
     dlg.selectMainText(QStringLiteral("WLC"));
-    dlg.BitBtn1->click();
+    dlg.cancelButton->click();
 
     QVERIFY(!dlg.isVisible());
     QCOMPARE(applied.count(), 0);

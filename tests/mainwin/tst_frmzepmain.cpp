@@ -217,11 +217,11 @@ void TstFrmZEPMain::showVariantsAndGreekFonts()
 {
     Session s;
     QVERIFY(s.ok());
-    s.action(QStringLiteral("SpTBXItem_VarVM2"))->trigger();
+    s.action(QStringLiteral("act_VariantsVertical2"))->trigger();
     QCOMPARE(s.app->Settings->active.lineOptions.ShowVarMode, 2);
     QCOMPARE(
         s.preset().readInteger(QStringLiteral("LineOption"), QStringLiteral("ShowVarMode"), -1), 2);
-    s.action(QStringLiteral("SpTBXItem_VarHor"))->trigger();
+    s.action(QStringLiteral("act_VariantsHorizontal"))->trigger();
     QCOMPARE(
         s.preset().readInteger(QStringLiteral("LineOption"), QStringLiteral("ShowVarMode"), -1), 0);
 

@@ -182,15 +182,15 @@ void TstMainWinPanels::saveResetAndStore()
     QVERIFY(s.ok());
     TFrmZEPMain &w = s.main();
     s.action(QStringLiteral("miLM_TRN"))->trigger();
-    QVERIFY(s.action(QStringLiteral("TBXItem83")) && s.action(QStringLiteral("TBXItem82")));
-    QCOMPARE(s.action(QStringLiteral("TBXItem83"))->text(),
+    QVERIFY(s.action(QStringLiteral("act_SaveLayout")) && s.action(QStringLiteral("act_ResetLayout")));
+    QCOMPARE(s.action(QStringLiteral("act_SaveLayout"))->text(),
              QStringLiteral("Save layout changes under selected layout  [S]"));
     QCOMPARE(w.layoutSlot(2), defaultLayoutSlot(2));
     w.StackPanels(PanelTN, StackMinimize, 0, true);
     QVERIFY(w.panelState(PanelTN).minimized);
     // Nothing reaches the slot before the save command.
     QVERIFY(!w.layoutSlot(2).panel(PanelTN).Minimized);
-    s.action(QStringLiteral("TBXItem83"))->trigger();
+    s.action(QStringLiteral("act_SaveLayout"))->trigger();
     QVERIFY(w.layoutSlot(2).panel(PanelTN).Minimized);
     QVERIFY(w.layoutSlot(2).panel(PanelTN).visible);
 
@@ -215,7 +215,7 @@ void TstMainWinPanels::saveResetAndStore()
         QVERIFY(other.ok());
         other.action(QStringLiteral("miLM_TRN"))->trigger();
         other.main().StackPanels(PanelTN, StackMinimize, 0, true);
-        other.action(QStringLiteral("TBXItem83"))->trigger();
+        other.action(QStringLiteral("act_SaveLayout"))->trigger();
         other.main().close();
         QVERIFY(other.app->ExitDone);
         QCOMPARE(other.mainSettings().readInteger(QStringLiteral("Misc"),
@@ -231,7 +231,7 @@ void TstMainWinPanels::saveResetAndStore()
     }
 
     // The shipped defaults name no keys of layout 2: reset gives exactly the built-in table.
-    s.action(QStringLiteral("TBXItem82"))->trigger();
+    s.action(QStringLiteral("act_ResetLayout"))->trigger();
     QCOMPARE(w.layoutSlot(2), defaultLayoutSlot(2));
     QVERIFY(!w.panelState(PanelTN).minimized);
     // The other slots stay; layout 1 ships with its two empty panels minimized.
@@ -360,15 +360,15 @@ void TstMainWinPanels::formsFromCommandsKeysAndWords()
     s.action(QStringLiteral("act_ShowMemo"))->trigger();
     QVERIFY(w.strongNoteForm()->isVisible());
     w.strongNoteForm()->hide();
-    QVERIFY(s.action(QStringLiteral("SpTBXItem5")));
+    QVERIFY(s.action(QStringLiteral("act_Memo")));
     QTest::keyClick(&w, Qt::Key_F7);
     QVERIFY(w.memoWindow()->isVisible());
     // The settings dialog opens on the page its command names.
-    s.action(QStringLiteral("SpTBXItem6"))->trigger();
+    s.action(QStringLiteral("act_SettingsColours"))->trigger();
     QVERIFY(w.settingsDialog() && w.settingsDialog()->isVisible());
     QCOMPARE(w.settingsDialog()->PageControl1->currentIndex(), int(TfrmSettings::PageColors));
     w.settingsDialog()->reject();
-    s.action(QStringLiteral("SpTBXItem19"))->trigger();
+    s.action(QStringLiteral("act_SettingsTexts"))->trigger();
     QCOMPARE(w.settingsDialog()->PageControl1->currentIndex(), int(TfrmSettings::PageTexts));
     w.settingsDialog()->reject();
     for (const char *name : {"act_ExportTrnNote", "Act_ExportIntWlOrText", "act_Import"}) {
@@ -380,7 +380,7 @@ void TstMainWinPanels::formsFromCommandsKeysAndWords()
     QVERIFY(w.backupForm() && w.backupForm()->isVisible());
     w.backupForm()->hide();
     // The log view lists the loaded sublinears.
-    s.action(QStringLiteral("SpTBXItem12"))->trigger();
+    s.action(QStringLiteral("act_LogView"))->trigger();
     QVERIFY(w.logView() && w.logView()->isVisible());
     QCOMPARE(w.logView()->comboBox()->count(), 2);
     w.logView()->hide();

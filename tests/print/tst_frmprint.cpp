@@ -70,8 +70,8 @@ void TstFrmPrint::captionsAndStartState()
     QCOMPARE(w.RadioGroup2->title(), QStringLiteral("Print preset"));
     const QStringList captions{w.rbEven->text(),       w.rbUneven->text(),  w.rbBoth->text(),
                                w.rbA->text(),          w.rbB->text(),       w.CheckBox1->text(),
-                               w.SpeedButton2->text(), w.BBpreview->text(), w.BBprint->text(),
-                               w.BitBtn1->text(),      w.Button1->text()};
+                               w.setupButton->text(), w.BBpreview->text(), w.BBprint->text(),
+                               w.cancelButton->text(),      w.pdfBatchButton->text()};
     QCOMPARE(captions, (QStringList{"Even", "Uneven", "Both", "A", "B", "Stop end verse", "&Setup",
                                     "Pre&view", "&Print", "&Cancel ", "Pdf"}));
     QVERIFY(w.rbBoth->isChecked());
@@ -187,7 +187,7 @@ void TstFrmPrint::pdfButtonWritesChapterFiles()
     QTemporaryDir out;
     f.form->pdfFolder = out.path();
     f.form->showForm();
-    QTest::mouseClick(f.form->Button1, Qt::LeftButton);
+    QTest::mouseClick(f.form->pdfBatchButton, Qt::LeftButton);
     QCOMPARE(f.calls, (QStringList{"hide pdf", "show pdf"}));
     QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name),
              (QStringList{"mat1.pdf", "mat2.pdf", "mrk1.pdf"}));
@@ -195,7 +195,7 @@ void TstFrmPrint::pdfButtonWritesChapterFiles()
 
     // A folder that cannot be written is reported per file.
     f.form->pdfFolder = out.filePath(QStringLiteral("missing/deeper"));
-    QTest::mouseClick(f.form->Button1, Qt::LeftButton);
+    QTest::mouseClick(f.form->pdfBatchButton, Qt::LeftButton);
     QCOMPARE(f.sink.messages.size(), 3);
     QVERIFY(f.sink.messages.first().text.startsWith(QStringLiteral("Write Error ")));
 }

@@ -172,7 +172,7 @@ void TstFormsConcordant::replacedRenderingReachesTheEditLog()
     QCOMPARE(cv->model()->data(cv->model()->index(changed, 0), Qt::DisplayRole).toInt(), count);
 
     // Extra › Log View on TL_KJV lists the change.
-    s.action(QStringLiteral("SpTBXItem12"))->trigger();
+    s.action(QStringLiteral("act_LogView"))->trigger();
     TfrmLogView *log = s.main().logView();
     QVERIFY(log && log->isVisible());
     log->comboBox()->setCurrentIndex(log->comboBox()->findText(QStringLiteral("TL_KJV")));

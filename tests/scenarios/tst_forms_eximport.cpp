@@ -75,7 +75,7 @@ void TstFormsExImport::exportedChaptersImportBackWithoutDifference()
     QVERIFY(choosePassage(s, form->rangePanel1(), TRangePanel::EndBox, QStringLiteral("Joh 3:36")));
     QCOMPARE(form->rangePanel1()->startPassage().Bks, QStringLiteral("JHN"));
     QCOMPARE(form->rangePanel1()->endPassage().Chapter, quint8(3));
-    QPushButton *exportText = button(form, "BitBtn1");
+    QPushButton *exportText = button(form, "exportTextButton");
     QVERIFY(exportText->isEnabled());
     QTest::mouseClick(exportText, Qt::LeftButton);
     QVERIFY(form->output()->toPlainText().contains(QStringLiteral("Ready.")));

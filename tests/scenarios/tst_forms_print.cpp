@@ -108,10 +108,10 @@ void TstFormsPrint::pdfBatchStopsHalfWay()
     form->pdfFolder = out.path();
     // The user presses "&Cancel " once the progress bar stands half way.
     connect(form->ProgressBar1, &QProgressBar::valueChanged, form, [form](int v) {
-        if (v >= 50 && form->BitBtn1->isEnabled())
-            QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        if (v >= 50 && form->cancelButton->isEnabled())
+            QTest::mouseClick(form->cancelButton, Qt::LeftButton);
     });
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QTest::mouseClick(form->pdfBatchButton, Qt::LeftButton);
     const QStringList files = QDir(out.path()).entryList(QDir::Files);
     QVERIFY2(files.size() >= 10 && files.size() < 21, qPrintable(files.join(u' ')));
     QVERIFY(files.contains(QStringLiteral("joh1.pdf")) || files.contains(QStringLiteral("jhn1.pdf")));

@@ -80,7 +80,7 @@ void TstInterlinearHelp::f1InEveryWindowOpensItsPage()
     ScenarioSession s;
     QVERIFY(s.ok());
     // Open what the menus and keys open, so that every window exists.
-    for (const char *name : {"SpTBXItem19", "act_ShowAllCellView", "act_DataBaseInfo"})
+    for (const char *name : {"act_SettingsTexts", "act_ShowAllCellView", "act_DataBaseInfo"})
         if (QAction *a = s.action(QLatin1String(name)))
             a->trigger();
     auto *keyBar = s.main().findChild<QWidget *>(QStringLiteral("KeyScrollBar"));

@@ -89,7 +89,7 @@ void TstNotesStrongNote::userNotesStandBesideTheDictionary()
     ScenarioSession s;
     QVERIFY(s.ok());
     // File › Comments/Notes, right click in the Strong-notes list › "New Strong Note", "Mine".
-    s.action(QStringLiteral("SpTBXItem20"))->trigger();
+    s.action(QStringLiteral("act_SettingsNotes"))->trigger();
     auto *dialog = s.main().findChild<TfrmSettings *>();
     auto *list = dialog->findChild<QListWidget *>(QStringLiteral("CheckListBox1"));
     QVERIFY(list);

@@ -119,7 +119,7 @@ void TstNotesVerseNote::writesAGreekNoteOnRomans828AndSeesItAfterARestart()
     QVERIFY(panel);
 
     // File › Comments/Notes, right click in the verse-notes list › "New Verse Note", "Mine".
-    s.action(QStringLiteral("SpTBXItem20"))->trigger();
+    s.action(QStringLiteral("act_SettingsNotes"))->trigger();
     auto *dialog = s.main().findChild<TfrmSettings *>();
     QVERIFY(dialog);
     auto *list = dialog->findChild<QListWidget *>(QStringLiteral("LBnotes"));

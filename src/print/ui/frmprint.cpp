@@ -86,18 +86,18 @@ TFrmPrint::TFrmPrint(TPrint1 &engine, TSettings &settings, QWidget *parent)
         m_settings.edited.lineOptions.lineBreak = on;
     });
 
-    SpeedButton2 = new QToolButton(this);
-    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    SpeedButton2->setText(QStringLiteral("&Setup"));
+    setupButton = new QToolButton(this);
+    setupButton->setObjectName(QStringLiteral("setupButton"));
+    setupButton->setText(QStringLiteral("&Setup"));
     BBpreview = new QPushButton(QStringLiteral("Pre&view"), this);
     BBpreview->setObjectName(QStringLiteral("BBpreview"));
     BBprint = new QPushButton(QStringLiteral("&Print"), this);
     BBprint->setObjectName(QStringLiteral("BBprint"));
-    BitBtn1 = new QPushButton(QStringLiteral("&Cancel "), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    Button1 = new QPushButton(QStringLiteral("Pdf"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setToolTip(QStringLiteral("One PDF file per chapter of the range"));
+    cancelButton = new QPushButton(QStringLiteral("&Cancel "), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    pdfBatchButton = new QPushButton(QStringLiteral("Pdf"), this);
+    pdfBatchButton->setObjectName(QStringLiteral("pdfBatchButton"));
+    pdfBatchButton->setToolTip(QStringLiteral("One PDF file per chapter of the range"));
     btnSaveAs = new QPushButton(QStringLiteral("Save as"), this);
     btnSaveAs->setObjectName(QStringLiteral("btnSaveAs"));
     btnSaveAs->setToolTip(QStringLiteral("The range as one PDF file"));
@@ -107,11 +107,11 @@ TFrmPrint::TFrmPrint(TPrint1 &engine, TSettings &settings, QWidget *parent)
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TFrmPrint::SpeedButton2Click);
+    connect(setupButton, &QToolButton::clicked, this, &TFrmPrint::setupClicked);
     connect(BBpreview, &QPushButton::clicked, this, &TFrmPrint::BBpreviewClick);
     connect(BBprint, &QPushButton::clicked, this, &TFrmPrint::BBprintClick);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFrmPrint::BitBtn1Click);
-    connect(Button1, &QPushButton::clicked, this, &TFrmPrint::Button1Click);
+    connect(cancelButton, &QPushButton::clicked, this, &TFrmPrint::cancelClicked);
+    connect(pdfBatchButton, &QPushButton::clicked, this, &TFrmPrint::pdfBatchClicked);
     connect(btnSaveAs, &QPushButton::clicked, this, &TFrmPrint::saveAsPdf);
 
     auto *grid = new QGridLayout(this);
@@ -120,15 +120,15 @@ TFrmPrint::TFrmPrint(TPrint1 &engine, TSettings &settings, QWidget *parent)
     grid->addWidget(RadioGroup2, 1, 1);
     auto *side = new QVBoxLayout;
     side->addWidget(CheckBox1);
-    side->addWidget(SpeedButton2);
+    side->addWidget(setupButton);
     side->addStretch(1);
     grid->addLayout(side, 1, 2);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(BBpreview);
     buttons->addWidget(BBprint);
-    buttons->addWidget(Button1);
+    buttons->addWidget(pdfBatchButton);
     buttons->addWidget(btnSaveAs);
-    buttons->addWidget(BitBtn1);
+    buttons->addWidget(cancelButton);
     grid->addLayout(buttons, 2, 0, 1, 3);
     grid->addWidget(label4, 3, 0);
     grid->addWidget(ProgressBar1, 3, 1, 1, 2);
@@ -204,7 +204,7 @@ void TFrmPrint::updateButtons()
     const bool valid = RangePanel1->RangeValid();
     BBprint->setEnabled(valid && !m_running);
     BBpreview->setEnabled(valid && !m_running);
-    Button1->setEnabled(!m_running);
+    pdfBatchButton->setEnabled(!m_running);
 }
 
 void TFrmPrint::refreshCaption()
@@ -298,7 +298,7 @@ void TFrmPrint::BBprintClick()
     finishJob(false);
 }
 
-void TFrmPrint::BitBtn1Click()
+void TFrmPrint::cancelClicked()
 {
     if (m_running && m_engine.pdfBatchRunning()) {
         m_stopBatch = true; // after the chapter being written
@@ -313,7 +313,7 @@ void TFrmPrint::BitBtn1Click()
         restoreMainWindow(false);
 }
 
-void TFrmPrint::Button1Click()
+void TFrmPrint::pdfBatchClicked()
 {
     if (m_running || m_engine.busy())
         return;
@@ -334,7 +334,7 @@ void TFrmPrint::Button1Click()
     m_running = true;
     m_stopBatch = false;
     updateButtons();
-    BitBtn1->setEnabled(true); // stops the batch
+    cancelButton->setEnabled(true); // stops the batch
     if (hideMainWindow)
         hideMainWindow(true);
     takeOptions();
@@ -390,7 +390,7 @@ void TFrmPrint::saveAsPdf()
         messages->error(QStringLiteral("Write Error ") + path);
 }
 
-void TFrmPrint::SpeedButton2Click()
+void TFrmPrint::setupClicked()
 {
     QPrintDialog dialog(m_printer.get(), this);
     dialog.exec();

@@ -80,11 +80,11 @@ public:
     QRadioButton *rbA = nullptr;
     QRadioButton *rbB = nullptr;
     QCheckBox *CheckBox1 = nullptr;
-    QToolButton *SpeedButton2 = nullptr;
+    QToolButton *setupButton = nullptr;
     QPushButton *BBpreview = nullptr;
     QPushButton *BBprint = nullptr;
-    QPushButton *BitBtn1 = nullptr;
-    QPushButton *Button1 = nullptr;
+    QPushButton *cancelButton = nullptr;
+    QPushButton *pdfBatchButton = nullptr;
     QPushButton *btnSaveAs = nullptr; // "Save as": the range as one PDF file
     QLabel *label4 = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
@@ -92,9 +92,9 @@ public:
 public Q_SLOTS:
     void BBpreviewClick();
     void BBprintClick();
-    void BitBtn1Click();
-    void Button1Click();
-    void SpeedButton2Click();
+    void cancelClicked();
+    void pdfBatchClicked();
+    void setupClicked();
     void saveAsPdf();
 
 protected:

@@ -152,7 +152,7 @@ TfrmEdit::TfrmEdit(TintLin &lin, SublinearEditor &editor, TSettings &settings,
     m_sort = new QCheckBox(QStringLiteral("Sort"), m_panel);
     m_sort->setObjectName(QStringLiteral("CheckBox1"));
     m_eq = new QPushButton(QStringLiteral("="), m_panel);
-    m_eq->setObjectName(QStringLiteral("BitBtn3"));
+    m_eq->setObjectName(QStringLiteral("countRangeButton"));
     m_label5 = new QLabel(QStringLiteral("-"), m_panel);
     m_label5->setObjectName(QStringLiteral("Label5"));
     m_label4 = new QLabel(QStringLiteral("-"), m_panel);
@@ -160,7 +160,7 @@ TfrmEdit::TfrmEdit(TintLin &lin, SublinearEditor &editor, TSettings &settings,
     m_mainLabel = new QLabel(m_panel);
     m_mainLabel->setObjectName(QStringLiteral("UniHTMLabel1"));
     m_ok = new QPushButton(QStringLiteral("OK"), m_panel);
-    m_ok->setObjectName(QStringLiteral("BitBtn2"));
+    m_ok->setObjectName(QStringLiteral("okButton"));
     m_ok->setDefault(true);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), m_panel);
     m_cancel->setObjectName(QStringLiteral("CancelButton"));
@@ -185,8 +185,8 @@ TfrmEdit::TfrmEdit(TintLin &lin, SublinearEditor &editor, TSettings &settings,
     QAction *search = m_popup->addAction(QStringLiteral("&Search"));
     m_popup->addAction(QStringLiteral("&Check")); // does nothing
 
-    connect(m_ok, &QPushButton::clicked, this, &TfrmEdit::BitBtn2Click);
-    connect(m_eq, &QPushButton::clicked, this, &TfrmEdit::BitBtn3Click);
+    connect(m_ok, &QPushButton::clicked, this, &TfrmEdit::okClicked);
+    connect(m_eq, &QPushButton::clicked, this, &TfrmEdit::countRangeClicked);
     connect(m_cancel, &QPushButton::clicked, this, &TfrmEdit::closeForm);
     connect(m_editor, &TREdit::OnEditChange, this, &TfrmEdit::editorChanged);
     connect(m_editor, &TREdit::OnEditKeyDown, this, [this](QKeyEvent *e) {
@@ -585,7 +585,7 @@ bool TfrmEdit::editorKey(QKeyEvent *e)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (m_ok->isEnabled())
-            BitBtn2Click();
+            okClicked();
         return true;
     default:
         return false;
@@ -707,7 +707,7 @@ int TfrmEdit::ValidateGrid(const QString &text)
     return code;
 }
 
-void TfrmEdit::BitBtn2Click()
+void TfrmEdit::okClicked()
 {
     if (!m_ok->isEnabled() && !silent)
         return;
@@ -715,7 +715,7 @@ void TfrmEdit::BitBtn2Click()
     CommitGrid(code, m_sorted);
 }
 
-void TfrmEdit::BitBtn3Click()
+void TfrmEdit::countRangeClicked()
 {
     Q_EMIT countRangeRequested(cell.sublinear, cell.code, cell.selector);
 }

@@ -68,8 +68,8 @@ public:
     // True when the rows were written (and saved unless in batch mode).
     bool CommitGrid(int code, bool remap);
     void LogGridChanges();
-    void BitBtn2Click();
-    void BitBtn3Click();
+    void okClicked();
+    void countRangeClicked();
     // Sorts one form's ring by count and renumbers its places (batch: silent, IntLin batch).
     bool SortEntrySublist(int sublinear, qint32 code);
     // At every place of `entryId` whose selectors match every listed pair: mark mode 0 sets

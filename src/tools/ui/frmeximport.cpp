@@ -137,9 +137,9 @@ void TFrmExImport::buildExportInterlinearPage(QWidget *page)
     l->addWidget(m_lbInterlinear, 1);
     auto *right = new QVBoxLayout;
     m_cbHyphen = checkBox("Cb_exp_hypen", QStringLiteral("export Hypen"));
-    m_btnExportText = button("BitBtn1", QStringLiteral("Export Text"));
+    m_btnExportText = button("exportTextButton", QStringLiteral("Export Text"));
     // The list is never changed by the user, so the word-list export has nothing to work on.
-    m_btnExportWordList = button("BitBtn2", QStringLiteral("Export WordList"));
+    m_btnExportWordList = button("exportWordListButton", QStringLiteral("Export WordList"));
     m_btnExportWordList->setEnabled(false);
     right->addWidget(m_cbHyphen);
     right->addWidget(m_btnExportText);

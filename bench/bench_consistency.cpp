@@ -52,8 +52,8 @@ void BM_Report(benchmark::State &state, ConsistencyKey key)
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         groups = buildConsistencyReport(*g, request).size();
-        total +=
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                     .count();
     }
     const double ms = total / double(state.iterations());
     state.counters["groups"] = double(groups);
@@ -73,8 +73,8 @@ int main(int argc, char **argv)
     RecordingMessageSink messages;
     ToolDatabase db(messages);
     db.openProgramDir(dir, QString());
-    if (!db.mainTexts().contains(QStringLiteral("SBLGNT")) || !db.loadText(QStringLiteral("SBLGNT"))
-        || db.intLin().Special.TL_KJV <= 0) {
+    if (!db.mainTexts().contains(QStringLiteral("SBLGNT")) ||
+        !db.loadText(QStringLiteral("SBLGNT")) || db.intLin().Special.TL_KJV <= 0) {
         std::printf("bench_consistency skipped: no SBLGNT with TL_KJV in %s\n", qPrintable(dir));
         return 0;
     }
@@ -85,9 +85,9 @@ int main(int argc, char **argv)
     for (int rep = 0; rep < 10; ++rep) {
         const auto t0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(floorPass(*g, slots));
-        best = std::min(best, std::chrono::duration<double, std::milli>(
-                                  std::chrono::steady_clock::now() - t0)
-                                  .count());
+        best = std::min(
+            best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                      .count());
     }
     g_floorMs = best;
     std::printf("floor %.3f ms\n", g_floorMs);

@@ -33,9 +33,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("No progress lines."));
     const QCommandLineOption mainOnly(QStringLiteral("main-only"),
                                       QStringLiteral("Only the main texts and the presets."));
-    const QCommandLineOption sword(QStringLiteral("sword"),
-                                   QStringLiteral("Add an installed SWORD Bible module as a translation."),
-                                   QStringLiteral("MODULE"));
+    const QCommandLineOption sword(
+        QStringLiteral("sword"),
+        QStringLiteral("Add an installed SWORD Bible module as a translation."),
+        QStringLiteral("MODULE"));
     parser.addOptions({out, sources, data, force, quiet, mainOnly, sword});
     parser.process(app);
 
@@ -56,9 +57,9 @@ int main(int argc, char *argv[])
 
     zep::ConsoleMessageSink messages;
     QStringList summary;
-    const zep::DataBuildResult r = parser.isSet(sword)
-                                       ? zep::addSwordTranslation(o, parser.value(sword), messages, &summary)
-                                       : zep::runDataBuild(o, messages, &summary);
+    const zep::DataBuildResult r =
+        parser.isSet(sword) ? zep::addSwordTranslation(o, parser.value(sword), messages, &summary)
+                            : zep::runDataBuild(o, messages, &summary);
     for (const QString &line : summary)
         std::printf("%s\n", line.toUtf8().constData());
     return r == zep::DataBuildResult::Failed ? 1 : 0;

@@ -12,9 +12,7 @@
 namespace zep {
 
 AppContext::AppContext(MessageSink &messages, const AppDirs &dirs, const QString &settingsRoot)
-    : m_messages(messages),
-      m_dirs(dirs),
-      m_store(settingsRoot),
+    : m_messages(messages), m_dirs(dirs), m_store(settingsRoot),
       m_access(m_store, dirs.defaultDir, InstanceSuffix)
 {
 }

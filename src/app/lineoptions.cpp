@@ -10,7 +10,9 @@ const QString kSection = QStringLiteral("LineOption");
 
 void LineOptions::readPreset(const IniFile &ini)
 {
-    auto b = [&](const char *key, bool def) { return ini.readBool(kSection, QLatin1String(key), def); };
+    auto b = [&](const char *key, bool def) {
+        return ini.readBool(kSection, QLatin1String(key), def);
+    };
     cUnderline = b("cUnderline", false);
     CenterWord = b("CenterWord", false);
     Justify = b("Justify", false);

@@ -50,7 +50,9 @@ QString resolvedPath(const QString &path)
 
 bool closedToOthers(const QString &path, QString *error)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     const QByteArray native = QFile::encodeName(path);
     QString why;
     if (stat(native.constData(), &st) != 0)
@@ -80,7 +82,9 @@ bool preparePrivateDir(const QString &path, QString *error)
     const QByteArray native = QFile::encodeName(path);
     if (mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (lstat(native.constData(), &st) != 0)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
     if (!S_ISDIR(st.st_mode))

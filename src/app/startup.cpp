@@ -213,8 +213,8 @@ private:
         il.setMainText(name);
 
         if (!il.ReadGroundStream()) {
-            app.messages().error(QStringLiteral("Open Error ") + il.DataDir + name
-                                 + QStringLiteral(".gs"));
+            app.messages().error(QStringLiteral("Open Error ") + il.DataDir + name +
+                                 QStringLiteral(".gs"));
             app.TerminateRequested = true;
             step(QStringLiteral("Load interlinear stream"));
             return;
@@ -226,8 +226,8 @@ private:
         il.ReadEditInfoHook = [&context](TintLin &i) { ReadEditInfo(context.store(), i); };
         const bool ok = il.LoadAtStartUp(app.messages(), [&](int slot) {
             const Tsubl &s = il.Wl.slot(slot);
-            hooks.addSplashInfo(s.id + QStringLiteral(" - ") + s.desS + QStringLiteral(" - ")
-                                + s.rights);
+            hooks.addSplashInfo(s.id + QStringLiteral(" - ") + s.desS + QStringLiteral(" - ") +
+                                s.rights);
         });
         if (!ok)
             app.TerminateRequested = true;
@@ -241,10 +241,10 @@ private:
     {
         app.translationNames = translationNames(app.dirs().programDir);
         hooks.addSplashInfo(QStringLiteral("Translations"));
-        hooks.addSplashInfo(QString::number(app.translationNames.size())
-                            + QStringLiteral(" translations loaded - ")
-                            + app.translationNames.join(QStringLiteral(" \u25CF "))
-                            + QStringLiteral(" - for more info see Help - Database info"));
+        hooks.addSplashInfo(QString::number(app.translationNames.size()) +
+                            QStringLiteral(" translations loaded - ") +
+                            app.translationNames.join(QStringLiteral(" \u25CF ")) +
+                            QStringLiteral(" - for more info see Help - Database info"));
         app.Settings->ReadRangesAndFonts(m_main);
         hooks.initTranslationsView(app);
         step(QStringLiteral("Init Translations"));
@@ -388,8 +388,8 @@ private:
     void writeOrReport(bool ok)
     {
         if (!ok)
-            app.messages().error(QStringLiteral("Write Error ")
-                                 + app.store().filePath(app.access().mainKey()));
+            app.messages().error(QStringLiteral("Write Error ") +
+                                 app.store().filePath(app.access().mainKey()));
     }
 
     AppContext &app;

@@ -35,15 +35,17 @@ bool parseArgs(const QStringList &args, ConsistencyOptions &o, MessageSink &mess
             o.row = args[++i];
         } else if (a == QLatin1String("--key") && i + 1 < args.size()) {
             if (!parseConsistencyKey(args[++i], o.key)) {
-                messages.error(QStringLiteral("consistency: --key takes lemma+parsing, lemma or strong"));
+                messages.error(
+                    QStringLiteral("consistency: --key takes lemma+parsing, lemma or strong"));
                 return false;
             }
         } else if (a == QLatin1String("--range") && i + 2 < args.size()) {
             o.first = args[++i];
             o.last = args[++i];
-        } else if (a == QLatin1String("--format") && i + 1 < args.size()
-                   && QStringList{QStringLiteral("text"), QStringLiteral("csv"), QStringLiteral("html")}
-                          .contains(args[i + 1])) {
+        } else if (a == QLatin1String("--format") && i + 1 < args.size() &&
+                   QStringList{QStringLiteral("text"), QStringLiteral("csv"),
+                               QStringLiteral("html")}
+                       .contains(args[i + 1])) {
             o.format = args[++i];
         } else {
             messages.error(QStringLiteral("consistency: unknown or incomplete argument ") + a);
@@ -97,8 +99,8 @@ int runConsistencyCommand(ToolInvocation &inv)
         const TMoveVerses after = il.MoveVerses(last, 1, true);
         request.end = after.position > last ? after.position - 1 : il.Gs.lastPosition();
         if (request.end < request.start) {
-            inv.messages.error(QStringLiteral("The range ends before it starts: ") + o.first
-                               + QStringLiteral(" - ") + o.last);
+            inv.messages.error(QStringLiteral("The range ends before it starts: ") + o.first +
+                               QStringLiteral(" - ") + o.last);
             return 1;
         }
     }

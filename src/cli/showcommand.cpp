@@ -1,11 +1,11 @@
+#include "app/startup.h"
+#include "app/translationslots.h"
 #include "cli/toolcommand.h"
 #include "cli/toolcommands.h"
 #include "cli/tooldatabase.h"
-#include "app/startup.h"
-#include "app/translationslots.h"
+#include "core/messages.h"
 #include "display/wtext.h"
 #include "notes/trnnote.h"
-#include "core/messages.h"
 #include "textdb/gndstream.h"
 #include "textdb/intlin.h"
 #include "textdb/markup.h"
@@ -99,14 +99,16 @@ bool writeTranslations(const QString &programDir, const TPassageRef &first, cons
         whole = whole && slots.isOpen(slot) && slots.TrnCalcpos(slot).recordCount() > 0;
     for (int slot = 1; slot <= slots.count(); ++slot) {
         TtrnNote reader;
-        reader.setTranslation(slot, slots.names()[slot - 1], &slots.TrnWordGP(slot), &slots.TrnCalcpos(slot));
+        reader.setTranslation(slot, slots.names()[slot - 1], &slots.TrnWordGP(slot),
+                              &slots.TrnCalcpos(slot));
         reader.startAtPassage(first);
         QStringList texts;
         TCellVsItem item;
         TCalcpos &books = slots.TrnCalcpos(slot);
         // a range stops at its last verse, or where the translation leaves the book
         for (int guard = 0; guard < 10000 && reader.readNext(item); ++guard) {
-            if (displayBookCode(item.passage.Bks) != displayBookCode(first.Bks) || books.Later(item.passage, last))
+            if (displayBookCode(item.passage.Bks) != displayBookCode(first.Bks) ||
+                books.Later(item.passage, last))
                 break;
             texts.append(QString::fromLatin1(Twtext::ExportTags(item.content)));
             if (item.passage.Chapter == last.Chapter && item.verse == last.Verse)
@@ -134,8 +136,8 @@ int runShowCommand(ToolInvocation &inv)
     if (start < 0 || lastVerse < 0)
         return 1;
     if (lastVerse < start) {
-        inv.messages.error(QStringLiteral("The range ends before it starts: ") + o.first
-                           + QStringLiteral(" - ") + o.last);
+        inv.messages.error(QStringLiteral("The range ends before it starts: ") + o.first +
+                           QStringLiteral(" - ") + o.last);
         return 1;
     }
     // The range ends just before the marker of the verse after the last one.
@@ -145,7 +147,8 @@ int runShowCommand(ToolInvocation &inv)
                            : il.Gs.lastPosition();
 
     ScriptOptions script;
-    script.hebrewMainText = il.Wl.slot(0).lng.compare(QLatin1String("hebrew"), Qt::CaseInsensitive) == 0;
+    script.hebrewMainText =
+        il.Wl.slot(0).lng.compare(QLatin1String("hebrew"), Qt::CaseInsensitive) == 0;
     const bool headed = o.first != o.last;
     const int parsingSlot = o.parse ? il.Special.P_WHM : 0;
     if (o.parse && parsingSlot <= 0)

@@ -14,7 +14,7 @@ class MessageSink;
 struct ToolInvocation
 {
     QStringList args;
-    QString programDir;  // empty: the program directory as the program finds it
+    QString programDir; // empty: the program directory as the program finds it
     QTextStream &out;
     MessageSink &messages;
 };

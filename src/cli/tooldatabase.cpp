@@ -27,7 +27,8 @@ void ToolDatabase::openProgramDir(const QString &programDir, const QString &exec
     m_texts.clear();
     const QDir inter(dirs.interlinearDir);
     for (const QString &name : inter.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-        if (QFileInfo::exists(inter.filePath(name + QLatin1Char('/') + name + QStringLiteral(".WL0"))))
+        if (QFileInfo::exists(
+                inter.filePath(name + QLatin1Char('/') + name + QStringLiteral(".WL0"))))
             m_texts << name;
 }
 
@@ -74,7 +75,8 @@ void ToolDatabase::useAllWordLists(const QString &textName)
 bool ToolDatabase::loadText(const QString &textName)
 {
     if (m_texts.isEmpty()) {
-        m_messages.error(QStringLiteral("No original text available in ") + m_app->dirs().interlinearDir);
+        m_messages.error(QStringLiteral("No original text available in ") +
+                         m_app->dirs().interlinearDir);
         return false;
     }
     QString presetText;
@@ -83,8 +85,8 @@ bool ToolDatabase::loadText(const QString &textName)
     if (name.isEmpty())
         name = havePreset && m_texts.contains(presetText) ? presetText : m_texts.first();
     if (!m_texts.contains(name)) {
-        m_messages.error(QStringLiteral("No original text named ") + name + QStringLiteral(" in ")
-                         + m_app->dirs().interlinearDir);
+        m_messages.error(QStringLiteral("No original text named ") + name + QStringLiteral(" in ") +
+                         m_app->dirs().interlinearDir);
         return false;
     }
     if (!havePreset || presetText != name)

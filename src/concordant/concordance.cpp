@@ -266,7 +266,8 @@ bool ConcordantData::Collect(const TSrchList &list)
                     for (int c = 0; c < n && ok; ++c) {
                         const int row = m_columns[std::size_t(c + 1)];
                         if (row > 0 && list.RowFlags[std::size_t(row)]) {
-                            const quint8 a = alt[std::size_t(c)] == kNonEntry ? 0 : alt[std::size_t(c)];
+                            const quint8 a =
+                                alt[std::size_t(c)] == kNonEntry ? 0 : alt[std::size_t(c)];
                             ok = a == item.AltOrdinal[std::size_t(row)];
                         }
                     }
@@ -334,8 +335,8 @@ qint32 ConcordantData::FillGrid()
         r.item = i;
         bool current = CurrentWord.set && item.EntryId == CurrentWord.code;
         for (int c = 0; c < rows.size() && current; ++c)
-            if (rows[c] > 0
-                && item.Alt[std::size_t(c)] != CurrentWord.selectors[std::size_t(rows[c])])
+            if (rows[c] > 0 &&
+                item.Alt[std::size_t(c)] != CurrentWord.selectors[std::size_t(rows[c])])
                 current = false;
         Twlinf inf;
         inf.row = rows.isEmpty() ? 0 : rows.first();
@@ -436,7 +437,8 @@ int ConcordantData::CountDiffering(int a, int b) const
 {
     int n = 0;
     for (const TCVRow &r : m_display)
-        if (!r.isSeparator() && !equalFolded(stripTags(r.full.value(a)), stripTags(r.full.value(b))))
+        if (!r.isSeparator() &&
+            !equalFolded(stripTags(r.full.value(a)), stripTags(r.full.value(b))))
             ++n;
     return n;
 }
@@ -466,11 +468,11 @@ QString ConcordantData::htmlTable() const
         html += QStringLiteral("<tr>");
         for (int c = 0; c <= rows.size(); ++c) {
             const QByteArray text = stripTags(r.cells.value(c).text);
-            const QString wide = c == 0 ? QString::fromLatin1(text).trimmed()
-                                        : wideText(rows[c - 1], text);
-            html += QStringLiteral("<td>") + (wide.isEmpty() ? QStringLiteral("&nbsp;")
-                                                             : wide.toHtmlEscaped())
-                    + QStringLiteral("</td>");
+            const QString wide =
+                c == 0 ? QString::fromLatin1(text).trimmed() : wideText(rows[c - 1], text);
+            html += QStringLiteral("<td>") +
+                    (wide.isEmpty() ? QStringLiteral("&nbsp;") : wide.toHtmlEscaped()) +
+                    QStringLiteral("</td>");
         }
         html += QStringLiteral("</tr>\n");
     }
@@ -481,8 +483,8 @@ QString ConcordantData::htmlTable() const
 bool ConcordantData::ExportHtml(const QString &path, QString *error) const
 {
     const QString doc = QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
-                                       "<title>Concordant view</title>\n</head>\n<body>\n")
-                        + htmlTable() + QStringLiteral("</body>\n</html>\n");
+                                       "<title>Concordant view</title>\n</head>\n<body>\n") +
+                        htmlTable() + QStringLiteral("</body>\n</html>\n");
     return writeFileAtomically(path, doc.toUtf8(), error);
 }
 
@@ -526,8 +528,8 @@ std::optional<QString> stepStrongNumber(const QString &text, int delta, bool old
     return QString(oldTestament ? u'H' : u'G') + QString::number(stepped);
 }
 
-int autoColumnWidth(const QList<TCVRow> &rows, int column, bool hasHeader, bool shrink,
-                    double zoom, const std::function<int(const TCVCell &)> &measure)
+int autoColumnWidth(const QList<TCVRow> &rows, int column, bool hasHeader, bool shrink, double zoom,
+                    const std::function<int(const TCVCell &)> &measure)
 {
     double maximum = column == 0 ? 0 : (hasHeader ? 40 : 15) * zoom;
     const double cap = 250 * zoom;

@@ -19,7 +19,7 @@ class TintLin;
 class TSrchList;
 struct ConcordantOptions;
 
-constexpr int kCVSlots = 21;       // slot 0 the count column, slots 1..20 one row each
+constexpr int kCVSlots = 21; // slot 0 the count column, slots 1..20 one row each
 constexpr int kCVDataSlots = 20;
 constexpr qint32 kCVItemStep = 1000;
 
@@ -27,17 +27,17 @@ constexpr qint32 kCVItemStep = 1000;
 struct TCVItem
 {
     qint32 EntryId = 0;
-    std::array<quint8, kCVDataSlots> Alt{};    // per data column
-    std::array<qint32, kCVDataSlots> Count{};  // per data column, all raised together
+    std::array<quint8, kCVDataSlots> Alt{};   // per data column
+    std::array<qint32, kCVDataSlots> Count{}; // per data column, all raised together
     qint32 FirstPos = 0;
 };
 
 // What every grid cell carries besides its text.
 struct Twlinf
 {
-    qint32 row = 0;       // the column's row; the count column gives the first column's row
+    qint32 row = 0; // the column's row; the count column gives the first column's row
     qint32 EntryId = 0;
-    qint32 alt = 0;       // 255: the occurrence has no entry in that sublinear
+    qint32 alt = 0; // 255: the occurrence has no entry in that sublinear
     qint32 count = 0;
     quint8 current = 0;   // current-word mark
     qint32 firstPos = 0;  // count column only
@@ -105,9 +105,9 @@ public:
     // --- Options ---
     bool AllRenderings = true;
     bool AutoBlanking = false;
-    bool OnlyNonEdited = false;   // "Show only non edited fields"
+    bool OnlyNonEdited = false; // "Show only non edited fields"
     qint32 RangeStart = 0;
-    qint32 RangeEnd = -1;         // below RangeStart: the whole text
+    qint32 RangeEnd = -1; // below RangeStart: the whole text
     CVCurrentWord CurrentWord;
     // The main text's display form (transliteration, final letters); none keeps the stored form.
     std::function<QByteArray(const QByteArray &)> MainTextForm;
@@ -182,7 +182,7 @@ private:
 std::optional<QString> stepStrongNumber(const QString &text, int delta, bool oldTestament);
 
 // Auto column width: `measure` gives a cell's rendered width. `zoom` is the factor.
-int autoColumnWidth(const QList<TCVRow> &rows, int column, bool hasHeader, bool shrink,
-                    double zoom, const std::function<int(const TCVCell &)> &measure);
+int autoColumnWidth(const QList<TCVRow> &rows, int column, bool hasHeader, bool shrink, double zoom,
+                    const std::function<int(const TCVCell &)> &measure);
 
 } // namespace zep

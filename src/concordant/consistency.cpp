@@ -69,8 +69,10 @@ private:
 
 QString csvField(QString s)
 {
-    if (s.contains(QLatin1Char('"')) || s.contains(QLatin1Char(',')) || s.contains(QLatin1Char('\n')))
-        s = QLatin1Char('"') + s.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    if (s.contains(QLatin1Char('"')) || s.contains(QLatin1Char(',')) ||
+        s.contains(QLatin1Char('\n')))
+        s = QLatin1Char('"') + s.replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+            QLatin1Char('"');
     return s;
 }
 
@@ -129,8 +131,9 @@ int consistencyRowNamed(const TintLin &il, const QString &name)
         QString base = sub.fileName;
         if (base.endsWith(QLatin1String(".wl"), Qt::CaseInsensitive))
             base.chop(3);
-        if (n.compare(base, Qt::CaseInsensitive) == 0 || n.compare(sub.id, Qt::CaseInsensitive) == 0
-            || n.compare(sub.caption(), Qt::CaseInsensitive) == 0)
+        if (n.compare(base, Qt::CaseInsensitive) == 0 ||
+            n.compare(sub.id, Qt::CaseInsensitive) == 0 ||
+            n.compare(sub.caption(), Qt::CaseInsensitive) == 0)
             return s;
     }
     return -1;
@@ -191,8 +194,8 @@ QList<ConsistencyGroup> buildConsistencyReport(const TintLin &il, const Consiste
 
     TGndStream walk(il.Gs, il.Switches);
     walk.Start = qMax<qint32>(0, request.start);
-    walk.End = request.end >= walk.Start ? qMin(request.end, il.Gs.lastPosition())
-                                          : il.Gs.lastPosition();
+    walk.End =
+        request.end >= walk.Start ? qMin(request.end, il.Gs.lastPosition()) : il.Gs.lastPosition();
     walk.Prepare();
     while (walk.Next()) {
         const qint32 place = walk.WordPos;
@@ -291,11 +294,12 @@ QString consistencyCsv(const QList<ConsistencyGroup> &groups,
     QString out = QStringLiteral("key,renderings,share of largest,rendering,count,places\n");
     for (const ConsistencyGroup &g : groups) {
         for (const ConsistencyRendering &r : g.renderings) {
-            out += csvField(g.key) + QLatin1Char(',') + QString::number(g.renderings.size())
-                   + QLatin1Char(',') + QString::number(g.largestShare(), 'f', 3) + QLatin1Char(',')
-                   + csvField(r.text) + QLatin1Char(',') + QString::number(r.count)
-                   + QLatin1Char(',') + csvField(passagesOf(r.places, passageOf).join(QLatin1String("; ")))
-                   + QLatin1Char('\n');
+            out += csvField(g.key) + QLatin1Char(',') + QString::number(g.renderings.size()) +
+                   QLatin1Char(',') + QString::number(g.largestShare(), 'f', 3) + QLatin1Char(',') +
+                   csvField(r.text) + QLatin1Char(',') + QString::number(r.count) +
+                   QLatin1Char(',') +
+                   csvField(passagesOf(r.places, passageOf).join(QLatin1String("; "))) +
+                   QLatin1Char('\n');
         }
     }
     return out;
@@ -304,12 +308,12 @@ QString consistencyCsv(const QList<ConsistencyGroup> &groups,
 QString consistencyHtml(const QList<ConsistencyGroup> &groups, const QString &title,
                         const std::function<QString(qint32)> &passageOf)
 {
-    QString out = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>")
-                  + title.toHtmlEscaped() + QStringLiteral("</title></head><body>\n<h1>")
-                  + title.toHtmlEscaped()
-                  + QStringLiteral("</h1>\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n"
-                                   "<tr><th>Key</th><th>Renderings</th><th>Share of largest</th>"
-                                   "<th>Rendering</th><th>Count</th><th>Places</th></tr>\n");
+    QString out = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>") +
+                  title.toHtmlEscaped() + QStringLiteral("</title></head><body>\n<h1>") +
+                  title.toHtmlEscaped() +
+                  QStringLiteral("</h1>\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n"
+                                 "<tr><th>Key</th><th>Renderings</th><th>Share of largest</th>"
+                                 "<th>Rendering</th><th>Count</th><th>Places</th></tr>\n");
     for (const ConsistencyGroup &g : groups) {
         bool first = true;
         for (const ConsistencyRendering &r : g.renderings) {
@@ -322,9 +326,10 @@ QString consistencyHtml(const QList<ConsistencyGroup> &groups, const QString &ti
                                 QString::number(100.0 * g.largestShare(), 'f', 1));
                 first = false;
             }
-            out += QStringLiteral("<td>%1</td><td>%2</td><td>%3</td></tr>\n")
-                       .arg(r.text.toHtmlEscaped(), QString::number(r.count),
-                            passagesOf(r.places, passageOf).join(QLatin1String("; ")).toHtmlEscaped());
+            out +=
+                QStringLiteral("<td>%1</td><td>%2</td><td>%3</td></tr>\n")
+                    .arg(r.text.toHtmlEscaped(), QString::number(r.count),
+                         passagesOf(r.places, passageOf).join(QLatin1String("; ")).toHtmlEscaped());
         }
     }
     out += QStringLiteral("</table>\n</body></html>\n");

@@ -25,27 +25,27 @@ QString consistencyKeyName(ConsistencyKey key);
 
 struct ConsistencyRendering
 {
-    QByteArray stored;      // the row's stored text
-    QString text;           // as the screen shows it
+    QByteArray stored; // the row's stored text
+    QString text;      // as the screen shows it
     qint32 count = 0;
-    QList<qint32> places;   // word positions, in text order
+    QList<qint32> places; // word positions, in text order
 };
 
 // One key with more than one rendering.
 struct ConsistencyGroup
 {
-    QString key;                              // the key's texts as shown, joined by " "
-    QList<ConsistencyRendering> renderings;   // most frequent first
-    qint32 total = 0;                         // places of the key
+    QString key;                            // the key's texts as shown, joined by " "
+    QList<ConsistencyRendering> renderings; // most frequent first
+    qint32 total = 0;                       // places of the key
     double largestShare() const { return total ? double(renderings.first().count) / total : 0; }
-    QList<qint32> places() const;             // every place of the group, in text order
+    QList<qint32> places() const; // every place of the group, in text order
 };
 
 struct ConsistencyRequest
 {
-    int row = 0;            // the sublinear whose renderings are compared
+    int row = 0; // the sublinear whose renderings are compared
     ConsistencyKey key = ConsistencyKey::LemmaParsing;
-    qint32 start = 0;       // word positions; end below start: the whole text
+    qint32 start = 0; // word positions; end below start: the whole text
     qint32 end = -1;
 };
 

@@ -8,14 +8,14 @@ namespace zep {
 
 bool isFindOperation(CVOperation op)
 {
-    return op == CVOperation::PreviewFind || op == CVOperation::PreviewReplace
-           || op == CVOperation::FindReplace;
+    return op == CVOperation::PreviewFind || op == CVOperation::PreviewReplace ||
+           op == CVOperation::FindReplace;
 }
 
 bool refillsView(CVOperation op)
 {
-    return op == CVOperation::FindReplace || op == CVOperation::InsertBefore
-           || op == CVOperation::InsertAfter;
+    return op == CVOperation::FindReplace || op == CVOperation::InsertBefore ||
+           op == CVOperation::InsertAfter;
 }
 
 QByteArray CVFinder::compared(const QByteArray &text) const
@@ -46,8 +46,8 @@ CVMatch CVFinder::match(const QByteArray &text, const QByteArray &replace, bool 
         return out;
     m_str.Slot = m_slot;
     m_str.LogicMode = 2;
-    qsizetype from = 0; // start of the text still to search
-    qsizetype done = 0; // copied up to here
+    qsizetype from = 0;                         // start of the text still to search
+    qsizetype done = 0;                         // copied up to here
     const QByteArray searched = compared(text); // byte for byte the text's positions
     while (from < text.size()) {
         const QByteArrayView rest = QByteArrayView(searched).sliced(from);

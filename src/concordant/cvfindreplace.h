@@ -49,8 +49,7 @@ public:
     // Compiles `find` for the sublinear's slot as a phrase; false when it is empty or refused.
     bool compile(int slot, const QByteArray &find, bool caseSens);
     // Every match of `text`; `preview` marks the matched text, otherwise the replacement.
-    CVMatch match(const QByteArray &text, const QByteArray &replace, bool wholeWord,
-                  bool preview);
+    CVMatch match(const QByteArray &text, const QByteArray &replace, bool wholeWord, bool preview);
 
 private:
     QByteArray compared(const QByteArray &text) const;
@@ -66,11 +65,11 @@ private:
 struct CVEditRequest
 {
     qint32 EntryId = 0;
-    QList<int> rows;         // the data columns' rows (0, the main text, is not compared)
-    QList<quint8> ordinals;  // per row
+    QList<int> rows;        // the data columns' rows (0, the main text, is not compared)
+    QList<quint8> ordinals; // per row
     int sublinear = 0;
     QByteArray text;
-    int markMode = 0;        // 0 text, 1 white (non-entries get 0), 2 gray (all become non-entries)
+    int markMode = 0; // 0 text, 1 white (non-entries get 0), 2 gray (all become non-entries)
 };
 
 // The places of the whole text the request applies to.

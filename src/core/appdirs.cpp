@@ -34,8 +34,8 @@ AppDirs AppDirs::resolve(const QString &executableDir, const QString &overrideDi
 {
     if (!overrideDir.isEmpty())
         return fromProgramDir(QDir::cleanPath(QDir(overrideDir).absolutePath()));
-    if (!executableDir.isEmpty()
-        && QFileInfo(QDir(executableDir).filePath(QStringLiteral("interlinear"))).isDir())
+    if (!executableDir.isEmpty() &&
+        QFileInfo(QDir(executableDir).filePath(QStringLiteral("interlinear"))).isDir())
         return fromProgramDir(QDir::cleanPath(QDir(executableDir).absolutePath()));
     return fromProgramDir(userDataProgramDir());
 }

@@ -63,7 +63,9 @@ bool writeTemporaryBeside(const QString &path, const QByteArray &data, QString &
                           QString *error)
 {
     const QFileInfo target(path);
-    struct stat st{};
+    struct stat st
+    {
+    };
     const bool targetExists = ::stat(QFile::encodeName(path).constData(), &st) == 0;
     for (int attempt = 0; attempt < 16; ++attempt) {
         const QString name = QLatin1Char('.') + target.fileName() + kTempMark +

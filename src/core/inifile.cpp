@@ -35,12 +35,23 @@ QString quote(const QString &v)
     QString out = QStringLiteral("\"");
     for (QChar c : v) {
         switch (c.unicode()) {
-        case '\\': out += QStringLiteral("\\\\"); break;
-        case '"': out += QStringLiteral("\\\""); break;
-        case '\n': out += QStringLiteral("\\n"); break;
-        case '\r': out += QStringLiteral("\\r"); break;
-        case 0: out += QStringLiteral("\\0"); break;
-        default: out += c;
+        case '\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case '"':
+            out += QStringLiteral("\\\"");
+            break;
+        case '\n':
+            out += QStringLiteral("\\n");
+            break;
+        case '\r':
+            out += QStringLiteral("\\r");
+            break;
+        case 0:
+            out += QStringLiteral("\\0");
+            break;
+        default:
+            out += c;
         }
     }
     out += QLatin1Char('"');
@@ -58,10 +69,17 @@ QString unquote(const QString &v)
         if (c == QLatin1Char('\\') && i + 1 < end) {
             const QChar n = v.at(++i);
             switch (n.unicode()) {
-            case 'n': c = QLatin1Char('\n'); break;
-            case 'r': c = QLatin1Char('\r'); break;
-            case '0': c = QChar(0); break;
-            default: c = n;
+            case 'n':
+                c = QLatin1Char('\n');
+                break;
+            case 'r':
+                c = QLatin1Char('\r');
+                break;
+            case '0':
+                c = QChar(0);
+                break;
+            default:
+                c = n;
             }
         }
         out += c;
@@ -127,8 +145,8 @@ void IniFile::parse(const QByteArray &bytes)
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         const QString trimmed = line.trimmed();
-        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';'))
-            || trimmed.startsWith(QLatin1Char('#')))
+        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')) ||
+            trimmed.startsWith(QLatin1Char('#')))
             continue;
         if (trimmed.startsWith(QLatin1Char('['))) {
             const qsizetype close = trimmed.indexOf(QLatin1Char(']'));

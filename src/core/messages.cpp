@@ -9,10 +9,14 @@ namespace {
 const char *kindName(MessageKind kind)
 {
     switch (kind) {
-    case MessageKind::Information: return "information";
-    case MessageKind::Warning: return "warning";
-    case MessageKind::Error: return "error";
-    case MessageKind::Confirmation: return "question";
+    case MessageKind::Information:
+        return "information";
+    case MessageKind::Warning:
+        return "warning";
+    case MessageKind::Error:
+        return "error";
+    case MessageKind::Confirmation:
+        return "question";
     }
     return "";
 }
@@ -22,13 +26,17 @@ MessageAnswer ConsoleMessageSink::show(MessageKind kind, const QString &title, c
                                        MessageButtons buttons)
 {
     // A title that only repeats the kind ("Error") adds nothing on a terminal.
-    const bool plain = title.isEmpty() || title.compare(QLatin1String(kindName(kind)), Qt::CaseInsensitive) == 0;
+    const bool plain =
+        title.isEmpty() || title.compare(QLatin1String(kindName(kind)), Qt::CaseInsensitive) == 0;
     const QString head = plain ? QString() : title + QStringLiteral(": ");
     std::fprintf(stderr, "%s: %s%s\n", kindName(kind), qPrintable(head), qPrintable(text));
     switch (buttons) {
-    case MessageButtons::Ok: return MessageAnswer::Ok;
-    case MessageButtons::OkCancel: return MessageAnswer::Cancel;
-    case MessageButtons::YesNo: return MessageAnswer::No;
+    case MessageButtons::Ok:
+        return MessageAnswer::Ok;
+    case MessageButtons::OkCancel:
+        return MessageAnswer::Cancel;
+    case MessageButtons::YesNo:
+        return MessageAnswer::No;
     }
     return MessageAnswer::Ok;
 }

@@ -58,7 +58,6 @@ QString verseBody(const QString &raw)
     return m.hasMatch() ? raw.left(m.capturedStart()) : raw;
 }
 
-
 bool swordAvailable()
 {
     return true;
@@ -153,6 +152,5 @@ bool readSwordModule(const QString &module, SwordModuleText &out, QString *error
     }
     return true;
 }
-
 
 } // namespace zep

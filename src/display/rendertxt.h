@@ -51,8 +51,9 @@ struct RenderFontSource
 // superscript, colours, bands, bars and a monospaced font. Right-to-left rows are shaped with
 // QTextLayout (one shaping per run, reused for measuring, hit testing and drawing); other
 // rows use plain text output. All fonts of a table are made in BuildFonts (each measured on
-// its first use), so drawing never creates a font. Shaped runs are kept between paints (keyed by text, font and direction) and
-// drawn as glyph runs on raster surfaces, so a repaint of the same texts shapes nothing.
+// its first use), so drawing never creates a font. Shaped runs are kept between paints (keyed by
+// text, font and direction) and drawn as glyph runs on raster surfaces, so a repaint of the same
+// texts shapes nothing.
 class TRenderTxt
 {
 public:

@@ -28,8 +28,7 @@ const QString kSuffix = QStringLiteral(".t");
 class CollectingSink : public MessageSink
 {
 public:
-    MessageAnswer show(MessageKind, const QString &, const QString &text,
-                       MessageButtons) override
+    MessageAnswer show(MessageKind, const QString &, const QString &text, MessageButtons) override
     {
         lines.append(text);
         return MessageAnswer::No;
@@ -93,10 +92,8 @@ TFrmSwordModules::TFrmSwordModules(MessageSink &messages, QString programDir, QW
     connect(m_add, &QPushButton::clicked, this, &TFrmSwordModules::addSelectedModule);
     connect(m_remove, &QPushButton::clicked, this, &TFrmSwordModules::removeSelectedTranslation);
     connect(m_close, &QPushButton::clicked, this, &TFrmSwordModules::reject);
-    connect(m_modules, &QTreeWidget::itemSelectionChanged, this,
-            &TFrmSwordModules::updateButtons);
-    connect(m_modules, &QTreeWidget::itemDoubleClicked, this,
-            &TFrmSwordModules::addSelectedModule);
+    connect(m_modules, &QTreeWidget::itemSelectionChanged, this, &TFrmSwordModules::updateButtons);
+    connect(m_modules, &QTreeWidget::itemDoubleClicked, this, &TFrmSwordModules::addSelectedModule);
     connect(m_translations, &QListWidget::itemSelectionChanged, this,
             &TFrmSwordModules::updateButtons);
     refresh();
@@ -137,9 +134,9 @@ void TFrmSwordModules::refresh()
 QStringList TFrmSwordModules::translations() const
 {
     QStringList out;
-    const QStringList dirs =
-        QDir(m_programDir).entryList({QStringLiteral("*") + kSuffix},
-                                     QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList dirs = QDir(m_programDir)
+                                 .entryList({QStringLiteral("*") + kSuffix},
+                                            QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &d : dirs)
         out.append(d.chopped(kSuffix.size()));
     return out;
@@ -205,8 +202,8 @@ void TFrmSwordModules::finishAdd(const QString &module, bool ok, const QStringLi
     } else if (ok) {
         m_status->setText(QStringLiteral("%1 was added as a translation.").arg(module));
     } else {
-        m_status->setText(QStringLiteral("%1 could not be added: %2")
-                              .arg(module, lines.join(QLatin1Char(' '))));
+        m_status->setText(
+            QStringLiteral("%1 could not be added: %2").arg(module, lines.join(QLatin1Char(' '))));
     }
     refresh();
     if (ok)
@@ -223,8 +220,10 @@ void TFrmSwordModules::removeSelectedTranslation()
     const QString path = dir.filePath(name + kSuffix);
     const QFileInfo info(path);
     if (!isPlainTranslationName(name) || !info.isDir() ||
-        QFileInfo(info.absolutePath()).canonicalFilePath() != QFileInfo(dir.absolutePath()).canonicalFilePath()) {
-        m_messages.error(QStringLiteral("%1 is not a translation of the program directory.").arg(name));
+        QFileInfo(info.absolutePath()).canonicalFilePath() !=
+            QFileInfo(dir.absolutePath()).canonicalFilePath()) {
+        m_messages.error(
+            QStringLiteral("%1 is not a translation of the program directory.").arg(name));
         return;
     }
     if (!m_messages.confirm(

@@ -396,12 +396,14 @@ void TFrmZEPMain::buildMenus()
 
     QMenu *variants = view->addMenu(QStringLiteral("Show Variants"));
     auto *varGroup = new QActionGroup(this);
-    act_VariantsHorizontal = makeAction("act_VariantsHorizontal", QStringLiteral("Horizontal"), variants, true);
+    act_VariantsHorizontal =
+        makeAction("act_VariantsHorizontal", QStringLiteral("Horizontal"), variants, true);
     act_VariantsVertical1 =
         makeAction("act_VariantsVertical1", QStringLiteral("Vertical mode 1"), variants, true);
     act_VariantsVertical2 =
         makeAction("act_VariantsVertical2", QStringLiteral("Vertical mode 2"), variants, true);
-    const std::array<QAction *, 3> varItems{act_VariantsHorizontal, act_VariantsVertical1, act_VariantsVertical2};
+    const std::array<QAction *, 3> varItems{act_VariantsHorizontal, act_VariantsVertical1,
+                                            act_VariantsVertical2};
     for (int m = 0; m < 3; ++m) {
         varGroup->addAction(varItems[size_t(m)]);
         connect(varItems[size_t(m)], &QAction::triggered, this, [this, m] { setShowVarMode(m); });
@@ -735,7 +737,8 @@ void TFrmZEPMain::initMenus()
         t.action->setChecked(o.*t.member);
     act_BlankIfSameUp->setChecked(o.BlankIfSameUp);
     act_BlankIfSameDn->setChecked(o.BlankIfSameDn);
-    const std::array<QAction *, 3> varItems{act_VariantsHorizontal, act_VariantsVertical1, act_VariantsVertical2};
+    const std::array<QAction *, 3> varItems{act_VariantsHorizontal, act_VariantsVertical1,
+                                            act_VariantsVertical2};
     varItems[size_t(qBound(0, o.ShowVarMode, 2))]->setChecked(true);
     Act_ModernGreekFont->setChecked(o.ModernGreek);
     Act_UncialKoineFont->setChecked(!o.ModernGreek && !o.translit);

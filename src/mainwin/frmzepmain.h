@@ -481,7 +481,7 @@ public:
     QAction *act_STagYellowBG = nullptr;
     QAction *act_ShowAllCellView = nullptr;
     QActionGroup *SpTBXThemeGroupItem2 = nullptr;
-    QAction *act_SaveLayout = nullptr; // save layout
+    QAction *act_SaveLayout = nullptr;  // save layout
     QAction *act_ResetLayout = nullptr; // reset layout
     QAction *act_TrnSearch = nullptr;
     QAction *act_IntSearch = nullptr;
@@ -494,11 +494,11 @@ public:
     QAction *act_ShowMemo = nullptr;
     QAction *act_Memo = nullptr; // memo
     QAction *act_Print = nullptr;
-    QAction *act_LogView = nullptr; // log view
-    QAction *act_SettingsTexts = nullptr; // settings: interlinear texts
-    QAction *act_SettingsNotes = nullptr; // settings: comments / notes
-    QAction *act_SettingsFonts = nullptr; // settings: fonts
-    QAction *act_SettingsColours = nullptr;  // settings: colours
+    QAction *act_LogView = nullptr;         // log view
+    QAction *act_SettingsTexts = nullptr;   // settings: interlinear texts
+    QAction *act_SettingsNotes = nullptr;   // settings: comments / notes
+    QAction *act_SettingsFonts = nullptr;   // settings: fonts
+    QAction *act_SettingsColours = nullptr; // settings: colours
     QAction *act_ExportTrnNote = nullptr;
     QAction *Act_ExportIntWlOrText = nullptr;
     QAction *act_Import = nullptr;

@@ -26,8 +26,10 @@ void TFrmZEPMain::buildFormCommands(QMenu *file, QMenu *exportMenu, QMenu *view)
 {
     if (m_app.Settings && m_app.IntLin) {
         QAction *first = file->actions().value(0);
-        act_SettingsTexts = makeAction("act_SettingsTexts", QStringLiteral("Interlinear texts..."), nullptr);
-        act_SettingsNotes = makeAction("act_SettingsNotes", QStringLiteral("Comments / Notes..."), nullptr);
+        act_SettingsTexts =
+            makeAction("act_SettingsTexts", QStringLiteral("Interlinear texts..."), nullptr);
+        act_SettingsNotes =
+            makeAction("act_SettingsNotes", QStringLiteral("Comments / Notes..."), nullptr);
         file->insertAction(first, act_SettingsTexts);
         file->insertAction(first, act_SettingsNotes);
         file->insertSeparator(first);
@@ -113,7 +115,8 @@ void TFrmZEPMain::makeBackupForm()
 {
     if (m_backup)
         return;
-    m_backup = new TfrmBackup(*m_app.IntLin, *m_app.Settings, m_app.store(), m_app.messages(), this);
+    m_backup =
+        new TfrmBackup(*m_app.IntLin, *m_app.Settings, m_app.store(), m_app.messages(), this);
     m_owned << m_backup;
     m_backup->setWindowFlag(Qt::Tool);
 }
@@ -131,8 +134,10 @@ void TFrmZEPMain::showBackup()
                 m_backup->frameGeometry().size());
     if (const QScreen *sc = screen()) {
         const QRect area = sc->availableGeometry();
-        place.moveLeft(qBound(area.left(), place.left(), qMax(area.left(), area.right() - place.width() + 1)));
-        place.moveTop(qBound(area.top(), place.top(), qMax(area.top(), area.bottom() - place.height() + 1)));
+        place.moveLeft(
+            qBound(area.left(), place.left(), qMax(area.left(), area.right() - place.width() + 1)));
+        place.moveTop(
+            qBound(area.top(), place.top(), qMax(area.top(), area.bottom() - place.height() + 1)));
     }
     m_backup->move(place.topLeft());
     m_backup->raise();

@@ -124,10 +124,10 @@ void TFrmZEPMain::buildLayoutCommands(QMenu *view)
     m_layoutButtons[3]->setToolTip(QStringLiteral("\"Search Results\" layout"));
     m_layoutButtons[4]->setToolTip(QStringLiteral("\"Interlinear\" layout"));
     menu->addSeparator();
-    act_SaveLayout = makeAction("act_SaveLayout",
-                           QStringLiteral("Save layout changes under selected layout  [S]"), menu);
-    act_ResetLayout =
-        makeAction("act_ResetLayout", QStringLiteral("Reset selected layout to default  [R]"), menu);
+    act_SaveLayout = makeAction(
+        "act_SaveLayout", QStringLiteral("Save layout changes under selected layout  [S]"), menu);
+    act_ResetLayout = makeAction("act_ResetLayout",
+                                 QStringLiteral("Reset selected layout to default  [R]"), menu);
     act_SaveLayout->setIconText(QStringLiteral("S"));
     act_SaveLayout->setToolTip(QStringLiteral("Save layout changes under selected layout"));
     act_ResetLayout->setIconText(QStringLiteral("R"));

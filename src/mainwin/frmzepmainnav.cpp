@@ -12,9 +12,9 @@
 #include "textdb/shared.h"
 #include "textdb/wordgp.h"
 
-#include "navigation/ui/frmselpas.h"
 #include "navigation/passagehistory.h"
 #include "navigation/testamentbooks.h"
+#include "navigation/ui/frmselpas.h"
 #include "notes/ui/trnnotewin.h"
 
 #include <QAction>

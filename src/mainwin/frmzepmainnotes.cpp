@@ -9,12 +9,12 @@
 #include "mainwin/versenotes.h"
 #include "textdb/intlin.h"
 
+#include "concordant/ui/cview.h"
 #include "notes/memonote.h"
 #include "notes/notes.h"
 #include "notes/strongwordlookup.h"
 #include "notes/ui/frmmemo.h"
 #include "notes/ui/frmsnote.h"
-#include "concordant/ui/cview.h"
 #include "tools/ui/frmcountrange.h"
 #include "tools/ui/frmedit.h"
 

@@ -16,9 +16,9 @@
 #include "concordant/ui/cview.h"
 #include "search/ui/searchcv.h"
 
+#include "app/settingsaccess.h"
 #include "display/ui/frminfo2.h"
 #include "display/ui/intlinwin.h"
-#include "app/settingsaccess.h"
 #include "mainwin/wordactions.h"
 #include "search/positionmap.h"
 

@@ -16,12 +16,12 @@
 #include "textdb/intlin.h"
 #include "textdb/sublinearedit.h"
 
+#include "print/print1.h"
+#include "print/ui/frmprint.h"
 #include "tools/ui/frmcorrectionedit.h"
 #include "tools/ui/frmcountrange.h"
 #include "tools/ui/frmedit.h"
 #include "tools/ui/frmlogview.h"
-#include "print/print1.h"
-#include "print/ui/frmprint.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -79,7 +79,8 @@ void TFrmZEPMain::createExtraCommands(QMenuBar *bar)
     extra->setObjectName(QStringLiteral("menuExtra"));
     act_LogView = makeAction("act_LogView", QStringLiteral("Log View"), extra);
     connect(act_LogView, &QAction::triggered, this, &TFrmZEPMain::showLogView);
-    QAction *consistency = makeAction("act_Consistency", QStringLiteral("Rendering Consistency..."), extra);
+    QAction *consistency =
+        makeAction("act_Consistency", QStringLiteral("Rendering Consistency..."), extra);
     consistency->setToolTip(QStringLiteral("Keys with more than one rendering in a sublinear"));
     connect(consistency, &QAction::triggered, this, &TFrmZEPMain::showConsistencyReport);
     if (m_intLinWin) {
@@ -87,8 +88,10 @@ void TFrmZEPMain::createExtraCommands(QMenuBar *bar)
         m_owned << m_linking;
         m_linking->addCommand(extra);
     }
-    QAction *corrections = makeAction("act_CorrectionFile", QStringLiteral("Correction File..."), extra);
-    corrections->setToolTip(QStringLiteral("View a correction or import report file and go to its passages"));
+    QAction *corrections =
+        makeAction("act_CorrectionFile", QStringLiteral("Correction File..."), extra);
+    corrections->setToolTip(
+        QStringLiteral("View a correction or import report file and go to its passages"));
     connect(corrections, &QAction::triggered, this, &TFrmZEPMain::showCorrectionEditor);
 }
 

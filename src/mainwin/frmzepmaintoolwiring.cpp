@@ -10,17 +10,17 @@
 #include "textdb/intlin.h"
 
 #include "concordant/ui/cview.h"
-#include "notes/ui/frmsnote.h"
 #include "navigation/ui/frmselpas.h"
 #include "navigation/ui/rangepanel.h"
+#include "notes/ui/frmsnote.h"
 #include "notes/ui/trnnotewin.h"
+#include "print/ui/frmprint.h"
 #include "search/search.h"
 #include "search/ui/frmsearchtext.h"
 #include "search/ui/searchwindows.h"
 #include "search/ui/srchresults.h"
 #include "tools/ui/frmcountrange.h"
 #include "tools/ui/frmeximport.h"
-#include "print/ui/frmprint.h"
 
 #include <QApplication>
 #include <QCursor>

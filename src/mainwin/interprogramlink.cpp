@@ -43,8 +43,7 @@ InterProgramLink::InterProgramLink(AppContext &app, QWidget *mainWindow,
                                         : PeerAddresses::forSettings(m_app.store().root());
     m_ip = new InterProgram(addresses, m_app.InstanceNo, server, this);
     m_ip->setStartingUpCheck([this] { return m_app.StartingUp; });
-    m_ip->setPassageCheck(
-        [this](TPassageRef &p, QString &why) { return checkPassage(p, why); });
+    m_ip->setPassageCheck([this](TPassageRef &p, QString &why) { return checkPassage(p, why); });
 
     connect(m_ip, &InterProgram::passageReceived, this, &InterProgramLink::onPassage);
     connect(m_ip, &InterProgram::typedPassageReceived, this, &InterProgramLink::onTypedPassage);

@@ -13,15 +13,13 @@
 
 namespace zep {
 
-
 namespace {
 
 struct FreeReply
 {
     void operator()(void *p) const { std::free(p); }
 };
-template<typename T>
-using Reply = std::unique_ptr<T, FreeReply>;
+template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
 
 xcb_connection_t *x11Connection()
 {
@@ -38,8 +36,8 @@ xcb_window_t rootWindow(xcb_connection_t *c)
 
 xcb_atom_t atom(xcb_connection_t *c, const char *name)
 {
-    Reply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 1, quint16(std::strlen(name)), name), nullptr));
+    Reply<xcb_intern_atom_reply_t> r(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, quint16(std::strlen(name)), name), nullptr));
     return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
@@ -118,8 +116,8 @@ bool ReturnWindow::activate() const
     xcb_connection_t *c = x11Connection();
     if (!c || m_window == 0)
         return false;
-    Reply<xcb_get_window_attributes_reply_t> alive(xcb_get_window_attributes_reply(
-        c, xcb_get_window_attributes(c, m_window), nullptr));
+    Reply<xcb_get_window_attributes_reply_t> alive(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, m_window), nullptr));
     if (!alive)
         return false;
     const xcb_window_t root = rootWindow(c);
@@ -142,6 +140,5 @@ bool ReturnWindow::activate() const
     xcb_flush(c);
     return true;
 }
-
 
 } // namespace zep

@@ -1,6 +1,5 @@
 #include "mainwin/translinking.h"
 
-
 #include "app/appcontext.h"
 #include "app/settings.h"
 #include "app/translationslots.h"
@@ -170,4 +169,3 @@ void TranslationLinking::openEditor()
 }
 
 } // namespace zep
-

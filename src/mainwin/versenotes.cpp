@@ -1,6 +1,5 @@
 #include "mainwin/versenotes.h"
 
-
 #include "app/appcontext.h"
 #include "app/settings.h"
 #include "app/translationslots.h"
@@ -202,4 +201,3 @@ void VerseNotesCommands::refreshSources()
 }
 
 } // namespace zep
-

@@ -12,13 +12,13 @@
 #include "textdb/gsdata.h"
 #include "textdb/intlin.h"
 
+#include "concordant/ui/cview.h"
 #include "display/ui/cellview.h"
 #include "display/ui/intlinwin.h"
+#include "navigation/ui/frmselpas.h"
 #include "notes/ui/intlincolumns.h"
-#include "concordant/ui/cview.h"
 #include "textdb/sublinearedit.h"
 #include "tools/ui/frmsublist.h"
-#include "navigation/ui/frmselpas.h"
 
 #include <QActionGroup>
 #include <QApplication>

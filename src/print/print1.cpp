@@ -690,7 +690,7 @@ QString TPrint1::pdfTitle(const QString &bookName, int chapter)
 }
 
 bool TPrint1::writePdf(const QString &path, const QString &title, qint32 start, qint32 end,
-                      QSize pagePixels, int dpiX)
+                       QSize pagePixels, int dpiX)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -700,9 +700,9 @@ bool TPrint1::writePdf(const QString &path, const QString &title, qint32 start, 
         pdf.setResolution(dpiX);
         pdf.setTitle(title);
         pdf.setCreator(programIdentification());
-        pdf.setPageSize(QPageSize(
-            QSizeF(pagePixels.width() * 25.4 / dpiX, pagePixels.height() * 25.4 / dpiX),
-            QPageSize::Millimeter));
+        pdf.setPageSize(
+            QPageSize(QSizeF(pagePixels.width() * 25.4 / dpiX, pagePixels.height() * 25.4 / dpiX),
+                      QPageSize::Millimeter));
         setRangePlaces(start, end);
         pagesOut = printTo(pdf);
     }
@@ -714,8 +714,9 @@ int TPrint1::pdfBatch(const QString &dir, QSize pagePixels, int dpiX, int stopAt
                       QStringList *errors)
 {
     int left = stopAt;
-    return pdfBatch(dir, pagePixels, dpiX, 0, m_intLin.Gs.lastPosition(),
-                    [&left](int, int) { return left < 0 || --left > 0; }, errors);
+    return pdfBatch(
+        dir, pagePixels, dpiX, 0, m_intLin.Gs.lastPosition(),
+        [&left](int, int) { return left < 0 || --left > 0; }, errors);
 }
 
 int TPrint1::pdfBatch(const QString &dir, QSize pagePixels, int dpiX, qint32 fromPlace,

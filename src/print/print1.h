@@ -145,8 +145,8 @@ public:
     // The batch over the chapters that fromPlace..toPlace touches. After each
     // chapter `next(done, total)` is asked whether to go on; a chapter is written whole or
     // not at all.
-    int pdfBatch(const QString &dir, QSize pagePixels, int dpiX, qint32 fromPlace,
-                 qint32 toPlace, const std::function<bool(int done, int total)> &next,
+    int pdfBatch(const QString &dir, QSize pagePixels, int dpiX, qint32 fromPlace, qint32 toPlace,
+                 const std::function<bool(int done, int total)> &next,
                  QStringList *errors = nullptr);
     // The places start..end as one PDF document at `path`, replaced whole; false when it
     // could not be written.

@@ -13,7 +13,10 @@ void PositionMap::reserve(qint32 positions)
     m_words.resize((std::size_t(positions) + 63) / 64, 0);
 }
 
-void PositionMap::clearAll() { std::fill(m_words.begin(), m_words.end(), 0); }
+void PositionMap::clearAll()
+{
+    std::fill(m_words.begin(), m_words.end(), 0);
+}
 
 void PositionMap::setAll()
 {

@@ -31,7 +31,10 @@ public:
         if (valid(pos))
             m_words[std::size_t(pos) >> 6] ^= bit(pos);
     }
-    bool test(qint32 pos) const { return valid(pos) && (m_words[std::size_t(pos) >> 6] & bit(pos)); }
+    bool test(qint32 pos) const
+    {
+        return valid(pos) && (m_words[std::size_t(pos) >> 6] & bit(pos));
+    }
     void clearAll();
     void setAll();
     void copyTo(PositionMap &other) const { other = *this; }

@@ -13,9 +13,8 @@ struct ClassTable
     {
         for (uchar c : {uchar(' '), uchar('-'), uchar('~'), uchar(0xB7)})
             bits[c] |= SepBit;
-        const uchar bounds[] = {10,   13,   20,   ' ',  '"',  '\'', '(', ')',
-                                '+',  ',',  '-',  '.',  '/',  ':',  ';', '=',
-                                '[',  ']',  '_',  '{',  '|',  '}',  '~', 0xB7};
+        const uchar bounds[] = {10,  13,  20,  ' ', '"', '\'', '(', ')', '+', ',', '-', '.',
+                                '/', ':', ';', '=', '[', ']',  '_', '{', '|', '}', '~', 0xB7};
         for (uchar c : bounds)
             bits[c] |= StartBit | EndBit;
         for (uchar c : {uchar(0), uchar('!'), uchar('?')})
@@ -24,9 +23,18 @@ struct ClassTable
 };
 constexpr ClassTable kClasses;
 
-inline bool isSep(uchar c) { return kClasses.bits[c] & SepBit; }
-inline bool isStartB(uchar c) { return kClasses.bits[c] & StartBit; }
-inline bool isEndB(uchar c) { return kClasses.bits[c] & EndBit; }
+inline bool isSep(uchar c)
+{
+    return kClasses.bits[c] & SepBit;
+}
+inline bool isStartB(uchar c)
+{
+    return kClasses.bits[c] & StartBit;
+}
+inline bool isEndB(uchar c)
+{
+    return kClasses.bits[c] & EndBit;
+}
 
 // Yields the characters of a text that take part in comparison: tags (unless the pattern word
 // compares them), and entities up to their ';' are passed over. A copy of the reader taken
@@ -75,8 +83,8 @@ struct Reader
                 if (inTag) {
                     if (c == '>') {
                         inTag = false;
-                        if ((tagLen == 1 && tagName[0] == 's')
-                            || (tagLen == 2 && tagName[0] == '/' && tagName[1] == 's'))
+                        if ((tagLen == 1 && tagName[0] == 's') ||
+                            (tagLen == 2 && tagName[0] == '/' && tagName[1] == 's'))
                             sbPending = true;
                     } else if (tagLen < 3) {
                         tagName[tagLen++] = char(c);
@@ -113,8 +121,14 @@ struct Reader
     }
 };
 
-bool isAsciiLower(char c) { return c >= 'a' && c <= 'z'; }
-bool isAsciiUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool isAsciiLower(char c)
+{
+    return c >= 'a' && c <= 'z';
+}
+bool isAsciiUpper(char c)
+{
+    return c >= 'A' && c <= 'Z';
+}
 
 // False only when the word cannot match: a text without tags and entities compares every
 // character, so the word's literal start must then stand in it as it is.
@@ -169,9 +183,18 @@ quint64 TSearchStr::textMask(QByteArrayView text)
     return m;
 }
 
-bool TSearchStr::isSeparator(uchar c) { return isSep(c); }
-bool TSearchStr::isStartBoundary(uchar c) { return isStartB(c); }
-bool TSearchStr::isEndBoundary(uchar c) { return isEndB(c); }
+bool TSearchStr::isSeparator(uchar c)
+{
+    return isSep(c);
+}
+bool TSearchStr::isStartBoundary(uchar c)
+{
+    return isStartB(c);
+}
+bool TSearchStr::isEndBoundary(uchar c)
+{
+    return isEndB(c);
+}
 
 QString TSearchStr::errorText(CompileResult r)
 {
@@ -370,8 +393,8 @@ TSearchStr::ScanResult TSearchStr::scanWord(const TSQ &sq, int w, qint32 from) c
                 }
             }
             const uchar pc = uchar(pat[ppos]);
-            match = c == uchar(up[ppos]) || c == uchar(low[ppos])
-                    || (pc == '#' && !isSep(c) && !isEndB(c) && !it.sb);
+            match = c == uchar(up[ppos]) || c == uchar(low[ppos]) ||
+                    (pc == '#' && !isSep(c) && !isEndB(c) && !it.sb);
             if (match && !started) {
                 if (!(it.pos == 1 || isStartB(it.prev) || it.sb || fl.OpenStart)) {
                     if (it.pos >= giveUp)
@@ -486,7 +509,10 @@ bool TSearchStr::addRecord(const TSQ &sq, int w, const ScanResult &r, qint32 fro
     return true;
 }
 
-bool TSearchStr::Test(bool withContext) { return TestText(Text, withContext); }
+bool TSearchStr::Test(bool withContext)
+{
+    return TestText(Text, withContext);
+}
 
 bool TSearchStr::TestText(QByteArrayView text, bool withContext)
 {

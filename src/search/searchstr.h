@@ -32,7 +32,8 @@ struct TSQ
     std::array<QByteArray, MaxWords> UpperForm;
     std::array<QByteArray, MaxWords> LowerForm;
     std::array<TsQuery, MaxWords> WordFlags;
-    std::array<int, MaxWords> WordLength{};   // characters after compilation, inner '*' and tags included
+    std::array<int, MaxWords>
+        WordLength{}; // characters after compilation, inner '*' and tags included
     std::array<int, MaxWords> LiteralCount{}; // characters other than '*', '<', '>'
     int WordCount = 0;
     // Our own: length of each word's literal start, up to its first '*' or '#'.

@@ -24,7 +24,7 @@ struct ChunkHeader
 };
 
 constexpr quint16 kChunkPlain = 100;
-constexpr quint16 kChunkInverted = 101;  // payload stored bitwise inverted (NOT)
+constexpr quint16 kChunkInverted = 101; // payload stored bitwise inverted (NOT)
 constexpr qsizetype kMaxInvertedBlock = 100001;
 
 constexpr qint16 kTagTextFile = -2000;

@@ -68,8 +68,8 @@ int TintLin::LoadWordList(int slot)
         s.capacity = 0;
         return 6;
     }
-    const int missing = parseWordListFile(file, s, Entries[size_t(slot)],
-                                          CharMaps[size_t(slot)], &CharSource, &CharTarget);
+    const int missing = parseWordListFile(file, s, Entries[size_t(slot)], CharMaps[size_t(slot)],
+                                          &CharSource, &CharTarget);
     normaliseEntries(slot);
     return missing;
 }

@@ -419,10 +419,10 @@ bool SublinearEditor::saveSublinear(int slot)
     const double stamp = toStoredDateTime(now());
     // The word list first: a kill between the renames leaves a new ring with old selectors,
     // which the next start rolls back.
-    if (!commitFiles(s.fileName,
-                     {{s.fileName, encodeWordList(s, m_lin.Entries[size_t(slot)], stamp)},
-                      {selectorFileName(s.fileName),
-                       encodeSelectorFile(m_lin.Selectors[size_t(slot)])}}))
+    if (!commitFiles(
+            s.fileName,
+            {{s.fileName, encodeWordList(s, m_lin.Entries[size_t(slot)], stamp)},
+             {selectorFileName(s.fileName), encodeSelectorFile(m_lin.Selectors[size_t(slot)])}}))
         return false;
     TDataBlock d = s.data();
     d.dateModify = stamp;

@@ -24,8 +24,22 @@ bool isVerseMarker(quint16 code)
 bool isPunctuationByte(quint8 c)
 {
     switch (c) {
-    case 0x21: case 0x22: case 0x27: case 0x28: case 0x29: case 0x2C: case 0x2D: case 0x2E:
-    case 0x3A: case 0x3B: case 0x3C: case 0x3E: case 0x3F: case 0x5B: case 0x5D: case 0x60:
+    case 0x21:
+    case 0x22:
+    case 0x27:
+    case 0x28:
+    case 0x29:
+    case 0x2C:
+    case 0x2D:
+    case 0x2E:
+    case 0x3A:
+    case 0x3B:
+    case 0x3C:
+    case 0x3E:
+    case 0x3F:
+    case 0x5B:
+    case 0x5D:
+    case 0x60:
     case 0xB4:
         return true;
     default:
@@ -37,8 +51,19 @@ bool isPunctuationByte(quint8 c)
 bool joinsPrevious(quint8 c)
 {
     switch (c) {
-    case 0x21: case 0x22: case 0x27: case 0x29: case 0x2C: case 0x2D: case 0x2E: case 0x3A:
-    case 0x3B: case 0x3E: case 0x3F: case 0x5D: case 0xB4:
+    case 0x21:
+    case 0x22:
+    case 0x27:
+    case 0x29:
+    case 0x2C:
+    case 0x2D:
+    case 0x2E:
+    case 0x3A:
+    case 0x3B:
+    case 0x3E:
+    case 0x3F:
+    case 0x5D:
+    case 0xB4:
         return true;
     default:
         return false;
@@ -49,7 +74,14 @@ bool joinsPrevious(quint8 c)
 bool joinsNext(quint8 c)
 {
     switch (c) {
-    case 0x22: case 0x27: case 0x28: case 0x2D: case 0x3C: case 0x5B: case 0x60: case 0x7E:
+    case 0x22:
+    case 0x27:
+    case 0x28:
+    case 0x2D:
+    case 0x3C:
+    case 0x5B:
+    case 0x60:
+    case 0x7E:
         return true;
     default:
         return false;
@@ -70,8 +102,8 @@ bool joinsWithoutBlank(const QByteArray &current, const QByteArray &next)
 {
     const QByteArray cur = unmarked(current);
     const QByteArray nxt = unmarked(next);
-    return (!nxt.isEmpty() && joinsPrevious(quint8(nxt[0])))
-           || (!cur.isEmpty() && joinsNext(quint8(cur.back())));
+    return (!nxt.isEmpty() && joinsPrevious(quint8(nxt[0]))) ||
+           (!cur.isEmpty() && joinsNext(quint8(cur.back())));
 }
 
 TWordGP::TWordGP(int slot, TCalcpos &books) : m_slot(slot), m_books(books) {}
@@ -129,9 +161,9 @@ bool TWordGP::init()
     clear();
     m_damage.clear();
     QByteArray lengths, hundreds, blob;
-    if (!readWholeFile(filePath(QStringLiteral(".WI1")), lengths)
-        || !readWholeFile(filePath(QStringLiteral(".WI2")), hundreds)
-        || !readWholeFile(filePath(QStringLiteral(".wgp")), blob))
+    if (!readWholeFile(filePath(QStringLiteral(".WI1")), lengths) ||
+        !readWholeFile(filePath(QStringLiteral(".WI2")), hundreds) ||
+        !readWholeFile(filePath(QStringLiteral(".wgp")), blob))
         return false;
 
     // The three vocabulary files describe each other exactly: a cut or swapped file shows as a
@@ -141,7 +173,8 @@ bool TWordGP::init()
     const qsizetype groups = (lengths.size() + 99) / 100;
     if (hundreds.size() != groups * 4)
         return damaged(QStringLiteral(".WI2"),
-                       QStringLiteral("its size does not fit the word count of ") + m_name + QStringLiteral(".WI1"));
+                       QStringLiteral("its size does not fit the word count of ") + m_name +
+                           QStringLiteral(".WI1"));
     ByteReader r(hundreds);
     m_hundreds.reserve(groups);
     for (qsizetype k = 0; k < groups; ++k)
@@ -154,13 +187,15 @@ bool TWordGP::init()
     for (qsizetype n = 0; n < m_lengths.size(); ++n) {
         if (n % 100 == 0 && qint64(m_hundreds[n / 100]) - 1 != offset)
             return damaged(QStringLiteral(".WI2"),
-                           QStringLiteral("its word offsets do not fit the word lengths of ") + m_name + QStringLiteral(".WI1"));
+                           QStringLiteral("its word offsets do not fit the word lengths of ") +
+                               m_name + QStringLiteral(".WI1"));
         m_offsets[n] = qint32(offset);
         offset += quint8(m_lengths[n]);
     }
     if (offset != m_blob.size())
         return damaged(QStringLiteral(".Wgp"),
-                       QStringLiteral("its size does not fit the word lengths of ") + m_name + QStringLiteral(".WI1"));
+                       QStringLiteral("its size does not fit the word lengths of ") + m_name +
+                           QStringLiteral(".WI1"));
 
     m_stream.setFileName(filePath(QStringLiteral(".GD")));
     if (!m_stream.open(QIODevice::ReadOnly)) {
@@ -195,8 +230,8 @@ bool TWordGP::checkStream()
         if (isVerseMarker(c)) {
             // The verse-information code follows every marker; it is no word.
             if (i + 1 >= records || isVerseMarker(at(i + 1)))
-                return damaged(gd, QStringLiteral("verse at record %1 without its information")
-                                       .arg(i));
+                return damaged(gd,
+                               QStringLiteral("verse at record %1 without its information").arg(i));
             ++i;
             continue;
         }
@@ -359,8 +394,8 @@ int TWordGP::ReadVerse()
     const qint32 marker = m_position + next;
     m_nextVerse = quint16(recs[next] - kVerseMarker);
     m_position = marker;
-    QList<quint16> info = next + 1 < recs.size() ? QList<quint16>{recs[next + 1]}
-                                                : readRecords(marker + 1, 1);
+    QList<quint16> info =
+        next + 1 < recs.size() ? QList<quint16>{recs[next + 1]} : readRecords(marker + 1, 1);
     if (!info.isEmpty() && (info[0] & ((1 << 13) | (1 << 14)))) {
         // The next verse opens a chapter: the passage follows it into that chapter.
         m_books.setPosition(marker);

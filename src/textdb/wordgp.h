@@ -131,9 +131,9 @@ private:
     QString m_name;
     QString m_dir;
     QFile m_stream;
-    QByteArray m_lengths;        // one byte per vocabulary word
-    QList<qint32> m_hundreds;    // 1-based blob offset of word 100 x k
-    QList<qint32> m_offsets;     // 0-based blob offset of every word, -1 when out of the blob
+    QByteArray m_lengths;     // one byte per vocabulary word
+    QList<qint32> m_hundreds; // 1-based blob offset of word 100 x k
+    QList<qint32> m_offsets;  // 0-based blob offset of every word, -1 when out of the blob
     QByteArray m_blob;
     qint32 m_lastRecord = -1;
     quint16 m_header = 0;

@@ -45,9 +45,7 @@ std::optional<WordId> WordId::parse(const QString &text)
     return id;
 }
 
-WordIds::WordIds(const TintLin &intLin) : m_lin(intLin), m_form(RowTextForm::forRow(intLin, 0))
-{
-}
+WordIds::WordIds(const TintLin &intLin) : m_lin(intLin), m_form(RowTextForm::forRow(intLin, 0)) {}
 
 QString WordIds::formAt(qint32 position) const
 {

@@ -2,13 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMutex>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 #include <functional>
@@ -480,8 +480,8 @@ void TestInterProgram::socketDirectory()
     qputenv("XDG_RUNTIME_DIR", saved);
 
     QVERIFY2(a.usable(), qPrintable(a.error()));
-    const QString fallback = QDir::tempPath() + QStringLiteral("/zephalon-") +
-                             QString::number(getuid());
+    const QString fallback =
+        QDir::tempPath() + QStringLiteral("/zephalon-") + QString::number(getuid());
     QCOMPARE(a.dir(), inRuntimeDir ? ours : fallback);
     QFileInfo dir(a.dir());
     QVERIFY(dir.isDir() && !dir.isSymLink());

@@ -40,7 +40,8 @@ TWl sampleTable()
         s.fileName = QLatin1String(names[n]);
         s.visible = n != 1;
         for (int k = 0; k < 3; ++k)
-            s.fonts[k] = {QStringLiteral("Font%1%2").arg(n).arg(k), -20 - n - k, 0x123456 + n, 3 + k, 4 + n};
+            s.fonts[k] = {QStringLiteral("Font%1%2").arg(n).arg(k), -20 - n - k, 0x123456 + n,
+                          3 + k, 4 + n};
     }
     for (int k = 0; k < 3; ++k)
         wl.spacing[k] = {2 + k, 11 + k, 5 + k, 12 + k};
@@ -77,7 +78,8 @@ void TstSettings::fitToDesktop_data()
     QTest::newRow("too-small") << d << QRect(10, 10, 50, 20) << QRect(10, 10, 100, 50);
     QTest::newRow("larger-than-desktop") << d << QRect(0, 0, 3000, 2000) << QRect(0, 0, 1600, 900);
     QTest::newRow("before-left-top") << d << QRect(-300, -40, 400, 300) << QRect(0, 0, 400, 300);
-    QTest::newRow("beyond-right-bottom") << d << QRect(1500, 800, 400, 300) << QRect(1200, 600, 400, 300);
+    QTest::newRow("beyond-right-bottom")
+        << d << QRect(1500, 800, 400, 300) << QRect(1200, 600, 400, 300);
     QTest::newRow("fits") << d << QRect(100, 100, 400, 300) << QRect(100, 100, 400, 300);
     QTest::newRow("desktop-not-at-origin")
         << QRect(1600, 100, 1280, 1024) << QRect(0, 0, 500, 400) << QRect(1600, 100, 500, 400);
@@ -88,21 +90,22 @@ void TstSettings::fitToDesktop()
     QFETCH(QRect, desktop);
     QFETCH(QRect, saved);
     QFETCH(QRect, expected);
-    const FormPlace p = zep::fitToDesktop({saved.x(), saved.y(), saved.width(), saved.height(), 2},
-                                          desktop);
+    const FormPlace p =
+        zep::fitToDesktop({saved.x(), saved.y(), saved.width(), saved.height(), 2}, desktop);
     QCOMPARE(QRect(p.left, p.top, p.width, p.height), expected);
 }
 
 void TstSettings::mainSettingsBoundsAndDefaults()
 {
-    const TSettings s = readMain(iniOf("[Form Coordinates]\n"
-                                       "F0.l=0\nF0.t=0\nF0.w=50\nF0.h=20\n"
-                                       "F2.l=5\nF2.t=5\nF2.w=50\nF2.h=20\n"
-                                       "[Form Status]\nF0=1\nF2=1\nF3=300\n"
-                                       "[misc]\nZoomIdx=40\n"
-                                       "[Passage]\nbks0=MATT\ncr0=0\nvs0=-5\nbks1=JHN\ncr1=300\nvs1=70000\n"
-                                       "[Modes]\nGndmode=300\nIntmode=7\n"
-                                       "[Booleans]\nsynchronize=0\nInitSize=1\n"));
+    const TSettings s =
+        readMain(iniOf("[Form Coordinates]\n"
+                       "F0.l=0\nF0.t=0\nF0.w=50\nF0.h=20\n"
+                       "F2.l=5\nF2.t=5\nF2.w=50\nF2.h=20\n"
+                       "[Form Status]\nF0=1\nF2=1\nF3=300\n"
+                       "[misc]\nZoomIdx=40\n"
+                       "[Passage]\nbks0=MATT\ncr0=0\nvs0=-5\nbks1=JHN\ncr1=300\nvs1=70000\n"
+                       "[Modes]\nGndmode=300\nIntmode=7\n"
+                       "[Booleans]\nsynchronize=0\nInitSize=1\n"));
     // Saved minimized, the main window starts normal; its width is at least 210.
     QCOMPARE(s.forms[FormMain], (FormPlace{0, 0, 210, 50, 2}));
     QCOMPARE(s.forms[FormStrongNote], (FormPlace{5, 5, 100, 50, 1}));
@@ -188,16 +191,20 @@ void TstSettings::mainSettingsRoundTrip()
     a.dbNames[1][4] = QStringLiteral("NMyNotes");
     a.searchRangeStart = settingsPassage(QStringLiteral("ACT"), 2, 3);
     a.searchRangeEnd = settingsPassage(QStringLiteral("JUD"), 1, 25);
-    a.bookmarks = {settingsPassage(QStringLiteral("GEN"), 1, 1), settingsPassage(QStringLiteral("PSA"), 119, 176)};
+    a.bookmarks = {settingsPassage(QStringLiteral("GEN"), 1, 1),
+                   settingsPassage(QStringLiteral("PSA"), 119, 176)};
     a.searchHistory = {QStringLiteral("logos"), QStringLiteral("agape*")};
-    a.panelSections = {{QStringLiteral("PanelTrn2"), {{QStringLiteral("ttline[1,2]"), QStringLiteral("5")}}}};
+    a.panelSections = {
+        {QStringLiteral("PanelTrn2"), {{QStringLiteral("ttline[1,2]"), QStringLiteral("5")}}}};
 
     IniFile ini;
     a.WriteMain(ini);
-    QCOMPARE(ini.readString(QStringLiteral("booleans"), QStringLiteral("Synchronize")), QStringLiteral("0"));
+    QCOMPARE(ini.readString(QStringLiteral("booleans"), QStringLiteral("Synchronize")),
+             QStringLiteral("0"));
     QCOMPARE(ini.readString(QStringLiteral("misc"), QStringLiteral("dir_olb")), a.notesDir);
     QCOMPARE(ini.readInteger(QStringLiteral("Booleans"), QStringLiteral("InitSize"), -1), 0);
-    QCOMPARE(ini.readString(QStringLiteral("Passage"), QStringLiteral("vsx1")), QStringLiteral("a"));
+    QCOMPARE(ini.readString(QStringLiteral("Passage"), QStringLiteral("vsx1")),
+             QStringLiteral("a"));
 
     IniFile reread;
     reread.parse(ini.toText());
@@ -324,7 +331,7 @@ void TstSettings::zoomRescalesLayoutKinds()
 {
     TSettings s;
     QCOMPARE(s.geometry(0), defaultLayoutGeometry(0));
-    s.setZoomIdx(8); // factor 1.5
+    s.setZoomIdx(8);                    // factor 1.5
     QCOMPARE(s.geometry(0).Wxa[4], 38); // 25 * 1.5 = 37.5, rounded
     QCOMPARE(s.geometry(0).margins[0], 75);
     QCOMPARE(s.geometry(1), defaultLayoutGeometry(1)); // other kinds: at the next preset read
@@ -356,7 +363,8 @@ void TstSettings::writeOptionIsOnDiskAtOnce()
 {
     QTemporaryDir tmp;
     SettingsStore store(tmp.path());
-    SettingsAccess access(store, tmp.filePath(QStringLiteral("Default.ini")), QStringLiteral(".ini"));
+    SettingsAccess access(store, tmp.filePath(QStringLiteral("Default.ini")),
+                          QStringLiteral(".ini"));
     IniFile preset = access.OpenPreset(QStringLiteral("default"), false);
     preset.writeString(QStringLiteral("WL"), QStringLiteral("0name"), QStringLiteral("SBLGNT.WL0"));
     QVERIFY(SettingsAccess::Close(preset));
@@ -397,8 +405,10 @@ void TstSettings::copyPresetAndSaveAsDefaults()
     TSettings s;
     TWl working, committed;
     QString mainText, committedMain;
-    QVERIFY(!access.CopyPreset(QStringLiteral("missing"), s, working, committed, mainText, committedMain));
-    QVERIFY(access.CopyPreset(QStringLiteral("nt"), s, working, committed, mainText, committedMain));
+    QVERIFY(!access.CopyPreset(QStringLiteral("missing"), s, working, committed, mainText,
+                               committedMain));
+    QVERIFY(
+        access.CopyPreset(QStringLiteral("nt"), s, working, committed, mainText, committedMain));
     QCOMPARE(committedMain, QStringLiteral("SBLGNT"));
     QCOMPARE(int(committed.count), 3);
     QCOMPARE(access.presetNames(), QStringList{QStringLiteral("nt")});
@@ -418,7 +428,8 @@ void TstSettings::copyPresetAndSaveAsDefaults()
     s.notesDir = QStringLiteral("/home/me/olb/");
     QVERIFY(access.SaveAsDefaults(s, committed, committedMain));
     const IniFile main = access.OpenMain(true);
-    QCOMPARE(main.readString(QStringLiteral("Bookmarks"), QStringLiteral("1bks")), QStringLiteral("MAT"));
+    QCOMPARE(main.readString(QStringLiteral("Bookmarks"), QStringLiteral("1bks")),
+             QStringLiteral("MAT"));
     QVERIFY(!main.hasKey(QStringLiteral("misc"), QStringLiteral("dir_olb")));
     QVERIFY(QFileInfo::exists(defaultDir + QStringLiteral("shipped.pre")));
 }

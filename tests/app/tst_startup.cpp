@@ -56,7 +56,11 @@ struct Fixture
         FixtureBuilder fb(programDir);
         StreamBuilder s;
         s.book(QStringLiteral("MAT"), QStringLiteral("Matthew"), QStringLiteral("Mat"))
-            .chapter(1).verse(1).words({0, 1}).verse(2).words({2});
+            .chapter(1)
+            .verse(1)
+            .words({0, 1})
+            .verse(2)
+            .words({2});
         WordListSpec main;
         main.entries = rings({{"biblos"}, {"geneseos"}, {"iesou"}});
         main.id = QStringLiteral("SBLGNT");
@@ -69,13 +73,14 @@ struct Fixture
         english.wordList.entries = rings({{"book"}, {"generation"}, {"Jesus"}});
         QVERIFY(fb.writeMainText(QStringLiteral("SBLGNT"), s, main, {strong, english}));
         for (int i = 0; i < translations; ++i)
-            QVERIFY(QDir().mkpath(programDir + QStringLiteral("/T%1.v1.t").arg(i, 2, 10, QLatin1Char('0'))));
+            QVERIFY(QDir().mkpath(programDir +
+                                  QStringLiteral("/T%1.v1.t").arg(i, 2, 10, QLatin1Char('0'))));
 
         const QString defaults = programDir + QStringLiteral("/Default.ini/");
         QVERIFY(QDir().mkpath(defaults));
         QFile::remove(defaults + QStringLiteral("ZEP.ini"));
-        QVERIFY(QFile::copy(qEnvironmentVariable("ZEP_SOURCE_DIR")
-                                + QStringLiteral("/data/Default.ini/ZEP.ini"),
+        QVERIFY(QFile::copy(qEnvironmentVariable("ZEP_SOURCE_DIR") +
+                                QStringLiteral("/data/Default.ini/ZEP.ini"),
                             defaults + QStringLiteral("ZEP.ini")));
         // The current preset names a sublinear file that does not exist between the two.
         QVERIFY(writePreset(defaults + QStringLiteral("default.pre"),
@@ -139,8 +144,12 @@ void TstStartup::firstStartCopiesDefaults()
     QCOMPARE(app.startUpModeRead, -1);
     QVERIFY(app.ResetSettings);
     QCOMPARE(messages.texts(), QStringList());
-    QCOMPARE(f.mainValue(QStringLiteral(".ini"), QStringLiteral("Misc"), QStringLiteral("StartUpMode")), 2);
-    QCOMPARE(f.mainValue(QStringLiteral(".ini"), QStringLiteral("Misc"), QStringLiteral("SkipLngMsg")), -1);
+    QCOMPARE(
+        f.mainValue(QStringLiteral(".ini"), QStringLiteral("Misc"), QStringLiteral("StartUpMode")),
+        2);
+    QCOMPARE(
+        f.mainValue(QStringLiteral(".ini"), QStringLiteral("Misc"), QStringLiteral("SkipLngMsg")),
+        -1);
     QStringList presets = f.store().presetNames();
     presets.sort();
     QCOMPARE(presets, QStringList({QStringLiteral("OT"), QStringLiteral("default")}));
@@ -213,9 +222,12 @@ void TstStartup::startAfterKilledStartAsks()
     QCOMPARE(app.ResetSettings, answerYes);
     QCOMPARE(app.Settings->zoomIdx(), zoomAfter);
     // A reset replaces the settings: nothing of the old layout stays behind.
-    QCOMPARE(f.mainValue(QStringLiteral(".ini"), QStringLiteral("PanelTrn3"), QStringLiteral("old")),
-             answerYes ? -99 : 1);
-    QCOMPARE(f.mainValue(QStringLiteral(".ini"), QStringLiteral("Misc"), QStringLiteral("StartUpMode")), 2);
+    QCOMPARE(
+        f.mainValue(QStringLiteral(".ini"), QStringLiteral("PanelTrn3"), QStringLiteral("old")),
+        answerYes ? -99 : 1);
+    QCOMPARE(
+        f.mainValue(QStringLiteral(".ini"), QStringLiteral("Misc"), QStringLiteral("StartUpMode")),
+        2);
 }
 
 void TstStartup::secondCopyKeepsItsOwnSettings()
@@ -255,8 +267,10 @@ void TstStartup::translationDirectories()
         QCOMPARE(app.translationNames.first(), QStringLiteral("T00"));
     const qsizetype at = hooks.info.indexOf(QStringLiteral("Translations"));
     QVERIFY(at >= 0);
-    QVERIFY(hooks.info.at(at + 1).startsWith(QString::number(used) + QStringLiteral(" translations loaded - ")));
-    QVERIFY(hooks.info.at(at + 1).endsWith(QStringLiteral(" - for more info see Help - Database info")));
+    QVERIFY(hooks.info.at(at + 1).startsWith(QString::number(used) +
+                                             QStringLiteral(" translations loaded - ")));
+    QVERIFY(hooks.info.at(at + 1).endsWith(
+        QStringLiteral(" - for more info see Help - Database info")));
 }
 
 void TstStartup::noOriginalTextTerminates()
@@ -313,13 +327,17 @@ void TstStartup::exitSequenceRunsOnceAfterStartUp()
     QVERIFY(!closeDown(app, hooks));
     QCOMPARE(hooks.gathered, 1);
     QVERIFY(app.ExitDone);
-    QCOMPARE(f.mainValue(QStringLiteral(".ini"), QStringLiteral("Misc"), QStringLiteral("ZoomIdx")), 7);
+    QCOMPARE(f.mainValue(QStringLiteral(".ini"), QStringLiteral("Misc"), QStringLiteral("ZoomIdx")),
+             7);
     // The exit does not touch the start-up mode.
-    QCOMPARE(f.mainValue(QStringLiteral(".ini"), QStringLiteral("Misc"), QStringLiteral("StartUpMode")), 2);
+    QCOMPARE(
+        f.mainValue(QStringLiteral(".ini"), QStringLiteral("Misc"), QStringLiteral("StartUpMode")),
+        2);
     const IniFile edit = f.store().open(QStringLiteral("Software\\ZEP2\\EditInfo\\WL\\SBLGNT"));
     QCOMPARE(edit.readInteger(QStringLiteral("strong"), QStringLiteral("EditCnt"), -1), 12);
     const IniFile preset = f.store().open(presetKey(QStringLiteral("default")));
-    QCOMPARE(preset.readString(QStringLiteral("WL"), QStringLiteral("2name")), QStringLiteral("TL_KJV.wl"));
+    QCOMPARE(preset.readString(QStringLiteral("WL"), QStringLiteral("2name")),
+             QStringLiteral("TL_KJV.wl"));
     QCOMPARE(preset.readInteger(QStringLiteral("WL"), QStringLiteral("max"), -1), 2);
     QCOMPARE(messages.texts(), QStringList());
 
@@ -334,8 +352,9 @@ void TstStartup::exitSequenceRunsOnceAfterStartUp()
 
 void TstStartup::instanceNumbers()
 {
-    const PeerAddresses addresses = PeerAddresses::forSettings(
-        QDir::tempPath() + QStringLiteral("/settings-") + QUuid::createUuid().toString(QUuid::Id128));
+    const PeerAddresses addresses =
+        PeerAddresses::forSettings(QDir::tempPath() + QStringLiteral("/settings-") +
+                                   QUuid::createUuid().toString(QUuid::Id128));
     QVERIFY2(addresses.usable(), qPrintable(addresses.error()));
     InstanceServer a(addresses), b(addresses), c(addresses), d(addresses);
     QCOMPARE(a.claim(), 1);
@@ -346,7 +365,8 @@ void TstStartup::instanceNumbers()
     QCOMPARE(a.otherInstances(), QList<int>({2, 3}));
 
     // A socket left by a copy that crashed does not keep its number taken.
-    const PeerAddresses other = PeerAddresses::forSettings(QDir::tempPath() + QStringLiteral("/other"));
+    const PeerAddresses other =
+        PeerAddresses::forSettings(QDir::tempPath() + QStringLiteral("/other"));
     QFile file(other.instance(1));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
@@ -384,7 +404,8 @@ void TstStartup::squattedInstanceNameKeepsTheNumber()
 
 void TstStartup::shippedDefaultsHoldEveryMainKey()
 {
-    IniFile shipped(qEnvironmentVariable("ZEP_SOURCE_DIR") + QStringLiteral("/data/Default.ini/ZEP.ini"));
+    IniFile shipped(qEnvironmentVariable("ZEP_SOURCE_DIR") +
+                    QStringLiteral("/data/Default.ini/ZEP.ini"));
     QVERIFY(shipped.load());
     TSettings s;
     IniFile written;

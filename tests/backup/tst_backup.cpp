@@ -102,9 +102,9 @@ void TestBackup::sublinearFilesTakeOnlyThatBaseName()
     QTemporaryDir tmp;
     const QString dir = tmp.path() + '/';
     // What a save killed half-way leaves (temporaries, kept old files, its record) stays out.
-    for (const char *name : {"TL_KJV.wl", "TL_KJV.wlx", "TL_KJV.log", "TL_KJV2.wl", "TL_KJVx.log",
-                             ".TL_KJV.swp", "OT_WLC.WL0", "TL_KJV", ".TL_KJV.wl.~tmp1x2y",
-                             ".TL_KJV.wlx.~old", ".TL_KJV.wl.commit"})
+    for (const char *name :
+         {"TL_KJV.wl", "TL_KJV.wlx", "TL_KJV.log", "TL_KJV2.wl", "TL_KJVx.log", ".TL_KJV.swp",
+          "OT_WLC.WL0", "TL_KJV", ".TL_KJV.wl.~tmp1x2y", ".TL_KJV.wlx.~old", ".TL_KJV.wl.commit"})
         QVERIFY(writeFile(dir + name, "x"));
     QVERIFY(QDir(dir).mkdir("TL_KJV.old"));
     QCOMPARE(SublinearFiles(dir, "TL_KJV"), QStringList({"TL_KJV.log", "TL_KJV.wl", "TL_KJV.wlx"}));

@@ -1,6 +1,6 @@
 #include "cli/toolcommand.h"
-#include "core/messages.h"
 #include "core/appdirs.h"
+#include "core/messages.h"
 #include "core/settingsstore.h"
 #include "support/fixturebuilder.h"
 #include "support/translationfixture.h"
@@ -81,7 +81,8 @@ private Q_SLOTS:
         QTemporaryDir tmp;
         FixtureBuilder fx(tmp.path());
         writeFixture(fx);
-        const Run r = runTool({"--program-dir", tmp.path(), "show", "--range", "MAT 1:1", "MAT 1:2"});
+        const Run r =
+            runTool({"--program-dir", tmp.path(), "show", "--range", "MAT 1:1", "MAT 1:2"});
         QCOMPARE(r.rc, 0);
         const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 6);
@@ -99,7 +100,11 @@ private Q_SLOTS:
         writeFixture(fx);
         TranslationSpec kjv("KJV");
         kjv.book("MAT", "Matthew", "Mat").chapter(1).verse(1, "The book (of the generation).");
-        kjv.verseWords(2, {"Abraham", "\x02" "begat" "\x02", "Isaac", ";"});
+        kjv.verseWords(2, {"Abraham",
+                           "\x02"
+                           "begat"
+                           "\x02",
+                           "Isaac", ";"});
         QVERIFY(writeTranslation(tmp.path(), kjv));
         TranslationSpec ot("OTX");
         ot.book("GEN", "Genesis", "Gen", 'A').chapter(1).verse(1, "In the beginning");
@@ -113,9 +118,11 @@ private Q_SLOTS:
         QCOMPARE(lines[2], QString("KJV\tAbraham <b>begat</b> Isaac;"));
         QCOMPARE(lines[3], QString("OTX\t"));
 
-        const Run range = runTool({"--program-dir", tmp.path(), "show", "--range", "MAT 1:1", "MAT 1:2", "--translations"});
+        const Run range = runTool({"--program-dir", tmp.path(), "show", "--range", "MAT 1:1",
+                                   "MAT 1:2", "--translations"});
         QCOMPARE(range.rc, 0);
-        QVERIFY(range.out.contains("KJV\tThe book (of the generation). Abraham <b>begat</b> Isaac;\n"));
+        QVERIFY(
+            range.out.contains("KJV\tThe book (of the generation). Abraham <b>begat</b> Isaac;\n"));
     }
 
     // The parsing row spelled out under each word; a non-entry place still decodes the form's
@@ -143,7 +150,8 @@ private Q_SLOTS:
         QVERIFY(lines[0].startsWith("6\t"));
         QCOMPARE(lines.mid(1, 2), (QStringList{"\tNoun", "\t\tproper name"}));
         QVERIFY(lines[3].startsWith("7\t"));
-        QCOMPARE(lines.mid(4), (QStringList{"\tNoun", "\t\tcommon", "\t\tmasculine singular absolute"}));
+        QCOMPARE(lines.mid(4),
+                 (QStringList{"\tNoun", "\t\tcommon", "\t\tmasculine singular absolute"}));
     }
 
     void errorsGiveTheProgramsMessagesAndFail_data()
@@ -151,11 +159,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");
-        QTest::newRow("unknown book") << "" << QStringList{"show", "XYZ 1:1"} << "Unknown passage: XYZ 1:1";
-        QTest::newRow("verse beyond the chapter") << "" << QStringList{"show", "MAT 1:9"} << "Unknown passage: MAT 1:9";
-        QTest::newRow("main word list with a wrong file tag") << "wl0" << QStringList{"show", "MAT 1:1"}
-                                                               << "TST.WL0  Could not load the Main text";
-        QTest::newRow("no main text") << "nomain" << QStringList{"info"} << "No original text available in";
+        QTest::newRow("unknown book")
+            << "" << QStringList{"show", "XYZ 1:1"} << "Unknown passage: XYZ 1:1";
+        QTest::newRow("verse beyond the chapter")
+            << "" << QStringList{"show", "MAT 1:9"} << "Unknown passage: MAT 1:9";
+        QTest::newRow("main word list with a wrong file tag")
+            << "wl0" << QStringList{"show", "MAT 1:1"} << "TST.WL0  Could not load the Main text";
+        QTest::newRow("no main text")
+            << "nomain" << QStringList{"info"} << "No original text available in";
     }
     void errorsGiveTheProgramsMessagesAndFail()
     {
@@ -192,8 +203,8 @@ private Q_SLOTS:
         QVERIFY(lines[0].endsWith(" ms"));
         QVERIFY2(lines[1].startsWith("MAT 1:1"), qPrintable(lines[1]));
 
-        const Run all = runTool({"--program-dir", tmp.path(), "search", "--all-renderings",
-                                 "--cell", "TL_KJV=scroll"});
+        const Run all = runTool(
+            {"--program-dir", tmp.path(), "search", "--all-renderings", "--cell", "TL_KJV=scroll"});
         QCOMPARE(all.rc, 0);
         QVERIFY2(all.out.startsWith("2 found in 2 verses in "), qPrintable(all.out));
     }
@@ -221,8 +232,8 @@ private Q_SLOTS:
             QFile f(path);
             return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
         };
-        QVERIFY(write(tmp.filePath("Default.ini/ZEP.ini"),
-                      "[Misc]\nZoomIdx=0\npresetName=default\n"));
+        QVERIFY(
+            write(tmp.filePath("Default.ini/ZEP.ini"), "[Misc]\nZoomIdx=0\npresetName=default\n"));
         QVERIFY(write(tmp.filePath("Default.ini/default.pre"), "[OrgTxt]\n1=TST\n"));
         Run r = runTool({"--program-dir", tmp.path(), "settings"});
         QCOMPARE(r.rc, 0);

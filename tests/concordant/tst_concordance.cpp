@@ -208,7 +208,7 @@ private Q_SLOTS:
     void sortOrder()
     {
         const TCVCell empty, a{"<b>apple</b>", {}}, b{"Banana", {}};
-        QVERIFY(ConcordantData::lessCells(a, b, false));  // tags ignored, case folded
+        QVERIFY(ConcordantData::lessCells(a, b, false)); // tags ignored, case folded
         QVERIFY(ConcordantData::lessCells(b, empty, false));
         QVERIFY(!ConcordantData::lessCells(empty, b, false));
         QVERIFY(ConcordantData::lessCells({ConcordantData::countText(12), {}},
@@ -242,7 +242,7 @@ private Q_SLOTS:
     {
         QList<TCVRow> rows(3);
         rows[0].cells = {{"", {}}, {"ab", {}}};
-        rows[1].cells = {{"", {}}, {"x", {}}};     // not longer: not measured
+        rows[1].cells = {{"", {}}, {"x", {}}}; // not longer: not measured
         rows[2].cells = {{"", {}}, {"abcdef", {}}};
         auto measure = [](const TCVCell &c) { return int(c.text.size()) * 10; };
         // Measured 26 and 66: the maximum 66, the mean 46.
@@ -284,12 +284,12 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("newText");
         QTest::newRow("preview") << QByteArray("son") << QByteArray("the son of") << true
                                  << QByteArray("the <hl>son</hl> of") << QByteArray("the child of");
-        QTest::newRow("replace-shows-new") << QByteArray("son") << QByteArray("the son of") << false
-                                           << QByteArray("the <hl>child</hl> of")
-                                           << QByteArray("the child of");
-        QTest::newRow("every-match") << QByteArray("son") << QByteArray("son and son") << false
-                                     << QByteArray("<hl>child</hl> and <hl>child</hl>")
-                                     << QByteArray("child and child");
+        QTest::newRow("replace-shows-new")
+            << QByteArray("son") << QByteArray("the son of") << false
+            << QByteArray("the <hl>child</hl> of") << QByteArray("the child of");
+        QTest::newRow("every-match")
+            << QByteArray("son") << QByteArray("son and son") << false
+            << QByteArray("<hl>child</hl> and <hl>child</hl>") << QByteArray("child and child");
         QTest::newRow("two-words-never") << QByteArray("the son") << QByteArray("the son of")
                                          << true << QByteArray() << QByteArray();
         QTest::newRow("no-match") << QByteArray("man") << QByteArray("the son of") << true
@@ -321,7 +321,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         const QString logos = QStringLiteral("λόγος");
         const QString elohim = QStringLiteral("אֱלֹהִים");
-        const auto nfd = [](const QString &w) { return w.normalized(QString::NormalizationForm_D); };
+        const auto nfd = [](const QString &w) {
+            return w.normalized(QString::NormalizationForm_D);
+        };
         QTest::newRow("greek-nfc") << Script::Greek << true << nfd(logos) << logos;
         QTest::newRow("greek-nfd") << Script::Greek << true << logos << nfd(logos);
         QTest::newRow("final-sigma-typed-sigma-stored")

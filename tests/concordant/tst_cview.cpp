@@ -3,8 +3,8 @@
 #include "app/settings.h"
 #include "concordant/ui/cview.h"
 #include "concordant/ui/frmcvfindreplace.h"
-#include "tools/ui/redit.h"
 #include "display/ui/frminfo2.h"
+#include "tools/ui/redit.h"
 
 #include <QApplication>
 #include <QCheckBox>

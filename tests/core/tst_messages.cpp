@@ -2,11 +2,11 @@
 #include "core/messages.h"
 
 #include <QDir>
-#include <csignal>
-#include <sys/resource.h>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace zep;
 

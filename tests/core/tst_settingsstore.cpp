@@ -81,15 +81,18 @@ void TstSettingsStore::foreignFiles_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("byte-order-mark") << QByteArray("\xEF\xBB\xBF[misc]\r\nTBXTheme=Plain\r\n")
-                                     << QStringLiteral("Plain");
+    QTest::newRow("byte-order-mark")
+        << QByteArray("\xEF\xBB\xBF[misc]\r\nTBXTheme=Plain\r\n") << QStringLiteral("Plain");
     QTest::newRow("comments-and-junk")
-        << QByteArray("orphan=1\n; note\n# note\n[misc\nnot a key line\n[misc]\n=x\nTBXTheme = Plain \n")
+        << QByteArray(
+               "orphan=1\n; note\n# note\n[misc\nnot a key line\n[misc]\n=x\nTBXTheme = Plain \n")
         << QStringLiteral("Plain");
-    QTest::newRow("latin-1") << QByteArray("[misc]\nTBXTheme=Caf\xE9\n") << QStringLiteral("Caf\u00E9");
-    QTest::newRow("utf-8") << QByteArray("[misc]\nTBXTheme=Caf\xC3\xA9\n") << QStringLiteral("Caf\u00E9");
-    QTest::newRow("last-value-wins") << QByteArray("[misc]\nTBXTheme=A\n[MISC]\ntbxtheme=Plain\n")
-                                     << QStringLiteral("Plain");
+    QTest::newRow("latin-1") << QByteArray("[misc]\nTBXTheme=Caf\xE9\n")
+                             << QStringLiteral("Caf\u00E9");
+    QTest::newRow("utf-8") << QByteArray("[misc]\nTBXTheme=Caf\xC3\xA9\n")
+                           << QStringLiteral("Caf\u00E9");
+    QTest::newRow("last-value-wins")
+        << QByteArray("[misc]\nTBXTheme=A\n[MISC]\ntbxtheme=Plain\n") << QStringLiteral("Plain");
 }
 
 void TstSettingsStore::foreignFiles()
@@ -124,8 +127,9 @@ void TstSettingsStore::valuesRoundTrip()
     out.writeString(QStringLiteral("SearchHistory"), QStringLiteral("1"), QStringLiteral("next"));
     IniFile in;
     in.parse(out.toText());
-    QCOMPARE(in.readString(QStringLiteral("SearchHistory"), QStringLiteral("0"), QStringLiteral("?")),
-             value);
+    QCOMPARE(
+        in.readString(QStringLiteral("SearchHistory"), QStringLiteral("0"), QStringLiteral("?")),
+        value);
     QCOMPARE(in.readString(QStringLiteral("SearchHistory"), QStringLiteral("1")),
              QStringLiteral("next"));
 }
@@ -190,9 +194,9 @@ void TstSettingsStore::presetsAreKeysContainingPre()
 {
     QTemporaryDir tmp;
     SettingsStore store(tmp.path());
-    for (const QString &key : {presetKey(QStringLiteral("default")), presetKey(QStringLiteral("OT")),
-                               mainSettingsKey(QStringLiteral(".ini")),
-                               editInfoKey(QStringLiteral("SBLGNT"))}) {
+    for (const QString &key :
+         {presetKey(QStringLiteral("default")), presetKey(QStringLiteral("OT")),
+          mainSettingsKey(QStringLiteral(".ini")), editInfoKey(QStringLiteral("SBLGNT"))}) {
         IniFile f = store.open(key);
         f.writeInteger(QStringLiteral("x"), QStringLiteral("y"), 1);
         QVERIFY(f.save());
@@ -209,8 +213,8 @@ void TstSettingsStore::presetsAreKeysContainingPre()
 
     QStringList names = store.presetNames();
     names.sort(Qt::CaseInsensitive);
-    QCOMPARE(names, QStringList({QStringLiteral("default"), QStringLiteral("Mine"),
-                                 QStringLiteral("OT")}));
+    QCOMPARE(names, QStringList(
+                        {QStringLiteral("default"), QStringLiteral("Mine"), QStringLiteral("OT")}));
 }
 
 void TstSettingsStore::failedWriteKeepsPreviousFile()

@@ -29,8 +29,10 @@ private Q_SLOTS:
         RecordingMessageSink sink;
         QCOMPARE(addSwordTranslation(o, "NoSuchModule", sink), DataBuildResult::Failed);
         QCOMPARE(sink.messages.size(), 1);
-        QVERIFY(sink.messages[0].text.startsWith("No installed SWORD Bible module is named NoSuchModule"));
-        QCOMPARE(QDir(prog).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"books.ini"});
+        QVERIFY(sink.messages[0].text.startsWith(
+            "No installed SWORD Bible module is named NoSuchModule"));
+        QCOMPARE(QDir(prog).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{"books.ini"});
         QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{"prog"});
     }

@@ -3,6 +3,8 @@
 #include "app/translationslots.h"
 #include "core/messages.h"
 #include "core/settingsstore.h"
+#include "display/ui/cellview.h"
+#include "display/ui/intlinwin.h"
 #include "mainwin/frmzepmain.h"
 #include "mainwin/frmzepsplash.h"
 #include "mainwin/guistartup.h"
@@ -10,8 +12,6 @@
 #include "mainwinfixture.h"
 #include "mainwinsession.h"
 #include "notes/ui/trnnotewin.h"
-#include "display/ui/cellview.h"
-#include "display/ui/intlinwin.h"
 #include "textdb/intlin.h"
 #include "textdb/shared.h"
 

@@ -13,20 +13,20 @@
 #include "search/ui/searchwindows.h"
 #include "search/ui/srchresults.h"
 
-#include "navigation/ui/frmselpas.h"
 #include "navigation/passagehistory.h"
+#include "navigation/ui/frmselpas.h"
 
 #include "display/ui/cellview.h"
 #include "display/ui/intlinwin.h"
+#include "mainwin/wordactions.h"
 #include "notes/ui/frmmemo.h"
 #include "notes/ui/frmsnote.h"
+#include "print/ui/frmprint.h"
 #include "tools/ui/frmbackup.h"
 #include "tools/ui/frmedit.h"
 #include "tools/ui/frmeximport.h"
 #include "tools/ui/frmlogview.h"
 #include <QComboBox>
-#include "print/ui/frmprint.h"
-#include "mainwin/wordactions.h"
 
 #include <QDockWidget>
 #include <QLineEdit>
@@ -182,7 +182,8 @@ void TstMainWinPanels::saveResetAndStore()
     QVERIFY(s.ok());
     TFrmZEPMain &w = s.main();
     s.action(QStringLiteral("miLM_TRN"))->trigger();
-    QVERIFY(s.action(QStringLiteral("act_SaveLayout")) && s.action(QStringLiteral("act_ResetLayout")));
+    QVERIFY(s.action(QStringLiteral("act_SaveLayout")) &&
+            s.action(QStringLiteral("act_ResetLayout")));
     QCOMPARE(s.action(QStringLiteral("act_SaveLayout"))->text(),
              QStringLiteral("Save layout changes under selected layout  [S]"));
     QCOMPARE(w.layoutSlot(2), defaultLayoutSlot(2));

@@ -52,8 +52,8 @@ public:
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
         xcb_map_window(m_c, m_peer);
         xcb_flush(m_c);
-        m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_c),
-                                                       QSocketNotifier::Read);
+        m_notifier =
+            std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_c), QSocketNotifier::Read);
         QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { read(); });
     }
     ~StandInDesktop()
@@ -67,8 +67,8 @@ public:
     void announceActivation(bool on)
     {
         if (on)
-            xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_root, m_supported, XCB_ATOM_ATOM,
-                                32, 1, &m_active);
+            xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_root, m_supported, XCB_ATOM_ATOM, 32,
+                                1, &m_active);
         else
             xcb_delete_property(m_c, m_root, m_supported);
         xcb_flush(m_c);
@@ -125,7 +125,8 @@ void TstX11HandBack::escapeHandsTheScreenBack()
 
     QTemporaryDir tmp;
     RecordingMessageSink sink;
-    AppContext app(sink, AppDirs::fromProgramDir(tmp.path()), tmp.filePath(QStringLiteral("config")));
+    AppContext app(sink, AppDirs::fromProgramDir(tmp.path()),
+                   tmp.filePath(QStringLiteral("config")));
     app.BookRef = std::make_unique<TbookRef>();
     app.BookRef->loadFrom("[BKS1]\nMAT=Matt\n");
     QMainWindow main;

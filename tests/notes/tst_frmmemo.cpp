@@ -7,8 +7,8 @@
 
 #include <QAction>
 #include <QDir>
-#include <QMenuBar>
 #include <QFile>
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -166,9 +166,10 @@ private Q_SLOTS:
         QVERIFY(m->isVisible());
         QCOMPARE(m->windowTitle(), QStringLiteral("Memo for copy to Clipboard"));
         QVERIFY(!m->saveAction()->isVisible());
-        QCOMPARE(memoText(),
-                 QStringLiteral("KJV Matthew 1:1 The book of the generation of Jesus Christ.\n\n\n"
-                                "KJV Matthew 1:2 Abraham begat Isaac; and Isaac begat Jacob.\n\n\n"));
+        QCOMPARE(
+            memoText(),
+            QStringLiteral("KJV Matthew 1:1 The book of the generation of Jesus Christ.\n\n\n"
+                           "KJV Matthew 1:2 Abraham begat Isaac; and Isaac begat Jacob.\n\n\n"));
         QCOMPARE(raisedRuns(*m->RichEdit1()->document()),
                  (QStringList{QStringLiteral("KJV"), QStringLiteral("KJV")}));
         QVERIFY(!m->editing());
@@ -200,7 +201,9 @@ private Q_SLOTS:
     // A user note is loaded styled, edited and saved back; the store reads the edit.
     void userNoteEditedAndSaved()
     {
-        saveUserNote(at("MAT", 1, 2), QStringLiteral("Plain \x02" "bold\x02 end\r\x19" "second\x19"));
+        saveUserNote(at("MAT", 1, 2), QStringLiteral("Plain \x02"
+                                                     "bold\x02 end\r\x19"
+                                                     "second\x19"));
         type(QStringLiteral("replaced by the note"));
         m->OpenVerseInMemo(MemoFromTranslations, 2, QPoint(10, 25));
         QVERIFY(m->isVisible());
@@ -219,7 +222,8 @@ private Q_SLOTS:
         QVERIFY(!m->isVisible());
         QCOMPARE(redisplay.count(), 1);
         QCOMPARE(storedUserNote(at("MAT", 1, 2)),
-                 QStringLiteral("Plain \x02" "bold\x02 end\x19\rsecond more\x19"));
+                 QStringLiteral("Plain \x02"
+                                "bold\x02 end\x19\rsecond more\x19"));
         QVERIFY(m_messages.messages.isEmpty());
     }
 
@@ -268,7 +272,8 @@ private Q_SLOTS:
         QSignalSpy redisplay(m.get(), &TfrmRichEdit::displayPassageRequested);
         QVERIFY(!m->Save());
         QCOMPARE(m_messages.messages.size(), 1);
-        QVERIFY(m_messages.messages.first().text.contains(QStringLiteral("Cannot create Directory")));
+        QVERIFY(
+            m_messages.messages.first().text.contains(QStringLiteral("Cannot create Directory")));
         QCOMPARE(redisplay.count(), 0);
         QVERIFY(m->isVisible());
         QCOMPARE(memoText(), QStringLiteral("my note"));
@@ -310,18 +315,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("saved");
         QTest::newRow("plain lines") << QStringLiteral("one\rtwo") << QStringLiteral("one\r\ntwo");
-        QTest::newRow("bold word")
-            << QStringLiteral("a \x02" "b\x02 c") << QStringLiteral("a \x02" "b\x02 c");
-        QTest::newRow("style open at the end is closed")
-            << QStringLiteral("\x19" "it") << QStringLiteral("\x19" "it\x19");
+        QTest::newRow("bold word") << QStringLiteral("a \x02"
+                                                     "b\x02 c")
+                                   << QStringLiteral("a \x02"
+                                                     "b\x02 c");
+        QTest::newRow("style open at the end is closed") << QStringLiteral("\x19"
+                                                                           "it")
+                                                         << QStringLiteral("\x19"
+                                                                           "it\x19");
         QTest::newRow("change at a line start goes before the line end")
-            << QStringLiteral("a\r\x02" "b\x02") << QStringLiteral("a\x02\r\nb\x02");
-        QTest::newRow("three styles at once")
-            << QStringLiteral("\x19\x02\x14x\x14\x02\x19") << QStringLiteral("\x19\x02\x14x\x19\x02\x14");
+            << QStringLiteral("a\r\x02"
+                              "b\x02")
+            << QStringLiteral("a\x02\r\nb\x02");
+        QTest::newRow("three styles at once") << QStringLiteral("\x19\x02\x14x\x14\x02\x19")
+                                              << QStringLiteral("\x19\x02\x14x\x19\x02\x14");
         QTest::newRow("empty lines kept")
             << QStringLiteral("a\r\r\rb") << QStringLiteral("a\r\n\r\n\r\nb");
-        QTest::newRow("bold across a line end")
-            << QStringLiteral("\x02" "a\rb\x02") << QStringLiteral("\x02" "a\r\nb\x02");
+        QTest::newRow("bold across a line end") << QStringLiteral("\x02"
+                                                                  "a\rb\x02")
+                                                << QStringLiteral("\x02"
+                                                                  "a\r\nb\x02");
         QTest::newRow("non-latin letters") << QStringLiteral("\u03bb\u03cc\u03b3\u03bf\u03c2")
                                            << QStringLiteral("\u03bb\u03cc\u03b3\u03bf\u03c2");
         QTest::newRow("empty") << QString() << QString();

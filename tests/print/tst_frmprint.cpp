@@ -68,10 +68,10 @@ void TstFrmPrint::captionsAndStartState()
     QCOMPARE(w.RangePanel1->title(), QStringLiteral("Range"));
     QCOMPARE(w.RadioGroup1->title(), QStringLiteral("Pages"));
     QCOMPARE(w.RadioGroup2->title(), QStringLiteral("Print preset"));
-    const QStringList captions{w.rbEven->text(),       w.rbUneven->text(),  w.rbBoth->text(),
-                               w.rbA->text(),          w.rbB->text(),       w.CheckBox1->text(),
-                               w.setupButton->text(), w.BBpreview->text(), w.BBprint->text(),
-                               w.cancelButton->text(),      w.pdfBatchButton->text()};
+    const QStringList captions{w.rbEven->text(),       w.rbUneven->text(),      w.rbBoth->text(),
+                               w.rbA->text(),          w.rbB->text(),           w.CheckBox1->text(),
+                               w.setupButton->text(),  w.BBpreview->text(),     w.BBprint->text(),
+                               w.cancelButton->text(), w.pdfBatchButton->text()};
     QCOMPARE(captions, (QStringList{"Even", "Uneven", "Both", "A", "B", "Stop end verse", "&Setup",
                                     "Pre&view", "&Print", "&Cancel ", "Pdf"}));
     QVERIFY(w.rbBoth->isChecked());

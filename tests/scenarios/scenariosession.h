@@ -72,8 +72,8 @@ struct ScenarioSession
 
     void start()
     {
-        app = std::make_unique<AppContext>(messages, AppDirs::fromProgramDir(programDir),
-                                           configDir);
+        app =
+            std::make_unique<AppContext>(messages, AppDirs::fromProgramDir(programDir), configDir);
         hooks = std::make_unique<GuiStartupHooks>();
         result = runStartup(*app, *hooks, instanceNo);
     }

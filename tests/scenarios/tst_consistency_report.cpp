@@ -66,8 +66,9 @@ void TstConsistencyReport::reportFromTheExtraMenu()
         return g.key == QLatin1String("G3056");
     });
     QVERIFY(logos != groups.end());
-    QVERIFY(std::any_of(logos->renderings.begin(), logos->renderings.end(),
-                        [](const ConsistencyRendering &r) { return r.text == QLatin1String("word"); }));
+    QVERIFY(
+        std::any_of(logos->renderings.begin(), logos->renderings.end(),
+                    [](const ConsistencyRendering &r) { return r.text == QLatin1String("word"); }));
     QVERIFY(logos->renderings.first().count >= logos->renderings.last().count);
     QCOMPARE(logos->places().size(), logos->total);
 
@@ -84,8 +85,7 @@ void TstConsistencyReport::reportFromTheExtraMenu()
     QTreeWidgetItem *place = rendering->child(0);
     tree->scrollToItem(place);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(place).center());
-    QCOMPARE(s.passageLabel().section(QLatin1String("  "), 1),
-             place->text(0));
+    QCOMPARE(s.passageLabel().section(QLatin1String("  "), 1), place->text(0));
 
     // The group opens in the concordant view with all its places.
     tree->setCurrentItem(top);
@@ -103,7 +103,8 @@ void TstConsistencyReport::reportFromTheExtraMenu()
     QFile c(csv), h(html);
     QVERIFY(c.open(QIODevice::ReadOnly) && h.open(QIODevice::ReadOnly));
     const QString csvText = QString::fromUtf8(c.readAll());
-    QVERIFY(csvText.startsWith(QStringLiteral("key,renderings,share of largest,rendering,count,places\n")));
+    QVERIFY(csvText.startsWith(
+        QStringLiteral("key,renderings,share of largest,rendering,count,places\n")));
     QVERIFY(csvText.contains(QStringLiteral("\nG3056,")));
     QVERIFY(QString::fromUtf8(h.readAll()).contains(QStringLiteral("<td rowspan=")));
 }

@@ -33,13 +33,20 @@ void TstDataSafetyTypedPassage::typedPassages_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown"); // empty: refused, the window stays where it was
-    QTest::newRow("name with a leading number") << "1 John 3:16" << "1 John  1JN 3:16";
-    QTest::newRow("abbreviation with a number") << "1John 3:16" << "1 John  1JN 3:16";
-    QTest::newRow("number, point, name") << "2.Peter 1:5" << "2 Peter  2PE 1:5";
-    QTest::newRow("plain name") << "mark 5 3" << "Mark  MRK 5:3";
-    QTest::newRow("chapter past the book") << "REV 99:99" << "";
-    QTest::newRow("verse past the chapter") << "REV 1:99" << "";
-    QTest::newRow("unknown book") << "Xyz 1:1" << "";
+    QTest::newRow("name with a leading number") << "1 John 3:16"
+                                                << "1 John  1JN 3:16";
+    QTest::newRow("abbreviation with a number") << "1John 3:16"
+                                                << "1 John  1JN 3:16";
+    QTest::newRow("number, point, name") << "2.Peter 1:5"
+                                         << "2 Peter  2PE 1:5";
+    QTest::newRow("plain name") << "mark 5 3"
+                                << "Mark  MRK 5:3";
+    QTest::newRow("chapter past the book") << "REV 99:99"
+                                           << "";
+    QTest::newRow("verse past the chapter") << "REV 1:99"
+                                            << "";
+    QTest::newRow("unknown book") << "Xyz 1:1"
+                                  << "";
 }
 
 void TstDataSafetyTypedPassage::typedPassages()
@@ -58,8 +65,8 @@ void TstDataSafetyTypedPassage::typedPassages()
     QTest::keyClicks(selector->Edit1, typed);
     QTest::keyClick(selector->Edit1, Qt::Key_Return);
     if (shown.isEmpty()) {
-        QCOMPARE(s.messages.texts(),
-                 QStringList{QLatin1Char('\'') + typed + QStringLiteral("' is not a valid passage.")});
+        QCOMPARE(s.messages.texts(), QStringList{QLatin1Char('\'') + typed +
+                                                 QStringLiteral("' is not a valid passage.")});
         QCOMPARE(s.passageLabel(), start);
         QVERIFY(selector->isVisible());
         QTest::keyClick(selector->Edit1, Qt::Key_Escape);

@@ -79,7 +79,8 @@ void TstFormsConcordant::everyRenderingOfLogosWithItsCounts()
     // Every data row is λόγος in the lemma column, and the counts add up to the hits.
     int sum = 0;
     for (int r = 0; r < cv->model()->rowCount(); ++r) {
-        const QString count = cv->model()->data(cv->model()->index(r, 0), Qt::DisplayRole).toString();
+        const QString count =
+            cv->model()->data(cv->model()->index(r, 0), Qt::DisplayRole).toString();
         if (count.isEmpty())
             continue;
         sum += count.toInt();
@@ -160,7 +161,8 @@ void TstFormsConcordant::replacedRenderingReachesTheEditLog()
     TfrmCVfindReplace *form = cv->findReplaceForm();
     QVERIFY(form->isVisible());
     QVERIFY(form->styleBar()->isVisible());
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cv->model()->index(row, 2)).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(cv->model()->index(row, 2)).center());
     QLineEdit *source = form->replaceEdit()->sourceBox();
     source->setFocus();
     QTest::keyClicks(source, QStringLiteral("<b>Word</b>"));

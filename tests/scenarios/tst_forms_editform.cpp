@@ -112,12 +112,11 @@ void TstFormsEditForm::clickOnEnglishWordOpensAWholeFormThatEscLeavesAndOkSaves(
 
     // On screen, and every control shows: each style bar button, the editor, OK and Cancel.
     const QRect screen = form->screen()->availableGeometry();
-    QVERIFY2(screen.contains(form->frameGeometry()),
-             qPrintable(QStringLiteral("%1,%2 %3x%4")
-                            .arg(form->x())
-                            .arg(form->y())
-                            .arg(form->width())
-                            .arg(form->height())));
+    QVERIFY2(screen.contains(form->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                    .arg(form->x())
+                                                                    .arg(form->y())
+                                                                    .arg(form->width())
+                                                                    .arg(form->height())));
     const QList<QToolButton *> buttons = form->styleBar()->findChildren<QToolButton *>();
     QVERIFY(!buttons.isEmpty());
     for (QToolButton *b : buttons) {
@@ -234,7 +233,8 @@ void TstFormsEditForm::correctionFileRowsGoToTheirPassages()
     QTRY_VERIFY2(s.passageLabel().contains(QStringLiteral("3:16")), qPrintable(s.passageLabel()));
     QVERIFY2(s.passageLabel().contains(code), qPrintable(s.passageLabel()));
     clickRow(2);
-    QTRY_VERIFY2(s.passageLabel().contains(QStringLiteral("ROM 8:28")), qPrintable(s.passageLabel()));
+    QTRY_VERIFY2(s.passageLabel().contains(QStringLiteral("ROM 8:28")),
+                 qPrintable(s.passageLabel()));
 }
 
 QTEST_MAIN(TstFormsEditForm)

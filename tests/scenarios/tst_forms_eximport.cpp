@@ -71,7 +71,8 @@ void TstFormsExImport::exportedChaptersImportBackWithoutDifference()
     s.action(QStringLiteral("Act_ExportIntWlOrText"))->trigger();
     TFrmExImport *form = s.main().exImportForm();
     QVERIFY(form && form->isVisible());
-    QVERIFY(choosePassage(s, form->rangePanel1(), TRangePanel::StartBox, QStringLiteral("Joh 1:1")));
+    QVERIFY(
+        choosePassage(s, form->rangePanel1(), TRangePanel::StartBox, QStringLiteral("Joh 1:1")));
     QVERIFY(choosePassage(s, form->rangePanel1(), TRangePanel::EndBox, QStringLiteral("Joh 3:36")));
     QCOMPARE(form->rangePanel1()->startPassage().Bks, QStringLiteral("JHN"));
     QCOMPARE(form->rangePanel1()->endPassage().Chapter, quint8(3));
@@ -94,7 +95,8 @@ void TstFormsExImport::exportedChaptersImportBackWithoutDifference()
     s.action(QStringLiteral("act_Import"))->trigger();
     form->setImportFolder(expDir);
     auto *files = form->findChild<QListWidget *>(QStringLiteral("FileListBox1"));
-    QList<QListWidgetItem *> found = files->findItems(QStringLiteral("TL_KJV.exp"), Qt::MatchExactly);
+    QList<QListWidgetItem *> found =
+        files->findItems(QStringLiteral("TL_KJV.exp"), Qt::MatchExactly);
     QCOMPARE(found.size(), 1);
     files->setCurrentItem(found.first());
     QTest::mouseClick(button(form, "btn_Import"), Qt::LeftButton);

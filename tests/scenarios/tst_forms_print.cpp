@@ -114,7 +114,8 @@ void TstFormsPrint::pdfBatchStopsHalfWay()
     QTest::mouseClick(form->pdfBatchButton, Qt::LeftButton);
     const QStringList files = QDir(out.path()).entryList(QDir::Files);
     QVERIFY2(files.size() >= 10 && files.size() < 21, qPrintable(files.join(u' ')));
-    QVERIFY(files.contains(QStringLiteral("joh1.pdf")) || files.contains(QStringLiteral("jhn1.pdf")));
+    QVERIFY(files.contains(QStringLiteral("joh1.pdf")) ||
+            files.contains(QStringLiteral("jhn1.pdf")));
     // Every file written is a whole document; nothing half written is left behind.
     for (const QString &f : files) {
         QVERIFY2(f.endsWith(QStringLiteral(".pdf")), qPrintable(f));

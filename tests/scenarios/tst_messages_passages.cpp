@@ -91,8 +91,7 @@ private:
 };
 
 // Runs `work` on another thread while this one keeps the main window's event loop going.
-template<typename Work>
-auto whileTheWindowRuns(Work work)
+template <typename Work> auto whileTheWindowRuns(Work work)
 {
     auto done = std::async(std::launch::async, work);
     while (done.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
@@ -236,8 +235,8 @@ void TstMessagesPassages::passageGoesOutWhole()
     QCOMPARE(send(kMsgPassageText, nul("luk2:4")), SendResult::Delivered);
     QTRY_COMPARE(m_viewer->lastBlock().mid(6, 4), QByteArray("\x03LUK", 4));
     const QByteArray luke = m_viewer->lastBlock();
-    QVERIFY(luke.at(0) > 0);                       // an alias
-    QVERIFY(luke.at(10) > 0);                      // a book number
+    QVERIFY(luke.at(0) > 0);  // an alias
+    QVERIFY(luke.at(10) > 0); // a book number
     QCOMPARE(luke.mid(11), QByteArray("\x02\x04\x00 ", 4));
 
     // The same passage picked in the passage selector goes out byte for byte the same.
@@ -272,13 +271,13 @@ void TstMessagesPassages::badPassagesAreCountedNeverShown()
     QCOMPARE(send(kMsgPassageText, nul("ROM8:28")), SendResult::Delivered);
     QTRY_COMPARE(m_session->passageLabel(), QStringLiteral("Romans  ROM 8:28"));
     const QList<QPair<uint, QByteArray>> bad{
-        {2u, nul("Xyz199:99")},  // no such book
-        {2u, nul("ROM99:1")},    // no such chapter
-        {2u, nul("ROM8:99")},    // past the end of the chapter
-        {2u, nul("ROMx:1")},     // not a number
-        {2u, nul("ROM300:1")},   // above 255
-        {1u, nul("XYZ.1:1")},    // hand-back kind, no such book
-        {10u, nul("-v Xyz 1:1")}, // typed, no such book
+        {2u, nul("Xyz199:99")},    // no such book
+        {2u, nul("ROM99:1")},      // no such chapter
+        {2u, nul("ROM8:99")},      // past the end of the chapter
+        {2u, nul("ROMx:1")},       // not a number
+        {2u, nul("ROM300:1")},     // above 255
+        {1u, nul("XYZ.1:1")},      // hand-back kind, no such book
+        {10u, nul("-v Xyz 1:1")},  // typed, no such book
         {10u, nul("-v Rom 99:1")}, // typed, no such chapter
     };
     for (const auto &[kind, text] : bad)

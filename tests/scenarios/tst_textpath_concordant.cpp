@@ -58,12 +58,17 @@ void TstTextpathConcordant::typedWordIsFoundInItsColumn_data()
     const QString logos = QStringLiteral("λόγος");
     const QString elohim = QStringLiteral("אֱלֹהִים");
     // The lemma row is stored decomposed, the main text without a final sigma.
-    QTest::newRow("greek-nfc") << QString() << "G3056" << "Lemma" << logos << logos;
-    QTest::newRow("greek-nfd") << QString() << "G3056" << "Lemma"
-                               << logos.normalized(QString::NormalizationForm_D) << logos;
-    QTest::newRow("greek-final-sigma") << QString() << "G3056" << "SBLGNT"
-                                       << QStringLiteral("λογος") << QStringLiteral("λογοσ");
-    QTest::newRow("hebrew-reading-order") << "OT" << "H430" << "Lemma" << elohim << elohim;
+    QTest::newRow("greek-nfc") << QString() << "G3056"
+                               << "Lemma" << logos << logos;
+    QTest::newRow("greek-nfd") << QString() << "G3056"
+                               << "Lemma" << logos.normalized(QString::NormalizationForm_D)
+                               << logos;
+    QTest::newRow("greek-final-sigma")
+        << QString() << "G3056"
+        << "SBLGNT" << QStringLiteral("λογος") << QStringLiteral("λογοσ");
+    QTest::newRow("hebrew-reading-order") << "OT"
+                                          << "H430"
+                                          << "Lemma" << elohim << elohim;
 }
 
 void TstTextpathConcordant::typedWordIsFoundInItsColumn()
@@ -122,7 +127,8 @@ void TstTextpathConcordant::typedWordIsFoundInItsColumn()
         if (cv->model()->data(cv->model()->index(r, 0), Qt::DisplayRole).toString().isEmpty())
             continue; // a group's separator
         const bool hl = i.data(CVModel::MarkupRole).toByteArray().contains("<hl>");
-        const bool shows = i.data(Qt::DisplayRole).toString().split(QLatin1Char(' ')).contains(shown);
+        const bool shows =
+            i.data(Qt::DisplayRole).toString().split(QLatin1Char(' ')).contains(shown);
         expected += shows;
         marked += hl;
         QVERIFY2(hl == shows, qPrintable(i.data(Qt::DisplayRole).toString()));

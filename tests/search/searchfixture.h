@@ -14,25 +14,25 @@
 // Strong sublinears, loaded the way the program loads it.
 namespace zep::test::search {
 
-
 inline const QString kMain = QStringLiteral("TST");
 enum Form : quint16 { Dash, Huios, Tou, Anthropou, Ho, Theou };
 enum Row { Greek = 0, English = 1, Strong = 2 };
 
 // Main text forms and their English and Strong renderings (alternatives after the first).
-inline const QList<QStringList> kGreek = {{"-"}, {"huios"}, {"tou"}, {"anthropou"}, {"ho"}, {"theou"}};
-inline const QList<QStringList> kEnglish = {{"-"}, {"son", "sons", "child"}, {"of", "of the"},
-                                     {"man"}, {"the"}, {"God"}};
-inline const QList<QStringList> kStrong = {{"-"}, {"G5207", "G5207x"}, {"G3588"}, {"G444"},
-                                    {"G3588"}, {"G2316"}};
+inline const QList<QStringList> kGreek = {{"-"},         {"huios"}, {"tou"},
+                                          {"anthropou"}, {"ho"},    {"theou"}};
+inline const QList<QStringList> kEnglish = {
+    {"-"}, {"son", "sons", "child"}, {"of", "of the"}, {"man"}, {"the"}, {"God"}};
+inline const QList<QStringList> kStrong = {{"-"},    {"G5207", "G5207x"}, {"G3588"},
+                                           {"G444"}, {"G3588"},           {"G2316"}};
 
 // Where the words of the fixture stream are.
 struct Places
 {
-    QList<qint32> verse;      // marker of MAT 1:1 .. 1:6 at index 1..6, MAT 2:1 at index 7
-    QList<qint32> son;        // every "huios"
-    qint32 child = 0;         // the "huios" rendered "child"
-    QList<qint32> of;         // every "tou"
+    QList<qint32> verse; // marker of MAT 1:1 .. 1:6 at index 1..6, MAT 2:1 at index 7
+    QList<qint32> son;   // every "huios"
+    qint32 child = 0;    // the "huios" rendered "child"
+    QList<qint32> of;    // every "tou"
     QList<qint32> man;
 };
 
@@ -64,14 +64,14 @@ struct Fixture
             s.word(f);
         };
         s.book("MAT", "Matthew", "Mat").chapter(1);
-        verse(1), w(Huios), w(Tou), w(Anthropou);       // son of man
-        verse(2), w(Huios), w(Ho), w(Tou), w(Theou);    // son the of God
-        verse(3), w(Tou), w(Ho), w(Huios);              // of the son
+        verse(1), w(Huios), w(Tou), w(Anthropou);    // son of man
+        verse(2), w(Huios), w(Ho), w(Tou), w(Theou); // son the of God
+        verse(3), w(Tou), w(Ho), w(Huios);           // of the son
         verse(4);
         at.child = s.position();
-        s.word(Huios);                                   // child son
+        s.word(Huios); // child son
         w(Huios);
-        verse(5), w(Huios), s.toggle(0), w(Ho), w(Tou), w(Anthropou); // son [the] of man
+        verse(5), w(Huios), s.toggle(0), w(Ho), w(Tou), w(Anthropou);     // son [the] of man
         verse(6), w(Huios), s.variant(2), w(Theou), s.variant(1), w(Tou); // son {God|of}
         s.chapter(2);
         verse(1), w(Anthropou);
@@ -147,6 +147,5 @@ public:
     qint32 lastPosition() const override { return 0; }
     QString passageLabel(qint32 position) override { return QString::number(position); }
 };
-
 
 } // namespace zep::test::search

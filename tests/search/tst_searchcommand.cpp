@@ -18,34 +18,34 @@ private Q_SLOTS:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QStringList>("verses");
         QTest::newRow("phrase by row names")
-            << QStringList{"--interlinear", "--cell", "TL_KJV=son", "--cell", "tl_kjv.wl=of",
-                           "--logic", "phrase"}
+            << QStringList{"--interlinear", "--cell",  "TL_KJV=son", "--cell",
+                           "tl_kjv.wl=of",  "--logic", "phrase"}
             << "3 found in 3 verses" << QStringList{"MAT 1:1", "MAT 1:5", "MAT 1:6"};
         QTest::newRow("phrase, options first")
             << QStringList{"--logic", "phrase", "--cell", "TL_KJV=son", "--cell", "1=of"}
             << "3 found in 3 verses" << QStringList{"MAT 1:1", "MAT 1:5", "MAT 1:6"};
-        QTest::newRow("in order") << QStringList{"--cell", "1=son", "--cell", "1=of", "--logic", "inorder"}
+        QTest::newRow("in order") << QStringList{"--cell", "1=son",   "--cell",
+                                                 "1=of",   "--logic", "inorder"}
                                   << "4 verses"
                                   << QStringList{"MAT 1:1", "MAT 1:2", "MAT 1:5", "MAT 1:6"};
         QTest::newRow("range, two rows in a cell")
             << QStringList{"--cell", "1=son", "strong=G5207", "--range", "MAT 1:2", "MAT 1:4"}
             << "3 found in 3 verses" << QStringList{"MAT 1:2", "MAT 1:3", "MAT 1:4"};
         QTest::newRow("all renderings, case")
-            << QStringList{"--cell", "0=huios", "1=child", "--all-renderings", "--case", "--range",
-                           "MAT 1:4", "MAT 1:4"}
+            << QStringList{"--cell", "0=huios", "1=child", "--all-renderings",
+                           "--case", "--range", "MAT 1:4", "MAT 1:4"}
             << "2 found in 1 verses" << QStringList{"MAT 1:4"};
-        QTest::newRow("typed as drawn") << QStringList{"--cell", QStringLiteral("0=\u0397\u03a5ios")}
-                                        << "7 found in 6 verses"
-                                        << QStringList{"MAT 1:1", "MAT 1:2", "MAT 1:3", "MAT 1:4",
-                                                       "MAT 1:5", "MAT 1:6"};
-        QTest::newRow("typed as stored") << QStringList{"--cell", "0=huios", "--range", "MAT 1:1", "MAT 1:1"}
-                                         << "1 found in 1 verses" << QStringList{"MAT 1:1"};
-        QTest::newRow("one text, two entries") << QStringList{"--cell", "strong=G3588"}
-                                               << "8 found in 5 verses"
-                                               << QStringList{"MAT 1:1", "MAT 1:2", "MAT 1:3",
-                                                              "MAT 1:5", "MAT 1:6"};
-        QTest::newRow("nothing found") << QStringList{"--cell", "0=logos"} << "0 found in 0 verses"
-                                       << QStringList{};
+        QTest::newRow("typed as drawn")
+            << QStringList{"--cell", QStringLiteral("0=\u0397\u03a5ios")} << "7 found in 6 verses"
+            << QStringList{"MAT 1:1", "MAT 1:2", "MAT 1:3", "MAT 1:4", "MAT 1:5", "MAT 1:6"};
+        QTest::newRow("typed as stored")
+            << QStringList{"--cell", "0=huios", "--range", "MAT 1:1", "MAT 1:1"}
+            << "1 found in 1 verses" << QStringList{"MAT 1:1"};
+        QTest::newRow("one text, two entries")
+            << QStringList{"--cell", "strong=G3588"} << "8 found in 5 verses"
+            << QStringList{"MAT 1:1", "MAT 1:2", "MAT 1:3", "MAT 1:5", "MAT 1:6"};
+        QTest::newRow("nothing found")
+            << QStringList{"--cell", "0=logos"} << "0 found in 0 verses" << QStringList{};
     }
 
     void printsStatusAndVerses()
@@ -78,8 +78,10 @@ private Q_SLOTS:
         QTest::newRow("no equals") << QStringList{"--cell", "son"} << 2;
         QTest::newRow("bad logic") << QStringList{"--cell", "1=son", "--logic", "near"} << 2;
         QTest::newRow("unknown option") << QStringList{"--cell", "1=son", "--fast"} << 2;
-        QTest::newRow("bad range") << QStringList{"--cell", "1=son", "--range", "MAT x:1", "MAT 1:1"} << 1;
-        QTest::newRow("too long") << QStringList{"--cell", "1=" + QString(300, QLatin1Char('s'))} << 1;
+        QTest::newRow("bad range")
+            << QStringList{"--cell", "1=son", "--range", "MAT x:1", "MAT 1:1"} << 1;
+        QTest::newRow("too long") << QStringList{"--cell", "1=" + QString(300, QLatin1Char('s'))}
+                                  << 1;
         QTest::newRow("translation not open") << QStringList{"--translation", "KJV", "son"} << 1;
         QTest::newRow("translation without query") << QStringList{"--translation", "KJV"} << 2;
         QTest::newRow("query line without translation")

@@ -43,9 +43,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("expected");
 
         auto row = [](const char *name, const QByteArray &p, const QByteArray &t, bool e,
-                      int mode = 0, bool cs = false) {
-            QTest::newRow(name) << p << t << mode << cs << e;
-        };
+                      int mode = 0,
+                      bool cs = false) { QTest::newRow(name) << p << t << mode << cs << e; };
         // Whole words at boundaries.
         row("son/son", "son", "son", true);
         row("son/the son", "son", "the son", true);
@@ -184,15 +183,16 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QList<int>>("spans"); // start, end, context start, context end per word
 
-        QTest::newRow("open start") << QByteArray("*son") << QByteArray("the person")
-                                    << QList<int>{8, 10, 5, 10};
+        QTest::newRow("open start")
+            << QByteArray("*son") << QByteArray("the person") << QList<int>{8, 10, 5, 10};
         QTest::newRow("open end") << QByteArray("per*") << QByteArray("a persons.")
                                   << QList<int>{3, 5, 3, 9};
-        QTest::newRow("closed") << QByteArray("son") << QByteArray("a son") << QList<int>{3, 5, 3, 5};
-        QTest::newRow("tags around") << QByteArray("*so*") << QByteArray("<i>person</i> x")
-                                     << QList<int>{7, 8, 4, 9};
-        QTest::newRow("two words") << QByteArray("of son") << QByteArray("son of")
-                                   << QList<int>{5, 6, 5, 6, 1, 3, 1, 3};
+        QTest::newRow("closed") << QByteArray("son") << QByteArray("a son")
+                                << QList<int>{3, 5, 3, 5};
+        QTest::newRow("tags around")
+            << QByteArray("*so*") << QByteArray("<i>person</i> x") << QList<int>{7, 8, 4, 9};
+        QTest::newRow("two words")
+            << QByteArray("of son") << QByteArray("son of") << QList<int>{5, 6, 5, 6, 1, 3, 1, 3};
     }
 
     void recordsAndContext()
@@ -210,7 +210,8 @@ private Q_SLOTS:
         for (int i = 0; i < spans.size() / 4; ++i) {
             const TMatchRecord &r = m.Records[std::size_t(m.First + i)];
             QCOMPARE(r.WordIndex, i);
-            QCOMPARE(QList<int>({r.Start, r.End, r.ContextStart, r.ContextEnd}), spans.mid(i * 4, 4));
+            QCOMPARE(QList<int>({r.Start, r.End, r.ContextStart, r.ContextEnd}),
+                     spans.mid(i * 4, 4));
         }
     }
 
@@ -260,10 +261,9 @@ private Q_SLOTS:
     void interlinearCells()
     {
         // Column 3 is empty: it ends the cells although column 4 has text.
-        const QList<QStringList> grid = {
-            {"son", "", "5207"}, {"", "of,"}, {"", ""}, {"man"}};
+        const QList<QStringList> grid = {{"son", "", "5207"}, {"", "of,"}, {"", ""}, {"man"}};
         QList<QueryRowForm> rows(3);
-        rows[2].reverse = true;  // a right-to-left row: numbers are not reversed
+        rows[2].reverse = true; // a right-to-left row: numbers are not reversed
         rows[1].encode = [](const QString &t) { return t.toUpper().toLatin1(); };
         TSrchWords w;
         QVERIFY(FillInterlinearCells(w, grid, rows));

@@ -16,7 +16,10 @@ private Q_SLOTS:
     {
         QTemporaryDir tmp;
         TranslationSpec t("TST");
-        t.book("MAT", "Matthew", "Mat").chapter(1).verse(1, "The book").verse(2, "Abraham begat Isaac");
+        t.book("MAT", "Matthew", "Mat")
+            .chapter(1)
+            .verse(1, "The book")
+            .verse(2, "Abraham begat Isaac");
         t.chapter(2).verse(1, "Now when Jesus was born");
         QVERIFY(writeTranslation(tmp.path(), t));
         WordGPSearchSource src(tmp.path() + "/TST.t/", "TST");

@@ -99,12 +99,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("index");
         QTest::addColumn<bool>("newEdit");
         QTest::addColumn<bool>("rolledBack");
-        QTest::newRow("new files written") << EditCommit::Stage::NewFilesWritten << -1 << false
-                                           << false;
+        QTest::newRow("new files written")
+            << EditCommit::Stage::NewFilesWritten << -1 << false << false;
         QTest::newRow("old files kept") << EditCommit::Stage::OldFilesKept << -1 << false << true;
         QTest::newRow("between the renames") << EditCommit::Stage::Renamed << 0 << false << true;
-        QTest::newRow("both renamed, no record") << EditCommit::Stage::Renamed << 1 << false
-                                                 << true;
+        QTest::newRow("both renamed, no record")
+            << EditCommit::Stage::Renamed << 1 << false << true;
         QTest::newRow("record written") << EditCommit::Stage::RecordWritten << -1 << true << false;
     }
     void killDuringSave()

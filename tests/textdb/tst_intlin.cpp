@@ -1,8 +1,8 @@
 #include "core/messages.h"
 #include "support/fixturebuilder.h"
 #include "textdb/intlin.h"
-#include "textdb/sublinearedit.h"
 #include "textdb/selectorfile.h"
+#include "textdb/sublinearedit.h"
 
 #include <QFile>
 #include <QTemporaryDir>

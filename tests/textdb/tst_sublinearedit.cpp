@@ -471,7 +471,8 @@ private Q_SLOTS:
 
         QCOMPARE(current, 0);
         QVERIFY(!f.ed.allSaved());
-        QCOMPARE(f.sink.texts(), QStringList{QStringLiteral("Write Error ") + f.lin.DataDir + kSub});
+        QCOMPARE(f.sink.texts(),
+                 QStringList{QStringLiteral("Write Error ") + f.lin.DataDir + kSub});
         TintLin reloaded;
         f.load(reloaded);
         QCOMPARE(f.cellTexts(reloaded), before);

@@ -83,7 +83,8 @@ void writeTranslation(const QString &dir, const QString &name, const QList<QByte
     QVERIFY(writeBkFile(dir + name + ".bk", bk));
 }
 
-const QList<Tbk_rec> kBooks = {{"Genesis", "Gen", "GEN", 2, 'A'}, {"Matthew", "Mat", "MAT", 1, 'B'}};
+const QList<Tbk_rec> kBooks = {{"Genesis", "Gen", "GEN", 2, 'A'},
+                               {"Matthew", "Mat", "MAT", 1, 'B'}};
 
 // The fixture translation opened as a slot would open it.
 struct OpenSlot
@@ -130,11 +131,12 @@ private Q_SLOTS:
         QList<QByteArray> numbered;
         for (int i = 0; i < 300; ++i)
             numbered.append("w" + QByteArray::number(i));
-        writeTranslation(m_dir, "TST", numbered,
-                         {{1, 1, {{1, {"and", "said", ":", "Go"}}, {2, {"(", "see", ")", "it", "."}}}},
-                          {1, 2, {{1, {"w250", "w7"}}, {2, {}}}},
-                          {2, 1, {{1, {"Blessed", "are"}}}}},
-                         kBooks);
+        writeTranslation(
+            m_dir, "TST", numbered,
+            {{1, 1, {{1, {"and", "said", ":", "Go"}}, {2, {"(", "see", ")", "it", "."}}}},
+             {1, 2, {{1, {"w250", "w7"}}, {2, {}}}},
+             {2, 1, {{1, {"Blessed", "are"}}}}},
+            kBooks);
     }
 
     void displayTextFollowsThePunctuationRules_data()
@@ -198,7 +200,7 @@ private Q_SLOTS:
         const TWordGP::MoveResult fwd = gp.MoveVerses(first, 2, false);
         QCOMPARE(fwd.verse, 1); // GEN 2:1
         const TWordGP::MoveResult back = gp.MoveVerses(fwd.position + 1, -1, false);
-        QCOMPARE(back.verse, 2);  // GEN 1:2
+        QCOMPARE(back.verse, 2); // GEN 1:2
         QCOMPARE(gp.MoveVerses(first, 50, true).position, gp.lastRecord());
         gp.VerseAt(first + 4);
         QCOMPARE(gp.Position(), first);

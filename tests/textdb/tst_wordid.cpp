@@ -85,9 +85,9 @@ private Q_SLOTS:
             QCOMPARE(back.problem, QString());
             QCOMPARE(back.position, p);
         }
-        QCOMPARE(all, QStringList({"JHN.1.1.1:ho", "JHN.1.1.2:logos", "JHN.1.1.3:en",
-                                   "JHN.1.1.4:arche", "JHN.1.2a.1:kai", "JHN.1.2a.2:ho",
-                                   "JHN.2.1.1:logos"}));
+        QCOMPARE(all,
+                 QStringList({"JHN.1.1.1:ho", "JHN.1.1.2:logos", "JHN.1.1.3:en", "JHN.1.1.4:arche",
+                              "JHN.1.2a.1:kai", "JHN.1.2a.2:ho", "JHN.2.1.1:logos"}));
     }
 
     // A corrected source: a word added in 1:1 moves every later position, yet the ids of the

@@ -15,9 +15,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -526,15 +526,13 @@ private Q_SLOTS:
         const QString logos = QStringLiteral("λόγος");
         const QString elohim = QStringLiteral("אֱלֹהִים");
         QTest::newRow("greek-nfc") << Script::Greek << logos << logos << true;
-        QTest::newRow("greek-nfd") << Script::Greek
-                                   << logos.normalized(QString::NormalizationForm_D) << logos
-                                   << true;
+        QTest::newRow("greek-nfd")
+            << Script::Greek << logos.normalized(QString::NormalizationForm_D) << logos << true;
         QTest::newRow("greek-final-sigma-in-a-row-without-it")
             << Script::Greek << logos << QStringLiteral("λόγοσ") << false;
         QTest::newRow("hebrew-reading-order") << Script::Hebrew << elohim << elohim << true;
-        QTest::newRow("hebrew-nfd") << Script::Hebrew
-                                    << elohim.normalized(QString::NormalizationForm_D) << elohim
-                                    << true;
+        QTest::newRow("hebrew-nfd")
+            << Script::Hebrew << elohim.normalized(QString::NormalizationForm_D) << elohim << true;
     }
     void typedRenderingIsStoredInTheRowsForm()
     {

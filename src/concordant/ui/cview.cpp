@@ -6,12 +6,12 @@
 #include "display/colours.h"
 #include "display/rendertxt.h"
 #include "display/ui/frminfo2.h"
-#include "tools/ui/redit.h"
 #include "search/search.h"
 #include "textdb/colours.h"
 #include "textdb/intlin.h"
 #include "textdb/rowtext.h"
 #include "textdb/sublinearedit.h"
+#include "tools/ui/redit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -131,9 +131,9 @@ QVariant CVModel::data(const QModelIndex &index, int role) const
     const TCVCell &cell = r.cells[index.column()];
     switch (role) {
     case Qt::DisplayRole:
-        return index.column() == 0 ? plain(cell.text).trimmed()
-                                   : m_data.wideText(m_data.column(index.column()),
-                                                     plain(cell.text).toLatin1());
+        return index.column() == 0
+                   ? plain(cell.text).trimmed()
+                   : m_data.wideText(m_data.column(index.column()), plain(cell.text).toLatin1());
     case MarkupRole:
         return cell.text;
     case SublinearRole:
@@ -208,7 +208,8 @@ void CVDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     m_render.setTextClr(selected ? fromQColor(option.palette.highlightedText().color())
                                  : WinColour(s.fonts[0].colour));
     m_render.setBackground(fromQColor(bg));
-    const int baseline = rect.top() + int((rect.height() + m_render.ascent() - m_render.descent()) / 2);
+    const int baseline =
+        rect.top() + int((rect.height() + m_render.ascent() - m_render.descent()) / 2);
     const QRect clip = rect.adjusted(2, 0, -2, 0);
     m_render.DrawMarkup(s.rtl ? rect.right() - 2 : rect.left() + 2, baseline, cell.text, &clip);
     m_render.setCanvas(nullptr);
@@ -219,7 +220,8 @@ void CVDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     if (truncated)
         p->fillRect(QRect(rect.right() - 1, rect.top(), 2, rect.height()), Qt::red);
     const bool current = r.cells[0].inf && r.cells[0].inf->current;
-    if (current || (!strongText.isEmpty() && index.column() > 0 && plain(cell.text) == strongText)) {
+    if (current ||
+        (!strongText.isEmpty() && index.column() > 0 && plain(cell.text) == strongText)) {
         p->setPen(QPen(Qt::green, 2));
         p->drawRect(rect.adjusted(1, 1, -1, -1));
     }
@@ -232,8 +234,8 @@ QSize CVDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex
 
 // --- View ---
 
-TCView::TCView(TSearch &engine, TintLin &intLin, ConcordantOptions &options,
-               MessageSink &messages, QWidget *parent)
+TCView::TCView(TSearch &engine, TintLin &intLin, ConcordantOptions &options, MessageSink &messages,
+               QWidget *parent)
     : QWidget(parent), m_engine(engine), m_lin(intLin), m_options(options), m_messages(messages),
       m_data(intLin), m_render(std::make_unique<TRenderTxt>()),
       m_editor(std::make_unique<SublinearEditor>(intLin, messages))
@@ -261,16 +263,19 @@ void TCView::build()
     };
     connect(addButton(QStringLiteral("Refresh"), QString()), &QToolButton::clicked, this,
             &TCView::Refresh);
-    connect(addButton(QStringLiteral("SR"), QStringLiteral("Show Concordant View in Search Results")),
-            &QToolButton::clicked, this, [this] { ToSearchResults(true); });
+    connect(
+        addButton(QStringLiteral("SR"), QStringLiteral("Show Concordant View in Search Results")),
+        &QToolButton::clicked, this, [this] { ToSearchResults(true); });
     connect(addButton(QStringLiteral("HTML"), QStringLiteral("Export HTML")), &QToolButton::clicked,
             this, &TCView::ExportHtmlDialog);
     QToolButton *fr = addButton(QStringLiteral("find replace"), QString());
     connect(fr, &QToolButton::clicked, this, [this] { setFindReplaceMode(!m_frMode); });
     QToolButton *zoom = addButton(QStringLiteral("Zoom"), QString());
     auto *zoomMenu = new QMenu(zoom);
-    QAction *zin = zoomMenu->addAction(QStringLiteral("Zoom In    Ctrl +"), this, [this] { Zoom(2); });
-    QAction *zout = zoomMenu->addAction(QStringLiteral("Zoom Out  Ctrl -"), this, [this] { Zoom(-2); });
+    QAction *zin =
+        zoomMenu->addAction(QStringLiteral("Zoom In    Ctrl +"), this, [this] { Zoom(2); });
+    QAction *zout =
+        zoomMenu->addAction(QStringLiteral("Zoom Out  Ctrl -"), this, [this] { Zoom(-2); });
     zoomMenu->addAction(QStringLiteral("Default"), this, &TCView::ZoomDefault);
     zin->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Plus));
     zout->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
@@ -287,7 +292,8 @@ void TCView::build()
     m_checkLabel = new QLabel(this);
     for (QLabel *l : {m_hits, m_items, m_groups, m_checkLabel})
         l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
-    for (auto [title, label] : {std::pair{"hits", m_hits}, {"items", m_items}, {"groups", m_groups}}) {
+    for (auto [title, label] :
+         {std::pair{"hits", m_hits}, {"items", m_items}, {"groups", m_groups}}) {
         bar->addWidget(new QLabel(QString::fromLatin1(title), this));
         bar->addWidget(label);
     }
@@ -695,10 +701,9 @@ void TCView::autoSize()
     const QList<int> rows = m_data.columnRows();
     for (int c = 0; c < m_model->columnCount(); ++c) {
         const int row = c == 0 ? rows.value(0) : rows.value(c - 1);
-        const int w = autoColumnWidth(m_data.displayRows(), c, c > 0, m_shrink->isChecked(),
-                                      zoomFactor(), [&](const TCVCell &cell) {
-                                          return m_delegate->textWidth(row, cell.text);
-                                      });
+        const int w = autoColumnWidth(
+            m_data.displayRows(), c, c > 0, m_shrink->isChecked(), zoomFactor(),
+            [&](const TCVCell &cell) { return m_delegate->textWidth(row, cell.text); });
         m_grid->setColumnWidth(c, w);
     }
 }
@@ -868,7 +873,8 @@ bool TCView::oldTestament() const
 
 void TCView::StepStrong(int delta)
 {
-    const std::optional<QString> next = stepStrongNumber(m_strongEdit->text(), delta, oldTestament());
+    const std::optional<QString> next =
+        stepStrongNumber(m_strongEdit->text(), delta, oldTestament());
     if (!next)
         return;
     m_strongEdit->setText(*next);
@@ -953,8 +959,8 @@ QList<int> TCView::takenRows(int column) const
     return out;
 }
 
-void TCView::Run(const QByteArray &find, const QByteArray &replace, bool wholeWord,
-                 CVOperation op, bool caseSens)
+void TCView::Run(const QByteArray &find, const QByteArray &replace, bool wholeWord, CVOperation op,
+                 bool caseSens)
 {
     const int column = currentColumn();
     if (column < 1 || column > m_data.dataColumnCount()) {
@@ -1002,7 +1008,8 @@ void TCView::Run(const QByteArray &find, const QByteArray &replace, bool wholeWo
         case CVOperation::PreviewFind:
         case CVOperation::PreviewReplace:
         case CVOperation::FindReplace: {
-            const CVMatch m = finder.match(text, replace, wholeWord, op == CVOperation::PreviewFind);
+            const CVMatch m =
+                finder.match(text, replace, wholeWord, op == CVOperation::PreviewFind);
             m_model->setPreview(rows[n], column, m.matched ? m.display : text);
             apply = apply && m.matched;
             req.text = m.newText;
@@ -1056,8 +1063,8 @@ bool TCView::wordAt(const QPoint &pos, TInfo2Request &request, int parsingSlot) 
         return false;
     const QModelIndex i = m_grid->indexAt(pos);
     const QList<TCVRow> &rows = m_data.displayRows();
-    if (!i.isValid() || i.column() < 1 || i.row() >= rows.size()
-        || i.column() >= rows[i.row()].cells.size())
+    if (!i.isValid() || i.column() < 1 || i.row() >= rows.size() ||
+        i.column() >= rows[i.row()].cells.size())
         return false;
     const TCVCell &cell = rows[i.row()].cells[i.column()];
     if (!cell.inf || cell.inf->row != parsingSlot)
@@ -1080,8 +1087,8 @@ bool TCView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_strongEdit && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Return
-            || key == Qt::Key_Enter) {
+        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Return ||
+            key == Qt::Key_Enter) {
             // A key of the user's own ends a running scan: one number is shown, not a stream.
             m_scanButton->setChecked(false);
             StepStrong(key == Qt::Key_Up ? 1 : key == Qt::Key_Down ? -1 : 0);
@@ -1095,17 +1102,17 @@ bool TCView::eventFilter(QObject *watched, QEvent *event)
             sb->setValue(sb->value() - 4 * steps * qMax(1, sb->singleStep()));
             return true;
         }
-        if (event->type() == QEvent::MouseButtonRelease && !m_frMode
-            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        if (event->type() == QEvent::MouseButtonRelease && !m_frMode &&
+            static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
             QTimer::singleShot(0, this, [this] { ToSearchResults(false); });
         }
         if (event->type() == QEvent::ToolTip) {
             auto *help = static_cast<QHelpEvent *>(event);
             const QModelIndex i = m_grid->indexAt(help->pos());
             const QList<TCVRow> &rows = m_data.displayRows();
-            if (i.isValid() && i.row() < rows.size() && i.column() < rows[i.row()].cells.size()
-                && rows[i.row()].cells[i.column()].inf
-                && rows[i.row()].cells[i.column()].inf->truncated) {
+            if (i.isValid() && i.row() < rows.size() && i.column() < rows[i.row()].cells.size() &&
+                rows[i.row()].cells[i.column()].inf &&
+                rows[i.row()].cells[i.column()].inf->truncated) {
                 const QRect r = m_grid->visualRect(i);
                 QToolTip::showText(m_grid->viewport()->mapToGlobal(r.bottomLeft()),
                                    m_model->data(i, Qt::DisplayRole).toString(), m_grid);

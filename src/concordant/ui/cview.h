@@ -81,7 +81,8 @@ class CVDelegate : public QStyledItemDelegate
     Q_OBJECT
 public:
     CVDelegate(TintLin &intLin, TRenderTxt &render, ConcordantData &data, QObject *parent);
-    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *p, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     // Rendered width of a cell's text in the row's font.
     int textWidth(int row, const QByteArray &text) const;
@@ -132,8 +133,8 @@ public:
     void setFindReplaceMode(bool on);
     bool findReplaceMode() const { return m_frMode; }
     // The operation on the current column's taken rows.
-    void Run(const QByteArray &find, const QByteArray &replace, bool wholeWord,
-             CVOperation op, bool caseSens = true);
+    void Run(const QByteArray &find, const QByteArray &replace, bool wholeWord, CVOperation op,
+             bool caseSens = true);
     int currentColumn() const;
     void setCurrentCell(int row, int column);
 

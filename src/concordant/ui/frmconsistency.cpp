@@ -197,9 +197,9 @@ void TFrmConsistency::exportClicked(bool html)
         QMessageBox::information(this, windowTitle(), QStringLiteral("Build the report first."));
         return;
     }
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Export"), QString(),
-        html ? QStringLiteral("HTML (*.html)") : QStringLiteral("CSV (*.csv)"));
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export"), QString(),
+                                                      html ? QStringLiteral("HTML (*.html)")
+                                                           : QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty())
         return;
     if (!exportTo(path, html))

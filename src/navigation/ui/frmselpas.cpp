@@ -547,8 +547,8 @@ bool TFrmSelPas::typedPassageSelected() const
 {
     const TypedPassageParts parts = SplitTypedPassage(Edit1->text());
     const QString code = codeOfTypedBook(parts.book);
-    if (code.isEmpty() || displayBookCode(code).compare(displayBookCode(m_sel.Bks),
-                                                         Qt::CaseInsensitive) != 0)
+    if (code.isEmpty() ||
+        displayBookCode(code).compare(displayBookCode(m_sel.Bks), Qt::CaseInsensitive) != 0)
         return false;
     const QListWidgetItem *chapter = ListBox2->currentItem();
     if (!parts.chapter.isEmpty() &&

@@ -37,10 +37,8 @@ bool isBold(const QTextCharFormat &f)
 } // namespace
 
 TfrmRichEdit::TfrmRichEdit(MessageSink &messages, TranslationSlots &slots, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
-    , m_slots(slots)
-    , m_notes(messages)
-    , m_render(std::make_unique<TRenderTxt>())
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), m_slots(slots), m_notes(messages),
+      m_render(std::make_unique<TRenderTxt>())
 {
     setWindowTitle(QStringLiteral("Memo"));
     resize(420, 300);
@@ -180,9 +178,9 @@ QString TfrmRichEdit::verseLabel(const TCalcpos *books, const TPassageRef &p)
         for (int i = 1; i <= books->bookCount() && name.isEmpty(); ++i) {
             const Tbk_rec &b = books->book(i);
             const bool byAbbr = !p.Bka.isEmpty() && b.Abbr.compare(p.Bka, Qt::CaseInsensitive) == 0;
-            const bool byCode = !p.Bks.isEmpty() &&
-                                displayBookCode(b.Code).compare(displayBookCode(p.Bks),
-                                                                Qt::CaseInsensitive) == 0;
+            const bool byCode =
+                !p.Bks.isEmpty() &&
+                displayBookCode(b.Code).compare(displayBookCode(p.Bks), Qt::CaseInsensitive) == 0;
             if (byAbbr || byCode)
                 name = b.Name;
         }
@@ -339,7 +337,8 @@ void TfrmRichEdit::insertNoteText(QTextCursor &cursor, const QString &text,
                 super = !super;
         } else if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n')) {
             flush();
-            if (ch == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            if (ch == QLatin1Char('\r') && i + 1 < text.size() &&
+                text.at(i + 1) == QLatin1Char('\n'))
                 ++i;
             cursor.insertBlock(cursor.blockFormat(), base);
         } else {

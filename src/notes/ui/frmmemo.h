@@ -31,16 +31,16 @@ class TranslationSlots;
 // What the memo needs to know of a column a verse was double-clicked in.
 struct MemoColumn
 {
-    char kind = 'T';          // 'N' user notes, 'V' notes database, 'T' translation
-    QString sourceName;       // short name of the translation or notes source
-    int translationSlot = 0;  // kind T: the slot its text is read from
-    QString notesDir;         // kinds N and V: the source's directory
-    int versesPerFile = 50;   // kind V
+    char kind = 'T';         // 'N' user notes, 'V' notes database, 'T' translation
+    QString sourceName;      // short name of the translation or notes source
+    int translationSlot = 0; // kind T: the slot its text is read from
+    QString notesDir;        // kinds N and V: the source's directory
+    int versesPerFile = 50;  // kind V
     QString fontName = QStringLiteral("Arial");
-    int fontHeight = -13;     // negative: character height in pixels; positive: cell height
+    int fontHeight = -13; // negative: character height in pixels; positive: cell height
     WinColour colour = 0;
     double zoom = 1.0;
-    TCellVs boxes;            // the verse boxes the column drew in its last paint
+    TCellVs boxes; // the verse boxes the column drew in its last paint
 };
 
 // Where the memo was opened from; each has its own translation font settings and hit test.

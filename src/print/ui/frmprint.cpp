@@ -9,7 +9,6 @@
 #include <QCheckBox>
 #include <QFileDialog>
 
-#include <limits>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,6 +23,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace zep {
 
@@ -380,10 +380,10 @@ void TFrmPrint::saveAsPdf()
     if (!startJob())
         return;
     const QSize page = m_printer->pageLayout().fullRectPixels(kPdfResolution).size();
-    const QString title =
-        RangePanel1->boxText(start).trimmed() + QStringLiteral(" - ") + RangePanel1->boxText(end).trimmed();
-    const bool ok = m_engine.writePdf(path, title, m_engine.rangeStart(), m_engine.rangeEnd(),
-                                      page, kPdfResolution);
+    const QString title = RangePanel1->boxText(start).trimmed() + QStringLiteral(" - ") +
+                          RangePanel1->boxText(end).trimmed();
+    const bool ok = m_engine.writePdf(path, title, m_engine.rangeStart(), m_engine.rangeEnd(), page,
+                                      kPdfResolution);
     ProgressBar1->setValue(100);
     finishJob(false);
     if (!ok && messages)

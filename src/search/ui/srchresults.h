@@ -44,7 +44,7 @@ struct SrchVerseRow
 struct SrchVerseText
 {
     QStringList words;
-    QList<qint32> hits; // indexes into words
+    QList<qint32> hits;     // indexes into words
     QList<bool> blankAfter; // per word: a blank follows (the translation's joining rule)
 };
 

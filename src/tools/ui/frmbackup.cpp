@@ -15,16 +15,16 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QIntValidator>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QIntValidator>
 #include <QLineEdit>
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -467,8 +467,10 @@ bool TfrmBackup::offerAtExit(const QRect &mainWindowFrame)
                                 ? QGuiApplication::screenAt(mainWindowFrame.center())
                                 : QGuiApplication::primaryScreen()) {
         const QRect area = sc->availableGeometry();
-        at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() - frameGeometry().width() + 1)));
-        at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() - frameGeometry().height() + 1)));
+        at.setX(qBound(area.left(), at.x(),
+                       qMax(area.left(), area.right() - frameGeometry().width() + 1)));
+        at.setY(qBound(area.top(), at.y(),
+                       qMax(area.top(), area.bottom() - frameGeometry().height() + 1)));
     }
     move(at);
     exec();

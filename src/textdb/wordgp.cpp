@@ -13,7 +13,6 @@ namespace {
 
 constexpr quint16 kVerseMarker = 65000;
 constexpr quint16 kFirstControlCode = 64000;
-constexpr int kMaxHundredGroups = 64000;
 
 bool isVerseMarker(quint16 code)
 {

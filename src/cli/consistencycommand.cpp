@@ -55,16 +55,6 @@ bool parseArgs(const QStringList &args, ConsistencyOptions &o, MessageSink &mess
     return true;
 }
 
-qint32 positionOf(TintLin &il, const QString &text, MessageSink &messages)
-{
-    const std::optional<TPassageRef> p = ParsePassage(text);
-    if (!p || !il.Calcpos().PassageKnown(*p)) {
-        messages.error(QStringLiteral("Unknown passage: ") + text);
-        return -1;
-    }
-    return PositionOf(il.Calcpos(), il, *p);
-}
-
 } // namespace
 
 int runConsistencyCommand(ToolInvocation &inv)
@@ -91,18 +81,8 @@ int runConsistencyCommand(ToolInvocation &inv)
         return 1;
     }
     if (!o.first.isEmpty()) {
-        request.start = positionOf(il, o.first, inv.messages);
-        const qint32 last = request.start < 0 ? -1 : positionOf(il, o.last, inv.messages);
-        if (request.start < 0 || last < 0)
+        if (!resolvePassageRange(il, o.first, o.last, inv.messages, request.start, request.end))
             return 1;
-        // through the last word of the last verse
-        const TMoveVerses after = il.MoveVerses(last, 1, true);
-        request.end = after.position > last ? after.position - 1 : il.Gs.lastPosition();
-        if (request.end < request.start) {
-            inv.messages.error(QStringLiteral("The range ends before it starts: ") + o.first +
-                               QStringLiteral(" - ") + o.last);
-            return 1;
-        }
     }
 
     QElapsedTimer timer;

@@ -57,18 +57,6 @@ bool parseShowArgs(const QStringList &args, ShowOptions &o, MessageSink &message
     return true;
 }
 
-// The stream position of a typed passage; -1 (after a message) when the text lacks it.
-qint32 locate(TintLin &il, const QString &text, MessageSink &messages)
-{
-    const std::optional<TPassageRef> p = ParsePassage(text);
-    TCalcpos &table = il.Calcpos();
-    if (!p || !table.PassageKnown(*p)) {
-        messages.error(QStringLiteral("Unknown passage: ") + text);
-        return -1;
-    }
-    return PositionOf(table, il, *p);
-}
-
 // The morphology code of the parsing row spelled out, one tab-led line each; the decoder's
 // indented lines get a second tab.
 void writeParsing(TintLin &il, int slot, qint32 place, QTextStream &out)
@@ -131,20 +119,10 @@ int runShowCommand(ToolInvocation &inv)
     if (!db.loadText(o.textName))
         return 1;
     TintLin &il = db.intLin();
-    const qint32 start = locate(il, o.first, inv.messages);
-    const qint32 lastVerse = start < 0 ? -1 : locate(il, o.last, inv.messages);
-    if (start < 0 || lastVerse < 0)
+    qint32 start = 0;
+    qint32 end = 0;
+    if (!resolvePassageRange(il, o.first, o.last, inv.messages, start, end))
         return 1;
-    if (lastVerse < start) {
-        inv.messages.error(QStringLiteral("The range ends before it starts: ") + o.first +
-                           QStringLiteral(" - ") + o.last);
-        return 1;
-    }
-    // The range ends just before the marker of the verse after the last one.
-    const TMoveVerses after = il.MoveVerses(lastVerse, 1, true);
-    const qint32 end = after.position > lastVerse && isVerseMarker(il.Gs.at(after.position))
-                           ? after.position - 1
-                           : il.Gs.lastPosition();
 
     ScriptOptions script;
     script.hebrewMainText =

@@ -4,7 +4,10 @@
 #include "app/startup.h"
 #include "core/inifile.h"
 #include "core/messages.h"
+#include "textdb/calcpos.h"
+#include "textdb/gndstream.h"
 #include "textdb/intlin.h"
+#include "textdb/passageref.h"
 #include "textdb/wordlist.h"
 
 #include <QDir>
@@ -112,6 +115,41 @@ QString mapStoredText(const QByteArray &stored, const TCharMapList &map)
     for (char c : stored)
         out += QChar(map.drawn(quint8(c)));
     return out;
+}
+
+namespace {
+
+qint32 passagePosition(TintLin &il, const QString &text, MessageSink &messages)
+{
+    const std::optional<TPassageRef> p = ParsePassage(text);
+    TCalcpos &table = il.Calcpos();
+    if (!p || !table.PassageKnown(*p)) {
+        messages.error(QStringLiteral("Unknown passage: ") + text);
+        return -1;
+    }
+    return PositionOf(table, il, *p);
+}
+
+} // namespace
+
+bool resolvePassageRange(TintLin &il, const QString &first, const QString &last,
+                         MessageSink &messages, qint32 &start, qint32 &end)
+{
+    start = passagePosition(il, first, messages);
+    const qint32 lastVerse = start < 0 ? -1 : passagePosition(il, last, messages);
+    if (start < 0 || lastVerse < 0)
+        return false;
+    if (lastVerse < start) {
+        messages.error(QStringLiteral("The range ends before it starts: ") + first +
+                       QStringLiteral(" - ") + last);
+        return false;
+    }
+    // The range ends just before the marker of the verse after the last one.
+    const TMoveVerses after = il.MoveVerses(lastVerse, 1, true);
+    end = after.position > lastVerse && isVerseMarker(il.Gs.at(after.position))
+              ? after.position - 1
+              : il.Gs.lastPosition();
+    return true;
 }
 
 } // namespace zep

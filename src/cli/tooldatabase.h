@@ -52,4 +52,9 @@ private:
 // bytes without a map as the character of the same code.
 QString mapStoredText(const QByteArray &stored, const TCharMapList &map);
 
+// The word positions of a typed range: from the marker of `first` to the last word of `last`.
+// False (after a message) when either passage is unknown or the range ends before it starts.
+bool resolvePassageRange(TintLin &intLin, const QString &first, const QString &last,
+                         MessageSink &messages, qint32 &start, qint32 &end);
+
 } // namespace zep

@@ -456,8 +456,9 @@ void TestInterProgram::socketDirectory()
 {
     QFETCH(QString, setup);
     QFETCH(bool, inRuntimeDir);
-    // Short paths: a socket address holds little more than a hundred bytes.
-    QTemporaryDir tmp(qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/tXXXXXX"));
+    // Short paths: a socket address holds little more than a hundred bytes, and the build tree
+    // (where the test's own runtime directory lives) may be deep.
+    QTemporaryDir tmp(QStringLiteral("/tmp/zrtXXXXXX"));
     const QString runtime = tmp.filePath(QStringLiteral("run"));
     QVERIFY(QDir().mkpath(runtime));
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

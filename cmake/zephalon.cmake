@@ -33,11 +33,15 @@ function(zep_tests)
     add_test(NAME ${group}/${name} COMMAND ${target})
     set(home ${CMAKE_BINARY_DIR}/test-home/${target})
     # Runtime directory (sockets) and temporary directory of the test's own, so that no copy of
-    # the program the user runs can see or answer the test.
-    file(MAKE_DIRECTORY ${home}/runtime ${home}/tmp)
-    file(CHMOD ${home}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+    # the program the user runs can see or answer the test. The runtime directory is short: a
+    # socket address holds little more than a hundred bytes and the build tree may be deep.
+    string(MD5 tree "${CMAKE_BINARY_DIR}")
+    string(SUBSTRING ${tree} 0 8 tree)
+    set(runtime /tmp/zep-${tree}/${target})
+    file(MAKE_DIRECTORY ${runtime} ${home}/tmp)
+    file(CHMOD ${runtime} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
     set_tests_properties(${group}/${name} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_RUNTIME_DIR=${home}/runtime;TMPDIR=${home}/tmp;USER=zeptest;ZEP_SOURCE_DIR=${PROJECT_SOURCE_DIR};ZEP_DEFAULT_DATA=${CMAKE_BINARY_DIR}/defaultdata"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_RUNTIME_DIR=${runtime};TMPDIR=${home}/tmp;USER=zeptest;ZEP_SOURCE_DIR=${PROJECT_SOURCE_DIR};ZEP_DEFAULT_DATA=${CMAKE_BINARY_DIR}/defaultdata"
       TIMEOUT 300)
     if(ARG_FIXTURES)
       set_tests_properties(${group}/${name} PROPERTIES FIXTURES_REQUIRED "${ARG_FIXTURES}")

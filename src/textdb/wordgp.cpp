@@ -253,7 +253,8 @@ bool TWordGP::checkStream()
                                    .arg(k + 1)
                                    .arg(m_name, what));
         };
-        if (start < 1 || start >= records || end < start || !isVerseMarker(at(start)))
+        if (start < 1 || start >= records || end < start || end > records ||
+            !isVerseMarker(at(start)))
             return wrong(QStringLiteral("does not start on a verse of the text"));
         int verses = 0;
         for (qint32 i = start; i < end; ++i)

@@ -307,7 +307,11 @@ TFrmSearch::TFrmSearch(TSearch &engine, TintLin &intLin, TFrmSearchText &matchFo
     resize(640, 320);
 }
 
-TFrmSearch::~TFrmSearch() = default;
+TFrmSearch::~TFrmSearch()
+{
+    // The grid outlives this part of the form while its items are freed; it must not call back.
+    m_grid->disconnect(this);
+}
 
 void TFrmSearch::setTranslations(const QStringList &names)
 {

@@ -1,11 +1,16 @@
 # Helpers that keep the per-folder CMake files to one line each.
 #
 # zep_library(NAME <target> [QT <components>] [DEPS <targets>])
-#   One static library from the .cpp/.h files of the calling folder (not its subfolders).
+#   One library from the .cpp/.h files of the calling folder (not its subfolders): static, or
+#   shared with ZEP_SHARED_LIBS, which keeps a sanitizer tree's hundred test programs small.
 function(zep_library)
   cmake_parse_arguments(ARG "" "NAME" "QT;DEPS;LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  add_library(${ARG_NAME} STATIC ${sources})
+  if(ZEP_SHARED_LIBS)
+    add_library(${ARG_NAME} SHARED ${sources})
+  else()
+    add_library(${ARG_NAME} STATIC ${sources})
+  endif()
   target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   set(qtlibs)
   foreach(c IN LISTS ARG_QT)
@@ -24,6 +29,11 @@ function(zep_tests)
   cmake_parse_arguments(ARG "" "" "LIBS;FIXTURES" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
   get_filename_component(group ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  # Sanitized programs run several times slower; a loaded CI machine must not time them out.
+  set(timeout 300)
+  if(ZEP_SANITIZE)
+    set(timeout 900)
+  endif()
   foreach(src IN LISTS tests)
     get_filename_component(name ${src} NAME_WE)
     set(target ${group}_${name})
@@ -42,7 +52,7 @@ function(zep_tests)
     file(CHMOD ${runtime} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
     set_tests_properties(${group}/${name} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_RUNTIME_DIR=${runtime};TMPDIR=${home}/tmp;USER=zeptest;ZEP_SOURCE_DIR=${PROJECT_SOURCE_DIR};ZEP_DEFAULT_DATA=${CMAKE_BINARY_DIR}/defaultdata"
-      TIMEOUT 300)
+      TIMEOUT ${timeout})
     if(ARG_FIXTURES)
       set_tests_properties(${group}/${name} PROPERTIES FIXTURES_REQUIRED "${ARG_FIXTURES}")
     endif()

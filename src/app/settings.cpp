@@ -382,6 +382,8 @@ void TSettings::ReadMain(const IniFile &ini, const QRect &desktop, const QRect &
 
     VSdatabase = ini.readString(S("misc"), S("VSdatabase"));
     LocalBackupDir = ini.readString(S("misc"), S("LocalBackupDir"));
+    UpdatesURL =
+        ini.readString(S("misc"), S("UpdatesURL"), QString::fromLatin1(kDefaultUpdatesURL));
 
     strongNoteDbs.clear();
     const int count =
@@ -486,6 +488,7 @@ void TSettings::WriteMain(IniFile &ini, const WriteMainOptions &options) const
         ini.writeString(S("misc"), S("dir_olb"), notesDir);
     ini.writeString(S("misc"), S("VSdatabase"), VSdatabase);
     ini.writeString(S("misc"), S("LocalBackupDir"), LocalBackupDir);
+    ini.writeString(S("misc"), S("UpdatesURL"), UpdatesURL);
     ini.writeString(S("misc"), S("TBXTheme"), TBXTheme);
 
     // The list ends at the first empty entry, so the entry after the last is cleared.

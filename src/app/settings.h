@@ -216,6 +216,9 @@ public:
     QString notesDir; // ProgramDir + "olb/", set by the caller; written, not read
     QString VSdatabase;
     QString LocalBackupDir;
+    // The web page Help › "ZEP updates" opens.
+    static constexpr const char *kDefaultUpdatesURL = "https://zephalon.org/updates";
+    QString UpdatesURL = QString::fromLatin1(kDefaultUpdatesURL);
     QStringList strongNoteDbs;
     qint32 Ysplitter = 50;
     QString TBXTheme = QStringLiteral("Office11Adaptive");

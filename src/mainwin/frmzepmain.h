@@ -53,6 +53,7 @@ class TPrint1;
 class TFrmPrint;
 class TFrmInfo2;
 class TfrmCellView;
+class AssistantWindow;
 class TFrmSubList;
 class TFrmDataBaseInfo;
 class TFrmCountRange;
@@ -353,6 +354,7 @@ private:
     void createInterlinearWindow();
     void createTranslationsWindow();
     void showAllCellView(bool on);
+    void showAssistant(bool on);
     void buildThemeMenu(QMenu *menu);
     void pageUp();
     void pageDown();
@@ -506,6 +508,9 @@ public:
     QAction *act_HelpContents = nullptr;
     QAction *act_DataBaseInfo = nullptr;
     QAction *act_ShowAbout = nullptr;
+    QAction *act_ShowAssistant = nullptr;
+    QAction *act_Updates = nullptr;
+    AssistantWindow *m_assistant = nullptr;
 };
 
 } // namespace zep

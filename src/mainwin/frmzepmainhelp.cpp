@@ -2,8 +2,11 @@
 #include "mainwin/frmzepmain.h"
 
 #include "app/appcontext.h"
+#include "display/ui/intlinwin.h"
 #include "help/ui/helpwindow.h"
+#include "mainwin/assistant.h"
 #include "mainwin/databaseinfo.h"
+#include "mainwin/updatespage.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -95,6 +98,14 @@ void TFrmZEPMain::createHelpCommands(QMenuBar *bar)
         m_dbInfo->show();
         m_dbInfo->raise();
     });
+    act_ShowAssistant = makeAction("act_ShowAssistant", QStringLiteral("Assistant"), help, true);
+    connect(act_ShowAssistant, &QAction::toggled, this, &TFrmZEPMain::showAssistant);
+    const QString updates = m_app.Settings ? m_app.Settings->UpdatesURL : QString();
+    act_Updates = makeAction("act_Updates", updatesCaption(updates), help);
+    connect(act_Updates, &QAction::triggered, this, [this] {
+        if (m_app.Settings)
+            openUpdatesPage(m_app.Settings->UpdatesURL, m_app.messages());
+    });
     help->addSeparator();
     act_ShowAbout = makeAction("act_ShowAbout", QStringLiteral("About"), help);
     connect(act_ShowAbout, &QAction::triggered, this, [this] {
@@ -106,6 +117,30 @@ void TFrmZEPMain::createHelpCommands(QMenuBar *bar)
         box.setIcon(QMessageBox::Information);
         box.exec();
     });
+}
+
+void TFrmZEPMain::showAssistant(bool on)
+{
+    if (!m_assistant) {
+        if (!on)
+            return;
+        m_assistant = new AssistantWindow(m_app, this);
+        m_owned.append(m_assistant);
+        connect(m_assistant, &AssistantWindow::closed, this,
+                [this] { act_ShowAssistant->setChecked(false); });
+        if (m_intLinWin) {
+            auto follow = [this](const TCurrentWord &w) {
+                if (m_assistant->isVisible())
+                    m_assistant->showWord(w.position, w.slot);
+            };
+            connect(m_intLinWin, &TIntLinWin::wordHovered, m_assistant, follow);
+            connect(m_intLinWin, &TIntLinWin::wordCursorMoved, m_assistant, follow);
+        }
+        m_assistant->move(geometry().topRight() - QPoint(m_assistant->width() + 40, -80));
+    }
+    m_assistant->setVisible(on);
+    if (on)
+        m_assistant->raise();
 }
 
 } // namespace zep

@@ -1,3 +1,4 @@
+#include "interlinearscenario.h"
 #include "scenariosession.h"
 
 #include "app/settings.h"
@@ -19,57 +20,6 @@ using namespace zep;
 using namespace zep::test;
 
 namespace {
-
-TPassageRef passage(const char *book, int chapter, int verse)
-{
-    TPassageRef p;
-    p.Bks = QString::fromLatin1(book);
-    p.Chapter = quint8(chapter);
-    p.Verse = quint8(verse);
-    return p;
-}
-
-// A point of the paint area over the row of sublinear `slot` of the k-th drawn word.
-QPoint wordPoint(TIntLinWin &win, int slot, int k = 0)
-{
-    const TGeometry &g = win.rowGeometry();
-    QWidget *area = win.paintArea();
-    QList<int> cells;
-    for (int y = 0; y < area->height(); y += 2)
-        for (int x = 0; x < area->width(); x += 2) {
-            int cell = -1, row = -1;
-            if (!win.HitTest(QPoint(x, y), &cell, &row) || g.rows[size_t(row)].slot != slot ||
-                cells.contains(cell))
-                continue;
-            cells << cell;
-            if (cells.size() == k + 1)
-                return QPoint(x + 3, y + 1);
-        }
-    return QPoint(-1, -1);
-}
-
-// The mouse resting at a point of a widget.
-void hover(QWidget *w, const QPoint &p)
-{
-    QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &move);
-}
-
-// A point of the row of sublinear `slot` of cell `cell`; (-1, -1) when it is not drawn.
-QPoint cellPoint(TIntLinWin &win, int slot, int cell)
-{
-    const TGeometry &g = win.rowGeometry();
-    QWidget *area = win.paintArea();
-    for (int y = 0; y < area->height(); y += 2)
-        for (int x = 0; x < area->width(); x += 2) {
-            int c = -1, row = -1;
-            if (win.HitTest(QPoint(x, y), &c, &row) && c == cell &&
-                g.rows[size_t(row)].slot == slot)
-                return QPoint(x + 3, y + 1);
-        }
-    return QPoint(-1, -1);
-}
 
 QMenu *shownMenu(const char *name)
 {

@@ -144,12 +144,27 @@ void TFrmInfo2::addSurface(QWidget *surface, WordAt wordAt)
         m_surfaces.append({surface, std::move(wordAt)});
 }
 
+int parsingSlotOf(const TintLin &intLin)
+{
+    const int s = intLin.Special.P_WHM;
+    if (s >= 1 && s < intLin.Wl.count && s < kMaxWordLists && intLin.Wl.slot(s).pWhm)
+        return s;
+    return greekParsingSlot(intLin.Wl);
+}
+
+QStringList parsingLines(const TintLin &intLin, int slot, const QByteArray &code)
+{
+    QStringList lines{QString()};
+    if (slot == intLin.Special.P_WHM)
+        Tparsing(lines).Decode(code);
+    else
+        TGreekParsing(lines).Decode(code);
+    return lines;
+}
+
 int TFrmInfo2::parsingSlot() const
 {
-    const int s = m_intLin.Special.P_WHM;
-    if (s >= 1 && s < m_intLin.Wl.count && s < kMaxWordLists && m_intLin.Wl.slot(s).pWhm)
-        return s;
-    return greekParsingSlot(m_intLin.Wl);
+    return parsingSlotOf(m_intLin);
 }
 
 void TFrmInfo2::tick()
@@ -201,11 +216,7 @@ bool TFrmInfo2::Show(const TInfo2Request &request)
     auto *delegate = static_cast<Info2Delegate *>(ListBox1->itemDelegate());
     delegate->itemHeight = itemHeight;
 
-    QStringList lines{QString()};
-    if (slot == m_intLin.Special.P_WHM)
-        Tparsing(lines).Decode(code);
-    else
-        TGreekParsing(lines).Decode(code);
+    const QStringList lines = parsingLines(m_intLin, slot, code);
     ListBox1->clear();
     ListBox1->addItems(lines);
     int widest = 0;

@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -99,6 +100,12 @@ private:
     bool m_notShownPrev = true;
     int m_rebuilds = 0;
 };
+
+// The parsing sublinear of the loaded text: the Hebrew P_WHM row when its flag is set, else the
+// Greek "Parsing" row (0 when there is neither).
+int parsingSlotOf(const TintLin &intLin);
+// The pop-up's lines (with markup) for a parsing code of that row.
+QStringList parsingLines(const TintLin &intLin, int slot, const QByteArray &code);
 
 // Makes the interlinear window's paint area a surface of the pop-up: the word cell under the
 // mouse, with the cell's rectangle over the whole height of its line.

@@ -919,6 +919,7 @@ void TIntLinWin::placeWordCursor(int cell, int row)
     m.row = row;
     m.rect = r;
     m_area->update();
+    Q_EMIT wordCursorMoved(m_cursorWord);
 }
 
 void TIntLinWin::setWordCursor(bool on)

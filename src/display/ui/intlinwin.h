@@ -186,6 +186,8 @@ Q_SIGNALS:
     // A left press on a word cell: the main window acts on the current word.
     void wordClicked(const zep::TCurrentWord &word);
     void wordHovered(const zep::TCurrentWord &word);
+    // The keyboard word cursor went to another word.
+    void wordCursorMoved(const zep::TCurrentWord &word);
     void popupRequested(zep::TIntPopup kind, const QPoint &globalPos);
     void columnsChanged(int count);
     void layoutModeChanged(int tag);

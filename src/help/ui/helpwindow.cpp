@@ -66,6 +66,7 @@ constexpr PageOfClass kPages[] = {
     {"TfrmWLsettings", "settings.html"},
     {"TfrmSettings", "settings.html"},
     {"TFrmDataBaseInfo", "DatabaseInfo/DataBaseInfo.html"},
+    {"AssistantWindow", "Assistant.html"},
     {"THelpWindow", "index.html"},
     {"TFrmZEPMain", "main.html"},
 };

@@ -1,6 +1,8 @@
 #include "core/inifile.h"
 #include "mainwin/panellayouts.h"
 
+#include <QDir>
+#include <QFile>
 #include <QtTest>
 
 using namespace zep;
@@ -32,6 +34,27 @@ QList<int> heights(const QList<TStackEntry> &list)
     return out;
 }
 
+// The five layouts with a value of every kind away from its default.
+IniFile sampleLayouts()
+{
+    IniFile ini;
+    for (int n = 1; n <= kLayoutCount; ++n) {
+        TLayoutSlot slot = defaultLayoutSlot(n);
+        slot.panel(PanelCV).SplitHeight = 100 + n;
+        slot.panel(PanelSR).Maximized = n == 2;
+        slot.panel(PanelSR).MaximizedMin = n == 3;
+        slot.panel(PanelTN).Width = 200 + n;
+        slot.panel(PanelInt).DockPos = n;
+        slot.intColCnt = n;
+        slot.intFraction = 0.125 * n;
+        slot.srColCnt = 10 - n;
+        slot.srFraction = 0.3;
+        slot.trnColCnt = n + 1;
+        writeLayoutSlot(ini, n, slot);
+    }
+    return ini;
+}
+
 } // namespace
 
 class TstPanelLayouts : public QObject
@@ -42,6 +65,7 @@ private Q_SLOTS:
     void readCutsValuesBack_data();
     void readCutsValuesBack();
     void writeAndReadRoundTrip();
+    void filesAsBefore();
     void absentKeysKeepTheSlot();
     void minimize();
     void maximizeAndRestoreGiveHeightsBack();
@@ -210,6 +234,27 @@ void TstPanelLayouts::setHeight()
     QVERIFY(stackEntries(s, 2, StackSetHeight, 10));
     QCOMPARE(heights(s).first(), 21);
     QVERIFY(heights(s)[1] >= 21);
+}
+
+// Keys and their order stay as the files on users' disks have them, and reading such a file
+// and writing it again gives it back byte for byte.
+void TstPanelLayouts::filesAsBefore()
+{
+    QFile f(QDir(qEnvironmentVariable("ZEP_SOURCE_DIR"))
+                .filePath(QStringLiteral("tests/mainwin/fixtures/layouts.ini")));
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
+    const QByteArray expected = f.readAll();
+    QCOMPARE(sampleLayouts().toText(), expected);
+
+    IniFile in;
+    in.parse(expected);
+    IniFile out;
+    for (int n = 1; n <= kLayoutCount; ++n) {
+        TLayoutSlot slot;
+        readLayoutSlot(in, n, slot);
+        writeLayoutSlot(out, n, slot);
+    }
+    QCOMPARE(out.toText(), expected);
 }
 
 QTEST_GUILESS_MAIN(TstPanelLayouts)

@@ -4,62 +4,49 @@
 
 namespace zep {
 
-namespace {
-const QString kSection = QStringLiteral("LineOption");
-}
-
-void LineOptions::readPreset(const IniFile &ini)
+IniFieldTable lineOptionFields(LineOptions &edited, const LineOptions &active, quint32 presetGroup,
+                               quint32 allGroup)
 {
-    auto b = [&](const char *key, bool def) {
-        return ini.readBool(kSection, QLatin1String(key), def);
-    };
-    cUnderline = b("cUnderline", false);
-    CenterWord = b("CenterWord", false);
-    Justify = b("Justify", false);
-    ShowVarMode = ini.readInteger(kSection, QStringLiteral("ShowVarMode"), 0);
-    if (ShowVarMode < 0 || ShowVarMode > 2)
-        ShowVarMode = 0;
-    ShowWordsConnect = b("ShowWordsConnect", false);
-    nvnl = b("nvnl", false);
-    right2left = b("right2left", false);
-    flipword = false;
-    translit = b("translit", false);
-    ModernGreek = b("ModernGreek", false);
-    TxtCmsShow = b("TxtCmsShow", true);
-    TxtCmsSrch = b("TxtCmsSrch", false);
-    toggles = b("toggles", true);
-    colorfill = b("colorfill", true);
-    ShowNonEntries = b("ShowNonEntries", false);
-    BlankIfSameUp = b("BlankIfSameUp", false);
-    BlankIfSameDn = b("BlankIfSameDn", false);
-    ShowCompleteFields = b("ShowCompleteFields", true);
-    variantsigns = b("variantsigns", true);
+    // The writer only reads through the rows' sources.
+    LineOptions &a = const_cast<LineOptions &>(active);
+    LineOptions &e = edited;
+    const QString s = QStringLiteral("LineOption");
+    IniFieldTable table;
+    IniFieldRows rows(table);
+    rows.two(presetGroup, s, QStringLiteral("ShowVarMode"), &e.ShowVarMode, &a.ShowVarMode, 0)
+        .check = inRangeOr<0, 2>;
+    rows.two(presetGroup, s, QStringLiteral("nvnl"), &e.nvnl, &a.nvnl, false);
+    rows.two(presetGroup, s, QStringLiteral("right2left"), &e.right2left, &a.right2left, false);
+    // Written with the preset, never read: word flipping starts off at every start.
+    rows.two(presetGroup, s, QStringLiteral("flipword"), &e.flipword, &a.flipword).readAll =
+        [&e](const IniFile &) { e.flipword = false; };
+    rows.two(presetGroup, s, QStringLiteral("Translit"), &e.translit, &a.translit, false);
+    rows.two(presetGroup, s, QStringLiteral("TxtCmsShow"), &e.TxtCmsShow, &a.TxtCmsShow, true);
+    rows.two(presetGroup, s, QStringLiteral("TxtCmsSrch"), &e.TxtCmsSrch, &a.TxtCmsSrch, false);
+    rows.two(presetGroup, s, QStringLiteral("toggles"), &e.toggles, &a.toggles, true);
+    rows.two(presetGroup, s, QStringLiteral("colorfill"), &e.colorfill, &a.colorfill, true);
+    rows.two(presetGroup, s, QStringLiteral("ShowNonEntries"), &e.ShowNonEntries, &a.ShowNonEntries,
+             false);
+    rows.two(presetGroup, s, QStringLiteral("BlankIfSameUp"), &e.BlankIfSameUp, &a.BlankIfSameUp,
+             false);
+    rows.two(presetGroup, s, QStringLiteral("BlankIfSameDn"), &e.BlankIfSameDn, &a.BlankIfSameDn,
+             false);
+    rows.two(presetGroup, s, QStringLiteral("ShowCompleteFields"), &e.ShowCompleteFields,
+             &a.ShowCompleteFields, true);
+    rows.two(presetGroup, s, QStringLiteral("variantsigns"), &e.variantsigns, &a.variantsigns,
+             true);
+    rows.two(presetGroup, s, QStringLiteral("ModernGreek"), &e.ModernGreek, &a.ModernGreek, false);
     for (int i = 0; i < 5; ++i)
-        variantBool[i] = ini.readBool(kSection, QStringLiteral("variantBool%1").arg(i + 1), true);
-}
-
-void LineOptions::writePreset(IniFile &ini) const
-{
-    auto w = [&](const char *key, bool v) { ini.writeBool(kSection, QLatin1String(key), v); };
-    ini.writeInteger(kSection, QStringLiteral("ShowVarMode"), ShowVarMode);
-    w("nvnl", nvnl);
-    w("right2left", right2left);
-    w("flipword", flipword);
-    w("Translit", translit);
-    w("TxtCmsShow", TxtCmsShow);
-    w("TxtCmsSrch", TxtCmsSrch);
-    w("toggles", toggles);
-    w("colorfill", colorfill);
-    w("ShowNonEntries", ShowNonEntries);
-    w("BlankIfSameUp", BlankIfSameUp);
-    w("BlankIfSameDn", BlankIfSameDn);
-    w("ShowCompleteFields", ShowCompleteFields);
-    w("variantsigns", variantsigns);
-    w("ModernGreek", ModernGreek);
-    for (int i = 0; i < 5; ++i)
-        ini.writeBool(kSection, QStringLiteral("VariantBool%1").arg(i + 1), variantBool[i]);
-    w("Translit", translit);
-    w("ModernGreek", ModernGreek);
+        rows.two(presetGroup, s, QStringLiteral("VariantBool") + QString::number(i + 1),
+                 &e.variantBool[size_t(i)], &a.variantBool[size_t(i)], true);
+    // Read with the preset, written only when a preset file is made whole (copied or shipped)
+    // and one at a time as the user switches them.
+    rows.two(allGroup, s, QStringLiteral("cUnderline"), &e.cUnderline, &a.cUnderline, false);
+    rows.two(allGroup, s, QStringLiteral("CenterWord"), &e.CenterWord, &a.CenterWord, false);
+    rows.two(allGroup, s, QStringLiteral("Justify"), &e.Justify, &a.Justify, false);
+    rows.two(allGroup, s, QStringLiteral("ShowWordsConnect"), &e.ShowWordsConnect,
+             &a.ShowWordsConnect, false);
+    return table;
 }
 
 } // namespace zep

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/inifields.h"
+
 #include <array>
 
 namespace zep {
@@ -38,11 +40,13 @@ struct LineOptions
     bool ST_YellowBG = true;
 
     bool operator==(const LineOptions &o) const = default;
-
-    // The preset part, in reading order ("flipword" is switched off, not read).
-    void readPreset(const IniFile &ini);
-    // The preset part, in writing order (without the four written by WriteOption).
-    void writePreset(IniFile &ini) const;
 };
+
+// The keys of a preset's "LineOption" section in file order: read into `edited`, written from
+// `active`. "flipword" is written, never read: it is switched off at every read. The four
+// written one at a time (cUnderline, CenterWord, Justify, ShowWordsConnect) are in `allGroup`,
+// the others in `presetGroup`.
+IniFieldTable lineOptionFields(LineOptions &edited, const LineOptions &active, quint32 presetGroup,
+                               quint32 allGroup);
 
 } // namespace zep

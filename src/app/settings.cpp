@@ -66,60 +66,6 @@ qint32 roundScaled(qint32 v, double f)
     return static_cast<qint32>(std::lround(static_cast<double>(v) * f));
 }
 
-// Values that must fit an unsigned byte (statuses, modes): others are rejected.
-qint32 byteOr(qint32 v, qint32 def)
-{
-    return (v >= 0 && v <= 255) ? v : def;
-}
-
-TPassageRef readPassage(const IniFile &ini, const QString &section, const QString &bksKey,
-                        const QString &crKey, const QString &vsKey, const QString &defBks,
-                        int defCr, int defVs)
-{
-    const QString bks = ini.readString(section, bksKey, defBks);
-    int cr = ini.readInteger(section, crKey, defCr);
-    int vs = ini.readInteger(section, vsKey, defVs);
-    // A chapter above 255 or a verse outside 16 bits is rejected.
-    if (cr > 255 || cr < 0)
-        cr = defCr;
-    if (vs > 32767 || vs < -32768)
-        vs = defVs;
-    return settingsPassage(bks, cr, vs);
-}
-
-void readPaneFonts(const IniFile &ini, const QString &section,
-                   std::array<PaneFont, kLayoutKinds> &fonts)
-{
-    for (int k = 0; k < kLayoutKinds; ++k) {
-        PaneFont &f = fonts[k];
-        const QString p = QString::number(k);
-        f.name = ini.readString(section, p + S("_FontName"), f.name);
-        const qint32 h = ini.readInteger(section, p + S("_Fontheight"), 0);
-        if (h != 0)
-            f.height = h;
-        f.colour = ini.readInteger(section, p + S("_FontColor"), f.colour);
-        f.lineSpace = ini.readInteger(section, p + S("_linespace"), f.lineSpace);
-    }
-}
-
-void writePaneFonts(IniFile &ini, const QString &section,
-                    const std::array<PaneFont, kLayoutKinds> &fonts)
-{
-    for (int k = 0; k < kLayoutKinds; ++k) {
-        const PaneFont &f = fonts[k];
-        const QString p = QString::number(k);
-        ini.writeString(section, p + S("_FontName"), f.name);
-        ini.writeInteger(section, p + S("_Fontheight"), f.height);
-        ini.writeString(section, p + S("_FontColor"), QString::number(f.colour));
-        ini.writeInteger(section, p + S("_LineSpace"), f.lineSpace);
-    }
-}
-
-bool isPanelSection(const QString &name)
-{
-    return name.startsWith(S("Panel"), Qt::CaseInsensitive);
-}
-
 } // namespace
 
 const std::array<ColourInfo, kColourCount> &colourTable()
@@ -324,391 +270,74 @@ void TSettings::setLayoutDefaults(TWl &wl)
 
 void TSettings::ReadColors(const IniFile &ini)
 {
-    for (int i = 0; i < kColourCount; ++i)
-        edited.colours[i] = ini.readInteger(S("Colors"), S(kColours[i].key), active.colours[i]);
+    readFields(mainFields(), ini, MainColours);
 }
 
 void TSettings::ReadMain(const IniFile &ini, const QRect &desktop, const QRect &workArea)
 {
-    ReadColors(ini);
-    setZoomIdx(ini.readInteger(S("Misc"), S("ZoomIdx"), ZoomIdx));
-
-    const std::array<FormPlace, kFormCount> defaults = defaultFormPlaces(workArea);
-    for (int n = 0; n < kFormCount; ++n) {
-        const QString f = S("F") + QString::number(n);
-        const QString coords = S("Form Coordinates");
-        FormPlace p;
-        p.left = ini.readInteger(coords, f + S(".l"), defaults[n].left);
-        p.top = ini.readInteger(coords, f + S(".t"), defaults[n].top);
-        p.width = ini.readInteger(coords, f + S(".w"), defaults[n].width);
-        p.height = ini.readInteger(coords, f + S(".h"), defaults[n].height);
-        p.status = byteOr(ini.readInteger(S("Form Status"), f, 0), 0);
-        if (p.status > 3)
-            p.status = 0;
-        forms[n] = fitToDesktop(p, desktop);
-    }
+    // Missing coordinates keep these.
+    forms = defaultFormPlaces(workArea);
+    readFields(mainFields(), ini, MainColours | MainKeys);
+    setZoomIdx(ZoomIdx);
+    for (FormPlace &p : forms)
+        p = fitToDesktop(p, desktop);
     if (forms[FormMain].status == 1)
         forms[FormMain].status = 2;
-
-    edited.lineOptions.lineBreak = ini.readBool(S("LineOption"), S("lineBreak"), true);
-    NonInterlinearMode = ini.readBool(S("Booleans"), S("NonInterlinearMode"), false);
-    DpanelMode = ini.readInteger(S("Misc"), S("DpanelMode"), 1);
-    MenuFlag = ini.readBool(S("Booleans"), S("MenuFlag"), true);
-    Synchronize = ini.readBool(S("booleans"), S("Synchronize"), true);
-    helpform = ini.readBool(S("booleans"), S("helpform"), true);
-    cntwrdOn = ini.readBool(S("Booleans"), S("cntwrdOn"), true);
-    InitSize = ini.readBool(S("Booleans"), S("InitSize"), true);
-    edited.lineOptions.ST_Bold = ini.readBool(S("LineOption"), S("ST_Bold"), false);
-    edited.lineOptions.ST_RedLine = ini.readBool(S("LineOption"), S("ST_RedLine"), false);
-    edited.lineOptions.ST_YellowBG = ini.readBool(S("LineOption"), S("ST_YellowBG"), true);
-    Synchronize2ZEP = ini.readBool(S("Booleans"), S("Synchronize2ZEP"), true);
-    AutoOrganize = ini.readBool(S("Booleans"), S("AutoOrganize"), true);
-    FloatingCVbox = ini.readBool(S("fSelPas"), S("FloatingCVbox"), true);
-    SrchLogicMode = ini.readInteger(S("fSrchText"), S("SrchLogicMode"), 2);
-
-    panelSections.clear();
-    for (const QString &s : ini.sections()) {
-        if (!isPanelSection(s))
-            continue;
-        QList<QPair<QString, QString>> values;
-        for (const QString &k : ini.keys(s))
-            values.append({k, ini.readString(s, k)});
-        panelSections.append({s, values});
-    }
     forms[FormMain].width = std::max(forms[FormMain].width, 210);
-
-    Gndmode = byteOr(ini.readInteger(S("modes"), S("Gndmode"), 1), 1);
-    Intmode = byteOr(ini.readInteger(S("modes"), S("Intmode"), 1), 1);
-
-    VSdatabase = ini.readString(S("misc"), S("VSdatabase"));
-    LocalBackupDir = ini.readString(S("misc"), S("LocalBackupDir"));
-    UpdatesURL =
-        ini.readString(S("misc"), S("UpdatesURL"), QString::fromLatin1(kDefaultUpdatesURL));
-
-    strongNoteDbs.clear();
-    const int count =
-        std::clamp(ini.readInteger(S("StrongNotes"), S("count"), 0), 0, kMaxStrongNoteDbs);
-    for (int i = 1; i <= count; ++i) {
-        const QString name = ini.readString(S("StrongNotes"), QString::number(i));
-        if (!name.isEmpty())
-            strongNoteDbs << name;
-    }
-
-    Ysplitter = ini.readInteger(S("misc"), S("Ysplitter"), 50);
-
-    for (int n = 0; n < 2; ++n) {
-        const QString i = QString::number(n);
-        edited.passages[n] =
-            readPassage(ini, S("Passage"), S("bks") + i, S("cr") + i, S("vs") + i, S("MAT"), 1, 1);
-    }
-
-    TBXTheme = ini.readString(S("misc"), S("TBXTheme"), S("Office11Adaptive"));
-
-    edited.presetName = ini.readString(S("misc"), S("presetName"), S("default"));
-    edited.presetNT = ini.readString(S("misc"), S("presetNT"));
-    edited.presetOT = ini.readString(S("misc"), S("presetOT"));
-    edited.AutoPresetLoad = ini.readBool(S("misc"), S("AutoPresetLoad"), true);
-
-    for (int pane = 0; pane < 3; ++pane) {
-        const QString section = S("DBname") + QString::number(pane + 1);
-        for (int n = 1; n <= kPaneSlots; ++n)
-            dbNames[pane][n - 1] = ini.readString(section, QString::number(n), S("TAV"));
-    }
-
-    searchHistory.clear();
-    for (int i = 0; i < kMaxSearchHistory; ++i) {
-        const QString h = ini.readString(S("SearchHistory"), QString::number(i));
-        if (!h.isEmpty())
-            searchHistory << h;
-    }
 }
 
 void TSettings::ReadRangesAndFonts(const IniFile &ini)
 {
-    searchRangeStart =
-        readPassage(ini, S("SearchRangeStart"), S("bks"), S("cr"), S("vs"), S("MAT"), 1, 1);
-    searchRangeEnd =
-        readPassage(ini, S("SearchRangeEnd"), S("bks"), S("cr"), S("vs"), S("REV"), 22, 21);
-    bookmarks.clear();
-    for (int i = 1; i <= kMaxBookmarks; ++i) {
-        const QString n = QString::number(i);
-        const QString bks = ini.readString(S("Bookmarks"), n + S("bks"));
-        if (bks.isEmpty())
-            break;
-        bookmarks << readPassage(ini, S("Bookmarks"), n + S("bks"), n + S("cr"), n + S("vs"), bks,
-                                 1, 1);
-    }
-    readPaneFonts(ini, S("Tran"), edited.tranFonts);
-    readPaneFonts(ini, S("Note"), edited.noteFonts);
+    readFields(mainFields(), ini, MainRanges);
 }
 
 void TSettings::WriteColors(IniFile &ini) const
 {
-    for (int i = 0; i < kColourCount; ++i)
-        ini.writeInteger(S("Colors"), S(kColours[i].key), active.colours[i]);
+    // The writer only reads through the rows.
+    writeFields(const_cast<TSettings *>(this)->mainFields(), ini, MainColours);
 }
 
 void TSettings::WriteMain(IniFile &ini, const WriteMainOptions &options) const
 {
-    WriteColors(ini);
-    ini.writeInteger(S("Misc"), S("ZoomIdx"), ZoomIdx);
-    for (int n = 0; n < kFormCount; ++n) {
-        const QString f = S("F") + QString::number(n);
-        const QString coords = S("Form Coordinates");
-        ini.writeInteger(coords, f + S(".l"), forms[n].left);
-        ini.writeInteger(coords, f + S(".t"), forms[n].top);
-        ini.writeInteger(coords, f + S(".w"), forms[n].width);
-        ini.writeInteger(coords, f + S(".h"), forms[n].height);
-        ini.writeInteger(S("Form Status"), f, forms[n].status);
-    }
-    ini.writeInteger(S("Misc"), S("DpanelMode"), DpanelMode);
-    for (const auto &section : panelSections) {
-        for (const auto &kv : section.second)
-            ini.writeString(section.first, kv.first, kv.second);
-    }
-    ini.writeBool(S("Booleans"), S("cntwrdOn"), cntwrdOn);
-    ini.writeBool(S("Booleans"), S("MenuFlag"), MenuFlag);
-    ini.writeBool(S("LineOption"), S("lineBreak"), active.lineOptions.lineBreak);
-    ini.writeBool(S("booleans"), S("Synchronize"), Synchronize);
-    ini.writeBool(S("Booleans"), S("helpform"), helpform);
-    ini.writeBool(S("Booleans"), S("InitSize"), false);
-    ini.writeBool(S("Booleans"), S("TranslationInRam"), false);
-    ini.writeBool(S("Booleans"), S("InterlinearInRam"), false);
-    ini.writeBool(S("Booleans"), S("Synchronize2ZEP"), Synchronize2ZEP);
-    ini.writeBool(S("Booleans"), S("NonInterlinearMode"), NonInterlinearMode);
-    ini.writeBool(S("LineOption"), S("ST_Bold"), active.lineOptions.ST_Bold);
-    ini.writeBool(S("LineOption"), S("ST_RedLine"), active.lineOptions.ST_RedLine);
-    ini.writeBool(S("LineOption"), S("ST_YellowBG"), active.lineOptions.ST_YellowBG);
-    ini.writeBool(S("Booleans"), S("AutoOrganize"), AutoOrganize);
-    ini.writeBool(S("fSelPas"), S("FloatingCVbox"), FloatingCVbox);
-    ini.writeInteger(S("fSrchText"), S("SrchLogicMode"), SrchLogicMode);
-    ini.writeInteger(S("modes"), S("Gndmode"), Gndmode);
-    ini.writeInteger(S("modes"), S("Intmode"), Intmode);
+    quint32 groups = MainColours | MainKeys | MainRanges;
     if (!options.shippedDefaults)
-        ini.writeString(S("misc"), S("dir_olb"), notesDir);
-    ini.writeString(S("misc"), S("VSdatabase"), VSdatabase);
-    ini.writeString(S("misc"), S("LocalBackupDir"), LocalBackupDir);
-    ini.writeString(S("misc"), S("UpdatesURL"), UpdatesURL);
-    ini.writeString(S("misc"), S("TBXTheme"), TBXTheme);
-
-    // The list ends at the first empty entry, so the entry after the last is cleared.
-    int count = options.bookmarkCount < 0 ? int(bookmarks.size()) : options.bookmarkCount;
-    count = std::clamp(count, 0, std::min<int>(kMaxBookmarks, int(bookmarks.size())));
-    for (int i = 1; i <= kMaxBookmarks; ++i) {
-        const QString n = QString::number(i);
-        if (i <= count) {
-            const TPassageRef p =
-                options.shippedDefaults ? settingsPassage(S("MAT"), 1, 1) : bookmarks[i - 1];
-            ini.writeString(S("Bookmarks"), n + S("bks"), p.Bks);
-            ini.writeInteger(S("Bookmarks"), n + S("cr"), p.Chapter);
-            ini.writeInteger(S("Bookmarks"), n + S("vs"), p.Verse);
-        } else if (i == count + 1) {
-            ini.writeString(S("Bookmarks"), n + S("bks"), QString());
-        }
-    }
-
-    ini.writeInteger(S("misc"), S("Ysplitter"), Ysplitter);
-    for (int pane = 0; pane < 3; ++pane) {
-        const QString section = S("DBname") + QString::number(pane + 1);
-        for (int n = 1; n <= kPaneSlots; ++n)
-            ini.writeString(section, QString::number(n), dbNames[pane][n - 1]);
-    }
-    for (int i = 0; i < kMaxSearchHistory; ++i) {
-        ini.writeString(S("SearchHistory"), QString::number(i),
-                        i < searchHistory.size() ? searchHistory[i] : QString());
-    }
-    writePaneFonts(ini, S("Tran"), active.tranFonts);
-    writePaneFonts(ini, S("Note"), active.noteFonts);
-    for (int n = 0; n < 2; ++n) {
-        const QString i = QString::number(n);
-        const TPassageRef &p = active.passages[n];
-        ini.writeString(S("Passage"), S("bks") + i, p.Bks);
-        ini.writeInteger(S("Passage"), S("cr") + i, p.Chapter);
-        ini.writeInteger(S("Passage"), S("vs") + i, p.Verse);
-        ini.writeString(S("Passage"), S("vsx") + i, QString(QLatin1Char(p.VerseSuffix)));
-    }
-    for (const auto &[section, p] : {std::pair{S("SearchRangeStart"), searchRangeStart},
-                                     std::pair{S("SearchRangeEnd"), searchRangeEnd}}) {
-        ini.writeString(section, S("bks"), p.Bks);
-        ini.writeInteger(section, S("cr"), p.Chapter);
-        ini.writeInteger(section, S("vs"), p.Verse);
-    }
-    const int dbs = std::min<int>(int(strongNoteDbs.size()), kMaxStrongNoteDbs);
-    for (int i = 0; i < dbs; ++i)
-        ini.writeString(S("StrongNotes"), QString::number(i + 1), strongNoteDbs[i]);
-    ini.writeInteger(S("StrongNotes"), S("count"), dbs);
-    ini.writeString(S("misc"), S("presetName"), active.presetName);
-    ini.writeBool(S("misc"), S("AutoPresetLoad"), active.AutoPresetLoad);
-    ini.writeString(S("misc"), S("presetNT"), active.presetNT);
-    ini.writeString(S("misc"), S("presetOT"), active.presetOT);
+        groups |= MainUserOnly;
+    writeFields(const_cast<TSettings *>(this)->mainFields(options), ini, groups);
 }
 
 // --- Presets -------------------------------------------------------------------------------
 
 void TSettings::ReadPreset(const IniFile &ini, bool full, PresetTarget target)
 {
-    edited.lineOptions.readPreset(ini);
-
-    if (full) {
-        MIresetNonEntrychecked = ini.readString(S("fMain"), S("MIresetNonEntrychecked"));
-        const QString cv = S("fConcView");
-        for (int n = 0; n < kConcordantColumns; ++n) {
-            const QString i = QString::number(n);
-            concordant.colWL[n] = ini.readString(cv, S("CVcolWL") + i);
-            concordant.colWidth[n] = ini.readInteger(cv, S("CVcolWidth") + i, 100);
-        }
-        concordant.SortColumn = ini.readInteger(cv, S("SortColumn"), 0);
-        concordant.ShowCount = ini.readBool(cv, S("ShowCount"), true);
-        concordant.AutoBlanking = ini.readBool(cv, S("AutoBlanking"), false);
-        concordant.AutoColWidth = ini.readBool(cv, S("AutoColWidth"), true);
-        concordant.AllRenderings = ini.readBool(cv, S("AllRenderings"), true);
-        concordant.StrongStep = ini.readBool(cv, S("StrongStep"), false);
-        concordant.Zoom = ini.readInteger(cv, S("Zoom"), 0);
-        concordant.ColWMode = ini.readInteger(cv, S("ColWMode"), 0);
-        IgnoreAccents = ini.readBool(S("fSrchText"), S("IgnoreAccents"), false);
-        IgnorePoints = ini.readBool(S("fSrchText"), S("IgnorePoints"), false);
-    }
-
-    target.mainTextName = ini.readString(S("OrgTxt"), S("1"), target.mainTextName);
-
-    TWl &wl = target.wl;
-    const int max = ini.readInteger(S("WL"), S("max"), 0);
-    const int count = std::clamp(max + 1, 1, kMaxWordLists);
-    wl.count = static_cast<quint8>(count);
-    for (int n = 0; n < count; ++n) {
-        const QString i = QString::number(n);
-        Tsubl &s = wl.slot(n);
-        s.fileName = ini.readString(S("WL"), i + S("name"), s.fileName);
-        s.visible = ini.readBool(S("WL"), i + S("visible"), true);
-    }
-    for (int n = 0; n < count; ++n) {
-        const QString i = QString::number(n);
-        wlCols[n] = ini.readInteger(S("WLCols"), i, n);
-        wlColsWidth[n] = ini.readInteger(S("WLColsWidth"), i, 50);
-    }
-
-    for (int k = 0; k < kLayoutKinds; ++k) {
-        const QString ks = QString::number(k);
-        if (k > 0) {
-            LayoutGeometry &g = m_base[k];
-            for (int i = 0; i < 7; ++i)
-                g.Wxa[i] = ini.readInteger(S("Wxa"), QString::number(i) + S(" ") + ks, g.Wxa[i]);
-            for (int i = 0; i < 4; ++i)
-                g.Wya[i] = ini.readInteger(S("Wya"), QString::number(i) + S(" ") + ks, g.Wya[i]);
-        }
+    quint32 groups = PresetAlways | PresetColumns | PresetLineOptions | PresetAllLineOptions;
+    if (full)
+        groups |= PresetFull;
+    readFields(presetFields(target.wl, target.mainTextName), ini, groups);
+    for (int k = 0; k < kLayoutKinds; ++k)
         Rescale(k, m_zoom);
-        TWlSpacing &sp = wl.spacing[k];
-        sp.spaceBefore = ini.readInteger(S("WL"), ks + S("_dyFirst"), sp.spaceBefore);
-        sp.spaceAfter = ini.readInteger(S("WL"), ks + S("_dyLast"), sp.spaceAfter);
-        sp.lineSpacing = ini.readInteger(S("WL"), ks + S("_dyLine"), sp.lineSpacing);
-        sp.wordSpacing = ini.readInteger(S("WL"), ks + S("_spcWdth"), sp.wordSpacing);
-    }
-
-    for (int i = 0; i < kItemHeights; ++i) {
-        for (int k = 0; k < kLayoutKinds; ++k) {
-            const qint32 h = ini.readInteger(S("ItemHeight"),
-                                             QString::number(i) + S(" ") + QString::number(k), 0);
-            if (h != 0)
-                edited.itemHeights[k][i] = h;
-        }
-    }
-
-    for (int n = 0; n < count; ++n) {
-        Tsubl &s = wl.slot(n);
-        if (s.fileName.isEmpty())
-            continue;
-        s.displayName = ini.readString(s.fileName, S("DisplayName"), QString());
-        for (int k = 0; k < kLayoutKinds; ++k) {
-            const QString ks = QString::number(k);
-            TSublFont &f = s.fonts[k];
-            f.name = ini.readString(s.fileName, ks + S("_FontName"), f.name);
-            const qint32 h = ini.readInteger(s.fileName, ks + S("_Fontheight"), 0);
-            if (h != 0)
-                f.height = h;
-            f.colour = ini.readInteger(s.fileName, ks + S("_FontColor"), f.colour);
-            f.dyH = ini.readInteger(s.fileName, ks + S("_WL_dyH"), f.dyH);
-            f.dyL = ini.readInteger(s.fileName, ks + S("_WL_dyL"), f.dyL);
-        }
-    }
 }
 
 void TSettings::WritePreset(IniFile &ini, bool full, const TWl &wl,
                             const QString &mainTextName) const
 {
-    ini.writeString(S("OrgTxt"), S("1"), mainTextName);
-    const int count = std::clamp<int>(wl.count, 1, kMaxWordLists);
-    ini.writeInteger(S("WL"), S("max"), count - 1);
-    for (int n = 0; n < count; ++n) {
-        const QString i = QString::number(n);
-        ini.writeString(S("WL"), i + S("Name"), wl.slot(n).fileName);
-        ini.writeBool(S("WL"), i + S("visible"), wl.slot(n).visible);
-    }
-    for (int k = 0; k < kLayoutKinds; ++k) {
-        const QString ks = QString::number(k);
-        for (int i = 0; i < kItemHeights; ++i)
-            ini.writeInteger(S("ItemHeight"), QString::number(i) + S(" ") + ks,
-                             active.itemHeights[k][i]);
-        const LayoutGeometry &g = m_base[k];
-        for (int i = 0; i < 7; ++i)
-            ini.writeInteger(S("Wxa"), QString::number(i) + S(" ") + ks, g.Wxa[i]);
-        for (int i = 0; i < 4; ++i)
-            ini.writeInteger(S("Wya"), QString::number(i) + S(" ") + ks, g.Wya[i]);
-        const TWlSpacing &sp = wl.spacing[k];
-        ini.writeInteger(S("WL"), ks + S("_dyFirst"), sp.spaceBefore);
-        ini.writeInteger(S("WL"), ks + S("_dyLast"), sp.spaceAfter);
-        ini.writeInteger(S("WL"), ks + S("_dyLine"), sp.lineSpacing);
-        ini.writeInteger(S("WL"), ks + S("_spcWdth"), sp.wordSpacing);
-        for (int n = 0; n < count; ++n) {
-            const Tsubl &s = wl.slot(n);
-            if (s.fileName.isEmpty())
-                continue;
-            const TSublFont &f = s.fonts[k];
-            ini.writeString(s.fileName, ks + S("_FontName"), f.name);
-            ini.writeInteger(s.fileName, ks + S("_Fontheight"), f.height);
-            ini.writeString(s.fileName, ks + S("_FontColor"), QString::number(f.colour));
-            ini.writeInteger(s.fileName, ks + S("_WL_dyH"), f.dyH);
-            ini.writeInteger(s.fileName, ks + S("_WL_dyL"), f.dyL);
-        }
-    }
-    for (int n = 0; n < count; ++n) {
-        const Tsubl &s = wl.slot(n);
-        if (!s.fileName.isEmpty() && !s.displayName.isEmpty())
-            ini.writeString(s.fileName, S("DisplayName"), s.displayName);
-    }
-    if (full) {
-        for (int n = 0; n < count; ++n) {
-            ini.writeInteger(S("WLCols"), QString::number(n), wlCols[n]);
-            ini.writeInteger(S("WLColsWidth"), QString::number(n), wlColsWidth[n]);
-        }
-        ini.writeString(S("fMain"), S("MIresetNonEntrychecked"), MIresetNonEntrychecked);
-        const QString cv = S("fConcView");
-        for (int n = 0; n < kConcordantColumns; ++n) {
-            const QString i = QString::number(n);
-            ini.writeString(cv, S("CVcolWL") + i, concordant.colWL[n]);
-            ini.writeInteger(cv, S("CVcolWidth") + i, concordant.colWidth[n]);
-        }
-        ini.writeInteger(cv, S("SortColumn"), concordant.SortColumn);
-        ini.writeBool(cv, S("ShowCount"), concordant.ShowCount);
-        ini.writeBool(cv, S("AutoBlanking"), concordant.AutoBlanking);
-        ini.writeBool(cv, S("AutoColWidth"), concordant.AutoColWidth);
-        ini.writeBool(cv, S("AllRenderings"), concordant.AllRenderings);
-        ini.writeBool(cv, S("StrongStep"), concordant.StrongStep);
-        ini.writeInteger(cv, S("Zoom"), concordant.Zoom);
-        ini.writeInteger(cv, S("ColWMode"), concordant.ColWMode);
-        ini.writeBool(S("fSrchText"), S("IgnoreAccents"), IgnoreAccents);
-        ini.writeBool(S("fSrchText"), S("IgnorePoints"), IgnorePoints);
-    }
-    active.lineOptions.writePreset(ini);
+    quint32 groups = PresetAlways | PresetLineOptions;
+    if (full)
+        groups |= PresetColumns | PresetFull;
+    writeFields(presetTable(wl, mainTextName), ini, groups);
 }
 
 void TSettings::writeAllLineOptions(IniFile &ini) const
 {
-    const LineOptions &o = active.lineOptions;
-    o.writePreset(ini);
-    ini.writeBool(S("LineOption"), S("cUnderline"), o.cUnderline);
-    ini.writeBool(S("LineOption"), S("CenterWord"), o.CenterWord);
-    ini.writeBool(S("LineOption"), S("Justify"), o.Justify);
-    ini.writeBool(S("LineOption"), S("ShowWordsConnect"), o.ShowWordsConnect);
+    TWl unusedWl;
+    QString unusedText;
+    writeFields(presetTable(unusedWl, unusedText), ini, PresetLineOptions | PresetAllLineOptions);
+}
+
+IniFieldTable TSettings::presetTable(const TWl &wl, const QString &mainTextName) const
+{
+    // The writer only reads through the rows.
+    return const_cast<TSettings *>(this)->presetFields(const_cast<TWl &>(wl),
+                                                       const_cast<QString &>(mainTextName));
 }
 
 } // namespace zep

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/inifields.h"
 #include "app/lineoptions.h"
 #include "textdb/passageref.h"
 
@@ -237,6 +238,24 @@ public:
     std::array<qint32, 20> wlColsWidth{};
 
 private:
+    // Which readers and writers walk a row of the tables below.
+    enum FieldGroup : quint32 {
+        MainColours = 1 << 0,
+        MainKeys = 1 << 1,     // read by ReadMain
+        MainRanges = 1 << 2,   // read by ReadRangesAndFonts
+        MainUserOnly = 1 << 3, // not in the shipped file
+        PresetAlways = 1 << 4,
+        PresetColumns = 1 << 5, // read always, written with a full preset
+        PresetFull = 1 << 6,
+        PresetLineOptions = 1 << 7,
+        PresetAllLineOptions = 1 << 8, // read always, written by writeAllLineOptions
+    };
+    // The keys of the main settings and of a preset, in file order, bound to this object
+    // (src/app/settingsfields.cpp).
+    IniFieldTable mainFields(const WriteMainOptions &options = {});
+    IniFieldTable presetFields(TWl &wl, QString &mainTextName);
+    IniFieldTable presetTable(const TWl &wl, const QString &mainTextName) const;
+
     double m_zoom = 1.0;
     std::array<LayoutGeometry, kLayoutKinds> m_base;
     std::array<LayoutGeometry, kLayoutKinds> m_scaled;

@@ -1,5 +1,6 @@
 #include "mainwin/panellayouts.h"
 
+#include "app/inifields.h"
 #include "core/inifile.h"
 
 #include <algorithm>
@@ -20,12 +21,6 @@ TPanelRec rec(int dock, bool visible, int restoreTop, bool minimized)
     r.restoreTop = restoreTop;
     r.Minimized = minimized;
     return r;
-}
-
-// Fraction kept as thousandths, halves to even.
-int toThousandths(double fraction)
-{
-    return int(std::nearbyint(fraction * 1000.0));
 }
 
 } // namespace
@@ -67,63 +62,62 @@ QString layoutSection(int tag, int n)
     return QLatin1String(kSectionNames[std::clamp(tag, 1, kPanelCount) - 1]) + QString::number(n);
 }
 
-void readLayoutSlot(const IniFile &ini, int n, TLayoutSlot &slot)
+namespace {
+
+qint32 dockTagOrClient(qint32 v, qint32)
 {
+    return (v < DockClient || v > DockTop) ? DockClient : v;
+}
+
+qint32 columnsOneToTen(qint32 v, qint32)
+{
+    return std::clamp(v, 1, kMaxLayoutColumns);
+}
+
+// The keys of layout n in file order, bound to `slot`; a missing key keeps the slot's value.
+IniFieldTable layoutFields(int n, TLayoutSlot &slot)
+{
+    constexpr quint32 kAll = 1;
+    IniFieldTable table;
+    IniFieldRows rows(table);
+    const auto add = [&](const QString &section, const char *key, auto *member) -> IniField & {
+        return keepsCurrent(rows.one(kAll, section, QLatin1String(key), member));
+    };
     for (int tag = 1; tag <= kPanelCount; ++tag) {
         const QString s = layoutSection(tag, n);
         TPanelRec &p = slot.panel(tag);
-        p.dockTag = ini.readInteger(s, QStringLiteral("dockTag"), p.dockTag);
-        if (p.dockTag < DockClient || p.dockTag > DockTop)
-            p.dockTag = DockClient;
-        p.DockPos = ini.readInteger(s, QStringLiteral("DockPos"), p.DockPos);
-        p.SplitHeight = std::min(ini.readInteger(s, QStringLiteral("SplitHeight"), p.SplitHeight),
-                                 kMaxSplitHeight);
-        p.restoreTop = ini.readInteger(s, QStringLiteral("restoreTop"), p.restoreTop);
-        p.visible = ini.readBool(s, QStringLiteral("visible"), p.visible);
-        p.Minimized = ini.readBool(s, QStringLiteral("Minimized"), p.Minimized);
-        p.Maximized = ini.readBool(s, QStringLiteral("Maximized"), p.Maximized);
-        p.MaximizedMin = ini.readBool(s, QStringLiteral("MaximizedMin"), p.MaximizedMin);
-        p.Width = ini.readInteger(s, QStringLiteral("Width"), p.Width);
+        add(s, "dockTag", &p.dockTag).check = dockTagOrClient;
+        add(s, "DockPos", &p.DockPos);
+        add(s, "SplitHeight", &p.SplitHeight).check = atMost<kMaxSplitHeight>;
+        add(s, "restoreTop", &p.restoreTop);
+        add(s, "visible", &p.visible);
+        add(s, "Minimized", &p.Minimized);
+        add(s, "Maximized", &p.Maximized);
+        add(s, "MaximizedMin", &p.MaximizedMin);
+        add(s, "Width", &p.Width);
     }
     const QString si = layoutSection(PanelInt, n);
-    slot.intColCnt = std::min(ini.readInteger(si, QStringLiteral("TNcolCnt"), slot.intColCnt),
-                              kMaxLayoutColumns);
-    slot.intFraction =
-        ini.readInteger(si, QStringLiteral("ttline"), toThousandths(slot.intFraction)) / 1000.0;
-    slot.intMode = ini.readInteger(si, QStringLiteral("nIntLayoutMode"), slot.intMode);
-    const QString st = layoutSection(PanelTN, n);
-    slot.trnColCnt = std::clamp(ini.readInteger(st, QStringLiteral("TNColCnt"), slot.trnColCnt), 1,
-                                kMaxLayoutColumns);
+    add(si, "TNcolCnt", &slot.intColCnt).check = atMost<kMaxLayoutColumns>;
+    add(si, "ttline", &slot.intFraction);
+    add(si, "nIntLayoutMode", &slot.intMode);
+    add(layoutSection(PanelTN, n), "TNColCnt", &slot.trnColCnt).check = columnsOneToTen;
     const QString ss = layoutSection(PanelSR, n);
-    slot.srColCnt =
-        std::min(ini.readInteger(ss, QStringLiteral("TNcolCnt"), slot.srColCnt), kMaxLayoutColumns);
-    slot.srFraction =
-        ini.readInteger(ss, QStringLiteral("ttline"), toThousandths(slot.srFraction)) / 1000.0;
+    add(ss, "TNcolCnt", &slot.srColCnt).check = atMost<kMaxLayoutColumns>;
+    add(ss, "ttline", &slot.srFraction);
+    return table;
+}
+
+} // namespace
+
+void readLayoutSlot(const IniFile &ini, int n, TLayoutSlot &slot)
+{
+    readFields(layoutFields(n, slot), ini, ~0u);
 }
 
 void writeLayoutSlot(IniFile &ini, int n, const TLayoutSlot &slot)
 {
-    for (int tag = 1; tag <= kPanelCount; ++tag) {
-        const QString s = layoutSection(tag, n);
-        const TPanelRec &p = slot.panel(tag);
-        ini.writeInteger(s, QStringLiteral("dockTag"), p.dockTag);
-        ini.writeInteger(s, QStringLiteral("DockPos"), p.DockPos);
-        ini.writeInteger(s, QStringLiteral("SplitHeight"), p.SplitHeight);
-        ini.writeInteger(s, QStringLiteral("restoreTop"), p.restoreTop);
-        ini.writeBool(s, QStringLiteral("visible"), p.visible);
-        ini.writeBool(s, QStringLiteral("Minimized"), p.Minimized);
-        ini.writeBool(s, QStringLiteral("Maximized"), p.Maximized);
-        ini.writeBool(s, QStringLiteral("MaximizedMin"), p.MaximizedMin);
-        ini.writeInteger(s, QStringLiteral("Width"), p.Width);
-    }
-    const QString si = layoutSection(PanelInt, n);
-    ini.writeInteger(si, QStringLiteral("TNcolCnt"), slot.intColCnt);
-    ini.writeInteger(si, QStringLiteral("ttline"), toThousandths(slot.intFraction));
-    ini.writeInteger(si, QStringLiteral("nIntLayoutMode"), slot.intMode);
-    ini.writeInteger(layoutSection(PanelTN, n), QStringLiteral("TNColCnt"), slot.trnColCnt);
-    const QString ss = layoutSection(PanelSR, n);
-    ini.writeInteger(ss, QStringLiteral("TNcolCnt"), slot.srColCnt);
-    ini.writeInteger(ss, QStringLiteral("ttline"), toThousandths(slot.srFraction));
+    // The writer only reads through the rows.
+    writeFields(layoutFields(n, const_cast<TLayoutSlot &>(slot)), ini, ~0u);
 }
 
 void sectionsToIni(const PanelSections &sections, IniFile &ini)

@@ -7,6 +7,7 @@
 #include "textdb/wordlist.h"
 
 #include <QDir>
+#include <QLockFile>
 
 namespace zep {
 
@@ -64,29 +65,89 @@ bool SettingsAccess::Close(const IniFile &ini, QString *error)
     return ini.save(error);
 }
 
+void SettingsAccess::remember(const IniFile &ini)
+{
+    m_known[ini.path()] = ini;
+}
+
+bool SettingsAccess::saveChanges(const IniFile &mine, QString *error)
+{
+    const QString path = mine.path();
+    // Two copies saving at the same moment take turns; a lock left by a crashed copy is
+    // taken over after a while. The lock sits beside the keys, never among them.
+    QDir().mkpath(m_store.root());
+    QLockFile lock(QDir(m_store.root()).filePath(QStringLiteral(".save.lock")));
+    lock.setStaleLockTime(10000);
+    lock.tryLock(5000);
+    IniFile disk(path);
+    if (!disk.load(error))
+        return false;
+    IniFile &known = m_known[path];
+    known.setPath(path);
+    for (const QString &section : mine.sections()) {
+        for (const QString &key : mine.keys(section)) {
+            const QString value = mine.readString(section, key);
+            if (known.hasKey(section, key) && known.readString(section, key) == value)
+                continue;
+            disk.writeString(section, key, value);
+            known.writeString(section, key, value);
+        }
+    }
+    return disk.save(error);
+}
+
+bool SettingsAccess::saveMain(const TSettings &settings, QString *error)
+{
+    IniFile mine(m_store.filePath(mainKey()));
+    settings.WriteMain(mine);
+    return saveChanges(mine, error);
+}
+
+bool SettingsAccess::savePreset(const TSettings &settings, bool full, const TWl &committed,
+                                const QString &mainTextName, QString *error)
+{
+    IniFile mine(m_store.filePath(presetKey(settings.active.presetName)));
+    settings.WritePreset(mine, full, committed, mainTextName);
+    return saveChanges(mine, error);
+}
+
+bool SettingsAccess::writeOptionKeys(const QString &presetName,
+                                     const std::function<void(IniFile &)> &write)
+{
+    IniFile ini = OpenPreset(presetName, false);
+    IniFile written;
+    write(ini);
+    write(written);
+    if (!Close(ini))
+        return false;
+    // What the user switched is this copy's own now: a later save keeps it unless it changes.
+    IniFile &known = m_known[ini.path()];
+    for (const QString &section : written.sections())
+        for (const QString &key : written.keys(section))
+            known.writeString(section, key, written.readString(section, key));
+    return true;
+}
+
 bool SettingsAccess::WriteOption(const QString &presetName, const QString &section,
                                  const QString &key, bool value)
 {
-    IniFile ini = OpenPreset(presetName, false);
-    ini.writeBool(section, key, value);
-    return Close(ini);
+    return writeOptionKeys(presetName, [&](IniFile &ini) { ini.writeBool(section, key, value); });
 }
 
 bool SettingsAccess::WriteOption(const QString &presetName, const QString &section,
                                  const QString &key, qint32 value)
 {
-    IniFile ini = OpenPreset(presetName, false);
-    ini.writeInteger(section, key, value);
-    return Close(ini);
+    return writeOptionKeys(presetName,
+                           [&](IniFile &ini) { ini.writeInteger(section, key, value); });
 }
 
 bool SettingsAccess::WriteVariantSwitches(const QString &presetName, const TSettings &settings)
 {
-    IniFile ini = OpenPreset(presetName, false);
-    for (int i = 0; i < 5; ++i)
-        ini.writeBool(kLineOption, QStringLiteral("VariantBool%1").arg(i + 1),
-                      settings.active.lineOptions.variantBool[i]);
-    return Close(ini);
+    return writeOptionKeys(presetName, [&](IniFile &ini) {
+        for (int i = 0; i < 5; ++i)
+            ini.writeBool(kLineOption, QStringLiteral("VariantBool%1").arg(i + 1),
+                          settings.active.lineOptions.variantBool[size_t(i)]);
+    });
 }
 
 bool SettingsAccess::CopyPreset(const QString &name, TSettings &settings, TWl &working,
@@ -105,7 +166,10 @@ bool SettingsAccess::CopyPreset(const QString &name, TSettings &settings, TWl &w
     settings.WritePreset(reg, true, committed, committedMainTextName);
     // Options written one at a time elsewhere travel with a copied preset too.
     settings.writeAllLineOptions(reg);
-    return Close(reg);
+    if (!Close(reg))
+        return false;
+    remember(reg);
+    return true;
 }
 
 bool SettingsAccess::SaveAsDefaults(const TSettings &settings, const TWl &committed,

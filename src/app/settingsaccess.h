@@ -2,7 +2,10 @@
 
 #include "core/inifile.h"
 
+#include <QHash>
 #include <QString>
+
+#include <functional>
 
 namespace zep {
 
@@ -35,6 +38,20 @@ public:
     // contents stay whole then.
     static bool Close(const IniFile &ini, QString *error = nullptr);
 
+    // What this copy last read from or wrote to each settings file. A save takes over into
+    // the file as it is on disk only the keys whose value this copy changed since, so keys
+    // another copy on the same settings directory changed meanwhile stay as that copy left
+    // them. A file never remembered is written whole.
+    void remember(const IniFile &ini);
+    // Writes the keys of `mine` that differ from what this copy last read or wrote into the
+    // file at mine.path() as it is now, atomically and under a lock against another copy's
+    // save; false (with a reason) when it could not be written.
+    bool saveChanges(const IniFile &mine, QString *error = nullptr);
+    // The main settings, and the active preset, saved that way.
+    bool saveMain(const TSettings &settings, QString *error = nullptr);
+    bool savePreset(const TSettings &settings, bool full, const TWl &committed,
+                    const QString &mainTextName, QString *error = nullptr);
+
     // One value of the active preset, written at once.
     bool WriteOption(const QString &presetName, const QString &section, const QString &key,
                      bool value);
@@ -63,10 +80,12 @@ public:
     static QString updateReminderSection(); // "UpdMsg" + the program version
 
 private:
+    bool writeOptionKeys(const QString &presetName, const std::function<void(IniFile &)> &write);
     int readMainInteger(const QString &section, const QString &key) const;
     bool writeMainInteger(const QString &section, const QString &key, int value);
 
     SettingsStore &m_store;
+    QHash<QString, IniFile> m_known; // by file path
     QString m_defaultDir;
     QString m_instanceSuffix;
 };

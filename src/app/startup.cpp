@@ -4,6 +4,7 @@
 #include "app/editinfo.h"
 #include "app/instanceserver.h"
 #include "core/messages.h"
+#include "core/settingsstore.h"
 #include "textdb/bookref.h"
 #include "textdb/gndstream.h"
 #include "textdb/intlin.h"
@@ -158,6 +159,7 @@ private:
     {
         hooks.setSplashLabel(QStringLiteral("reading form coordinates..."));
         app.Settings->ReadMain(m_main, hooks.desktop(), hooks.workArea());
+        app.access().remember(m_main);
         app.Shared->SetZoom(app.Settings->ZoomIdx);
         hooks.setProgress(12);
         step(QStringLiteral("Load registry"));
@@ -188,6 +190,7 @@ private:
         m_preset = app.access().OpenPreset(app.Settings->edited.presetName, false);
         m_presetMainText = app.IntLin->MainTextName;
         app.Settings->ReadPreset(m_preset, true, {app.IntLin->Wl, m_presetMainText});
+        app.access().remember(m_preset);
         step(QStringLiteral("Load Preset"));
     }
 
@@ -436,20 +439,16 @@ bool closeDown(AppContext &app, StartupHooks &hooks)
         hooks.offerBackup(app);
         hooks.processEvents();
         hooks.releaseViews(app);
-        if (app.Settings && app.IntLin) {
-            IniFile preset = app.access().OpenPreset(app.Settings->active.presetName, false);
-            app.Settings->WritePreset(preset, true, app.IntLin->WlCommitted,
-                                      app.IntLin->MainTextNameCommitted);
-            if (!preset.save())
-                report(preset.path());
-        }
+        // Only what this copy changed goes over: another copy on the same settings
+        // directory may have saved its own changes since.
+        SettingsAccess &access = app.access();
+        if (app.Settings && app.IntLin &&
+            !access.savePreset(*app.Settings, true, app.IntLin->WlCommitted,
+                               app.IntLin->MainTextNameCommitted))
+            report(access.store().filePath(presetKey(app.Settings->active.presetName)));
         hooks.gatherWindowState(app);
-        if (app.Settings) {
-            IniFile main = app.access().OpenMain(false);
-            app.Settings->WriteMain(main);
-            if (!main.save())
-                report(main.path());
-        }
+        if (app.Settings && !access.saveMain(*app.Settings))
+            report(access.store().filePath(access.mainKey()));
         if (app.IntLin && !app.IntLin->MainTextNameCommitted.isEmpty()) {
             QString error;
             if (!WriteEditInfo(app.store(), *app.IntLin, &error))

@@ -926,19 +926,16 @@ bool TfrmSettings::BtnSettingsOKClick()
     const bool textChanged = m_mainText.compare(il.MainTextNameCommitted, Qt::CaseInsensitive) != 0;
     Q_EMIT applying(textChanged);
 
-    auto close = [&](const IniFile &ini) {
-        if (!SettingsAccess::Close(ini))
-            m_app.messages().error(QStringLiteral("Write Error ") + ini.path());
-    };
+    // Only what this copy changed goes over (another copy may share the settings directory).
     auto writePreset = [&](bool full) {
-        IniFile ini = access.OpenPreset(s.active.presetName, false);
-        s.WritePreset(ini, full, il.WlCommitted, il.MainTextNameCommitted);
-        close(ini);
+        if (!access.savePreset(s, full, il.WlCommitted, il.MainTextNameCommitted))
+            m_app.messages().error(QStringLiteral("Write Error ") +
+                                   access.store().filePath(presetKey(s.active.presetName)));
     };
     auto writeMain = [&] {
-        IniFile ini = access.OpenMain(false);
-        s.WriteMain(ini);
-        close(ini);
+        if (!access.saveMain(s))
+            m_app.messages().error(QStringLiteral("Write Error ") +
+                                   access.store().filePath(access.mainKey()));
     };
 
     // The old preset keeps its state, unless it was deleted here.
@@ -985,6 +982,7 @@ bool TfrmSettings::BtnSettingsOKClick()
         const IniFile ini = access.OpenPreset(s.edited.presetName, false);
         QString text = il.MainTextName;
         s.ReadPreset(ini, true, {il.Wl, text});
+        access.remember(ini);
         il.setMainText(m_mainText);
     }
     if (!loadEditedInterlinear(textChanged)) {

@@ -1072,6 +1072,7 @@ bool TFrmZEPMain::loadPreset(const QString &name)
         return false;
     }
     s.edited.presetName = name;
+    m_app.access().remember(ini);
     m_app.HebrewMainText =
         il.Wl.slot(0).lng.compare(QStringLiteral("hebrew"), Qt::CaseInsensitive) == 0;
     m_app.Commit();

@@ -1,9 +1,12 @@
 #include "app/settings.h"
+#include "app/settingsaccess.h"
 #include "core/inifile.h"
+#include "core/settingsstore.h"
 #include "textdb/wordlist.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace zep;
@@ -135,7 +138,7 @@ TSettings samplePreset()
     a.wlColsWidth[1] = 99;
     a.MIresetNonEntrychecked = QStringLiteral("yes");
     a.IgnoreAccents = true;
-    a.Commit();
+    a.Revert();
     return a;
 }
 
@@ -205,6 +208,36 @@ QByteArray rewritten(FileKind kind, const QByteArray &text)
     return out.toText();
 }
 
+// One running copy of the program: its settings object over a settings directory.
+struct Copy
+{
+    explicit Copy(const QString &root) : store(root), access(store, QString(), QString()) {}
+
+    void load()
+    {
+        const IniFile main = access.OpenMain(false);
+        settings.setDefaultColours();
+        settings.ReadMain(main, kDesktop, kDesktop);
+        settings.ReadRangesAndFonts(main);
+        access.remember(main);
+        const IniFile preset = access.OpenPreset(settings.edited.presetName, false);
+        settings.ReadPreset(preset, true, {wl, mainText});
+        access.remember(preset);
+        settings.Commit();
+    }
+    void save()
+    {
+        QVERIFY(access.savePreset(settings, true, wl, mainText));
+        QVERIFY(access.saveMain(settings));
+    }
+
+    SettingsStore store;
+    SettingsAccess access;
+    TSettings settings;
+    TWl wl;
+    QString mainText;
+};
+
 } // namespace
 
 class TstSettingsFiles : public QObject
@@ -214,6 +247,8 @@ class TstSettingsFiles : public QObject
 private Q_SLOTS:
     void filesAsBefore_data();
     void filesAsBefore();
+    void twoCopiesKeepEachOthersChanges();
+    void savingWhatWasLoadedLeavesTheFile();
 };
 
 void TstSettingsFiles::filesAsBefore_data()
@@ -236,6 +271,75 @@ void TstSettingsFiles::filesAsBefore()
     QVERIFY2(!expected.isEmpty(), qPrintable(fixturePath(file)));
     QCOMPARE(written(kind), expected);
     QCOMPARE(rewritten(kind, expected), expected);
+}
+
+// Two copies on one settings directory: each saves only what it changed, so the one that
+// saves last does not undo the other's changes, in the main settings and in the preset.
+void TstSettingsFiles::twoCopiesKeepEachOthersChanges()
+{
+    QTemporaryDir dir;
+    {
+        Copy first(dir.path());
+        first.settings = samplePreset();
+        first.wl = sampleTable();
+        first.mainText = QStringLiteral("SBLGNT");
+        first.save();
+    }
+    Copy a(dir.path());
+    Copy b(dir.path());
+    a.load();
+    b.load();
+
+    a.settings.Ysplitter = 33;
+    a.settings.concordant.SortColumn = 7;
+    a.settings.active.lineOptions.nvnl = false;
+    a.wl.slot(2).fonts[1].height = -31;
+    b.settings.Synchronize = false;
+    b.settings.bookmarks = {settingsPassage(QStringLiteral("LUK"), 2, 14)};
+    b.settings.active.lineOptions.ModernGreek = false;
+    b.settings.concordant.colWL[4] = QStringLiteral("lemma");
+    b.save();
+    a.save();
+
+    Copy next(dir.path());
+    next.load();
+    QCOMPARE(next.settings.Ysplitter, 33);
+    QCOMPARE(next.settings.concordant.SortColumn, 7);
+    QCOMPARE(next.settings.active.lineOptions.nvnl, false);
+    QCOMPARE(next.wl.slot(2).fonts[1].height, -31);
+    QCOMPARE(next.settings.Synchronize, false);
+    QCOMPARE(next.settings.bookmarks, b.settings.bookmarks);
+    QCOMPARE(next.settings.active.lineOptions.ModernGreek, false);
+    QCOMPARE(next.settings.concordant.colWL[4], QStringLiteral("lemma"));
+    // What neither changed is as it was.
+    QCOMPARE(next.settings.concordant.colWidth[0], 77);
+    QCOMPARE(next.settings.active.lineOptions.translit, true);
+
+    // A later change by the other copy stays when the first saves again unchanged.
+    b.settings.Ysplitter = 40;
+    b.save();
+    a.save();
+    Copy last(dir.path());
+    last.load();
+    QCOMPARE(last.settings.Ysplitter, 40);
+    QCOMPARE(last.settings.concordant.SortColumn, 7);
+}
+
+// With one copy, a save after a load writes the file as the whole write did.
+void TstSettingsFiles::savingWhatWasLoadedLeavesTheFile()
+{
+    QTemporaryDir dir;
+    SettingsStore store(dir.path());
+    SettingsAccess access(store, QString(), QString());
+    QVERIFY(QDir().mkpath(QFileInfo(store.filePath(access.mainKey())).absolutePath()));
+    QVERIFY(QFile::copy(fixturePath(QStringLiteral("main.ini")), store.filePath(access.mainKey())));
+    Copy copy(dir.path());
+    copy.load();
+    copy.settings.notesDir = sampleMain().notesDir;
+    QVERIFY(copy.access.saveMain(copy.settings));
+    QFile f(store.filePath(access.mainKey()));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), fixture(QStringLiteral("main.ini")));
 }
 
 QTEST_GUILESS_MAIN(TstSettingsFiles)

@@ -7,9 +7,11 @@
 
 namespace zep {
 
-namespace {
-
+// Outside the anonymous namespace: clang counts a variable template used only in a discarded
+// branch as unused.
 template <class> inline constexpr bool kAlwaysFalse = false;
+
+namespace {
 
 int toThousandths(double fraction)
 {

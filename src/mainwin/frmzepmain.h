@@ -284,7 +284,8 @@ private:
     enum class Refresh { Redraw, Relayout, RelayoutAndSearch };
 
     void buildPanels();
-    void buildMenus();
+    void buildMenus(); // src/mainwin/mainmenus.cpp
+    void buildToolBar();
     void buildLayoutCommands(QMenu *view);
     void buildPanelTitleBars();
     void createSearchWindows();
@@ -340,8 +341,8 @@ private:
     QList<TStackEntry> stackOf(QDockWidget *dock) const;
     QAction *makeAction(const char *name, const QString &caption, QMenu *menu,
                         bool checkable = false);
-    void addToggle(QMenu *menu, const char *name, const QString &caption, const char *key,
-                   bool LineOptions::*member, Refresh scope);
+    // A command switching a preset's display option (src/mainwin/mainmenus.cpp).
+    void bindToggle(QAction *action, const char *key, bool LineOptions::*member, Refresh scope);
     void toggleOption(QAction *action, const char *key, bool LineOptions::*member, Refresh scope);
     void setBlankIfSame(bool up);
     void setShowVarMode(int mode);

@@ -82,8 +82,8 @@ struct Screen
         drw->setRange(start, db.intLin().Gs.lastPosition());
         drw->Restart();
         int y = 0, lines = 0;
-        while (y < kHeight && !drw->endOfRange()) {
-            TLineBreakState &st = drw->breakState();
+        while (y < kHeight && !drw->layout().endOfRange()) {
+            TLineBreakState &st = drw->layout().breakState();
             if (st.HeadingPending) {
                 st.HeadingDone = true;
                 st.HeadingPending = st.ChapterPending = false;

@@ -4,9 +4,7 @@
 #include "textdb/gsdata.h"
 #include "textdb/intlin.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
-#include <QPolygon>
 
 #include <algorithm>
 #include <cmath>
@@ -20,11 +18,6 @@ constexpr QByteArrayView kConnect = "<=>";
 constexpr int kEmptyWordWidth = 500;
 constexpr int kMinCellWidth = 10;
 
-// Marker colours and triangle half-widths per output kind.
-constexpr WinColour kTriangleColour[3] = {0xFF0000, 0, 0};
-constexpr WinColour kUniqueColour[3] = {0x808080, 0, 0};
-constexpr int kTriangleHalf[3] = {2, 12, 12};
-
 int kindIndex(int kind)
 {
     return kind >= 0 && kind < 3 ? kind : 0;
@@ -32,135 +25,71 @@ int kindIndex(int kind)
 
 } // namespace
 
-struct TTxtDrw::Bank
-{
-    TDrawContext ctx;
-    TGeometry geo;
-    bool geoValid = false;
-    int geoKind = -1;
-    double geoScale = 0;
-
-    qint32 base = 0;
-    qint32 end = -1;
-    qint32 stopPos = 0;
-    qint32 hitThreshold = -1;
-
-    qint32 nextOffset = 0;
-    int firstCell = 0;
-    // Cells [firstCell, builtEnd) are built and not yet laid out; building resumes at
-    // buildOffset.
-    int builtEnd = 0;
-    qint32 buildOffset = 0;
-    bool builtToEnd = false;
-    // Position mode: the stop position was built, building has ended there for good (until
-    // the restart), and the width built after it.
-    bool stopReached = false;
-    bool builtToStop = false;
-    int widthAfterStop = 0;
-
-    std::array<TCell, kMaxCells> cells;
-    std::array<TRowText, kMaxRowTexts> rows;
-    int rowNext = 0;
-    std::array<TvsInfo, kMaxVerses> verses;
-
-    int lastFit = -1;
-    int lineCount = 0;
-    int usedWidth = 0;
-    int gaps = 0;
-    int verseCounter = -1;
-    bool endOfRange = false;
-    std::array<int, kMaxLineVerses> lineVerses{};
-    int lineVerseCount = 0;
-    std::array<bool, 5> openVariants{};
-    bool variantPending = false;
-    std::array<bool, 13> pendingAttributes{};
-    std::array<int, kMaxHits> hits{};
-    int hitCount = 0;
-    int lineFirst = 0;
-    int lineLast = -1;
-    int lastDrawn = -1;
-
-    TLineBreakState breaks;
-    std::array<bool, kMaxWordLists> useMap{};
-    // What the renderer's table of this bank was last built from.
-    bool fontsBuilt = false;
-    int fontKind = -1;
-    double fontScale = 0;
-    std::array<QString, kMaxWordLists> fontNames;
-    std::array<int, kMaxWordLists> fontHeights{};
-    // Measured widths of row texts, valid while the fonts and character maps stay.
-    struct Width
-    {
-        QByteArray text;
-        int slot = -1;
-        quint8 mode = 0;
-        int width = 0;
-    };
-    std::array<Width, 2048> widths;
-    void forgetWidths()
-    {
-        for (Width &w : widths)
-            w.slot = -1;
-    }
-};
-
-TTxtDrw::TTxtDrw(TintLin &intLin, TRenderTxt &render) : m_intLin(intLin), m_render(render)
+TTxtDrw::TTxtDrw(TintLin &intLin, TRenderTxt &render)
+    : m_intLin(intLin), m_render(render), m_painter(intLin, render)
 {
     for (int i = 0; i < kBanks; ++i) {
-        m_banks[size_t(i)] = std::make_unique<Bank>();
-        m_banks[size_t(i)]->ctx.bank = i;
+        m_banks[size_t(i)] = std::make_unique<TLayoutCache>();
+        m_banks[size_t(i)]->m_ctx.bank = i;
     }
 }
 
 TTxtDrw::~TTxtDrw() = default;
 
-TTxtDrw::Bank &TTxtDrw::bank()
+TLayoutCache &TTxtDrw::bank()
 {
     return *m_banks[size_t(m_bank)];
 }
 
-const TTxtDrw::Bank &TTxtDrw::bank() const
+const TLayoutCache &TTxtDrw::bank() const
 {
     return *m_banks[size_t(m_bank)];
+}
+
+const TLayoutCache &TTxtDrw::layout(int bankIndex) const
+{
+    if (bankIndex < 0 || bankIndex >= kBanks)
+        throw LayoutRangeError("layout bank out of range");
+    return *m_banks[size_t(bankIndex)];
 }
 
 void TTxtDrw::setContext(const TDrawContext &ctx)
 {
     m_bank = std::clamp(ctx.bank, 0, kBanks - 1);
-    Bank &b = bank();
+    TLayoutCache &b = bank();
     // A client drops its painter from the context when its paint ends: the renderer lets go
     // of it as well, whoever handed it over, so nothing can draw on a finished painter.
-    const QPainter *previous = b.ctx.canvas;
+    const QPainter *previous = b.m_ctx.canvas;
     if (previous && ctx.canvas != previous && m_render.canvas() == previous)
         m_render.setCanvas(nullptr);
-    b.ctx = ctx;
-    b.ctx.bank = m_bank;
+    b.m_ctx = ctx;
+    b.m_ctx.bank = m_bank;
     const double s = ctx.deviceScale * ctx.zoom;
     // Fonts and geometry follow lazily, so that dropping a painter costs nothing.
-    if (b.geoKind != kindIndex(ctx.outputKind) || b.geoScale != s)
-        b.geoValid = false;
+    if (b.m_geoKind != kindIndex(ctx.outputKind) || b.m_geoScale != s)
+        b.m_geoValid = false;
 }
 
 const TDrawContext &TTxtDrw::context() const
 {
-    return bank().ctx;
+    return bank().m_ctx;
 }
 
 const TGeometry &TTxtDrw::geometry() const
 {
     const_cast<TTxtDrw *>(this)->ensureGeometry();
-    return bank().geo;
+    return bank().m_geo;
 }
 
 void TTxtDrw::ensureGeometry()
 {
-    if (!bank().geoValid)
+    if (!bank().m_geoValid)
         ComputeGeometry();
 }
 
 double TTxtDrw::scale() const
 {
-    const TDrawContext &c = bank().ctx;
+    const TDrawContext &c = bank().m_ctx;
     return c.deviceScale * c.zoom;
 }
 
@@ -172,21 +101,21 @@ int TTxtDrw::scaled(double units) const
 int TTxtDrw::spaceWidth() const
 {
     return scaled(
-        m_intLin.WlCommitted.spacing[size_t(kindIndex(bank().ctx.outputKind))].wordSpacing);
+        m_intLin.WlCommitted.spacing[size_t(kindIndex(bank().m_ctx.outputKind))].wordSpacing);
 }
 
 void TTxtDrw::fontsChanged()
 {
     for (auto &b : m_banks) {
-        b->fontsBuilt = false;
+        b->m_fontsBuilt = false;
         b->forgetWidths();
     }
 }
 
 void TTxtDrw::ComputeGeometry()
 {
-    Bank &b = bank();
-    const int kind = kindIndex(b.ctx.outputKind);
+    TLayoutCache &b = bank();
+    const int kind = kindIndex(b.m_ctx.outputKind);
     const double s = scale();
     const TWl &wl = m_intLin.WlCommitted;
 
@@ -198,24 +127,24 @@ void TTxtDrw::ComputeGeometry()
     }
     m_render.setCanvas(nullptr); // metrics only; a client's painter may be gone
     // Making every font of a table is costly: only when the fonts or the scale changed.
-    bool same = b.fontsBuilt && b.fontKind == kind && b.fontScale == s;
+    bool same = b.m_fontsBuilt && b.m_fontKind == kind && b.m_fontScale == s;
     for (int slot = 0; same && slot < kMaxWordLists; ++slot) {
         const RenderFont &f = src.sublinears[size_t(slot)];
-        same = b.fontNames[size_t(slot)] == f.name && b.fontHeights[size_t(slot)] == f.height;
+        same = b.m_fontNames[size_t(slot)] == f.name && b.m_fontHeights[size_t(slot)] == f.height;
     }
     if (!same) {
         m_render.BuildFonts(m_bank, src, s);
         for (int slot = 0; slot < kMaxWordLists; ++slot) {
-            b.fontNames[size_t(slot)] = src.sublinears[size_t(slot)].name;
-            b.fontHeights[size_t(slot)] = src.sublinears[size_t(slot)].height;
+            b.m_fontNames[size_t(slot)] = src.sublinears[size_t(slot)].name;
+            b.m_fontHeights[size_t(slot)] = src.sublinears[size_t(slot)].height;
         }
-        b.fontsBuilt = true;
-        b.fontKind = kind;
-        b.fontScale = s;
+        b.m_fontsBuilt = true;
+        b.m_fontKind = kind;
+        b.m_fontScale = s;
         b.forgetWidths();
     }
 
-    TGeometry &g = b.geo;
+    TGeometry &g = b.m_geo;
     g = TGeometry{};
     const TWlSpacing &sp = wl.spacing[size_t(kind)];
     int variantsOn = 0;
@@ -258,37 +187,27 @@ void TTxtDrw::ComputeGeometry()
     g.fullLineHeight = fullTop + tail;
 
     for (int slot = 0; slot < kMaxWordLists; ++slot)
-        b.useMap[size_t(slot)] =
+        b.m_useMap[size_t(slot)] =
             wl.slot(slot).remap != 0 && !m_intLin.CharMaps[size_t(slot)].isIdentity();
-    b.geoValid = true;
-    b.geoKind = kind;
-    b.geoScale = s;
+    b.m_geoValid = true;
+    b.m_geoKind = kind;
+    b.m_geoScale = s;
 }
 
 void TTxtDrw::setRange(qint32 base, qint32 end)
 {
-    bank().base = base;
-    bank().end = end;
-}
-
-qint32 TTxtDrw::rangeBase() const
-{
-    return bank().base;
-}
-
-qint32 TTxtDrw::rangeEnd() const
-{
-    return bank().end;
+    bank().m_base = base;
+    bank().m_end = end;
 }
 
 void TTxtDrw::setStopPosition(qint32 p)
 {
-    bank().stopPos = p;
+    bank().m_stopPos = p;
 }
 
 void TTxtDrw::setHitThreshold(qint32 p)
 {
-    bank().hitThreshold = p;
+    bank().m_hitThreshold = p;
 }
 
 void TTxtDrw::clearCell(TCell &c) const
@@ -302,70 +221,59 @@ void TTxtDrw::clearCell(TCell &c) const
 void TTxtDrw::Restart()
 {
     ensureGeometry();
-    Bank &b = bank();
-    b.nextOffset = 0;
-    b.firstCell = 0;
-    b.builtEnd = 0;
-    b.buildOffset = 0;
-    b.builtToEnd = false;
-    b.stopReached = false;
-    b.builtToStop = false;
-    b.widthAfterStop = 0;
-    b.rowNext = 0;
-    b.lastFit = -1;
-    b.lineCount = 0;
-    b.usedWidth = 0;
-    b.gaps = 0;
-    b.endOfRange = false;
-    b.lineVerseCount = 0;
-    b.hitCount = 0;
-    b.lineFirst = 0;
-    b.lineLast = -1;
-    b.lastDrawn = -1;
-    b.breaks = TLineBreakState{};
+    TLayoutCache &b = bank();
+    b.m_nextOffset = 0;
+    b.m_firstCell = 0;
+    b.m_builtEnd = 0;
+    b.m_buildOffset = 0;
+    b.m_builtToEnd = false;
+    b.m_stopReached = false;
+    b.m_builtToStop = false;
+    b.m_widthAfterStop = 0;
+    b.m_rowNext = 0;
+    b.m_lastFit = -1;
+    b.m_lineCount = 0;
+    b.m_usedWidth = 0;
+    b.m_gaps = 0;
+    b.m_endOfRange = false;
+    b.m_lineVerseCount = 0;
+    b.m_hitCount = 0;
+    b.m_lineFirst = 0;
+    b.m_lineLast = -1;
+    b.m_lastDrawn = -1;
+    b.m_breaks = TLineBreakState{};
     if (!flags.KeepVariantState) {
-        b.openVariants.fill(false);
-        b.variantPending = false;
-        b.pendingAttributes.fill(false);
+        b.m_openVariants.fill(false);
+        b.m_variantPending = false;
+        b.m_pendingAttributes.fill(false);
     }
-    clearCell(b.cells[0]);
-    b.verseCounter = -1;
-    b.verses[0].position = -1;
+    clearCell(b.m_cells[0]);
+    b.m_verseCounter = -1;
+    b.m_verses[0].position = -1;
 }
 
 // --- Building ----------------------------------------------------------------------------
 
-TRowText &TTxtDrw::nextRowText(Bank &b)
+TRowText &TTxtDrw::nextRowText(TLayoutCache &b)
 {
     // Only the rows of the current and the next line are ever read back, so the cache is
     // used as a ring.
-    TRowText &rt = b.rows[size_t(b.rowNext % kMaxRowTexts)];
-    ++b.rowNext;
+    TRowText &rt = b.m_rows[size_t(b.m_rowNext % TLayoutCache::kMaxRowTexts)];
+    ++b.m_rowNext;
     return rt;
 }
 
-void TTxtDrw::setupRow(int slot)
-{
-    const Tsubl &sub = m_intLin.WlCommitted.slot(slot);
-    m_render.SelectFont(m_bank, slot, 0);
-    m_render.ResetRunState();
-    m_render.setRightToLeft(sub.rtl);
-    m_render.setCharMap(bank().useMap[size_t(slot)] ? &m_intLin.CharMaps[size_t(slot)] : nullptr);
-    m_render.setUnclipped(options.ShowCompleteFields);
-    m_render.setFlipWord(options.flipword);
-}
-
-int TTxtDrw::measureRow(Bank &b, int slot, const QByteArray &text)
+int TTxtDrw::measureRow(TLayoutCache &b, int slot, const QByteArray &text)
 {
     // Most row texts come back paint after paint: their widths are kept in a small table
     // (the texts are shared with the word lists, so keeping them copies nothing).
     const quint8 mode = quint8((options.ShowCompleteFields ? 1 : 0) | (options.flipword ? 2 : 0) |
                                (options.translit ? 4 : 0) | (options.ModernGreek ? 8 : 0));
-    const size_t at = (qHash(text) ^ size_t(slot) * 0x9E3779B9u) % b.widths.size();
-    Bank::Width &e = b.widths[at];
+    const size_t at = (qHash(text) ^ size_t(slot) * 0x9E3779B9u) % b.m_widths.size();
+    TLayoutCache::Width &e = b.m_widths[at];
     if (e.slot == slot && e.mode == mode && e.text == text)
         return e.width;
-    setupRow(slot);
+    m_painter.selectRow(slot);
     const bool was = m_render.measureOnly();
     m_render.setMeasureOnly(true);
     const int w = m_render.DrawMarkup(0, 0, text);
@@ -408,7 +316,7 @@ int TTxtDrw::chapterAt(qint32 pos, int *book, bool *chapterStart, bool *bookStar
     return r.Chapter;
 }
 
-void TTxtDrw::makeVerseCell(Bank &b, TCell &c, qint32 pos, quint16 code)
+void TTxtDrw::makeVerseCell(TLayoutCache &b, TCell &c, qint32 pos, quint16 code)
 {
     c.kind = TCell::Verse;
     c.width = 0;
@@ -432,8 +340,8 @@ void TTxtDrw::makeVerseCell(Bank &b, TCell &c, qint32 pos, quint16 code)
         c.startFlag2 = chapterStart ? 1 : 0;
     }
     if (c.startFlag1 || c.startFlag2) {
-        b.breaks.headingVerse = c.verseNumber;
-        b.breaks.headingPosition = pos;
+        b.m_breaks.headingVerse = c.verseNumber;
+        b.m_breaks.headingPosition = pos;
     }
 
     const int h = spaceWidth() / 2;
@@ -494,7 +402,7 @@ void TTxtDrw::makeSignCell(TCell &c, qint32 pos, int kind, int before, int after
     c.signKind = quint8(kind);
     c.position = pos;
     c.mainCode = m_intLin.Gs.at(pos);
-    c.width = glyphWidth(kind);
+    c.width = m_painter.signWidth(m_bank, kind);
     c.spaceBefore = before;
     c.spaceAfter = after;
     c.extraLeft = extraL;
@@ -506,22 +414,22 @@ void TTxtDrw::makeSignCell(TCell &c, qint32 pos, int kind, int before, int after
         c.gapAfter = 0;
 }
 
-void TTxtDrw::makeWordCell(Bank &b, TCell &c, qint32 pos, quint16 m)
+void TTxtDrw::makeWordCell(TLayoutCache &b, TCell &c, qint32 pos, quint16 m)
 {
     const TWl &wl = m_intLin.WlCommitted;
-    const TGeometry &g = b.geo;
+    const TGeometry &g = b.m_geo;
     c.kind = TCell::Word;
     c.mainCode = m;
     c.position = pos;
     const bool hit = flags.SearchTags && searchHit && searchHit(pos);
     const TCell *prev = nullptr;
-    if (&c != &b.cells[0] && options.ShowWordsConnect) {
+    if (&c != &b.m_cells[0] && options.ShowWordsConnect) {
         const TCell &p = *(&c - 1);
         if (p.kind == TCell::Word && p.connectedCount > 0)
             prev = &p;
     }
 
-    c.rowFirst = b.rowNext;
+    c.rowFirst = b.m_rowNext;
     c.rowCount = g.rowCount;
     c.width = 0;
     const int slots = std::clamp(int(wl.count), 1, kMaxWordLists);
@@ -553,7 +461,7 @@ void TTxtDrw::makeWordCell(Bank &b, TCell &c, qint32 pos, quint16 m)
                 c.connected[size_t(r)] = 1;
             }
             if (prev) {
-                const TRowText &pt = rowText(*prev, row);
+                const TRowText &pt = b.rowText(*prev, row);
                 if (r == 0)
                     rt.text = pt.text + rt.text;
                 else if (prev->connected[size_t(r)])
@@ -567,7 +475,7 @@ void TTxtDrw::makeWordCell(Bank &b, TCell &c, qint32 pos, quint16 m)
         if (row == 0 && hit && options.ST_Bold)
             rt.text = "<b>" + rt.text + "</b>";
         rt.width = measureRow(b, r, rt.text);
-        if (!options.ShowCompleteFields && rt.width > 300.0 * b.ctx.zoom)
+        if (!options.ShowCompleteFields && rt.width > 300.0 * b.m_ctx.zoom)
             rt.tooWide = true;
         if (m == 0) {
             rt.width = kEmptyWordWidth;
@@ -575,7 +483,7 @@ void TTxtDrw::makeWordCell(Bank &b, TCell &c, qint32 pos, quint16 m)
         }
         c.width = std::max(c.width, rt.width);
     }
-    const int clipWidth = b.ctx.clipRight - b.ctx.clipLeft;
+    const int clipWidth = b.m_ctx.clipRight - b.m_ctx.clipLeft;
     if (c.width > clipWidth)
         c.width = std::max(clipWidth, kMinCellWidth);
     if (options.ShowWordsConnect && c.connectedCount > 0) {
@@ -587,49 +495,49 @@ void TTxtDrw::makeWordCell(Bank &b, TCell &c, qint32 pos, quint16 m)
     }
     if (hit) {
         c.searchHit = 1;
-        if (b.hitThreshold >= 0 && b.hitThreshold < pos) {
-            if (b.hitCount >= kMaxHits)
+        if (b.m_hitThreshold >= 0 && b.m_hitThreshold < pos) {
+            if (b.m_hitCount >= TLayoutCache::kMaxHits)
                 throw LayoutRangeError("search hit list full");
-            b.hits[size_t(b.hitCount++)] = int(&c - b.cells.data());
+            b.m_hits[size_t(b.m_hitCount++)] = int(&c - b.m_cells.data());
         }
     }
 }
 
-void TTxtDrw::buildCells(Bank &b, int available, int contextWidth, bool stopAtStop,
+void TTxtDrw::buildCells(TLayoutCache &b, int available, int contextWidth, bool stopAtStop,
                          bool positionMode)
 {
-    if (b.builtEnd < b.firstCell) {
-        b.builtEnd = b.firstCell;
-        b.buildOffset = b.nextOffset;
-        clearCell(b.cells[size_t(b.firstCell)]);
+    if (b.m_builtEnd < b.m_firstCell) {
+        b.m_builtEnd = b.m_firstCell;
+        b.m_buildOffset = b.m_nextOffset;
+        clearCell(b.m_cells[size_t(b.m_firstCell)]);
     }
-    if (positionMode && b.builtToStop)
+    if (positionMode && b.m_builtToStop)
         return;
     int built = 0;
-    for (int i = b.firstCell; i < b.builtEnd; ++i)
-        built += b.cells[size_t(i)].total() + b.cells[size_t(i)].spaceAfter;
+    for (int i = b.m_firstCell; i < b.m_builtEnd; ++i)
+        built += b.m_cells[size_t(i)].total() + b.m_cells[size_t(i)].spaceAfter;
 
     const int h = spaceWidth() / 2;
     while (true) {
         if (!positionMode && built > available)
             return;
-        if (positionMode && b.stopReached && b.widthAfterStop > contextWidth) {
-            b.builtToStop = true;
+        if (positionMode && b.m_stopReached && b.m_widthAfterStop > contextWidth) {
+            b.m_builtToStop = true;
             return;
         }
-        const qint32 pos = b.base + b.buildOffset;
-        if (pos > b.end || pos > m_intLin.Gs.lastPosition()) {
-            b.builtToEnd = true;
+        const qint32 pos = b.m_base + b.m_buildOffset;
+        if (pos > b.m_end || pos > m_intLin.Gs.lastPosition()) {
+            b.m_builtToEnd = true;
             return;
         }
-        if (b.builtEnd >= kMaxCells)
+        if (b.m_builtEnd >= TLayoutCache::kMaxCells)
             throw LayoutRangeError("cell store full");
-        TCell &c = b.cells[size_t(b.builtEnd)];
+        TCell &c = b.m_cells[size_t(b.m_builtEnd)];
         const quint16 code = m_intLin.Gs.at(pos);
         bool made = false;
         if (isVerseMarker(code)) {
             makeVerseCell(b, c, pos, code);
-            ++b.buildOffset; // the verse-information code is not a cell
+            ++b.m_buildOffset; // the verse-information code is not a cell
             made = true;
         } else if (code == 64002 || code == 64003 || code == 64001) {
             if (options.variantsigns) {
@@ -657,24 +565,24 @@ void TTxtDrw::buildCells(Bank &b, int available, int contextWidth, bool stopAtSt
         } else if (code >= 64110 && code <= 64120) {
             const int k = code - 64110;
             if (k <= 8 && (k != 5 || options.colorfill) && (k < 6 || options.toggles))
-                b.pendingAttributes[size_t(k)] = true;
+                b.m_pendingAttributes[size_t(k)] = true;
         } else if (code >= kFirstVariant && code <= kLastVariant) {
-            b.openVariants[size_t(code - kFirstVariant)] = true;
-            b.variantPending = true;
+            b.m_openVariants[size_t(code - kFirstVariant)] = true;
+            b.m_variantPending = true;
         } else if (isWordCode(code)) {
             bool shown = true;
-            if (b.variantPending) {
+            if (b.m_variantPending) {
                 shown = false;
                 for (int v = 0; v < 5; ++v)
-                    if (b.openVariants[size_t(v)] && options.variantBool[size_t(v)])
+                    if (b.m_openVariants[size_t(v)] && options.variantBool[size_t(v)])
                         shown = true;
             }
             if (shown) {
                 for (int k = 0; k < 13; ++k)
-                    if (b.pendingAttributes[size_t(k)])
+                    if (b.m_pendingAttributes[size_t(k)])
                         c.attributes[size_t(k)] = 1;
                 if (c.attributes[0] || c.attributes[1]) {
-                    const int sw = glyphWidth(c.attributes[0] ? 13 : 14);
+                    const int sw = m_painter.signWidth(m_bank, c.attributes[0] ? 13 : 14);
                     c.signKind = c.attributes[0] ? 13 : 14;
                     c.spaceBefore = sw;
                     c.spaceAfter = h - sw;
@@ -692,11 +600,11 @@ void TTxtDrw::buildCells(Bank &b, int available, int contextWidth, bool stopAtSt
                     c.signKind = 5;
                     c.extraLeft = h;
                 }
-                if (b.variantPending) {
+                if (b.m_variantPending) {
                     c.variantSign = 1;
                     int in = 0, enabled = 0;
                     for (int v = 0; v < 5; ++v) {
-                        c.variants[size_t(v)] = b.openVariants[size_t(v)] ? 1 : 0;
+                        c.variants[size_t(v)] = b.m_openVariants[size_t(v)] ? 1 : 0;
                         if (options.variantBool[size_t(v)]) {
                             ++enabled;
                             if (c.variants[size_t(v)])
@@ -712,25 +620,25 @@ void TTxtDrw::buildCells(Bank &b, int available, int contextWidth, bool stopAtSt
                 makeWordCell(b, c, pos, code);
                 made = true;
             }
-            b.pendingAttributes.fill(false);
-            b.openVariants.fill(false);
-            b.variantPending = false;
+            b.m_pendingAttributes.fill(false);
+            b.m_openVariants.fill(false);
+            b.m_variantPending = false;
         }
-        ++b.buildOffset;
+        ++b.m_buildOffset;
         if (!made)
             continue;
         built += c.total() + c.spaceAfter;
-        ++b.builtEnd;
-        if (b.builtEnd < kMaxCells)
-            clearCell(b.cells[size_t(b.builtEnd)]);
+        ++b.m_builtEnd;
+        if (b.m_builtEnd < TLayoutCache::kMaxCells)
+            clearCell(b.m_cells[size_t(b.m_builtEnd)]);
         if (!positionMode)
             continue;
-        if (b.stopReached) {
-            b.widthAfterStop += c.total() + c.spaceAfter;
-        } else if (c.kind == TCell::Word && c.position >= b.stopPos) {
-            b.stopReached = true;
+        if (b.m_stopReached) {
+            b.m_widthAfterStop += c.total() + c.spaceAfter;
+        } else if (c.kind == TCell::Word && c.position >= b.m_stopPos) {
+            b.m_stopReached = true;
             if (stopAtStop) {
-                b.builtToStop = true;
+                b.m_builtToStop = true;
                 return;
             }
         }
@@ -750,19 +658,19 @@ void TTxtDrw::LayoutLine(int leftX, int rightX, int contextWidth, bool stopAtSto
     } reset{m_render};
     ensureGeometry();
 
-    Bank &b = bank();
-    TLineBreakState &st = b.breaks;
+    TLayoutCache &b = bank();
+    TLineBreakState &st = b.m_breaks;
     st.VerseBreak = false;
     st.NewLineBreak = false;
     st.VerseStarted = false;
-    b.lineVerseCount = 0;
-    b.lineFirst = b.firstCell;
-    b.lineLast = b.firstCell - 1;
-    m_lineLeft = leftX;
-    m_lineRight = rightX;
+    b.m_lineVerseCount = 0;
+    b.m_lineFirst = b.m_firstCell;
+    b.m_lineLast = b.m_firstCell - 1;
+    m_painter.beginLine(b, m_bank, TCellStyle{&options, &flags, clBgInt, clSrchTag, &linkHighlight},
+                        leftX, rightX);
     const int available = rightX - leftX;
-    m_render.setCanvas(b.ctx.canvas);
-    m_render.setScale(b.ctx.deviceScale, b.ctx.zoom);
+    m_render.setCanvas(b.m_ctx.canvas);
+    m_render.setScale(b.m_ctx.deviceScale, b.m_ctx.zoom);
     if (m_render.background() != clBgInt)
         m_render.setBackground(clBgInt);
     m_render.setSearchTagColour(clSrchTag);
@@ -770,19 +678,19 @@ void TTxtDrw::LayoutLine(int leftX, int rightX, int contextWidth, bool stopAtSto
     buildCells(b, available, contextWidth, stopAtStop, positionMode);
 
     // Pass 1: fit.
-    b.lastFit = -1;
-    b.lineCount = 0;
-    b.usedWidth = 0;
-    b.gaps = 0;
+    b.m_lastFit = -1;
+    b.m_lineCount = 0;
+    b.m_usedWidth = 0;
+    b.m_gaps = 0;
     int x = 0, g = 0;
     int firstBreak = -1, firstBreakWidth = 0, firstBreakGaps = 0;
-    for (int i = b.firstCell; i < b.builtEnd; ++i) {
-        TCell &c = b.cells[size_t(i)];
-        if (i == b.firstCell) {
+    for (int i = b.m_firstCell; i < b.m_builtEnd; ++i) {
+        TCell &c = b.m_cells[size_t(i)];
+        if (i == b.m_firstCell) {
             c.spaceBefore = 0;
             c.gapBefore = 0;
         }
-        const bool holdsCells = i > b.firstCell;
+        const bool holdsCells = i > b.m_firstCell;
         if (c.kind == TCell::Verse && !singleLine) {
             if (!st.HeadingDone) {
                 st.HeadingPending = c.startFlag1;
@@ -801,11 +709,11 @@ void TTxtDrw::LayoutLine(int leftX, int rightX, int contextWidth, bool stopAtSto
             }
         }
         const int total = c.total();
-        const bool hasNext = i + 1 < b.builtEnd;
-        const TCell *next = hasNext ? &b.cells[size_t(i + 1)] : nullptr;
+        const bool hasNext = i + 1 < b.m_builtEnd;
+        const TCell *next = hasNext ? &b.m_cells[size_t(i + 1)] : nullptr;
         bool breakOk = singleLine || (!c.noBreakAfter && !(next && next->noBreakBefore));
         // After the last built cell the next one is unknown: it may not allow a break.
-        const bool uncertain = !hasNext && !b.builtToEnd && !b.builtToStop && !singleLine;
+        const bool uncertain = !hasNext && !b.m_builtToEnd && !b.m_builtToStop && !singleLine;
         if (breakOk) {
             const bool full = singleLine ? x > available : x + total > available;
             if (firstBreak < 0) {
@@ -815,308 +723,83 @@ void TTxtDrw::LayoutLine(int leftX, int rightX, int contextWidth, bool stopAtSto
             }
             if (full || uncertain)
                 break;
-            b.lastFit = i;
-            b.lineCount = i - b.firstCell + 1;
-            b.usedWidth = x + total;
-            b.gaps = g;
+            b.m_lastFit = i;
+            b.m_lineCount = i - b.m_firstCell + 1;
+            b.m_usedWidth = x + total;
+            b.m_gaps = g;
         }
         if (c.gapAfter && next && next->gapBefore)
             ++g;
         x += total + c.spaceAfter;
     }
-    if (b.lastFit < 0 && firstBreak >= 0 && !st.VerseBreak) {
+    if (b.m_lastFit < 0 && firstBreak >= 0 && !st.VerseBreak) {
         // Nothing fits (a word wider than the line): take the first group anyway, so that
         // the text moves on; it is drawn greyed.
-        b.lastFit = firstBreak;
-        b.lineCount = firstBreak - b.firstCell + 1;
-        b.usedWidth = firstBreakWidth;
-        b.gaps = firstBreakGaps;
+        b.m_lastFit = firstBreak;
+        b.m_lineCount = firstBreak - b.m_firstCell + 1;
+        b.m_usedWidth = firstBreakWidth;
+        b.m_gaps = firstBreakGaps;
     }
 
-    if (b.lastFit < 0) {
-        b.endOfRange = (b.builtToEnd || b.builtToStop) && b.builtEnd <= b.firstCell;
+    if (b.m_lastFit < 0) {
+        b.m_endOfRange = (b.m_builtToEnd || b.m_builtToStop) && b.m_builtEnd <= b.m_firstCell;
         return;
     }
 
     // Justification share.
     double share = 0;
-    const bool lastOfRange = (b.builtToEnd || b.builtToStop) && b.lastFit == b.builtEnd - 1;
-    if (flags.Justify && !st.VerseBreak && !lastOfRange && available > b.usedWidth)
-        share = double(available - b.usedWidth) / double(std::max(1, b.gaps));
+    const bool lastOfRange = (b.m_builtToEnd || b.m_builtToStop) && b.m_lastFit == b.m_builtEnd - 1;
+    if (flags.Justify && !st.VerseBreak && !lastOfRange && available > b.m_usedWidth)
+        share = double(available - b.m_usedWidth) / double(std::max(1, b.m_gaps));
 
     // Pass 2: position and draw.
     const int dyLineScreen = m_intLin.WlCommitted.spacing[0].lineSpacing;
     double X = 0, J = 0;
-    for (int i = b.firstCell; i <= b.lastFit; ++i) {
-        TCell &c = b.cells[size_t(i)];
+    for (int i = b.m_firstCell; i <= b.m_lastFit; ++i) {
+        TCell &c = b.m_cells[size_t(i)];
         const int left = int(std::lround(X + J));
         const int extraLogical = left + c.spaceBefore;
         const int textLogical = extraLogical + c.extraLeft;
-        c.x = mapX(textLogical, c.width);
+        c.x = m_painter.mapX(textLogical, c.width);
         c.lineTop = topY - dyLineScreen;
         c.greyed = 0;
         c.fullyVisible = 1;
-        if (c.x < b.ctx.clipLeft || c.x + c.width > b.ctx.clipRight) {
+        if (c.x < b.m_ctx.clipLeft || c.x + c.width > b.m_ctx.clipRight) {
             c.greyed = 1;
             c.fullyVisible = 0;
         }
-        c.lineNumber = b.verseCounter;
-        if (c.kind == TCell::Verse) {
-            drawVerseCell(b, c, extraLogical, textLogical, topY, singleLine);
-        } else if (!flags.NoDraw) {
-            drawSigns(c, textLogical, topY);
-            if (c.kind == TCell::Word)
-                drawWordCell(c, textLogical, topY);
-        }
+        c.lineNumber = b.m_verseCounter;
+        if (c.kind == TCell::Verse)
+            listVerse(b, c);
+        if (!flags.NoDraw)
+            m_painter.drawCell(c, extraLogical, textLogical, topY, singleLine);
         X += c.spaceBefore + c.width + c.spaceAfter + c.extraLeft + c.extraRight;
-        if (i < b.lastFit && c.gapAfter && b.cells[size_t(i + 1)].gapBefore)
+        if (i < b.m_lastFit && c.gapAfter && b.m_cells[size_t(i + 1)].gapBefore)
             J += share;
     }
-    b.lineLast = b.lastFit;
-    b.lastDrawn = b.lastFit;
+    b.m_lineLast = b.m_lastFit;
+    b.m_lastDrawn = b.m_lastFit;
 
     // Next-line start.
-    const TCell &last = b.cells[size_t(b.lastFit)];
-    b.nextOffset = last.position - b.base + (last.kind == TCell::Verse ? 2 : 1);
-    b.firstCell = b.lastFit + 1;
-    if (b.firstCell >= kMaxCells)
+    const TCell &last = b.m_cells[size_t(b.m_lastFit)];
+    b.m_nextOffset = last.position - b.m_base + (last.kind == TCell::Verse ? 2 : 1);
+    b.m_firstCell = b.m_lastFit + 1;
+    if (b.m_firstCell >= TLayoutCache::kMaxCells)
         throw LayoutRangeError("cell store full");
-    if (b.builtEnd < b.firstCell)
-        b.builtEnd = b.firstCell;
-    b.endOfRange = b.base + b.nextOffset > b.end ||
-                   ((b.builtToEnd || b.builtToStop) && b.builtEnd <= b.firstCell);
+    if (b.m_builtEnd < b.m_firstCell)
+        b.m_builtEnd = b.m_firstCell;
+    b.m_endOfRange = b.m_base + b.m_nextOffset > b.m_end ||
+                     ((b.m_builtToEnd || b.m_builtToStop) && b.m_builtEnd <= b.m_firstCell);
 }
 
-// --- Drawing -------------------------------------------------------------------------------
-
-int TTxtDrw::mapX(int logicalX, int w) const
+// The verse list and the verses of the line.
+void TTxtDrw::listVerse(TLayoutCache &b, TCell &c)
 {
-    return options.right2left ? m_lineRight - logicalX - w : m_lineLeft + logicalX;
-}
-
-QString TTxtDrw::signGlyph(int kind) const
-{
-    switch (kind) {
-    case 1:
-        return QStringLiteral("[");
-    case 2:
-        return QStringLiteral("]");
-    case 3:
-        return QStringLiteral("|");
-    case 5:
-        return QStringLiteral("\u2E02");
-    case 6:
-        return QStringLiteral("\u2E00");
-    case 7:
-        return QStringLiteral("\u2E01");
-    case 8:
-        return QStringLiteral("\u2E05");
-    case 9:
-        return QStringLiteral("\u2E06");
-    case 10:
-        return QStringLiteral("\u2E07");
-    case 11:
-        return QStringLiteral("\u2E09");
-    case 13:
-        return QStringLiteral("\u00B0");
-    case 14:
-        return QStringLiteral("*");
-    case 15:
-        return QStringLiteral("\u203F");
-    default:
-        return {};
-    }
-}
-
-int TTxtDrw::glyphWidth(int kind) const
-{
-    const QString g = signGlyph(kind);
-    if (g.isEmpty())
-        return 0;
-    return int(std::ceil(QFontMetricsF(m_render.font(m_bank, 0, 0)).horizontalAdvance(g)));
-}
-
-void TTxtDrw::drawSigns(const TCell &c, int textLogical, int topY)
-{
-    QPainter *p = bank().ctx.canvas;
-    if (!p)
-        return;
-    const TGeometry &g = bank().geo;
-    if (g.rowCount == 0)
-        return;
-    const QString glyph = signGlyph(c.signKind);
-    if (!glyph.isEmpty()) {
-        // The sign sits in the space its spacing reserves before the text area.
-        const int gw = glyphWidth(c.signKind);
-        int logical;
-        if (c.kind == TCell::Sign)
-            logical = textLogical;
-        else if (c.signKind == 5)
-            logical = textLogical - c.extraLeft;
-        else if (c.signKind == 15)
-            logical = textLogical - gw / 2;
-        else
-            logical = textLogical - c.extraLeft - c.spaceBefore;
-        p->setFont(m_render.font(m_bank, 0, 0));
-        p->setPen(toQColor(c.greyed ? kSilver : 0x808080));
-        const int lines =
-            (options.ShowVarMode == 1 || options.ShowVarMode == 2) ? g.variantLines : 1;
-        const int sx = mapX(logical, std::max(gw, 1));
-        for (int l = 0; l < lines; ++l)
-            p->drawText(sx, topY + g.rows[0].baseline + l * std::max(g.variantLineHeight, 0),
-                        glyph);
-    }
-    if (c.variantSign && options.variantsigns) {
-        QString names;
-        for (int v = 0; v < 5; ++v)
-            if (c.variants[size_t(v)] && options.variantBool[size_t(v)]) {
-                const QString cap = v < m_intLin.VariantCaptions.size()
-                                        ? m_intLin.VariantCaptions[v]
-                                        : QString::number(v + 1);
-                names += cap;
-            }
-        if (!names.isEmpty()) {
-            const QFont &f = m_render.font(m_bank, TRenderTxt::SlotSmallLabel, 0);
-            p->setFont(f);
-            p->setPen(toQColor(kVariantNameColour));
-            const QFontMetrics fm(f);
-            const int w = fm.horizontalAdvance(names);
-            const int x = mapX(textLogical - c.extraLeft, w);
-            p->drawText(x, topY + g.rows[0].top + fm.ascent(), names);
-        }
-    }
-}
-
-void TTxtDrw::drawRowText(const TRowText &rt, int x, int baseline, WinColour colour,
-                          const QByteArray *override)
-{
-    setupRow(rt.slot);
-    if (m_render.textClr() != colour)
-        m_render.setTextClr(colour);
-    m_render.setMeasureOnly(false);
-    const Tsubl &sub = m_intLin.WlCommitted.slot(rt.slot);
-    // Right-to-left rows grow leftwards from the given x.
-    const int drawX = sub.rtl ? x + rt.width : x;
-    m_render.DrawMarkup(drawX, baseline, override ? *override : rt.text);
-}
-
-void TTxtDrw::drawMainRow(const TCell &c, const TRowText &rt, int x, int topY,
-                          const TRowGeometry &g, WinColour colour, const QByteArray *override)
-{
-    const TGeometry &geo = bank().geo;
-    const int mode = options.ShowVarMode;
-    if ((mode != 1 && mode != 2) || geo.variantLines <= 1 || geo.lastVariant == 0) {
-        drawRowText(rt, x, topY + g.baseline, colour, override);
-        return;
-    }
-    QPainter *p = bank().ctx.canvas;
-    int line = 0;
-    for (int v = 0; v < 5; ++v) {
-        if (!options.variantBool[size_t(v)])
-            continue;
-        const int dy = line * geo.variantLineHeight;
-        ++line;
-        if (!c.inNoneOrAllVariants) {
-            if (c.variants[size_t(v)]) {
-                drawRowText(rt, x, topY + g.baseline + dy, mode == 2 ? 0x808080 : colour, override);
-            } else if (p) {
-                p->setPen(toQColor(kSilver));
-                const int yy = topY + g.baseline + dy;
-                p->drawLine(x, yy, x + rt.width, yy);
-            }
-        } else if (mode == 1 || v + 1 == geo.lastVariant) {
-            drawRowText(rt, x, topY + g.baseline + dy, colour, override);
-        }
-    }
-}
-
-void TTxtDrw::drawWordCell(const TCell &c, int textLogical, int topY)
-{
-    Bank &b = bank();
-    QPainter *p = b.ctx.canvas;
-    if (!p)
-        return;
-    if (options.ShowWordsConnect && c.connectedCount > 0)
-        return; // shown through the following word's joined texts
-    const TGeometry &g = b.geo;
-    const int kind = kindIndex(b.ctx.outputKind);
-    const TWl &wl = m_intLin.WlCommitted;
-    const TSpecialSlots &sp = m_intLin.Special;
-    const bool blankUp = options.BlankIfSameUp;
-    const bool blankDn = options.BlankIfSameDn && !options.BlankIfSameUp;
-    auto isPairSlot = [&](int s) { return s > 0 && (s == sp.CGTS || s == sp.CGES_id); };
-
-    for (int k = 0; k < c.rowCount && k < g.rowCount; ++k) {
-        const TRowText &rt = rowText(c, k);
-        const TRowGeometry &rg = g.rows[size_t(k)];
-        const int rowTop = topY + rg.top;
-        const int rowBottom = topY + g.rows[size_t(k + 1)].top;
-        const int off = options.CenterWord ? (c.width - rt.width) / 2 : 0;
-        const int x = mapX(textLogical + off, rt.width);
-        const int cellX = mapX(textLogical, c.width);
-
-        if (k == 0 && c.searchHit && flags.SearchTags) {
-            if (options.ST_YellowBG)
-                p->fillRect(QRect(x, rowTop, rt.width, rowBottom - rowTop), toQColor(clSrchTag));
-            if (options.ST_RedLine) {
-                const int yy = rowTop + 2 * std::max(1, scaled(1));
-                p->setPen(toQColor(kRedLine));
-                p->drawLine(x, yy, x + rt.width, yy);
-            }
-        }
-        const TSublFont &font = wl.slot(rt.slot).fonts[size_t(kind)];
-        if (options.ShowNonEntries && options.colorfill && rt.entry == kNonEntry && rt.slot > 0)
-            p->fillRect(QRect(cellX, rowTop, c.width, rowBottom - rowTop),
-                        toQColor(mixColour(clBgInt, kSilver, 0.5)));
-        if (options.cUnderline && rt.slot > 0 && rt.unique && !rt.text.isEmpty()) {
-            const int yy = topY + rg.baseline + 1;
-            p->setPen(toQColor(kUniqueColour[kind]));
-            if (kind == 0) {
-                p->drawLine(x, yy, x + rt.width, yy);
-            } else {
-                for (int dx = 0; dx <= rt.width; dx += std::max(1, scaled(6)))
-                    p->drawPoint(x + dx, yy);
-            }
-        }
-        // Blank if same: only between the two special rows.
-        int other = -1;
-        if (blankUp && k + 1 < c.rowCount)
-            other = k + 1;
-        else if (blankDn && k > 0)
-            other = k - 1;
-        if (other >= 0 && rt.slot > 0) {
-            const TRowText &ot = rowText(c, other);
-            if (isPairSlot(rt.slot) && isPairSlot(ot.slot) && rt.slot != ot.slot &&
-                rt.text.compare(ot.text, Qt::CaseInsensitive) == 0) {
-                p->setPen(toQColor(mixColour(clBgInt, WinColour(font.colour), 0.1)));
-                const int yy = topY + rg.baseline + 1;
-                p->drawLine(cellX, yy, cellX + c.width, yy);
-                continue;
-            }
-        }
-        const WinColour colour = c.greyed ? kSilver : WinColour(font.colour);
-        if (rt.slot == 0 && k == 0 && linkHighlight) {
-            const QByteArray t = linkHighlight(rt.text, c.position);
-            drawMainRow(c, rt, x, topY, rg, colour, &t);
-        } else if (rt.slot == 0) {
-            drawMainRow(c, rt, x, topY, rg, colour);
-        } else if (k == 0 && linkHighlight) {
-            const QByteArray t = linkHighlight(rt.text, c.position);
-            drawRowText(rt, x, topY + rg.baseline, colour, &t);
-        } else {
-            drawRowText(rt, x, topY + rg.baseline, colour);
-        }
-    }
-}
-
-void TTxtDrw::drawVerseCell(Bank &b, TCell &c, int extraLogical, int textLogical, int topY,
-                            bool singleLine)
-{
-    ++b.verseCounter;
-    c.lineNumber = b.verseCounter;
-    if (b.verseCounter >= kMaxVerses)
+    ++b.m_verseCounter;
+    c.lineNumber = b.m_verseCounter;
+    if (b.m_verseCounter >= TLayoutCache::kMaxVerses)
         throw LayoutRangeError("verse list full");
-    TvsInfo &vi = b.verses[size_t(b.verseCounter)];
+    TvsInfo &vi = b.m_verses[size_t(b.m_verseCounter)];
     int book = 0;
     bool cs = false, bs = false;
     chapterAt(c.position, &book, &cs, &bs);
@@ -1124,148 +807,10 @@ void TTxtDrw::drawVerseCell(Bank &b, TCell &c, int extraLogical, int textLogical
     vi.labels.chapter = QByteArray::number(c.chapter);
     vi.labels.verse = QByteArray::number(c.verseNumber);
     vi.position = c.position;
-    if (b.verseCounter + 1 < kMaxVerses)
-        b.verses[size_t(b.verseCounter + 1)].position = -1;
-    if (b.lineVerseCount < kMaxLineVerses)
-        b.lineVerses[size_t(b.lineVerseCount++)] = c.verseNumber;
-
-    QPainter *p = b.ctx.canvas;
-    if (flags.NoDraw || !p)
-        return;
-    const int kind = kindIndex(b.ctx.outputKind);
-    if (flags.VerseNumberMargin) {
-        const int s = kTriangleHalf[kind];
-        const int x = mapX(textLogical, 0);
-        QPolygon tri;
-        tri << QPoint(x - s, topY + 1) << QPoint(x + s, topY + 1) << QPoint(x, topY + s + 1);
-        p->setPen(toQColor(kTriangleColour[kind]));
-        p->setBrush(toQColor(kTriangleColour[kind]));
-        p->drawPolygon(tri);
-        p->setBrush(Qt::NoBrush);
-        // The mark alone does not say which verse starts: its number goes beside it, in the
-        // space above the first row, so the line's layout stays as it is.
-        const QByteArray label =
-            QByteArray::number(c.chapter) + ':' + QByteArray::number(c.verseNumber);
-        m_render.SelectFont(m_bank, TRenderTxt::SlotVerseNumber, 0);
-        m_render.setCharMap(nullptr);
-        const int w = m_render.TextWidth(label);
-        const QFont font = m_render.font(m_bank, TRenderTxt::SlotVerseNumber, 0);
-        const int ascent = int(std::lround(QFontMetricsF(font).ascent()));
-        const int lx = options.right2left ? x - s - 2 - w : x + s + 2;
-        p->setFont(font);
-        p->setPen(toQColor(kVerseNumberColour));
-        p->drawText(lx, topY + ascent, QString::fromLatin1(label));
-    }
-    if (flags.VerseNumberCell && !singleLine) {
-        const QByteArray label =
-            QByteArray::number(c.chapter) + ':' + QByteArray::number(c.verseNumber);
-        m_render.SelectFont(m_bank, TRenderTxt::SlotVerseNumber, 0);
-        m_render.setCharMap(nullptr);
-        const int w = m_render.TextWidth(label);
-        const int x = mapX(extraLogical, w);
-        const int baseline = topY + (b.geo.rowCount > 0 ? b.geo.rows[0].baseline : 0);
-        p->setFont(m_render.font(m_bank, TRenderTxt::SlotVerseNumber, 0));
-        p->setPen(toQColor(kVerseNumberColour));
-        p->drawText(x, baseline, QString::fromLatin1(label));
-    }
-}
-
-// --- Results -------------------------------------------------------------------------------
-
-qint32 TTxtDrw::nextOffset() const
-{
-    return bank().nextOffset;
-}
-int TTxtDrw::firstCell() const
-{
-    return bank().firstCell;
-}
-bool TTxtDrw::endOfRange() const
-{
-    return bank().endOfRange;
-}
-TLineBreakState &TTxtDrw::breakState()
-{
-    return bank().breaks;
-}
-const TLineBreakState &TTxtDrw::breakState() const
-{
-    return bank().breaks;
-}
-int TTxtDrw::lineFirstCell() const
-{
-    return bank().lineFirst;
-}
-int TTxtDrw::lineLastCell() const
-{
-    return bank().lineLast;
-}
-int TTxtDrw::lastDrawnCell() const
-{
-    return bank().lastDrawn;
-}
-int TTxtDrw::usedWidth() const
-{
-    return bank().usedWidth;
-}
-int TTxtDrw::gapCount() const
-{
-    return bank().gaps;
-}
-
-const TCell &TTxtDrw::cell(int index) const
-{
-    return cell(m_bank, index);
-}
-
-const TCell &TTxtDrw::cell(int bankIndex, int index) const
-{
-    if (bankIndex < 0 || bankIndex >= kBanks || index < 0 || index >= kMaxCells)
-        throw LayoutRangeError("cell index out of range");
-    return m_banks[size_t(bankIndex)]->cells[size_t(index)];
-}
-
-const TRowText &TTxtDrw::rowText(const TCell &c, int row) const
-{
-    if (row < 0 || row >= c.rowCount)
-        throw LayoutRangeError("row index out of range");
-    return bank().rows[size_t((c.rowFirst + row) % kMaxRowTexts)];
-}
-
-int TTxtDrw::lineVerseCount() const
-{
-    return bank().lineVerseCount;
-}
-
-int TTxtDrw::lineVerse(int i) const
-{
-    if (i < 0 || i >= bank().lineVerseCount)
-        throw LayoutRangeError("line verse index out of range");
-    return bank().lineVerses[size_t(i)];
-}
-
-int TTxtDrw::verseCount() const
-{
-    return bank().verseCounter + 1;
-}
-
-const TvsInfo &TTxtDrw::verse(int i) const
-{
-    if (i < 0 || i >= kMaxVerses)
-        throw LayoutRangeError("verse list index out of range");
-    return bank().verses[size_t(i)];
-}
-
-int TTxtDrw::hitCount() const
-{
-    return bank().hitCount;
-}
-
-int TTxtDrw::hit(int i) const
-{
-    if (i < 0 || i >= bank().hitCount)
-        throw LayoutRangeError("hit list index out of range");
-    return bank().hits[size_t(i)];
+    if (b.m_verseCounter + 1 < TLayoutCache::kMaxVerses)
+        b.m_verses[size_t(b.m_verseCounter + 1)].position = -1;
+    if (b.m_lineVerseCount < TLayoutCache::kMaxLineVerses)
+        b.m_lineVerses[size_t(b.m_lineVerseCount++)] = c.verseNumber;
 }
 
 } // namespace zep

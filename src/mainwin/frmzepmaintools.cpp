@@ -187,10 +187,11 @@ bool TFrmZEPMain::openEditForm(int slot, qint32 position, int cell)
 
 void TFrmZEPMain::createPrintCommand(QMenu *file)
 {
-    if (!m_app.IntLin || !m_app.Settings || !m_txtDrw || !m_render)
+    if (!m_app.IntLin || !m_app.Settings)
         return;
-    m_print1 = std::make_shared<TPrint1>(*m_app.IntLin, *m_txtDrw, *m_render, *m_app.Settings,
-                                         m_trnSlots.get());
+    m_print1 =
+        std::make_shared<TPrint1>(*m_app.IntLin, *m_app.Settings, m_trnSlots.get(),
+                                  [this](TRenderTxt &r) { useMainTextDisplayForm(r, m_app); });
     m_printForm = new TFrmPrint(*m_print1, *m_app.Settings, this);
     m_owned << m_printForm;
     m_printForm->setWindowFlag(Qt::Tool);

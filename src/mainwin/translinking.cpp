@@ -97,10 +97,11 @@ void TranslationLinking::attach()
         QList<TStrongCell> cells;
         TintLin &il = *m_app.IntLin;
         const int strong = il.Special.strong;
-        if (strong <= 0 || layout->verseCount() < 1)
+        if (strong <= 0 || layout->layout().verseCount() < 1)
             return cells;
-        const qint32 first = layout->verse(0).position;
-        const qint32 end = layout->verseCount() > 1 ? layout->verse(1).position : il.Gs.size();
+        const qint32 first = layout->layout().verse(0).position;
+        const qint32 end =
+            layout->layout().verseCount() > 1 ? layout->layout().verse(1).position : il.Gs.size();
         for (qint32 p = first + 1; p < end && p < il.Gs.size(); ++p) {
             if (isVerseMarker(il.Gs.at(p)))
                 break;

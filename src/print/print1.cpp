@@ -65,11 +65,13 @@ struct TPrint1::ColumnState
     int index = 0;     // column 0..9
 };
 
-TPrint1::TPrint1(TintLin &intLin, TTxtDrw &txtDrw, TRenderTxt &render, TSettings &settings,
-                 TranslationSlots *translations)
-    : m_intLin(intLin), m_txtDrw(txtDrw), m_render(render), m_settings(settings),
-      m_translations(translations), m_wtext(std::make_unique<Twtext>(render))
+TPrint1::TPrint1(TintLin &intLin, TSettings &settings, TranslationSlots *translations,
+                 const std::function<void(TRenderTxt &)> &prepareRenderer)
+    : m_intLin(intLin), m_txtDrw(intLin, m_render), m_settings(settings),
+      m_translations(translations), m_wtext(std::make_unique<Twtext>(m_render))
 {
+    if (prepareRenderer)
+        prepareRenderer(m_render);
     for (auto &s : m_state)
         s = std::make_unique<ColumnState>();
 }
@@ -170,7 +172,7 @@ void TPrint1::setRangePlaces(qint32 start, qint32 end)
 
 qint32 TPrint1::currentPlace() const
 {
-    return m_txtDrw.rangeBase() + m_txtDrw.nextOffset();
+    return m_txtDrw.layout().rangeBase() + m_txtDrw.layout().nextOffset();
 }
 
 bool TPrint1::textDone() const
@@ -180,7 +182,7 @@ bool TPrint1::textDone() const
 
 bool TPrint1::layoutDone() const
 {
-    return m_txtDrw.endOfRange() || currentPlace() > m_rangeEnd;
+    return m_txtDrw.layout().endOfRange() || currentPlace() > m_rangeEnd;
 }
 
 bool TPrint1::columnsPending() const
@@ -223,6 +225,7 @@ void TPrint1::beginJob(QSize pagePixels, int dpiX)
     m_ctx.zoom = 1.0;
     m_ctx.bank = 0;
     applyJobState(nullptr, true);
+    m_txtDrw.fontsChanged(); // character maps may have changed since the last job
     m_txtDrw.ComputeGeometry();
     m_lineHeight = std::max(1, m_txtDrw.lineHeight());
     m_next = m_rangeStart;
@@ -254,7 +257,7 @@ void TPrint1::endJob()
     m_txtDrw.flags.NoDraw = false;
     m_render.setMeasureOnly(false);
     m_txtDrw.options = m_savedOptions;
-    m_txtDrw.setContext(TDrawContext{}); // the painter is gone; the screen rebuilds its fonts
+    m_txtDrw.setContext(TDrawContext{}); // the painter is gone
     m_render.setCanvas(nullptr);
     m_busy = false;
     m_preview = false;
@@ -369,7 +372,7 @@ bool TPrint1::makePage(QPainter &p, bool draw)
     const int right = std::max(left + 1, m_geo.textRight);
     try {
         while (layOut && y + lh < m_geo.bottomEdge && !layoutDone()) {
-            TLineBreakState &st = d.breakState();
+            TLineBreakState &st = d.layout().breakState();
             if (st.HeadingPending && d.flags.HeadingBreak) {
                 drawHeading(p, y, draw);
                 st.HeadingDone = true;
@@ -377,15 +380,15 @@ bool TPrint1::makePage(QPainter &p, bool draw)
                 st.ChapterPending = false;
             } else {
                 d.LayoutLine(left, right, right - left, false, false, false, y);
-                if (d.lineLastCell() < d.lineFirstCell()) {
+                if (d.layout().lineLastCell() < d.layout().lineFirstCell()) {
                     if (st.HeadingPending)
                         continue; // the line ended at once for a heading
                     break;
                 }
                 // The last verse begun on this line.
                 int lastBook = -1, lastChapter = 0, lastVerse = 0;
-                for (int i = d.lineFirstCell(); i <= d.lineLastCell(); ++i) {
-                    const TCell &c = d.cell(i);
+                for (int i = d.layout().lineFirstCell(); i <= d.layout().lineLastCell(); ++i) {
+                    const TCell &c = d.layout().cell(i);
                     if (c.kind != TCell::Verse)
                         continue;
                     const int r = m_intLin.Calcpos().recordIndexAt(c.position);
@@ -405,7 +408,7 @@ bool TPrint1::makePage(QPainter &p, bool draw)
     }
     if (layOut) {
         m_next = currentPlace();
-        m_textEnded = m_txtDrw.endOfRange();
+        m_textEnded = m_txtDrw.layout().endOfRange();
     }
     if (textDone() && !m_columns.isEmpty()) {
         // Verses a column could not take while it was finishing a long one come now.

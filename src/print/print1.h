@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "display/colours.h"
+#include "display/rendertxt.h"
 #include "display/txtdrw.h"
 #include "notes/trnnote.h"
 #include "textdb/passageref.h"
@@ -21,8 +22,6 @@ class QPagedPaintDevice;
 namespace zep {
 
 class TintLin;
-class TRenderTxt;
-class TTxtDrw;
 class TranslationSlots;
 class Twtext;
 
@@ -74,7 +73,7 @@ struct TPrintPage
 };
 
 // The print engine: page geometry and the page loop over a passage range. Interlinear lines
-// come from the layout engine (bank 0, printer output kind), translation columns are laid
+// come from its own layout engine (printer output kind), translation columns are laid
 // out beside them; every page gets its passage label and a footer naming the texts.
 class TPrint1
 {
@@ -89,8 +88,11 @@ public:
     static constexpr WinColour kFooterColour = 0x808080;
     static constexpr WinColour kMarkerColour = 0x0000FF;
 
-    TPrint1(TintLin &intLin, TTxtDrw &txtDrw, TRenderTxt &render, TSettings &settings,
-            TranslationSlots *translations = nullptr);
+    // Printing lays out and draws with an engine and a renderer of its own, so a job never
+    // disturbs what the windows have laid out; `prepareRenderer` gives the renderer the
+    // windows' text conversions.
+    TPrint1(TintLin &intLin, TSettings &settings, TranslationSlots *translations = nullptr,
+            const std::function<void(TRenderTxt &)> &prepareRenderer = {});
     ~TPrint1();
     TPrint1(const TPrint1 &) = delete;
     TPrint1 &operator=(const TPrint1 &) = delete;
@@ -196,8 +198,8 @@ private:
     void reportProgress();
 
     TintLin &m_intLin;
-    TTxtDrw &m_txtDrw;
-    TRenderTxt &m_render;
+    TRenderTxt m_render;
+    TTxtDrw m_txtDrw;
     TSettings &m_settings;
     TranslationSlots *m_translations;
     std::unique_ptr<Twtext> m_wtext;

@@ -248,11 +248,12 @@ private Q_SLOTS:
         addIntLinWinSurface(*f.popup, win, txtDrw);
 
         int wordCell = -1;
-        for (int i = 0; i <= txtDrw.lastDrawnCell() && wordCell < 0; ++i)
-            if (txtDrw.cell(0, i).kind == TCell::Word && txtDrw.cell(0, i).mainCode == 1)
+        for (int i = 0; i <= txtDrw.layout().lastDrawnCell() && wordCell < 0; ++i)
+            if (txtDrw.layout(0).cell(i).kind == TCell::Word &&
+                txtDrw.layout(0).cell(i).mainCode == 1)
                 wordCell = i;
         QVERIFY(wordCell >= 0);
-        const TCell c = txtDrw.cell(0, wordCell);
+        const TCell c = txtDrw.layout(0).cell(wordCell);
         QPoint inside(c.x + c.width / 2, c.lineTop + 2);
         int cell = -1;
         int row = -1;

@@ -82,7 +82,8 @@ struct Fixture
     {
         win->Repaint(2);
         const TGeometry &g = drw->geometry();
-        const int line = drw->cell(drw->lastDrawnCell()).lineTop; // one line of words
+        const int line =
+            drw->layout().cell(drw->layout().lastDrawnCell()).lineTop; // one line of words
         const int top = line + g.rows[size_t(row)].top;
         const int bottom = line + g.rows[size_t(row) + 1].top;
         return win->bitmap().copy(0, top, win->bitmap().width(), bottom - top);
@@ -144,21 +145,21 @@ void tst_RenderTxtMain::verseLabelsMeasuredWithoutRowMaps()
     f.drw->setRange(0, f.lin.Gs.lastPosition());
     f.drw->Restart();
     for (int guard = 0; guard < 3; ++guard) {
-        TLineBreakState &st = f.drw->breakState();
+        TLineBreakState &st = f.drw->layout().breakState();
         if (st.HeadingPending) { // the book starts: no heading drawn here
             st.HeadingDone = true;
             st.HeadingPending = st.ChapterPending = false;
         }
         f.render.setCharMap(&map); // as a measured main-text row leaves it
         f.drw->LayoutLine(0, 600, 600, false, false, false, 0);
-        if (f.drw->lineLastCell() >= f.drw->lineFirstCell())
+        if (f.drw->layout().lineLastCell() >= f.drw->layout().lineFirstCell())
             break;
     }
     p.end();
 
     int verseCells = 0;
-    for (int i = f.drw->lineFirstCell(); i <= f.drw->lineLastCell(); ++i) {
-        const TCell &c = f.drw->cell(i);
+    for (int i = f.drw->layout().lineFirstCell(); i <= f.drw->layout().lineLastCell(); ++i) {
+        const TCell &c = f.drw->layout().cell(i);
         if (c.kind != TCell::Verse)
             continue;
         ++verseCells;

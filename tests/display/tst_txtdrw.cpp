@@ -126,16 +126,16 @@ struct Fixture
     Line layoutLine(int left, int right, int y = 0, bool singleLine = false)
     {
         Line l;
-        l.first = drw->firstCell();
+        l.first = drw->layout().firstCell();
         drw->LayoutLine(left, right, right - left, false, false, singleLine, y);
-        for (int i = drw->lineFirstCell(); i <= drw->lineLastCell(); ++i) {
-            const TCell &c = drw->cell(i);
+        for (int i = drw->layout().lineFirstCell(); i <= drw->layout().lineLastCell(); ++i) {
+            const TCell &c = drw->layout().cell(i);
             l.positions << c.position;
             l.kinds << c.kind;
             l.xs << c.x;
             l.widths << c.width;
         }
-        l.breaks = drw->breakState();
+        l.breaks = drw->layout().breakState();
         return l;
     }
     // Lays out the whole range; a drawn heading is acknowledged like the window does.
@@ -144,8 +144,8 @@ struct Fixture
         QList<Line> lines;
         drw->Restart();
         int y = 0;
-        for (int guard = 0; guard < 200 && !drw->endOfRange(); ++guard) {
-            TLineBreakState &st = drw->breakState();
+        for (int guard = 0; guard < 200 && !drw->layout().endOfRange(); ++guard) {
+            TLineBreakState &st = drw->layout().breakState();
             if (st.HeadingPending && drw->flags.HeadingBreak) {
                 st.HeadingDone = true;
                 st.HeadingPending = false;
@@ -302,8 +302,8 @@ void tst_TxtDrw::nextLineStartSkipsVerseInformation()
     f.drw->flags.VerseNumberCell = true;
     Line l = f.layoutLine(0, w);
     QCOMPARE(l.positions, QList<qint32>({0, 2}));
-    QCOMPARE(f.drw->nextOffset(), 3);
-    QCOMPARE(f.drw->firstCell(), 2);
+    QCOMPARE(f.drw->layout().nextOffset(), 3);
+    QCOMPARE(f.drw->layout().firstCell(), 2);
     // A line that ends on a verse cell would start after its information code.
     f.drw->flags.VerseNumberCell = false;
     f.drw->flags.VerseNumberMargin = true;
@@ -311,9 +311,9 @@ void tst_TxtDrw::nextLineStartSkipsVerseInformation()
     f.drw->Restart();
     l = f.layoutLine(0, 2000);
     QCOMPARE(l.positions.first(), 0);
-    QCOMPARE(f.drw->nextOffset(), 6);
-    QVERIFY(f.drw->breakState().VerseBreak);
-    QVERIFY(f.drw->breakState().NewLineBreak);
+    QCOMPARE(f.drw->layout().nextOffset(), 6);
+    QVERIFY(f.drw->layout().breakState().VerseBreak);
+    QVERIFY(f.drw->layout().breakState().NewLineBreak);
 }
 
 void tst_TxtDrw::newVerseNewLine()
@@ -399,18 +399,18 @@ void tst_TxtDrw::oversizedAndEmptyWords()
     // of its own and is drawn greyed.
     QCOMPARE(l.kinds, QList<int>({TCell::Verse, TCell::Word}));
     QCOMPARE(l.widths[1], 300);
-    QVERIFY(f.drw->cell(1).greyed);
-    QVERIFY(!f.drw->cell(1).fullyVisible);
+    QVERIFY(f.drw->layout().cell(1).greyed);
+    QVERIFY(!f.drw->layout().cell(1).fullyVisible);
     l = f.layoutLine(0, 200, 50);
     QCOMPARE(l.positions, QList<qint32>({3, 4}));
-    QVERIFY(!f.drw->cell(2).greyed);
+    QVERIFY(!f.drw->layout().cell(2).greyed);
 
     f.ctx.clipRight = 800;
     f.drw->setContext(f.ctx);
     f.drw->Restart();
     l = f.layoutLine(0, 800);
     QCOMPARE(l.widths[1], 500);
-    QCOMPARE(f.drw->rowText(f.drw->cell(1), 0).text, QByteArray());
+    QCOMPARE(f.drw->layout().rowText(f.drw->layout().cell(1), 0).text, QByteArray());
 }
 
 void tst_TxtDrw::variantsAndSigns()
@@ -442,12 +442,12 @@ void tst_TxtDrw::variantsAndSigns()
             words << f.lin.Gs.at(l.positions[i]);
     QCOMPARE(words, QList<qint32>({1, 2, 4, 5})); // variant 2's word has no cell
     // The word of variant 1 carries its variant set.
-    const TCell &v1 = f.drw->cell(2);
+    const TCell &v1 = f.drw->layout().cell(2);
     QCOMPARE(v1.mainCode, quint16(2));
     QVERIFY(v1.variantSign && v1.variants[0] && !v1.inNoneOrAllVariants);
     // Brackets become sign cells; the attribute joins word 5 to its predecessor.
     QCOMPARE(l.kinds.count(int(TCell::Sign)), 2);
-    const TCell &joined = f.drw->cell(f.drw->lineLastCell());
+    const TCell &joined = f.drw->layout().cell(f.drw->layout().lineLastCell());
     QCOMPARE(joined.signKind, quint8(15));
     QVERIFY(joined.noBreakBefore);
     QCOMPARE(joined.spaceBefore, 0);
@@ -469,21 +469,21 @@ void tst_TxtDrw::headingsAndChapters()
     Line l = f.layoutLine(0, 2000);
     QVERIFY(l.positions.isEmpty());
     QVERIFY(l.breaks.HeadingPending && l.breaks.VerseBreak);
-    QCOMPARE(f.drw->nextOffset(), 0);
+    QCOMPARE(f.drw->layout().nextOffset(), 0);
     // After the heading the verse proceeds; chapter 2 starts a new line.
-    TLineBreakState &st = f.drw->breakState();
+    TLineBreakState &st = f.drw->layout().breakState();
     st.HeadingDone = true;
     st.HeadingPending = st.ChapterPending = false;
     l = f.layoutLine(0, 2000);
     QCOMPARE(l.positions.first(), 0);
     QVERIFY(l.breaks.VerseBreak && l.breaks.ChapterPending && !l.breaks.HeadingPending);
     const qint32 ch2 = f.lin.Calcpos().record(1).Start;
-    QCOMPARE(f.drw->rangeBase() + f.drw->nextOffset(), ch2);
+    QCOMPARE(f.drw->layout().rangeBase() + f.drw->layout().nextOffset(), ch2);
     // Chapter 2 does not end its own line; Mark's start asks for a heading again.
     l = f.layoutLine(0, 2000);
     QCOMPARE(l.positions.first(), ch2);
     QVERIFY(l.breaks.HeadingPending);
-    QCOMPARE(f.drw->cell(f.drw->lineFirstCell()).chapter, 2);
+    QCOMPARE(f.drw->layout().cell(f.drw->layout().lineFirstCell()).chapter, 2);
 }
 
 void tst_TxtDrw::singleLineNeverBreaksAtVerses()
@@ -524,13 +524,13 @@ void tst_TxtDrw::positionMode()
     f.drw->setStopPosition(words[2]);
     f.drw->Restart();
     QList<qint32> laid;
-    for (int guard = 0; guard < 50 && !f.drw->endOfRange(); ++guard) {
+    for (int guard = 0; guard < 50 && !f.drw->layout().endOfRange(); ++guard) {
         f.drw->LayoutLine(0, 100, contextWidth, stopAtStop, true, false, 0);
-        for (int i = f.drw->lineFirstCell(); i <= f.drw->lineLastCell(); ++i)
-            if (f.drw->cell(i).kind == TCell::Word)
-                laid << f.drw->cell(i).position;
+        for (int i = f.drw->layout().lineFirstCell(); i <= f.drw->layout().lineLastCell(); ++i)
+            if (f.drw->layout().cell(i).kind == TCell::Word)
+                laid << f.drw->layout().cell(i).position;
     }
-    QVERIFY(f.drw->endOfRange());
+    QVERIFY(f.drw->layout().endOfRange());
     QCOMPARE(laid, words.mid(0, lastWord + 1));
 }
 
@@ -579,8 +579,8 @@ void tst_TxtDrw::searchTags()
     f.drw->setHitThreshold(3);
     f.drw->Restart();
     f.layoutLine(0, 800, 0);
-    QCOMPARE(f.drw->hitCount(), 1); // only hits beyond the threshold are listed
-    const TCell &hit = f.drw->cell(f.drw->hit(0));
+    QCOMPARE(f.drw->layout().hitCount(), 1); // only hits beyond the threshold are listed
+    const TCell &hit = f.drw->layout().cell(f.drw->layout().hit(0));
     QCOMPARE(hit.position, 5);
     QVERIFY(hit.searchHit);
     const TGeometry &g = f.drw->geometry();
@@ -590,9 +590,9 @@ void tst_TxtDrw::searchTags()
     f.drw->options.ST_Bold = true;
     f.drw->Restart();
     f.layoutLine(0, 800, 0);
-    const TCell &c = f.drw->cell(2);
-    QCOMPARE(f.drw->rowText(c, 0).text, QByteArray("<b>logos</b>"));
-    QCOMPARE(f.drw->rowText(c, 1).text, QByteArray("word"));
+    const TCell &c = f.drw->layout().cell(2);
+    QCOMPARE(f.drw->layout().rowText(c, 0).text, QByteArray("<b>logos</b>"));
+    QCOMPARE(f.drw->layout().rowText(c, 1).text, QByteArray("word"));
 }
 
 void tst_TxtDrw::wordsConnect()
@@ -606,14 +606,14 @@ void tst_TxtDrw::wordsConnect()
     f.drw->options.ShowWordsConnect = true;
     f.drw->Restart();
     f.layoutLine(0, 800, 0);
-    const TCell &first = f.drw->cell(1);
+    const TCell &first = f.drw->layout().cell(1);
     QCOMPARE(first.connectedCount, 1);
     QCOMPARE(first.width, 0);
-    const TCell &second = f.drw->cell(2);
-    QCOMPARE(f.drw->rowText(second, 0).text, QByteArray("hologos"));
-    QCOMPARE(f.drw->rowText(second, 1).text, QByteArray("the<=>"));
-    QCOMPARE(f.drw->rowText(second, 2).text, QByteArray("3588 | 3056"));
-    QCOMPARE(f.drw->rowText(f.drw->cell(3), 1).text, QByteArray("in"));
+    const TCell &second = f.drw->layout().cell(2);
+    QCOMPARE(f.drw->layout().rowText(second, 0).text, QByteArray("hologos"));
+    QCOMPARE(f.drw->layout().rowText(second, 1).text, QByteArray("the<=>"));
+    QCOMPARE(f.drw->layout().rowText(second, 2).text, QByteArray("3588 | 3056"));
+    QCOMPARE(f.drw->layout().rowText(f.drw->layout().cell(3), 1).text, QByteArray("in"));
 }
 
 void tst_TxtDrw::nonEntries()
@@ -627,16 +627,16 @@ void tst_TxtDrw::nonEntries()
     f.drw->flags.VerseNumberCell = false;
     f.drw->Restart();
     f.layoutLine(0, 800, 0);
-    QCOMPARE(f.drw->rowText(f.drw->cell(2), 1).text, QByteArray());
-    QCOMPARE(f.drw->cell(2).entryBytes[1], quint8(255));
+    QCOMPARE(f.drw->layout().rowText(f.drw->layout().cell(2), 1).text, QByteArray());
+    QCOMPARE(f.drw->layout().cell(2).entryBytes[1], quint8(255));
 
     f.drw->options.ShowNonEntries = true;
     f.drw->options.colorfill = true;
     f.img.fill(Qt::white);
     f.drw->Restart();
     f.layoutLine(0, 800, 0);
-    const TCell &c = f.drw->cell(2);
-    QCOMPARE(f.drw->rowText(c, 1).text, QByteArray("word"));
+    const TCell &c = f.drw->layout().cell(2);
+    QCOMPARE(f.drw->layout().rowText(c, 1).text, QByteArray("word"));
     const TGeometry &g = f.drw->geometry();
     QCOMPARE(f.img.pixel(c.x, g.rows[1].top) & 0xFFFFFF, 0xE0E0E0u); // half-way to silver
 }
@@ -648,8 +648,8 @@ void tst_TxtDrw::banksAreIndependent()
     f.drw->flags.HeadingBreak = false;
     f.drw->Restart();
     f.layoutLine(0, 150, 0);
-    const qint32 next0 = f.drw->nextOffset();
-    const int first0 = f.drw->firstCell();
+    const qint32 next0 = f.drw->layout().nextOffset();
+    const int first0 = f.drw->layout().firstCell();
 
     TDrawContext other = f.ctx;
     other.bank = 1;
@@ -657,11 +657,11 @@ void tst_TxtDrw::banksAreIndependent()
     f.drw->setRange(f.lin.Calcpos().record(1).Start, f.lin.Gs.lastPosition());
     f.drw->Restart();
     f.layoutLine(0, 2000, 0);
-    QCOMPARE(f.drw->cell(1, 0).position, f.lin.Calcpos().record(1).Start);
+    QCOMPARE(f.drw->layout(1).cell(0).position, f.lin.Calcpos().record(1).Start);
 
     f.drw->setContext(f.ctx);
-    QCOMPARE(f.drw->nextOffset(), next0);
-    QCOMPARE(f.drw->firstCell(), first0);
+    QCOMPARE(f.drw->layout().nextOffset(), next0);
+    QCOMPARE(f.drw->layout().firstCell(), first0);
     const Line l = f.layoutLine(0, 150, 50);
     QCOMPARE(l.positions.first(), next0);
 }
@@ -674,7 +674,7 @@ void tst_TxtDrw::widthsFollowZoomAndEdits()
     auto widthOfFirstWord = [&] {
         f.drw->Restart();
         f.layoutLine(0, 2000, 0);
-        return f.drw->cell(1).width;
+        return f.drw->layout().cell(1).width;
     };
     const int plain = widthOfFirstWord(); // "the" in the sublinear row
     QCOMPARE(widthOfFirstWord(), plain);
@@ -702,21 +702,21 @@ void tst_TxtDrw::verseListAndRangeErrors()
     f.drw->flags.NoDraw = true;
     f.drw->Restart();
     f.layoutLine(0, 100, 0);
-    QCOMPARE(f.drw->verseCount(), 1);
-    QCOMPARE(f.drw->verse(0).labels.book, QByteArray("Mat"));
-    QCOMPARE(f.drw->verse(0).labels.verse, QByteArray("1"));
-    QCOMPARE(f.drw->verse(1).position, -1);
-    QCOMPARE(f.drw->lineVerseCount(), 1);
+    QCOMPARE(f.drw->layout().verseCount(), 1);
+    QCOMPARE(f.drw->layout().verse(0).labels.book, QByteArray("Mat"));
+    QCOMPARE(f.drw->layout().verse(0).labels.verse, QByteArray("1"));
+    QCOMPARE(f.drw->layout().verse(1).position, -1);
+    QCOMPARE(f.drw->layout().lineVerseCount(), 1);
     // More cells than the store holds without a restart abort the paint.
     bool thrown = false;
     try {
-        for (int i = 0; i < 6000 && !f.drw->endOfRange(); ++i)
+        for (int i = 0; i < 6000 && !f.drw->layout().endOfRange(); ++i)
             f.layoutLine(0, 100, 0);
     } catch (const LayoutRangeError &) {
         thrown = true;
     }
     QVERIFY(thrown);
-    QVERIFY_THROWS_EXCEPTION(LayoutRangeError, f.drw->cell(4096));
+    QVERIFY_THROWS_EXCEPTION(LayoutRangeError, f.drw->layout().cell(4096));
 }
 
 QTEST_MAIN(tst_TxtDrw)

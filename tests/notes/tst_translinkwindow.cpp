@@ -54,9 +54,9 @@ class TestTransLinkWindow : public QObject
 
     qint32 firstWordPlace() const
     {
-        for (int i = 0; i <= m_drw->lastDrawnCell(); ++i)
-            if (m_drw->cell(0, i).kind == TCell::Word)
-                return m_drw->cell(0, i).position;
+        for (int i = 0; i <= m_drw->layout().lastDrawnCell(); ++i)
+            if (m_drw->layout(0).cell(i).kind == TCell::Word)
+                return m_drw->layout(0).cell(i).position;
         return -1;
     }
 
@@ -120,7 +120,7 @@ private Q_SLOTS:
         TTxtLink &s = *m_store->set(1);
         const qint32 verse = m_store->translationVerse(1, {"MAT", "1", "1"});
         s.FreeId(verse);
-        s.newLink.placeBase = m_drw->verse(0).position;
+        s.newLink.placeBase = m_drw->layout().verse(0).position;
         s.AddSpan("The word", 5);
         s.AddWord(place);
         s.newLink.id = 0;

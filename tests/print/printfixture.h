@@ -84,7 +84,7 @@ struct PrintFixture
         lin.WlCommitted = lin.Wl;
         settings.active.lineOptions.lineBreak = false;
         drw = std::make_unique<TTxtDrw>(lin, render);
-        print = std::make_unique<TPrint1>(lin, *drw, render, settings, &slots);
+        print = std::make_unique<TPrint1>(lin, settings, &slots);
         return true;
     }
 

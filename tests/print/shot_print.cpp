@@ -41,10 +41,8 @@ int main(int argc, char **argv)
         return 1;
     }
     TFrmZEPMain &main = *hooks.mainWindow();
-    TRenderTxt render;
-    TTxtDrw drw(*app.IntLin, render);
     TranslationSlots &slots = main.translationSlots();
-    TPrint1 print(*app.IntLin, drw, render, *app.Settings, &slots);
+    TPrint1 print(*app.IntLin, *app.Settings, &slots);
     QList<TPrintColumn> columns;
     for (int s = 1; s <= std::min(2, slots.count()); ++s)
         columns.append({slots.names().value(s - 1), TtrnNote::Translation, s});

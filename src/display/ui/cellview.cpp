@@ -125,7 +125,7 @@ void TfrmCellView::setCaptionText(const QString &caption)
 void TfrmCellView::SetCaption(const TTxtDrw &layout, int bank, int cell)
 {
     try {
-        setCaptionText(m_intLin.PassageLabel(layout.cell(bank, cell).position));
+        setCaptionText(m_intLin.PassageLabel(layout.layout(bank).cell(cell).position));
     } catch (const LayoutRangeError &) {
         setCaptionText(QString());
     }

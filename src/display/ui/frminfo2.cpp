@@ -273,7 +273,7 @@ void addIntLinWinSurface(TFrmInfo2 &popup, TIntLinWin &window, const TTxtDrw &tx
                          int row = -1;
                          if (!window.HitTest(pos, &cell, &row) || cell < 0 || row < 0)
                              return false;
-                         const TCell &c = txtDrw.cell(0, cell);
+                         const TCell &c = txtDrw.layout(0).cell(cell);
                          if (c.kind != TCell::Word)
                              return false;
                          req.slot = popup.parsingSlot();

@@ -423,7 +423,7 @@ void TIntLinWin::rebuildBitmap()
 void TIntLinWin::drawHeading(int y, int left, int right)
 {
     QPainter *p = m_txtDrw.context().canvas;
-    const QString name = bookName(m_txtDrw.rangeBase() + m_txtDrw.nextOffset());
+    const QString name = bookName(m_txtDrw.layout().rangeBase() + m_txtDrw.layout().nextOffset());
     m_render.setCanvas(p);
     m_render.setRightToLeft(false);
     m_render.setCharMap(nullptr);
@@ -554,8 +554,9 @@ void TIntLinWin::renderLines(int top, int bottom, int left, int right)
     const WinColour rule = colour("clHorRule");
     int y = top;
     try {
-        for (int guard = 0; guard < kMaxLinesPerPaint && y < bottom && !d.endOfRange(); ++guard) {
-            TLineBreakState &st = d.breakState();
+        for (int guard = 0; guard < kMaxLinesPerPaint && y < bottom && !d.layout().endOfRange();
+             ++guard) {
+            TLineBreakState &st = d.layout().breakState();
             if (st.HeadingPending && d.flags.HeadingBreak) {
                 if (y + lh > 0)
                     drawHeading(y, left, right);
@@ -563,20 +564,20 @@ void TIntLinWin::renderLines(int top, int bottom, int left, int right)
                 st.HeadingPending = false;
                 st.ChapterPending = false;
             } else {
-                const qint32 start = d.rangeBase() + d.nextOffset();
+                const qint32 start = d.layout().rangeBase() + d.layout().nextOffset();
                 // Lines scrolled out above the top are laid out for their cells only.
                 d.flags.NoDraw = y + lh <= 0;
                 d.LayoutLine(left, right, right - left, false, false, false, y);
                 d.flags.NoDraw = false;
-                if (d.lineLastCell() < d.lineFirstCell()) {
+                if (d.layout().lineLastCell() < d.layout().lineFirstCell()) {
                     if (st.HeadingPending)
                         continue; // the line ended at once for a heading
                     break;
                 }
-                m_drawnLines.append({y, d.lineFirstCell(), d.lineLastCell()});
-                if (placeColumnBoxes && d.lineVerseCount() > 0 && m_columns > 0 &&
+                m_drawnLines.append({y, d.layout().lineFirstCell(), d.layout().lineLastCell()});
+                if (placeColumnBoxes && d.layout().lineVerseCount() > 0 && m_columns > 0 &&
                     m_layoutMode == 4)
-                    placeColumnBoxes(*p, y, lh, d);
+                    placeColumnBoxes(*p, y, lh, d.layout());
                 if (m_lineStarts.size() < kMaxLineStarts)
                     m_lineStarts.append(start);
             }
@@ -587,8 +588,8 @@ void TIntLinWin::renderLines(int top, int bottom, int left, int right)
     } catch (const LayoutRangeError &) {
         // The paint stops at the full table; what was drawn stays.
     }
-    m_lastDrawn = d.lastDrawnCell();
-    m_moreBelow = !d.endOfRange() && y >= bottom - 10;
+    m_lastDrawn = d.layout().lastDrawnCell();
+    m_moreBelow = !d.layout().endOfRange() && y >= bottom - 10;
 }
 
 int TIntLinWin::columnAt(const QPoint &p) const
@@ -628,7 +629,7 @@ bool TIntLinWin::HitTest(const QPoint &pt, int *cellOut, int *rowOut) const
         int(std::lround(m_intLin.WlCommitted.spacing[0].wordSpacing * m_settings.zoom())) / 2;
     const int lh = m_geo.lineHeight;
     for (int i = 0; i <= m_lastDrawn && i < TTxtDrw::kMaxCells; ++i) {
-        const TCell &c = m_txtDrw.cell(0, i);
+        const TCell &c = m_txtDrw.layout(0).cell(i);
         if (c.kind != TCell::Word || c.width == 0)
             continue;
         if (pt.x() < c.x - h || pt.x() >= c.x + c.width + h)
@@ -651,7 +652,7 @@ bool TIntLinWin::HitTest(const QPoint &pt, int *cellOut, int *rowOut) const
 
 QRect TIntLinWin::rowRect(int cellIndex, int row) const
 {
-    const TCell &c = m_txtDrw.cell(0, cellIndex);
+    const TCell &c = m_txtDrw.layout(0).cell(cellIndex);
     const int h =
         int(std::lround(m_intLin.WlCommitted.spacing[0].wordSpacing * m_settings.zoom())) / 2;
     const int dyLine = m_intLin.WlCommitted.spacing[0].lineSpacing;
@@ -687,7 +688,7 @@ void TIntLinWin::drawFocusMarks(QPainter &p)
 
 void TIntLinWin::fillWord(TCurrentWord &w, int cellIndex, int row, const QPoint &pt) const
 {
-    const TCell &c = m_txtDrw.cell(0, cellIndex);
+    const TCell &c = m_txtDrw.layout(0).cell(cellIndex);
     w.cell = cellIndex;
     w.row = row;
     w.slot = m_geo.rows[size_t(row)].slot;
@@ -715,7 +716,7 @@ void TIntLinWin::areaMouseMove(QMouseEvent *e)
         Repaint(3);
     }
     if (HitTest(pt, &cell, &row)) {
-        const TCell &c = m_txtDrw.cell(0, cell);
+        const TCell &c = m_txtDrw.layout(0).cell(cell);
         if (linkMode && cell != m_hover.cell && WordHover) {
             TCurrentWord w;
             fillWord(w, cell, row, pt);
@@ -929,7 +930,7 @@ void TIntLinWin::setWordCursor(bool on)
     m_focus.marks[Tfocus::Keyboard] = Tfocus::Mark{};
     if (on) {
         for (int i = 0; i <= m_lastDrawn && i < TTxtDrw::kMaxCells; ++i) {
-            const TCell &c = m_txtDrw.cell(0, i);
+            const TCell &c = m_txtDrw.layout(0).cell(i);
             if (c.kind == TCell::Word && c.width > 0 && m_geo.rowCount > 0) {
                 placeWordCursor(i, 0);
                 break;
@@ -948,7 +949,8 @@ bool TIntLinWin::moveWordCursor(int dx, int dy)
     for (int step = 0; dx != 0 && step < std::abs(dx); ++step) {
         int i = cell + (dx > 0 ? 1 : -1);
         while (i >= 0 && i <= m_lastDrawn && i < TTxtDrw::kMaxCells &&
-               (m_txtDrw.cell(0, i).kind != TCell::Word || m_txtDrw.cell(0, i).width == 0))
+               (m_txtDrw.layout(0).cell(i).kind != TCell::Word ||
+                m_txtDrw.layout(0).cell(i).width == 0))
             i += dx > 0 ? 1 : -1;
         if (i < 0 || i > m_lastDrawn || i >= TTxtDrw::kMaxCells)
             break;

@@ -125,7 +125,7 @@ public:
     // paint, then asked to place the boxes of the verses begun on each line (the engine's
     // line verses and verse list tell which).
     std::function<void()> resetColumns;
-    std::function<void(QPainter &p, int lineTop, int lineHeight, const TTxtDrw &layout)>
+    std::function<void(QPainter &p, int lineTop, int lineHeight, const TLayoutCache &layout)>
         placeColumnBoxes;
     // In the translation-on-top layouts: fills the boxes across the top (inside their frames)
     // with the verses from the window's passage on.

@@ -55,7 +55,7 @@ void TIntLinColumns::attach(TIntLinWin &window)
 {
     TIntLinWin *w = &window;
     window.resetColumns = [this] { reset(); };
-    window.placeColumnBoxes = [this, w](QPainter &p, int lineTop, int, const TTxtDrw &layout) {
+    window.placeColumnBoxes = [this, w](QPainter &p, int lineTop, int, const TLayoutCache &layout) {
         QList<TPassageRef> passages;
         // The verse cells of the line name their entries of the verse list; the line's own
         // list holds verse numbers only.

@@ -656,8 +656,8 @@ void TTxtLinkHover::attach(TIntLinWin &window, TTxtDrw &layout, TIntLinColumns &
         return sources[src].slot;
     };
     interlinear.verses = [&columns](int column) { return &columns.shownVerses(column); };
-    verseCount = [&layout] { return layout.verseCount(); };
-    verseAt = [&layout](int i) { return layout.verse(i); };
+    verseCount = [&layout] { return layout.layout().verseCount(); };
+    verseAt = [&layout](int i) { return layout.layout().verse(i); };
     repaintInterlinear = [&window] { window.Repaint(3); };
 
     auto rowAt = [&columns](int column, const QPoint &p) {

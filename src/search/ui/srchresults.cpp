@@ -511,17 +511,17 @@ int TSrchResults::drawInterlinear(QPainter &p, const THitRecord &hit, const QRec
     d.Restart();
     int y = body.top();
     try {
-        for (int guard = 0; guard < kMaxLinesPerBlock && !d.endOfRange() && y < body.bottom();
-             ++guard) {
+        for (int guard = 0;
+             guard < kMaxLinesPerBlock && !d.layout().endOfRange() && y < body.bottom(); ++guard) {
             d.LayoutLine(body.left(), body.right(), body.width(), false, false, false, y);
-            for (int i = d.lineFirstCell(); i <= d.lineLastCell(); ++i) {
-                const TCell &c = d.cell(i);
+            for (int i = d.layout().lineFirstCell(); i <= d.layout().lineLastCell(); ++i) {
+                const TCell &c = d.layout().cell(i);
                 if (c.kind == TCell::Word && c.width > 0)
                     m_words.append({QRect(c.x, c.lineTop, c.width, lh), c.position});
             }
-            if (d.lineLastCell() < d.lineFirstCell()) {
-                if (d.breakState().HeadingPending) {
-                    d.breakState().HeadingPending = false;
+            if (d.layout().lineLastCell() < d.layout().lineFirstCell()) {
+                if (d.layout().breakState().HeadingPending) {
+                    d.layout().breakState().HeadingPending = false;
                     continue;
                 }
                 break;

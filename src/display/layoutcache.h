@@ -1,0 +1,265 @@
+#pragma once
+
+#include "app/lineoptions.h"
+#include "textdb/passageref.h"
+#include "textdb/wordlist.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+#include <array>
+#include <stdexcept>
+
+class QPainter;
+
+namespace zep {
+
+// What one client draws on: copied into the engine before every call.
+struct TDrawContext
+{
+    int outputKind = 0; // 0 screen, 1 printer, 2 image
+    QPainter *canvas = nullptr;
+    int clipLeft = 0;
+    int clipRight = 0;
+    double deviceScale = 1.0;
+    double zoom = 1.0;
+    int bank = 0; // 0 interlinear window and printing, 1 search results
+};
+
+// Switches a client sets before laying out lines.
+struct TClientFlags
+{
+    bool VerseNumberCell = true;
+    bool VerseNumberMargin = false;
+    bool HeadingBreak = true;
+    bool nvnl = false;
+    bool Justify = false;
+    bool NoDraw = false;
+    bool SearchTags = false;
+    // Printing keeps the open variant markers and pending attributes across restarts.
+    bool KeepVariantState = false;
+};
+
+// Heading and verse-break state, readable by the client after each line.
+struct TLineBreakState
+{
+    bool HeadingPending = false;
+    bool ChapterPending = false;
+    bool HeadingDone = false;
+    bool VerseBreak = false;
+    bool NewLineBreak = false;
+    bool VerseStarted = false;
+    int headingVerse = 0;        // verse number that last set a pending flag
+    qint32 headingPosition = -1; // its position
+};
+
+// One laid-out cell.
+struct TCell
+{
+    enum Kind : quint8 { Empty = 0, Word = 1, Verse = 2, Sign = 3 };
+
+    qint32 x = 0;
+    qint32 width = 0;
+    qint32 lineTop = 0;
+    quint8 noBreakBefore = 0;
+    quint8 noBreakAfter = 0;
+    quint8 gapBefore = 1;
+    quint8 gapAfter = 1;
+    qint32 spaceBefore = 0;
+    qint32 spaceAfter = 0;
+    qint32 extraLeft = 0;
+    qint32 extraRight = 0;
+    qint32 position = 0;
+    quint16 mainCode = 0;
+    std::array<quint8, 20> entryBytes{};
+    quint8 kind = Empty;
+    quint8 signKind = 0;
+    qint32 lineNumber = 0;
+    qint32 chapter = 0;
+    qint32 verseNumber = 0;
+    quint8 markerLow = ' ';
+    quint8 startFlag1 = 0;
+    quint8 startFlag2 = 0;
+    std::array<quint8, 13> attributes{};
+    std::array<quint8, 5> variants{};
+    quint8 inNoEnabledVariant = 0;
+    quint8 inNoneOrAllVariants = 0;
+    quint8 variantSign = 0;
+    quint8 searchHit = 0;
+    quint8 fullyVisible = 1;
+    quint8 greyed = 0;
+    std::array<quint8, 20> connected{};
+    qint32 connectedCount = 0;
+    // Where this cell's row texts start in the row-text cache, and how many there are.
+    qint32 rowFirst = 0;
+    qint32 rowCount = 0;
+
+    // Total width the cell takes before its space after.
+    qint32 total() const { return spaceBefore + extraLeft + width + extraRight; }
+};
+
+// The prepared text of one row of one cell.
+struct TRowText
+{
+    QByteArray text;
+    qint32 width = 0;
+    qint32 slot = 0;
+    quint16 mainCode = 0;
+    quint8 entry = 0;
+    bool unique = false;
+    bool tooWide = false;
+};
+
+struct TvsInfo
+{
+    tbcvs labels;
+    qint32 position = -1;
+};
+
+// A visible row of the row geometry.
+struct TRowGeometry
+{
+    int slot = 0;
+    int top = 0;
+    int baseline = 0;
+};
+
+// Row geometry of one bank: the visible rows plus a closing entry whose top is the bottom of
+// the last row, and the full-height geometry in which every loaded slot counts.
+struct TGeometry
+{
+    static constexpr int kMaxRows = 21;
+    std::array<TRowGeometry, kMaxRows + 1> rows{};
+    int rowCount = 0; // visible rows, without the closing entry
+    int lineHeight = 0;
+    // Vertical variant modes.
+    int variantLineHeight = 0;
+    int variantLines = 1;
+    int lastVariant = 0; // number 1..5 of the last enabled variant, 0 none
+    std::array<TRowGeometry, kMaxRows + 1> full{};
+    int fullCount = 0;
+    int fullLineHeight = 0;
+};
+
+// Raised when a fixed table of a bank would overflow; the current paint is aborted.
+class LayoutRangeError : public std::out_of_range
+{
+public:
+    using std::out_of_range::out_of_range;
+};
+
+// What the layout engine has laid out for one client: the cells built from the word range,
+// the prepared row texts, the verses and search hits met, the row geometry and the widths
+// measured, and where the last line began and ended. The engine (`TTxtDrw`) fills it; clients
+// and the cell painter read it. Every table has a fixed size allocated once, so a paint
+// allocates nothing but row strings.
+class TLayoutCache
+{
+public:
+    static constexpr int kMaxCells = 4096;
+    static constexpr int kMaxRowTexts = 4096;
+    static constexpr int kMaxVerses = 1000;
+    static constexpr int kMaxHits = 201;
+    static constexpr int kMaxLineVerses = 10;
+
+    const TDrawContext &context() const { return m_ctx; }
+    // The row geometry as last computed; the engine's geometry() brings it up to date first.
+    const TGeometry &storedGeometry() const { return m_geo; }
+
+    qint32 rangeBase() const { return m_base; }
+    qint32 rangeEnd() const { return m_end; }
+    qint32 nextOffset() const { return m_nextOffset; }
+    int firstCell() const { return m_firstCell; }
+    bool endOfRange() const { return m_endOfRange; }
+    TLineBreakState &breakState() { return m_breaks; }
+    const TLineBreakState &breakState() const { return m_breaks; }
+    // Cells of the last line: [lineFirstCell, lineLastCell]; lineLastCell < lineFirstCell when
+    // the line is empty. Cells of earlier lines stay until the next restart.
+    int lineFirstCell() const { return m_lineFirst; }
+    int lineLastCell() const { return m_lineLast; }
+    // Last cell drawn since the restart (-1 none).
+    int lastDrawnCell() const { return m_lastDrawn; }
+    const TCell &cell(int index) const; // throws LayoutRangeError outside the store
+    const TRowText &rowText(const TCell &c, int row) const;
+    int lineVerseCount() const { return m_lineVerseCount; }
+    int lineVerse(int i) const;
+    int verseCount() const { return m_verseCounter + 1; } // entries of the verse list in use
+    const TvsInfo &verse(int i) const;
+    int hitCount() const { return m_hitCount; }
+    int hit(int i) const;
+    int usedWidth() const { return m_usedWidth; }
+    int gapCount() const { return m_gaps; }
+    // Whether a row of this slot is drawn through its character map.
+    bool usesCharMap(int slot) const { return m_useMap[size_t(slot)]; }
+
+private:
+    friend class TTxtDrw;
+
+    // Measured widths of row texts, valid while the fonts and character maps stay.
+    struct Width
+    {
+        QByteArray text;
+        int slot = -1;
+        quint8 mode = 0;
+        int width = 0;
+    };
+    void forgetWidths();
+
+    TDrawContext m_ctx;
+    TGeometry m_geo;
+    bool m_geoValid = false;
+    int m_geoKind = -1;
+    double m_geoScale = 0;
+
+    qint32 m_base = 0;
+    qint32 m_end = -1;
+    qint32 m_stopPos = 0;
+    qint32 m_hitThreshold = -1;
+
+    qint32 m_nextOffset = 0;
+    int m_firstCell = 0;
+    // Cells [firstCell, builtEnd) are built and not yet laid out; building resumes at
+    // buildOffset.
+    int m_builtEnd = 0;
+    qint32 m_buildOffset = 0;
+    bool m_builtToEnd = false;
+    // Position mode: the stop position was built, building has ended there for good (until
+    // the restart), and the width built after it.
+    bool m_stopReached = false;
+    bool m_builtToStop = false;
+    int m_widthAfterStop = 0;
+
+    std::array<TCell, kMaxCells> m_cells;
+    std::array<TRowText, kMaxRowTexts> m_rows;
+    int m_rowNext = 0;
+    std::array<TvsInfo, kMaxVerses> m_verses;
+
+    int m_lastFit = -1;
+    int m_lineCount = 0;
+    int m_usedWidth = 0;
+    int m_gaps = 0;
+    int m_verseCounter = -1;
+    bool m_endOfRange = false;
+    std::array<int, kMaxLineVerses> m_lineVerses{};
+    int m_lineVerseCount = 0;
+    std::array<bool, 5> m_openVariants{};
+    bool m_variantPending = false;
+    std::array<bool, 13> m_pendingAttributes{};
+    std::array<int, kMaxHits> m_hits{};
+    int m_hitCount = 0;
+    int m_lineFirst = 0;
+    int m_lineLast = -1;
+    int m_lastDrawn = -1;
+
+    TLineBreakState m_breaks;
+    std::array<bool, kMaxWordLists> m_useMap{};
+    // What the renderer's table of this cache was last built from.
+    bool m_fontsBuilt = false;
+    int m_fontKind = -1;
+    double m_fontScale = 0;
+    std::array<QString, kMaxWordLists> m_fontNames;
+    std::array<int, kMaxWordLists> m_fontHeights{};
+    std::array<Width, 2048> m_widths;
+};
+
+} // namespace zep

@@ -1,8 +1,11 @@
 // Lays out and draws one full screen of the default data (1400 x 900 pixels, six visible rows)
-// into an image. Goal: under 2 ms per screen. Pass --png=FILE to save the screen drawn,
+// into an image, the way the interlinear window does. Goal: under 2 ms per screen, and the cost
+// growing no faster than the area up to 3840 x 2160; each size prints its time against the
+// layout alone (the floor) measured in the same run. Pass --png=FILE to save the screen drawn,
 // --text=NAME to lay out another main text (a right-to-left one runs right to left) and
-// --check to count the pixels in which a draw from kept shapes differs from a fresh one;
-// --translit shows the main text transliterated.
+// --check to count the pixels in which a draw from kept shapes and kept cell images differs
+// from a fresh one, at every size and after scrolling; --translit shows the main text
+// transliterated.
 #include "cli/tooldatabase.h"
 #include "core/messages.h"
 #include "display/fontsubstitutions.h"
@@ -17,9 +20,12 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 using namespace zep;
 
@@ -28,6 +34,8 @@ namespace {
 constexpr int kWidth = 1400;
 constexpr int kHeight = 900;
 constexpr int kVisibleRows = 6;
+// Screen sizes measured: the goal's screen, then larger ones up to 3840 x 2160.
+constexpr int kSizes[][2] = {{1400, 900}, {1920, 1080}, {2560, 1440}, {3840, 2160}};
 
 struct Screen
 {
@@ -38,6 +46,8 @@ struct Screen
     QImage img{kWidth, kHeight, QImage::Format_RGB32};
     qint32 start = 0;
     bool ok = false;
+    // Cells drawn from kept images, as the interlinear window draws them.
+    bool keepImages = true;
 
     explicit Screen(const QString &text, bool translit)
     {
@@ -70,60 +80,140 @@ struct Screen
         ok = true;
     }
 
-    int draw(bool noDraw = false)
+    void resize(int width, int height)
     {
+        if (img.width() != width || img.height() != height)
+            img = QImage(width, height, QImage::Format_RGB32);
+    }
+
+    // One screen from `first` (the start verse unless given); returns the lines drawn.
+    int draw(bool noDraw = false, qint32 first = -1)
+    {
+        const int width = img.width();
+        const int height = img.height();
         drw->flags.NoDraw = noDraw;
         img.fill(Qt::white);
         QPainter p(&img);
         TDrawContext ctx;
         ctx.canvas = &p;
-        ctx.clipRight = kWidth;
+        ctx.clipRight = width;
+        if (keepImages)
+            ctx.plainArea = img.rect();
         drw->setContext(ctx);
-        drw->setRange(start, db.intLin().Gs.lastPosition());
+        drw->setRange(first >= 0 ? first : start, db.intLin().Gs.lastPosition());
         drw->Restart();
         int y = 0, lines = 0;
-        while (y < kHeight && !drw->layout().endOfRange()) {
+        while (y < height && !drw->layout().endOfRange()) {
             TLineBreakState &st = drw->layout().breakState();
             if (st.HeadingPending) {
                 st.HeadingDone = true;
                 st.HeadingPending = st.ChapterPending = false;
             }
-            drw->LayoutLine(10, kWidth - 10, kWidth - 20, false, false, false, y);
+            drw->LayoutLine(10, width - 10, width - 20, false, false, false, y);
             y += drw->lineHeight();
             ++lines;
         }
         p.end();
         return lines;
     }
+
+    // Milliseconds per screen: the median of a few rounds of draws.
+    double msPerScreen(bool noDraw, int rounds = 7, int per = 5)
+    {
+        std::vector<double> ms;
+        for (int r = 0; r < rounds; ++r) {
+            const auto t0 = std::chrono::steady_clock::now();
+            for (int i = 0; i < per; ++i)
+                draw(noDraw);
+            const auto t1 = std::chrono::steady_clock::now();
+            ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count() / per);
+        }
+        std::sort(ms.begin(), ms.end());
+        return ms[ms.size() / 2];
+    }
 };
 
 Screen *g_screen = nullptr;
 
+bool dataMissing(benchmark::State &state)
+{
+    if (g_screen && g_screen->ok)
+        return false;
+    state.SkipWithError("default data not built: run zephalon-databuild first");
+    return true;
+}
+
+// A screen drawn again, as a repaint, a scroll back or a new layout of the same passage does.
+// Its ratio to the layout alone at the same size, and the time per million pixels, show how
+// the cost grows with the area.
 void BM_LayoutScreen(benchmark::State &state)
 {
-    if (!g_screen || !g_screen->ok) {
-        state.SkipWithError("default data not built: run zephalon-databuild first");
+    if (dataMissing(state))
         return;
-    }
+    Screen &s = *g_screen;
+    s.resize(int(state.range(0)), int(state.range(1)));
+    s.keepImages = true;
+    s.draw();
+    s.draw(); // kept shapes and cell images are made on the first draws
+    const double floor = s.msPerScreen(true);
     int lines = 0;
+    const int copied = s.drw->painter().imagesCopied();
+    const int fresh = s.drw->painter().cellsDrawnAfresh();
+    const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state)
-        benchmark::DoNotOptimize(lines = g_screen->draw());
+        benchmark::DoNotOptimize(lines = s.draw());
+    const auto t1 = std::chrono::steady_clock::now();
+    const double ms =
+        std::chrono::duration<double, std::milli>(t1 - t0).count() / double(state.iterations());
+    const double mpx = double(state.range(0) * state.range(1)) / 1e6;
     state.counters["lines"] = lines;
-    state.SetLabel("goal 2 ms per screen");
+    state.counters["copied"] =
+        double(s.drw->painter().imagesCopied() - copied) / double(state.iterations());
+    state.counters["fresh"] =
+        double(s.drw->painter().cellsDrawnAfresh() - fresh) / double(state.iterations());
+    state.counters["floor_ms"] = floor;
+    state.counters["ratio"] = ms / floor;
+    state.counters["ms_per_Mpx"] = ms / mpx;
+    state.SetLabel("goal 2 ms at 1400x900");
 }
-BENCHMARK(BM_LayoutScreen)->Unit(benchmark::kMillisecond);
+
+// The same screens drawn afresh every time from kept shapes, without cell images.
+void BM_LayoutScreenNoImages(benchmark::State &state)
+{
+    if (dataMissing(state))
+        return;
+    Screen &s = *g_screen;
+    s.resize(int(state.range(0)), int(state.range(1)));
+    s.keepImages = false;
+    s.draw();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s.draw());
+    s.keepImages = true;
+    state.counters["ms_per_Mpx"] = benchmark::Counter(
+        double(state.range(0) * state.range(1)) / 1e6,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
 
 // The same screen built and measured only: what the layout costs without the glyph output.
 void BM_LayoutScreenMeasureOnly(benchmark::State &state)
 {
-    if (!g_screen || !g_screen->ok) {
-        state.SkipWithError("default data not built: run zephalon-databuild first");
+    if (dataMissing(state))
         return;
-    }
+    Screen &s = *g_screen;
+    s.resize(int(state.range(0)), int(state.range(1)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(g_screen->draw(true));
+        benchmark::DoNotOptimize(s.draw(true));
 }
-BENCHMARK(BM_LayoutScreenMeasureOnly)->Unit(benchmark::kMillisecond);
+
+void screenSizes(benchmark::internal::Benchmark *b)
+{
+    for (const auto &size : kSizes)
+        b->Args({size[0], size[1]});
+    b->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_LayoutScreen)->Apply(screenSizes);
+BENCHMARK(BM_LayoutScreenNoImages)->Apply(screenSizes);
+BENCHMARK(BM_LayoutScreenMeasureOnly)->Apply(screenSizes);
 
 } // namespace
 
@@ -156,18 +246,32 @@ int main(int argc, char **argv)
         screen.img.save(png);
     }
     if (screen.ok && check) {
-        // The first paint, shaping everything, against a paint from kept shapes and widths.
-        screen.render.setShapeCacheEnabled(false);
-        screen.draw();
-        const QImage fresh = screen.img.copy();
-        screen.render.setShapeCacheEnabled(true);
-        screen.draw();
-        screen.draw(); // the second draw comes from kept shapes only
+        // A first paint, shaping everything and drawing every cell afresh, against paints from
+        // kept shapes and kept cell images; at every size, and after scrolling a few lines on
+        // (the same cells then sit at other places of other lines).
         qint64 differ = 0;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                differ += fresh.pixel(x, y) != screen.img.pixel(x, y) ? 1 : 0;
-        std::printf("bench_layout: %lld pixels differ between kept and fresh shapes\n",
+        TintLin &il = screen.db.intLin();
+        for (const auto &size : kSizes) {
+            screen.resize(size[0], size[1]);
+            for (int verse = 0; verse < 3; ++verse) {
+                const qint32 from =
+                    verse == 0 ? screen.start : il.FindVerse(screen.start, 2 + 3 * verse);
+                screen.render.setShapeCacheEnabled(false);
+                screen.keepImages = false;
+                screen.draw(false, from);
+                const QImage fresh = screen.img.copy();
+                screen.render.setShapeCacheEnabled(true);
+                screen.keepImages = true;
+                for (int round = 0; round < 3; ++round) { // seen, kept, copied
+                    screen.draw(false, from);
+                    for (int y = 0; y < screen.img.height(); ++y)
+                        for (int x = 0; x < screen.img.width(); ++x)
+                            differ += fresh.pixel(x, y) != screen.img.pixel(x, y) ? 1 : 0;
+                }
+            }
+        }
+        screen.resize(kWidth, kHeight);
+        std::printf("bench_layout: %lld pixels differ between kept and fresh drawing\n",
                     static_cast<long long>(differ));
         if (differ != 0)
             return 1;

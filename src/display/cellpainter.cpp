@@ -38,6 +38,247 @@ void TCellPainter::beginLine(const TLayoutCache &cache, int table, const TCellSt
     m_style = style;
     m_lineLeft = lineLeft;
     m_lineRight = lineRight;
+    m_target = cache.context().canvas;
+    m_lineInk.clear();
+    m_imagesOn = imagesUsable(m_target);
+    if (!m_imagesOn)
+        return;
+    const ImageStamp stamp = stampOf(m_target);
+    if (!(stamp == m_stamp)) {
+        m_images.clear();
+        m_oldImages.clear();
+        m_imageBytes = 0;
+        m_stamp = stamp;
+    }
+}
+
+// Kept images hold the pixels a raster canvas would get: an image canvas, drawn on without
+// scaling, at whole-pixel offsets, with plain source-over blending.
+bool TCellPainter::imagesUsable(QPainter *p) const
+{
+    if (!p || m_cache->context().plainArea.isEmpty() || !p->device() ||
+        p->device()->devType() != QInternal::Image)
+        return false;
+    const QImage::Format f = static_cast<const QImage *>(p->device())->format();
+    if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    const QTransform t = p->deviceTransform();
+    return t.type() == QTransform::TxNone &&
+           p->compositionMode() == QPainter::CompositionMode_SourceOver && p->opacity() == 1.0;
+}
+
+TCellPainter::ImageStamp TCellPainter::stampOf(QPainter *p) const
+{
+    const TDrawContext &ctx = m_cache->context();
+    ImageStamp s;
+    s.options = options();
+    s.table = m_table;
+    s.kind = kindIndex(ctx.outputKind);
+    s.deviceScale = ctx.deviceScale;
+    s.zoom = ctx.zoom;
+    s.background = m_style.background;
+    s.searchTag = m_style.searchTag;
+    s.searchTags = m_style.flags->SearchTags;
+    s.verseNumberCell = m_style.flags->VerseNumberCell;
+    s.verseNumberMargin = m_style.flags->VerseNumberMargin;
+    s.fonts = m_render.fontGeneration();
+    s.rowsAndMaps = m_cache->drawStamp();
+    s.lineHeight = m_cache->storedGeometry().lineHeight;
+    s.format = static_cast<const QImage *>(p->device())->format();
+    s.hints = p->renderHints();
+    return s;
+}
+
+namespace {
+
+// Room around a cell's box in its image: signs sit in the space before it, a verse label in
+// the margin beside its mark, and glyphs may reach past their advance.
+struct ImageRoom
+{
+    int left, right, above, below;
+};
+
+ImageRoom roomOf(const TCell &c, double zoom)
+{
+    const int r = int(std::lround(24 * std::max(1.0, zoom)));
+    const int label = c.kind == TCell::Verse ? 8 * r : 0;
+    return {r + std::max(0, c.spaceBefore + c.extraLeft), r + std::max(0, c.extraRight) + label, r,
+            r};
+}
+
+template <typename T> void appendRaw(QByteArray &key, const T &v)
+{
+    key.append(reinterpret_cast<const char *>(&v), sizeof v);
+}
+
+} // namespace
+
+void TCellPainter::keyOf(const TCell &c, int extraLogical, int textLogical, bool singleLine)
+{
+    m_key.clear();
+    const qint32 fixed[] = {c.kind,
+                            c.signKind,
+                            c.greyed,
+                            c.searchHit,
+                            c.variantSign,
+                            c.inNoneOrAllVariants,
+                            c.connectedCount > 0 ? 1 : 0,
+                            singleLine ? 1 : 0,
+                            c.variants[0] | c.variants[1] << 1 | c.variants[2] << 2 |
+                                c.variants[3] << 3 | c.variants[4] << 4,
+                            c.width,
+                            c.extraLeft,
+                            c.spaceBefore,
+                            c.extraRight,
+                            textLogical - extraLogical,
+                            c.chapter,
+                            c.verseNumber,
+                            c.rowCount};
+    appendRaw(m_key, fixed);
+    if (c.kind != TCell::Word)
+        return;
+    const int rows = std::min(c.rowCount, m_cache->storedGeometry().rowCount);
+    for (int k = 0; k < rows; ++k) {
+        const TRowText &rt = m_cache->rowText(c, k);
+        const qint32 row[] = {rt.slot, rt.entry, rt.unique ? 1 : 0, rt.width};
+        appendRaw(m_key, row);
+        const QByteArray &text = (k == 0 && m_style.linkHighlight && *m_style.linkHighlight)
+                                     ? (*m_style.linkHighlight)(rt.text, c.position)
+                                     : rt.text;
+        appendRaw(m_key, qint32(text.size()));
+        m_key.append(text);
+    }
+}
+
+TCellPainter::CellImage *TCellPainter::findImage()
+{
+    if (auto it = m_images.find(m_key); it != m_images.end())
+        return &it.value();
+    auto old = m_oldImages.find(m_key);
+    if (old == m_oldImages.end())
+        return nullptr;
+    CellImage moved = std::move(old.value());
+    m_oldImages.erase(old);
+    return &addImage(std::move(moved));
+}
+
+TCellPainter::CellImage &TCellPainter::addImage(CellImage e)
+{
+    const qint64 bytes = e.image.sizeInBytes() + m_key.size();
+    if (m_imageBytes + bytes > kImageGenerationBytes) {
+        m_oldImages = std::move(m_images);
+        m_images = QHash<QByteArray, CellImage>();
+        m_imageBytes = 0;
+    }
+    m_imageBytes += bytes;
+    return m_images.insert(m_key, std::move(e)).value();
+}
+
+// Draws the cell into an image of its own on the background, its box at the room's corner,
+// and keeps the pixels that differ from the background when they stay inside the line.
+void TCellPainter::makeImage(CellImage &e, const TCell &c, int extraLogical, int textLogical,
+                             bool singleLine)
+{
+    const ImageRoom room = roomOf(c, m_cache->context().zoom);
+    const int lineHeight = m_stamp.lineHeight;
+    const QSize size(room.left + std::max(0, c.width) + room.right,
+                     room.above + lineHeight + room.below);
+    QImage img(size, m_stamp.format);
+    img.fill(toQColor(m_style.background));
+    const QRgb bg = img.pixel(0, 0);
+    {
+        QPainter ip(&img);
+        ip.setRenderHints(m_stamp.hints);
+        // The same drawing, moved by whole pixels so that the box lands at the room's corner.
+        const int dx = mapX(textLogical, c.width) - room.left;
+        QPainter *const target = m_target;
+        m_target = &ip;
+        m_lineLeft -= dx;
+        m_lineRight -= dx;
+        {
+            TRenderTxt::CanvasScope scope(m_render, &ip);
+            drawCellDirect(c, extraLogical, textLogical, room.above, singleLine);
+        }
+        m_lineLeft += dx;
+        m_lineRight += dx;
+        m_target = target;
+    }
+    int left = size.width(), right = -1, top = size.height(), bottom = -1;
+    for (int y = 0; y < size.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        int x0 = 0;
+        while (x0 < size.width() && line[x0] == bg)
+            ++x0;
+        if (x0 == size.width())
+            continue;
+        int x1 = size.width() - 1;
+        while (line[x1] == bg)
+            --x1;
+        left = std::min(left, x0);
+        right = std::max(right, x1);
+        top = std::min(top, y);
+        bottom = y;
+    }
+    e.state = CellImage::Unkeepable;
+    if (right < 0) {
+        e.ink = QRect();
+        e.state = CellImage::Kept;
+        return;
+    }
+    const QRect ink(QPoint(left, top), QPoint(right, bottom));
+    if (left == 0 || top < room.above || right == size.width() - 1 ||
+        bottom >= room.above + lineHeight)
+        return; // it may reach further: it is drawn afresh every time
+    e.image = img.copy(ink);
+    e.ink = ink.translated(-room.left, -room.above);
+    e.state = CellImage::Kept;
+}
+
+void TCellPainter::drawCell(const TCell &c, int extraLogical, int textLogical, int topY,
+                            bool singleLine)
+{
+    if (!m_target)
+        return;
+    if (!m_imagesOn) {
+        drawCellDirect(c, extraLogical, textLogical, topY, singleLine);
+        return;
+    }
+    const int boxX = mapX(textLogical, c.width);
+    keyOf(c, extraLogical, textLogical, singleLine);
+    CellImage *e = findImage();
+    if (e && e->state == CellImage::Seen)
+        makeImage(*e, c, extraLogical, textLogical, singleLine);
+    if (!e || e->state != CellImage::Kept) {
+        // Drawn afresh; its pixels may be anywhere in its room.
+        ++m_fresh;
+        drawCellDirect(c, extraLogical, textLogical, topY, singleLine);
+        if (!e)
+            addImage(CellImage{});
+        const ImageRoom room = roomOf(c, m_cache->context().zoom);
+        m_lineInk.append(QRect(boxX - room.left, topY - room.above,
+                               room.left + std::max(0, c.width) + room.right,
+                               room.above + m_stamp.lineHeight + room.below));
+        return;
+    }
+    if (e->ink.isEmpty())
+        return; // draws nothing that shows
+    const QRect ink = e->ink.translated(boxX, topY);
+    const QPaintDevice *device = m_target->device();
+    const QRect shown = ink & QRect(0, 0, device->width(), device->height());
+    if (shown.isEmpty())
+        return; // wholly off the canvas
+    bool copy = m_cache->context().plainArea.contains(shown);
+    for (const QRect &r : std::as_const(m_lineInk))
+        if (copy && r.intersects(ink))
+            copy = false;
+    if (copy) {
+        m_target->drawImage(ink.topLeft(), e->image);
+        ++m_copied;
+    } else {
+        ++m_fresh;
+        drawCellDirect(c, extraLogical, textLogical, topY, singleLine);
+    }
+    m_lineInk.append(ink);
 }
 
 int TCellPainter::scaled(double units) const
@@ -62,8 +303,8 @@ void TCellPainter::selectRow(int slot)
     m_render.setFlipWord(options().flipword);
 }
 
-void TCellPainter::drawCell(const TCell &c, int extraLogical, int textLogical, int topY,
-                            bool singleLine)
+void TCellPainter::drawCellDirect(const TCell &c, int extraLogical, int textLogical, int topY,
+                                  bool singleLine)
 {
     if (c.kind == TCell::Verse) {
         drawVerseMarks(c, extraLogical, textLogical, topY, singleLine);
@@ -118,7 +359,7 @@ int TCellPainter::signWidth(int table, int kind) const
 
 void TCellPainter::drawSigns(const TCell &c, int textLogical, int topY)
 {
-    QPainter *p = m_cache->context().canvas;
+    QPainter *p = m_target;
     if (!p)
         return;
     const TGeometry &g = m_cache->storedGeometry();
@@ -189,7 +430,7 @@ void TCellPainter::drawMainRow(const TCell &c, const TRowText &rt, int x, int to
         drawRowText(rt, x, topY + g.baseline, colour, override);
         return;
     }
-    QPainter *p = m_cache->context().canvas;
+    QPainter *p = m_target;
     int line = 0;
     for (int v = 0; v < 5; ++v) {
         if (!options().variantBool[size_t(v)])
@@ -212,7 +453,7 @@ void TCellPainter::drawMainRow(const TCell &c, const TRowText &rt, int x, int to
 
 void TCellPainter::drawWordCell(const TCell &c, int textLogical, int topY)
 {
-    QPainter *p = m_cache->context().canvas;
+    QPainter *p = m_target;
     if (!p)
         return;
     if (options().ShowWordsConnect && c.connectedCount > 0)
@@ -292,7 +533,7 @@ void TCellPainter::drawWordCell(const TCell &c, int textLogical, int topY)
 void TCellPainter::drawVerseMarks(const TCell &c, int extraLogical, int textLogical, int topY,
                                   bool singleLine)
 {
-    QPainter *p = m_cache->context().canvas;
+    QPainter *p = m_target;
     if (!p)
         return;
     const int kind = kindIndex(m_cache->context().outputKind);

@@ -5,6 +5,10 @@
 #include "display/layoutcache.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QRect>
 #include <QString>
 #include <functional>
 
@@ -31,6 +35,13 @@ struct TCellStyle
 // Draws the placed cells of a layout cache on the cache's canvas through the renderer: the
 // rows of a word cell with their marks, the signs before it, and the verse labels and margin
 // marks. It lays nothing out; the engine tells it where each cell's text starts.
+//
+// Blending glyphs is most of the cost of a screen, and most cells come back paint after paint
+// (scrolling, hovering, a new layout of the same passage). Where the client says the canvas is
+// plain background, a cell drawn a second time is drawn once more into an image of its own on
+// that background and kept; later draws copy the pixels that differ from the background. A
+// kept image is used only where the result is the same as drawing afresh: the cell's pixels
+// stay inside its line, and touch nothing drawn before them on the line.
 class TCellPainter
 {
 public:
@@ -57,7 +68,53 @@ public:
     static QString signGlyph(int kind);
     int signWidth(int table, int kind) const;
 
+    // Kept cell images: how many, and how many cells were copied from them since construction.
+    int keptImageCount() const { return int(m_images.size() + m_oldImages.size()); }
+    int imagesCopied() const { return m_copied; }
+    int cellsDrawnAfresh() const { return m_fresh; }
+    static constexpr qint64 kImageGenerationBytes = 24LL << 20;
+
 private:
+    struct CellImage
+    {
+        // Seen: drawn once, afresh. Kept: `image` holds the pixels that differ from the
+        // background (and what lies between them), at `ink` from the cell's box at the top of
+        // its line; an empty ink draws nothing. Unkeepable: its pixels may leave the line.
+        enum State : quint8 { Seen, Kept, Unkeepable };
+        QImage image;
+        QRect ink;
+        State state = Seen;
+    };
+    // Everything of a line that all its cells' images depend on.
+    struct ImageStamp
+    {
+        LineOptions options;
+        int table = 0;
+        int kind = 0;
+        double deviceScale = 1;
+        double zoom = 1;
+        WinColour background = 0;
+        WinColour searchTag = 0;
+        bool searchTags = false;
+        bool verseNumberCell = false;
+        bool verseNumberMargin = false;
+        quint32 fonts = 0;
+        size_t rowsAndMaps = 0;
+        int lineHeight = 0;
+        QImage::Format format = QImage::Format_Invalid;
+        QPainter::RenderHints hints;
+        bool operator==(const ImageStamp &) const = default;
+    };
+
+    void drawCellDirect(const TCell &c, int extraLogical, int textLogical, int topY,
+                        bool singleLine);
+    bool imagesUsable(QPainter *p) const;
+    void keyOf(const TCell &c, int extraLogical, int textLogical, bool singleLine);
+    void makeImage(CellImage &e, const TCell &c, int extraLogical, int textLogical,
+                   bool singleLine);
+    CellImage *findImage();
+    CellImage &addImage(CellImage e);
+    ImageStamp stampOf(QPainter *p) const;
     void drawSigns(const TCell &c, int textX, int topY);
     void drawWordCell(const TCell &c, int textX, int topY);
     void drawVerseMarks(const TCell &c, int extraX, int textX, int topY, bool singleLine);
@@ -75,6 +132,18 @@ private:
     TCellStyle m_style;
     int m_lineLeft = 0;
     int m_lineRight = 0;
+    QPainter *m_target = nullptr; // what the drawing goes to: the canvas, or a cell's image
+
+    // Kept images, in two generations like the renderer's shapes.
+    bool m_imagesOn = false;
+    ImageStamp m_stamp;
+    QHash<QByteArray, CellImage> m_images;
+    QHash<QByteArray, CellImage> m_oldImages;
+    qint64 m_imageBytes = 0;
+    QByteArray m_key;
+    QList<QRect> m_lineInk; // what the cells of this line have drawn, on the canvas
+    int m_copied = 0;
+    int m_fresh = 0;
 };
 
 } // namespace zep

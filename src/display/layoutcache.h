@@ -5,6 +5,7 @@
 #include "textdb/wordlist.h"
 
 #include <QByteArray>
+#include <QRect>
 #include <QString>
 #include <QtGlobal>
 #include <array>
@@ -24,6 +25,10 @@ struct TDrawContext
     double deviceScale = 1.0;
     double zoom = 1.0;
     int bank = 0; // 0 interlinear window and printing, 1 search results
+    // Where the canvas holds nothing but the background colour before the lines are drawn.
+    // Cells drawn wholly inside it may come from kept images of their earlier draws; empty
+    // draws every cell afresh.
+    QRect plainArea;
 };
 
 // Switches a client sets before laying out lines.
@@ -191,6 +196,9 @@ public:
     int gapCount() const { return m_gaps; }
     // Whether a row of this slot is drawn through its character map.
     bool usesCharMap(int slot) const { return m_useMap[size_t(slot)]; }
+    // Changes whenever the row geometry, a row's colour, direction or character map, or a
+    // variant's caption does: what every drawn cell depends on besides itself.
+    size_t drawStamp() const { return m_drawStamp; }
 
 private:
     friend class TTxtDrw;
@@ -253,13 +261,15 @@ private:
 
     TLineBreakState m_breaks;
     std::array<bool, kMaxWordLists> m_useMap{};
+    size_t m_drawStamp = 0;
     // What the renderer's table of this cache was last built from.
     bool m_fontsBuilt = false;
     int m_fontKind = -1;
     double m_fontScale = 0;
     std::array<QString, kMaxWordLists> m_fontNames;
     std::array<int, kMaxWordLists> m_fontHeights{};
-    std::array<Width, 2048> m_widths;
+    // Room for the row texts of a few screens of the largest windows.
+    std::array<Width, 16384> m_widths;
 };
 
 } // namespace zep

@@ -151,7 +151,10 @@ TRenderTxt::FontEntry &TRenderTxt::entry(int table, int slot, int style)
     if (table < 0 || table >= kTables || slot < 0 || slot >= kSlots || style < 0 ||
         style >= kStyles)
         throw std::out_of_range("renderer font index out of range");
-    return m_fonts[std::size_t((table * kSlots + slot) * kStyles + style)];
+    FontEntry &e = m_fonts[std::size_t((table * kSlots + slot) * kStyles + style)];
+    if (!e.made)
+        makeFont(table, slot, style, e);
+    return e;
 }
 
 const TRenderTxt::FontEntry &TRenderTxt::entry(int table, int slot, int style) const
@@ -205,36 +208,51 @@ int TRenderTxt::scaled(double units) const
 }
 
 // Styles 0..15 (bold, italic, small, underline) of one slot; free fonts make the 8 styles
-// without underline and use them for the underlined style numbers as well.
+// without underline and use them for the underlined style numbers as well. Only the source is
+// kept here: the fonts follow on first use.
 void TRenderTxt::makeSlot(int table, int slot, const RenderFont &f, double scale, int styles)
 {
+    SlotSource &src = m_sources[std::size_t(table * kSlots + slot)];
     const QString family = f.name.isEmpty() ? QStringLiteral("Arial") : f.name;
-    QFont base(family);
-    double px = std::abs(f.height) * scale;
-    if (f.height > 0) {
-        // A positive height is the cell height: shrink so that ascent + descent matches it.
-        QFont probe(family);
-        probe.setPixelSize(std::max(1, int(std::lround(px))));
-        const qreal cell = QFontMetricsF(probe).height();
-        if (cell > 0)
-            px = px * px / cell;
-    }
-    const int normalPx = std::max(1, int(std::lround(px)));
-    const int smallPx = std::max(1, int(std::lround(px * 10.0 / 12.0)));
+    FontEntry &first = m_fonts[std::size_t((table * kSlots + slot) * kStyles)];
+    if (first.id != 0 && src.family == family && src.height == f.height && src.scale == scale &&
+        src.styles == styles)
+        return; // unchanged: its kept shapes stay valid
+    src = SlotSource{family, f.height, scale, styles};
+    const bool uncial = isUncialFace(family);
     for (int style = 0; style < kStyles; ++style) {
-        const int made = style % styles;
-        QFont ft = base;
-        ft.setPixelSize((made & Small) ? smallPx : normalPx);
-        ft.setBold(made & Bold);
-        ft.setItalic(made & Italic);
-        ft.setUnderline(made & Underline);
-        FontEntry &e = entry(table, slot, style);
-        if (e.id != 0 && e.font == ft && e.font.family() == ft.family())
-            continue; // unchanged: its kept shapes stay valid
-        e.setFont(ft);
+        FontEntry &e = m_fonts[std::size_t((table * kSlots + slot) * kStyles + style)];
+        e.forget();
         e.id = m_nextFontId++;
-        e.uncial = isUncialFace(family);
+        e.uncial = uncial;
     }
+}
+
+void TRenderTxt::makeFont(int table, int slot, int style, FontEntry &e)
+{
+    SlotSource &src = m_sources[std::size_t(table * kSlots + slot)];
+    if (!src.sized) {
+        double px = std::abs(src.height) * src.scale;
+        if (src.height > 0) {
+            // A positive height is the cell height: shrink so that ascent + descent matches it.
+            QFont probe(src.family);
+            probe.setPixelSize(std::max(1, int(std::lround(px))));
+            const qreal cell = QFontMetricsF(probe).height();
+            if (cell > 0)
+                px = px * px / cell;
+        }
+        src.normalPx = std::max(1, int(std::lround(px)));
+        src.smallPx = std::max(1, int(std::lround(px * 10.0 / 12.0)));
+        src.sized = true;
+    }
+    const int made = style % src.styles;
+    QFont ft(src.family);
+    ft.setPixelSize((made & Small) ? src.smallPx : src.normalPx);
+    ft.setBold(made & Bold);
+    ft.setItalic(made & Italic);
+    ft.setUnderline(made & Underline);
+    e.font = ft;
+    e.made = true;
 }
 
 void TRenderTxt::BuildFonts(int table, const RenderFontSource &source, double scale)

@@ -50,8 +50,8 @@ struct RenderFontSource
 // Draws one line of marked-up text on a QPainter: inline tags switch bold, italic, underline,
 // superscript, colours, bands, bars and a monospaced font. Right-to-left rows are shaped with
 // QTextLayout (one shaping per run, reused for measuring, hit testing and drawing); other
-// rows use plain text output. All fonts of a table are made in BuildFonts (each measured on
-// its first use), so drawing never creates a font. Shaped runs are kept between paints (keyed by
+// rows use plain text output. BuildFonts says what a table's fonts are; each is made and
+// measured on its first use. Shaped runs are kept between paints (keyed by
 // text, font and direction) and drawn as glyph runs on raster surfaces, so a repaint of the same
 // texts shapes nothing.
 class TRenderTxt
@@ -162,6 +162,8 @@ public:
     void clearShapeCache();
     int shapeCacheSize() const;
     static constexpr int kShapeCacheGeneration = 4096;
+    // Changes whenever a font of any table does.
+    quint32 fontGeneration() const { return m_nextFontId; }
     // How many runs were measured or shaped afresh since construction.
     int shapesMade() const { return m_shapesMade; }
 
@@ -192,19 +194,20 @@ public:
     static QByteArray ToSingleByte(const QString &text, const TCharMapList *map);
 
 private:
+    // One font of a table, made on first use: most of a table's slots and styles are never
+    // drawn, and making and measuring a font is the dear part of building a table.
     struct FontEntry
     {
-        QFont font;
         quint32 id = 0;      // changes whenever the font does; part of the shape key
         bool uncial = false; // the uncial Greek face: its letters are drawn as capitals
+        bool made = false;
+        QFont font;
 
-        void setFont(const QFont &f)
+        void forget()
         {
-            font = f;
+            made = false;
             m_metrics.reset();
         }
-        // Measured on first use: loading a face is the dear part, and most of a table's
-        // slots and styles are never drawn.
         const QFontMetricsF &metrics() const
         {
             if (!m_metrics) {
@@ -225,12 +228,25 @@ private:
         mutable qreal m_descent = 0;
         mutable qreal m_height = 0;
     };
+    // What the fonts of one slot are made from; its pixel sizes are worked out at the first
+    // font made.
+    struct SlotSource
+    {
+        QString family;
+        int height = 0;
+        double scale = 1.0;
+        int styles = kStyles; // styles made; the others repeat them
+        bool sized = false;
+        int normalPx = 1;
+        int smallPx = 1;
+    };
     struct Shape;
     class ShapeCache;
 
     FontEntry &entry(int table, int slot, int style);
     const FontEntry &entry(int table, int slot, int style) const;
     void makeSlot(int table, int slot, const RenderFont &f, double scale, int styles);
+    void makeFont(int table, int slot, int style, FontEntry &e);
     void selectCurrent();
     QChar mapChar(QChar c) const;
     QString drawnText(const QByteArray &text) const; // through the map and the face's letters
@@ -243,6 +259,7 @@ private:
     int scaled(double units) const;
 
     std::array<FontEntry, kTables * kSlots * kStyles> m_fonts;
+    std::array<SlotSource, kTables * kSlots> m_sources;
     quint32 m_nextFontId = 1;
     std::unique_ptr<ShapeCache> m_shapes;
     bool m_cacheEnabled = true;

@@ -189,6 +189,17 @@ void TTxtDrw::ComputeGeometry()
     for (int slot = 0; slot < kMaxWordLists; ++slot)
         b.m_useMap[size_t(slot)] =
             wl.slot(slot).remap != 0 && !m_intLin.CharMaps[size_t(slot)].isIdentity();
+    size_t stamp = qHashBits(g.rows.data(), sizeof(TRowGeometry) * g.rows.size());
+    stamp = qHashMulti(stamp, g.rowCount, g.lineHeight, g.variantLineHeight, g.variantLines,
+                       g.lastVariant, m_intLin.VariantCaptions);
+    for (int slot = 0; slot < kMaxWordLists; ++slot) {
+        const Tsubl &sub = wl.slot(slot);
+        const bool mapped = b.m_useMap[size_t(slot)];
+        stamp = qHashMulti(stamp, sub.fonts[size_t(kind)].colour, sub.rtl, mapped);
+        for (int code = 0; mapped && code < 256; ++code)
+            stamp = qHashMulti(stamp, m_intLin.CharMaps[size_t(slot)].drawn(code));
+    }
+    b.m_drawStamp = stamp;
     b.m_geoValid = true;
     b.m_geoKind = kind;
     b.m_geoScale = s;

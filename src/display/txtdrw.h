@@ -79,6 +79,8 @@ public:
     const TLayoutCache &layout() const { return bank(); }
     const TLayoutCache &layout(int bank) const; // throws LayoutRangeError outside the banks
 
+    const TCellPainter &painter() const { return m_painter; }
+
     // Geometry helpers shared with the clients.
     int spaceWidth() const; // scaled `_spcWdth` of the output kind
     int scaled(double units) const;

@@ -192,6 +192,37 @@ bool inkIn(const QImage &img, const QRect &r)
     return false;
 }
 
+// Lays out and draws the whole range on a canvas of its own, as the interlinear window does,
+// `plain` the area the window promises to be background, `other` a part filled in another
+// colour first (as the window's columns); antialiased text, as on the screen.
+QImage drawnScreen(Fixture &f, const QRect &plain, double zoom = 1.0, const QRect &other = {})
+{
+    QImage img(800, 300, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    if (!other.isEmpty())
+        QPainter(&img).fillRect(other, QColor(0xE0, 0xE8, 0xF0));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    TDrawContext ctx = f.ctx;
+    ctx.canvas = &p;
+    ctx.clipRight = img.width();
+    ctx.zoom = zoom;
+    ctx.plainArea = plain;
+    f.drw->setContext(ctx);
+    f.drw->setRange(0, f.lin.Gs.lastPosition());
+    f.drw->Restart();
+    for (int y = 0; y < img.height() && !f.drw->layout().endOfRange(); y += f.drw->lineHeight()) {
+        TLineBreakState &st = f.drw->layout().breakState();
+        st.HeadingDone = st.HeadingPending || st.HeadingDone;
+        st.HeadingPending = st.ChapterPending = false;
+        f.drw->LayoutLine(10, 250, 240, false, false, false, y);
+    }
+    p.end();
+    ctx.canvas = nullptr;
+    f.drw->setContext(ctx);
+    return img;
+}
+
 } // namespace
 
 class tst_TxtDrw : public QObject
@@ -222,6 +253,9 @@ private Q_SLOTS:
     void banksAreIndependent();
     void widthsFollowZoomAndEdits();
     void verseListAndRangeErrors();
+    void keptCellImagesDrawTheSamePixels_data();
+    void keptCellImagesDrawTheSamePixels();
+    void keptCellImagesFollowColourChanges();
 };
 
 void tst_TxtDrw::rowGeometry()
@@ -717,6 +751,65 @@ void tst_TxtDrw::verseListAndRangeErrors()
     }
     QVERIFY(thrown);
     QVERIFY_THROWS_EXCEPTION(LayoutRangeError, f.drw->layout().cell(4096));
+}
+
+void tst_TxtDrw::keptCellImagesDrawTheSamePixels_data()
+{
+    QTest::addColumn<QString>("variant");
+    QTest::addColumn<QRect>("plain");
+    QTest::addColumn<QRect>("other");
+    const QRect all(0, 0, 800, 300);
+    QTest::newRow("plain canvas") << "" << all << QRect();
+    QTest::newRow("right to left") << "rtl" << all << QRect();
+    QTest::newRow("search hits") << "hits" << all << QRect();
+    QTest::newRow("verse marks in the margin") << "margin" << all << QRect();
+    QTest::newRow("zoomed") << "zoom" << all << QRect();
+    QTest::newRow("only part of the canvas plain")
+        << "" << QRect(0, 0, 120, 300) << QRect(120, 0, 680, 300);
+}
+
+void tst_TxtDrw::keptCellImagesDrawTheSamePixels()
+{
+    QFETCH(QString, variant);
+    QFETCH(QRect, plain);
+    QFETCH(QRect, other);
+    Fixture f;
+    QVERIFY(f.load());
+    f.drw->options.right2left = variant == "rtl";
+    if (variant == "hits") {
+        f.drw->flags.SearchTags = true;
+        f.drw->options.ST_RedLine = true;
+        f.drw->searchHit = [](qint32 p) { return p % 3 == 0; };
+    }
+    if (variant == "margin") {
+        f.drw->flags.VerseNumberCell = false;
+        f.drw->flags.VerseNumberMargin = true;
+    }
+    const double zoom = variant == "zoom" ? 1.5 : 1.0;
+    // Every run shaped and every cell drawn afresh: the reference.
+    f.render.setShapeCacheEnabled(false);
+    const QImage fresh = drawnScreen(f, QRect(), zoom, other);
+    f.render.setShapeCacheEnabled(true);
+    // Seen once, then kept, then copied from the kept images.
+    for (int paint = 0; paint < 3; ++paint)
+        QCOMPARE(drawnScreen(f, plain, zoom, other), fresh);
+    QVERIFY(f.drw->painter().imagesCopied() > 0);
+}
+
+void tst_TxtDrw::keptCellImagesFollowColourChanges()
+{
+    Fixture f;
+    QVERIFY(f.load());
+    const QRect plain(0, 0, 800, 300);
+    QImage before;
+    for (int paint = 0; paint < 3; ++paint)
+        before = drawnScreen(f, plain);
+    // A sublinear's colour changes: no kept image of the old colour may show.
+    f.lin.WlCommitted.slot(1).fonts[0].colour = 0x0000FF;
+    f.drw->ComputeGeometry();
+    const QImage kept = drawnScreen(f, plain);
+    QVERIFY(kept != before);
+    QCOMPARE(kept, drawnScreen(f, QRect()));
 }
 
 QTEST_MAIN(tst_TxtDrw)

@@ -534,6 +534,11 @@ void TIntLinWin::render()
 
     if (resetColumns)
         resetColumns();
+    // Until the lines come, the interlinear area holds nothing but the background: cells
+    // drawn before may be copied from their kept images.
+    TDrawContext lines = m_txtDrw.context();
+    lines.plainArea = QRect(0, top, m_intRight, bottom - top);
+    m_txtDrw.setContext(lines);
     if (!m_noInterlinear && m_intLin.Gs.size() > 0)
         renderLines(top - m_pixelOffset, bottom, m_intLeft, m_intRightEdge);
     p.end();

@@ -31,6 +31,10 @@ const Command kCommands[] = {
      "consistency [--text NAME] [--row ROW] [--key lemma+parsing|lemma|strong]\n"
      "         [--range FIRST LAST] [--format text|csv|html]",
      runConsistencyCommand},
+    {"export-work", "export-work FILE   (edited renderings, notes and bookmarks, as JSON Lines)",
+     runExportWorkCommand},
+    {"import-work", "import-work FILE   (applies such a file; lists what it could not place)",
+     runImportWorkCommand},
 };
 
 void printUsage(QTextStream &out)

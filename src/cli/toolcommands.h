@@ -10,5 +10,7 @@ int runShowCommand(ToolInvocation &inv);
 int runSearchToolCommand(ToolInvocation &inv);
 int runSettingsCommand(ToolInvocation &inv);
 int runConsistencyCommand(ToolInvocation &inv);
+int runExportWorkCommand(ToolInvocation &inv);
+int runImportWorkCommand(ToolInvocation &inv);
 
 } // namespace zep

@@ -14,6 +14,7 @@
 #include "databuild/translations.h"
 
 #include "databuild/strongnotes.h"
+#include "userwork/userwork.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -154,6 +155,42 @@ bool moveIntoPlace(const QString &built, const QString &target, QString *error)
     return true;
 }
 
+// A copy of each built main text's word lists and selector files, against which the user's
+// edits are told apart from the data as built.
+bool keepBuiltTexts(const QString &built, MessageSink &messages)
+{
+    const QDir texts(QDir(built).filePath(QStringLiteral("interlinear")));
+    for (const QString &t : texts.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        QString error;
+        if (!keepBuiltRenderings(texts.filePath(t), &error)) {
+            messages.error(error);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The user's work in a directory about to be rebuilt: gathered, and kept in a file beside the
+// data so that nothing is lost even when it cannot all be placed again.
+bool gatherUserWork(const QString &target, MessageSink &messages, QList<UserWorkItem> &items,
+                    QString &keptPath)
+{
+    if (!QFileInfo(QDir(target).filePath(QStringLiteral("interlinear"))).isDir())
+        return true;
+    UserWork work(AppDirs::fromProgramDir(target), messages);
+    items = work.collect({});
+    if (items.isEmpty())
+        return true;
+    keptPath = QDir(target).filePath(QStringLiteral("user-work-before-rebuild.jsonl"));
+    QString error;
+    if (!writeFileAtomically(keptPath, encodeUserWork(items), &error)) {
+        messages.error(QStringLiteral("Write Error ") + keptPath + QStringLiteral(": ") + error +
+                       QStringLiteral("; nothing was rebuilt"));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString defaultDataBuildOutDir()
@@ -227,7 +264,7 @@ DataBuildResult runDataBuild(const DataBuildOptions &options, MessageSink &messa
     if (options.translations)
         parts.push_back([](BuildContext &c) { return buildStrongNotes(c); });
     bool ok = runBuildParts(ctx, parts);
-    ok = ok && writeDefaults(ctx, texts);
+    ok = ok && writeDefaults(ctx, texts) && keepBuiltTexts(built, messages);
     if (!ok)
         return DataBuildResult::Failed; // the temporary directory goes with `work`
 
@@ -241,6 +278,11 @@ DataBuildResult runDataBuild(const DataBuildOptions &options, MessageSink &messa
             return DataBuildResult::Failed;
         }
     }
+    // A forced build replaces edited texts: the user's work goes over to the new ones.
+    QList<UserWorkItem> userWork;
+    QString keptPath;
+    if (options.force && !gatherUserWork(target, messages, userWork, keptPath))
+        return DataBuildResult::Failed;
     QString error;
     if (!moveIntoPlace(built, target, &error)) {
         messages.error(
@@ -249,6 +291,18 @@ DataBuildResult runDataBuild(const DataBuildOptions &options, MessageSink &messa
     }
     if (!writeFileAtomically(stampPath, stamp, &error))
         messages.warning(QStringLiteral("Write Error ") + stampPath);
+    if (!userWork.isEmpty()) {
+        UserWork work(AppDirs::fromProgramDir(target), messages);
+        const UserWorkReport report = work.apply(userWork, {});
+        ctx.addSummary(QStringLiteral("Your work was kept (%1 items; a copy is in %2)")
+                           .arg(userWork.size())
+                           .arg(keptPath));
+        if (!report.notPlaced.isEmpty() || !report.allSaved)
+            messages.warning(QStringLiteral("Not all of your work could be placed in the "
+                                            "rebuilt data; it stays in %1.\n")
+                                 .arg(keptPath) +
+                             userWorkReportText(report, int(report.notPlaced.size())));
+    }
     ctx.addSummary(QStringLiteral("Built %1 in %2 s")
                        .arg(target)
                        .arg(double(ctx.elapsedMs()) / 1000.0, 0, 'f', 1));

@@ -66,6 +66,7 @@ class TfrmBackup;
 class TPassageHistory;
 class TestamentBooks;
 class VerseNotesCommands;
+class UserWorkCommands;
 class TranslationLinking;
 
 // The main window: the four dock panels, the menus and tool bar, the current passage, the
@@ -312,6 +313,7 @@ private:
     void showLogView();
     void showConsistencyReport();
     void createBibleModuleCommand(QMenu *file);
+    void createUserWorkCommands(QMenu *file);
     void showBibleModules();
     // The correction and report file viewer; its rows go to their passages.
     void showCorrectionEditor();
@@ -444,6 +446,7 @@ private:
     TFrmConsistency *m_consistency = nullptr;
     QAction *act_AddBibleModule = nullptr;
     TFrmSwordModules *m_bibleModules = nullptr;
+    UserWorkCommands *m_userWork = nullptr;
     TfrmSettings *m_settingsDialog = nullptr;
     TFrmExImport *m_exImport = nullptr;
     TfrmBackup *m_backup = nullptr;

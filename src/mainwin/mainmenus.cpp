@@ -78,6 +78,7 @@ void TFrmZEPMain::buildMenus()
             .onToggled(setting(&TSettings::Synchronize2ZEP)),
         E::inserted(file, [this](QMenu *m) { createPrintCommand(m); }),
         E::inserted(file, [this](QMenu *m) { createBibleModuleCommand(m); }),
+        E::inserted(file, [this](QMenu *m) { createUserWorkCommands(m); }),
         E::separator(file),
         E::command(file, "act_Exit", QStringLiteral("Exit"), &act_Exit)
             .withShortcut(QKeySequence::Quit)

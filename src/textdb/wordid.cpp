@@ -8,6 +8,13 @@ namespace zep {
 
 namespace {
 
+// Forms are compared with a final sigma as sigma: rows without a final form store one, and
+// an id typed by hand has the other.
+QString comparedForm(QString form)
+{
+    return form.replace(QChar(0x03C2), QChar(0x03C3));
+}
+
 char suffixOf(quint16 info)
 {
     const quint8 b = quint8(info & 0xff);
@@ -119,7 +126,7 @@ WordPlace WordIds::place(const WordId &id) const
         if (!isWordCode(gs.at(p)) || ++word != id.word)
             continue;
         const QString form = formAt(p);
-        if (form != id.form)
+        if (comparedForm(form) != comparedForm(id.form))
             return {-1, QStringLiteral("word %1 of %2 is %3, not %4")
                             .arg(id.word)
                             .arg(verseName, form, id.form)};

@@ -1,0 +1,239 @@
+#include "userwork/userworkfile.h"
+
+#include "textdb/wordid.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+namespace zep {
+
+namespace {
+
+QString kindName(UserWorkItem::Kind kind)
+{
+    switch (kind) {
+    case UserWorkItem::Rendering:
+        return QStringLiteral("rendering");
+    case UserWorkItem::VerseNote:
+        return QStringLiteral("verse-note");
+    case UserWorkItem::StrongNote:
+        return QStringLiteral("strong-note");
+    case UserWorkItem::Bookmark:
+        return QStringLiteral("bookmark");
+    }
+    return {};
+}
+
+std::optional<UserWorkItem::Kind> kindOf(const QString &name)
+{
+    for (UserWorkItem::Kind k : {UserWorkItem::Rendering, UserWorkItem::VerseNote,
+                                 UserWorkItem::StrongNote, UserWorkItem::Bookmark})
+        if (kindName(k) == name)
+            return k;
+    return std::nullopt;
+}
+
+bool isStrongLabel(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[GH][1-9][0-9]{0,4}$"));
+    return pattern.match(text).hasMatch();
+}
+
+// Reads one item line; an empty result names what is wrong.
+QString readItem(const QJsonObject &o, UserWorkItem &item)
+{
+    auto str = [&o](const char *key, QString &out) {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (!v.isString())
+            return false;
+        out = v.toString().normalized(QString::NormalizationForm_C);
+        return true;
+    };
+    auto name = [&](const char *key, QString &out) { return str(key, out) && isUserWorkName(out); };
+    QString kind;
+    if (!str("kind", kind))
+        return QStringLiteral("an item without a \"kind\"");
+    const std::optional<UserWorkItem::Kind> k = kindOf(kind);
+    if (!k)
+        return QStringLiteral("unknown kind \"%1\"").arg(kind.left(40));
+    item.kind = *k;
+    switch (item.kind) {
+    case UserWorkItem::Rendering: {
+        if (!name("text", item.text))
+            return QStringLiteral("a rendering needs a plain \"text\" name");
+        if (!name("row", item.row))
+            return QStringLiteral("a rendering needs a plain \"row\" name");
+        if (!str("word", item.word) || !WordId::parse(item.word))
+            return QStringLiteral("a rendering needs a \"word\" id such as JHN.1.1.5:λογος");
+        const QJsonValue r = o.value(QLatin1String("rendering"));
+        if (r.isString())
+            item.rendering = r.toString().normalized(QString::NormalizationForm_C);
+        else if (!r.isNull())
+            return QStringLiteral("\"rendering\" must be a text or null");
+        return {};
+    }
+    case UserWorkItem::VerseNote:
+    case UserWorkItem::Bookmark: {
+        QString verse;
+        const std::optional<UserWorkVerse> v =
+            str("verse", verse) ? UserWorkVerse::parse(verse) : std::nullopt;
+        if (!v)
+            return QStringLiteral("\"verse\" must read like JHN.1.1");
+        item.verse = *v;
+        if (item.kind == UserWorkItem::Bookmark)
+            return {};
+        if (!name("source", item.source))
+            return QStringLiteral("a verse note needs a plain \"source\" name");
+        if (!str("note", item.note))
+            return QStringLiteral("a verse note needs a \"note\" text");
+        return {};
+    }
+    case UserWorkItem::StrongNote:
+        if (!name("source", item.source))
+            return QStringLiteral("a Strong note needs a plain \"source\" name");
+        if (!str("strong", item.strong) || !isStrongLabel(item.strong))
+            return QStringLiteral("\"strong\" must read like G3056 or H430");
+        if (!str("note", item.note))
+            return QStringLiteral("a Strong note needs a \"note\" text");
+        return {};
+    }
+    return QStringLiteral("unknown kind");
+}
+
+QJsonObject itemObject(const UserWorkItem &item)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("kind"), kindName(item.kind));
+    switch (item.kind) {
+    case UserWorkItem::Rendering:
+        o.insert(QStringLiteral("text"), item.text);
+        o.insert(QStringLiteral("row"), item.row);
+        o.insert(QStringLiteral("word"), item.word);
+        o.insert(QStringLiteral("rendering"),
+                 item.rendering ? QJsonValue(*item.rendering) : QJsonValue(QJsonValue::Null));
+        break;
+    case UserWorkItem::VerseNote:
+        o.insert(QStringLiteral("source"), item.source);
+        o.insert(QStringLiteral("verse"), item.verse.toString());
+        o.insert(QStringLiteral("note"), item.note);
+        break;
+    case UserWorkItem::StrongNote:
+        o.insert(QStringLiteral("source"), item.source);
+        o.insert(QStringLiteral("strong"), item.strong);
+        o.insert(QStringLiteral("note"), item.note);
+        break;
+    case UserWorkItem::Bookmark:
+        o.insert(QStringLiteral("verse"), item.verse.toString());
+        break;
+    }
+    return o;
+}
+
+} // namespace
+
+QString UserWorkVerse::toString() const
+{
+    QString text = QStringLiteral("%1.%2.%3").arg(book).arg(chapter).arg(verse);
+    if (suffix != ' ')
+        text += QLatin1Char(suffix);
+    return text;
+}
+
+std::optional<UserWorkVerse> UserWorkVerse::parse(const QString &text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^([A-Z0-9]{3})\\.([0-9]{1,3})\\.([0-9]{1,4})([a-z]?)$"));
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    UserWorkVerse v;
+    v.book = m.captured(1);
+    v.chapter = m.captured(2).toInt();
+    v.verse = m.captured(3).toInt();
+    v.suffix = m.captured(4).isEmpty() ? ' ' : m.captured(4).at(0).toLatin1();
+    if (v.chapter < 1 || v.chapter > 255)
+        return std::nullopt;
+    return v;
+}
+
+bool isUserWorkName(const QString &name)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^[A-Za-z0-9_+() -][A-Za-z0-9_+(). -]{0,63}$"));
+    return pattern.match(name).hasMatch() && name.trimmed() == name;
+}
+
+QByteArray encodeUserWork(const QList<UserWorkItem> &items)
+{
+    QJsonObject header;
+    header.insert(QStringLiteral("format"), QLatin1String(kUserWorkFormat));
+    header.insert(QStringLiteral("version"), kUserWorkVersion);
+    header.insert(QStringLiteral("items"), int(items.size()));
+    QByteArray out = QJsonDocument(header).toJson(QJsonDocument::Compact) + '\n';
+    for (const UserWorkItem &item : items)
+        out += QJsonDocument(itemObject(item)).toJson(QJsonDocument::Compact) + '\n';
+    return out;
+}
+
+std::optional<QList<UserWorkItem>> decodeUserWork(const QByteArray &bytes, QString *error)
+{
+    auto fail = [error](int line, const QString &why) {
+        if (error)
+            *error = line > 0 ? QStringLiteral("line %1: %2").arg(line).arg(why) : why;
+        return std::nullopt;
+    };
+    if (bytes.size() > kMaxUserWorkFile)
+        return fail(0, QStringLiteral("the file is larger than %1 MB").arg(kMaxUserWorkFile >> 20));
+    QList<UserWorkItem> items;
+    qsizetype at = 0;
+    int line = 0;
+    bool header = false;
+    while (at < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', at);
+        if (end < 0)
+            end = bytes.size();
+        ++line;
+        QByteArray text = bytes.mid(at, end - at);
+        at = end + 1;
+        if (text.endsWith('\r'))
+            text.chop(1);
+        if (text.size() > kMaxUserWorkLine)
+            return fail(line, QStringLiteral("longer than %1 bytes").arg(kMaxUserWorkLine));
+        if (text.trimmed().isEmpty())
+            continue;
+        QJsonParseError parseError;
+        const QJsonDocument doc = QJsonDocument::fromJson(text, &parseError);
+        if (parseError.error != QJsonParseError::NoError || !doc.isObject())
+            return fail(line, header ? QStringLiteral("not a JSON object")
+                                     : QStringLiteral("not a user-work file (no JSON header)"));
+        const QJsonObject o = doc.object();
+        if (!header) {
+            if (o.value(QLatin1String("format")).toString() != QLatin1String(kUserWorkFormat))
+                return fail(line, QStringLiteral("not a user-work file (the header names no "
+                                                 "format \"%1\")")
+                                      .arg(QLatin1String(kUserWorkFormat)));
+            const QJsonValue v = o.value(QLatin1String("version"));
+            if (!v.isDouble() || v.toDouble() != kUserWorkVersion)
+                return fail(line, QStringLiteral("version %1 of the format; this program reads "
+                                                 "version %2")
+                                      .arg(v.isDouble() ? QString::number(v.toDouble())
+                                                        : QStringLiteral("?"))
+                                      .arg(kUserWorkVersion));
+            header = true;
+            continue;
+        }
+        UserWorkItem item;
+        item.line = line;
+        const QString why = readItem(o, item);
+        if (!why.isEmpty())
+            return fail(line, why);
+        items << item;
+    }
+    if (!header)
+        return fail(0, QStringLiteral("the file is empty"));
+    return items;
+}
+
+} // namespace zep

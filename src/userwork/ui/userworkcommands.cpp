@@ -35,6 +35,7 @@ UserWorkCommands::UserWorkCommands(QWidget *window, const AppDirs &dirs, Message
 
 void UserWorkCommands::addTo(QMenu *menu)
 {
+    menu->addSeparator();
     menu->addAction(m_export);
     menu->addAction(m_import);
 }

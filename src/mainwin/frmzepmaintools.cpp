@@ -41,6 +41,11 @@ void TFrmZEPMain::createEditForm()
     m_owned << m_edit;
     m_edit->setWindowFlag(Qt::Tool);
     m_edit->hide();
+    m_edit->mainTextScript = [this] {
+        const LineOptions &o = m_app.Settings->active.lineOptions;
+        return ScriptOptions{o.translit, o.ModernGreek, m_app.HebrewMainText};
+    };
+    m_edit->flipWords = [this] { return m_app.Settings->active.lineOptions.flipword; };
     connect(m_edit, &TfrmEdit::committed, this, [this] { refresh(Refresh::Relayout); });
     // Closing repaints the interlinear so no mark of the edited cell stays.
     connect(m_edit, &TfrmEdit::editClosed, this, [this] { refresh(Refresh::Redraw); });

@@ -1,4 +1,4 @@
-#include "scenariosession.h"
+#include "editformscenario.h"
 
 #include "display/ui/intlinwin.h"
 #include "search/ui/frmsearch.h"
@@ -10,8 +10,6 @@
 #include "tools/ui/frmedit.h"
 #include "tools/ui/redit.h"
 
-#include <QCryptographicHash>
-#include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -35,67 +33,6 @@ private Q_SLOTS:
     void rowSearchOpensTheSearchOnThatRendering();
     void correctionFileRowsGoToTheirPassages();
 };
-
-namespace {
-
-// A point of the paint area over the row of sublinear `slot` of the k-th drawn word.
-QPoint wordPoint(TIntLinWin &win, int slot, int k = 0)
-{
-    const TGeometry &g = win.rowGeometry();
-    QWidget *area = win.paintArea();
-    QList<int> cells;
-    for (int y = 0; y < area->height(); y += 2)
-        for (int x = 0; x < area->width(); x += 2) {
-            int cell = -1, row = -1;
-            if (!win.HitTest(QPoint(x, y), &cell, &row) || g.rows[size_t(row)].slot != slot ||
-                cells.contains(cell))
-                continue;
-            cells << cell;
-            if (cells.size() == k + 1)
-                return QPoint(x + 3, y + 1);
-        }
-    return QPoint(-1, -1);
-}
-
-// Every file of the data folder with a hash of its bytes.
-QMap<QString, QByteArray> dataFiles(const QString &dir)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile f(path);
-        if (f.open(QIODevice::ReadOnly))
-            files.insert(path, QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5));
-    }
-    return files;
-}
-
-// The control lies wholly inside the form and is shown.
-bool wholeIn(QWidget *form, QWidget *control)
-{
-    if (!control->isVisibleTo(form))
-        return false;
-    const QRect r(control->mapTo(form, QPoint(0, 0)), control->size());
-    return form->rect().contains(r);
-}
-
-TfrmEdit *openOnEnglishWord(ScenarioSession &s, qint32 *place = nullptr)
-{
-    TIntLinWin &win = *s.main().intLinWin();
-    const int english = s.app->IntLin->Special.TL_KJV;
-    const QPoint at = wordPoint(win, english, 1);
-    if (at.x() < 0)
-        return nullptr;
-    QTest::mouseMove(win.paintArea(), at);
-    QTest::mouseClick(win.paintArea(), Qt::LeftButton, {}, at);
-    TfrmEdit *form = s.main().editForm();
-    if (place)
-        *place = form ? form->cell.place : -1;
-    return form && form->isVisible() ? form : nullptr;
-}
-
-} // namespace
 
 void TstFormsEditForm::clickOnEnglishWordOpensAWholeFormThatEscLeavesAndOkSaves()
 {

@@ -159,9 +159,9 @@ private Q_SLOTS:
         QCOMPARE(f.rows(), (QStringList{"word", "Word", "speech", ""}));
         QCOMPARE(f.form->selectedRow(), 3);
         QCOMPARE(f.form->editor()->text(), QString());
-        QCOMPARE(f.form->label(1)->text(), QStringLiteral("3 "));
-        QCOMPARE(f.form->label(4)->text(), QStringLiteral("-"));
-        QCOMPARE(f.form->label(0)->text(), QStringLiteral("logos"));
+        QCOMPARE(f.form->itemCountLabel()->text(), QStringLiteral("3 "));
+        QCOMPARE(f.form->sumOfCountsLabel()->text(), QStringLiteral("-"));
+        QCOMPARE(f.form->mainTextLabel()->text(), QStringLiteral("logos"));
         const QByteArray wl = f.file(f.wlPath());
 
         f.form->okButton()->click();
@@ -313,8 +313,9 @@ private Q_SLOTS:
         QVERIFY(f.form->openAt(1, 3));
         QCOMPARE(f.rows(), (QStringList{"speech", "Word", "word", ""}));
         QCOMPARE(f.form->grid()->item(0, 1)->text(), QStringLiteral("2"));
-        QCOMPARE(f.form->label(4)->text(), QStringLiteral("3"));
-        QCOMPARE(f.form->label(5)->text(), QStringLiteral("4")); // one place has no rendering
+        QCOMPARE(f.form->sumOfCountsLabel()->text(), QStringLiteral("3"));
+        QCOMPARE(f.form->totalPlacesLabel()->text(),
+                 QStringLiteral("4")); // one place has no rendering
         QVERIFY(f.form->countRangeButton()->isEnabled());
 
         // The rows are written back in count order and every place keeps what it showed.

@@ -12,8 +12,10 @@
 #include "tools/ui/redit.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -37,16 +39,14 @@ constexpr int kItemRole = Qt::UserRole + 1; // the row's item index in the worki
 constexpr WinColour kSelectedBackground = 0xEFD3C6;
 constexpr WinColour kSelectedOutline = 0xC66931;
 constexpr WinColour kCurrentUnderline = 0x0000FF;
+constexpr WinColour kUnstorableText = 0x0000FF;
 constexpr int kLeftMargin = 3;
+constexpr int kGridTopGap = 3;    // between the panel and the grid
+constexpr int kGridBottomGap = 3; // under the grid
 
 int rnd(double v)
 {
     return int(std::lround(v));
-}
-
-QString wide(const QByteArray &b)
-{
-    return QString::fromLatin1(b);
 }
 
 QString sublinearName(const QString &fileName)
@@ -83,7 +83,9 @@ public:
         }
         const double z = m_form.zoomFactor();
         const int pad = rnd(3 * z);
-        const QByteArray text = m_form.m_text.stored(index.data(Qt::DisplayRole).toString());
+        const QString typed = index.data(Qt::DisplayRole).toString();
+        const RowTextForm::Conversion stored = m_form.m_text.convert(typed);
+        const QByteArray &text = stored.stored;
         TRenderTxt *render = m_form.m_render.get();
         const int slot = m_form.m_working.sublinear;
         if (!render || slot < 1 || slot >= kMaxWordLists) {
@@ -91,6 +93,15 @@ public:
             return;
         }
         const bool rtl = m_form.m_lin.Wl.slot(slot).rtl;
+        if (!stored.ok()) {
+            // What the row cannot store is shown as typed, in red, until it is mended.
+            p->setPen(toQColor(kUnstorableText));
+            p->setFont(m_form.m_grid->font());
+            p->drawText(r.adjusted(pad, 0, -pad, 0),
+                        Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), typed);
+            p->restore();
+            return;
+        }
         render->setCanvas(p);
         render->setTextClr(0x000000);
         render->setTable(0);
@@ -136,37 +147,45 @@ TfrmEdit::TfrmEdit(TintLin &lin, SublinearEditor &editor, TSettings &settings,
 {
     setObjectName(QStringLiteral("frmEdit"));
     m_bar = new tREstyleBar(this);
-    m_bar->setObjectName(QStringLiteral("REstyleBar1"));
+    m_bar->setObjectName(QStringLiteral("styleBar"));
     m_share = std::make_unique<TREStyleBarShare>(*m_bar);
     m_editor = new TREdit(this);
-    m_editor->setObjectName(QStringLiteral("REdit1"));
+    m_editor->setObjectName(QStringLiteral("renderingEditor"));
     m_editor->sourceBox()->setMaxLength(kMaxEntryText);
     m_share->bind(m_editor);
 
     m_panel = new QFrame(this);
-    m_panel->setObjectName(QStringLiteral("Panel1"));
-    m_label1 = new QLabel(m_panel);
-    m_label1->setObjectName(QStringLiteral("Label1"));
-    m_label2 = new QLabel(QStringLiteral("items"), m_panel);
-    m_label2->setObjectName(QStringLiteral("Label2"));
+    m_panel->setObjectName(QStringLiteral("countsPanel"));
+    m_itemCount = new QLabel(m_panel);
+    m_itemCount->setObjectName(QStringLiteral("itemCountLabel"));
+    m_itemCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_itemsCaption = new QLabel(QStringLiteral("items"), m_panel);
+    m_itemsCaption->setObjectName(QStringLiteral("itemsCaption"));
     m_sort = new QCheckBox(QStringLiteral("Sort"), m_panel);
-    m_sort->setObjectName(QStringLiteral("CheckBox1"));
+    m_sort->setObjectName(QStringLiteral("sortBox"));
     m_eq = new QPushButton(QStringLiteral("="), m_panel);
     m_eq->setObjectName(QStringLiteral("countRangeButton"));
-    m_label5 = new QLabel(QStringLiteral("-"), m_panel);
-    m_label5->setObjectName(QStringLiteral("Label5"));
-    m_label4 = new QLabel(QStringLiteral("-"), m_panel);
-    m_label4->setObjectName(QStringLiteral("Label4"));
+    m_eq->setToolTip(QStringLiteral("Count-Range"));
+    m_totalPlacesLabel = new QLabel(QStringLiteral("-"), m_panel);
+    m_totalPlacesLabel->setObjectName(QStringLiteral("totalPlacesLabel"));
+    m_totalPlacesLabel->setToolTip(QStringLiteral("Places of this word"));
+    m_sumLabel = new QLabel(QStringLiteral("-"), m_panel);
+    m_sumLabel->setObjectName(QStringLiteral("sumOfCountsLabel"));
+    m_sumLabel->setToolTip(QStringLiteral("Places with a rendering"));
+    for (QLabel *l : {m_totalPlacesLabel, m_sumLabel})
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_mainLabel = new QLabel(m_panel);
-    m_mainLabel->setObjectName(QStringLiteral("UniHTMLabel1"));
+    m_mainLabel->setObjectName(QStringLiteral("mainTextLabel"));
+    m_mainLabel->setAlignment(Qt::AlignCenter);
+    m_mainLabel->setTextFormat(Qt::PlainText);
     m_ok = new QPushButton(QStringLiteral("OK"), m_panel);
     m_ok->setObjectName(QStringLiteral("okButton"));
     m_ok->setDefault(true);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), m_panel);
-    m_cancel->setObjectName(QStringLiteral("CancelButton"));
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
 
     m_grid = new QTableWidget(0, 2, this);
-    m_grid->setObjectName(QStringLiteral("StringGrid1"));
+    m_grid->setObjectName(QStringLiteral("renderingsGrid"));
     m_grid->horizontalHeader()->hide();
     m_grid->verticalHeader()->hide();
     m_grid->setSelectionMode(QAbstractItemView::NoSelection);
@@ -181,7 +200,7 @@ TfrmEdit::TfrmEdit(TintLin &lin, SublinearEditor &editor, TSettings &settings,
     m_grid->installEventFilter(this);
 
     m_popup = new QMenu(this);
-    m_popup->setObjectName(QStringLiteral("PopupMenu1"));
+    m_popup->setObjectName(QStringLiteral("rowMenu"));
     QAction *search = m_popup->addAction(QStringLiteral("&Search"));
     m_popup->addAction(QStringLiteral("&Check")); // does nothing
 
@@ -218,15 +237,74 @@ TfrmEdit::TfrmEdit(TintLin &lin, SublinearEditor &editor, TSettings &settings,
         Q_EMIT renderingSearch(m_working.sublinear, m_working.code, alternative);
     });
 
+    buildLayout();
     m_sorted = m_settings.cntwrdOn;
     const FormPlace &fp = m_settings.forms[kEditFormPlace];
-    // Wide enough for the whole style bar and the buttons.
-    setMinimumWidth(qMax(m_bar->sizeHint().width(), 360));
     if (fp.width > 0 && fp.height > 0)
         setGeometry(fp.left, fp.top, fp.width, fp.height);
     else
-        resize(minimumWidth(), 300);
+        resize(minimumSizeHint());
     keepOnScreen();
+}
+
+void TfrmEdit::buildLayout()
+{
+    // Counts on the left, the main-text word in the middle, totals and the buttons on the right.
+    auto *counts = new QGridLayout;
+    counts->setContentsMargins(0, 0, 0, 0);
+    counts->setHorizontalSpacing(4);
+    counts->setVerticalSpacing(2);
+    counts->addWidget(m_itemCount, 0, 0);
+    counts->addWidget(m_itemsCaption, 0, 1);
+    counts->addWidget(m_sort, 1, 0);
+    counts->addWidget(m_eq, 1, 1);
+    m_eq->setFixedWidth(qMax(24, m_eq->fontMetrics().horizontalAdvance(QStringLiteral("=")) + 16));
+
+    auto *totals = new QVBoxLayout;
+    totals->setContentsMargins(0, 0, 0, 0);
+    totals->setSpacing(2);
+    totals->addWidget(m_totalPlacesLabel);
+    totals->addWidget(m_sumLabel);
+
+    auto *panel = new QHBoxLayout(m_panel);
+    panel->setContentsMargins(kLeftMargin, 2, kLeftMargin, 2);
+    panel->setSpacing(8);
+    panel->addLayout(counts);
+    panel->addWidget(m_mainLabel, 1);
+    panel->addLayout(totals);
+    panel->addWidget(m_ok);
+    panel->addWidget(m_cancel);
+
+    m_editorBox = new QVBoxLayout;
+    m_editorBox->setContentsMargins(kLeftMargin, 0, kLeftMargin, 0);
+    m_editorBox->addWidget(m_editor);
+
+    auto *form = new QVBoxLayout(this);
+    form->setContentsMargins(0, 0, 0, kGridBottomGap);
+    form->setSpacing(0);
+    form->addWidget(m_bar);
+    form->addLayout(m_editorBox);
+    form->addWidget(m_panel);
+    form->addSpacing(kGridTopGap);
+    form->addWidget(m_grid, 1);
+    m_form = form;
+    // Only the grid takes height the form gains, so the rows that fit can be counted.
+    for (QWidget *w : {static_cast<QWidget *>(m_bar), static_cast<QWidget *>(m_panel)})
+        w->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    applyZoomToLayout();
+}
+
+void TfrmEdit::applyZoomToLayout()
+{
+    const double z = zoomFactor();
+    // The editor ends round(3z) above the panel; the totals are round(5z) apart.
+    m_editorBox->setContentsMargins(kLeftMargin, 0, kLeftMargin, rnd(3 * z));
+    if (auto *totals = m_panel->layout() ? m_panel->layout()->itemAt(2)->layout() : nullptr)
+        totals->setSpacing(rnd(5 * z));
+    const int mainHeight = std::abs(m_lin.Wl.slot(0).fonts[0].height);
+    m_panel->setMinimumHeight(rnd(2 * z * (mainHeight > 0 ? mainHeight : 13)));
+    // The whole style bar shows: no overflow button.
+    m_bar->setMinimumWidth(m_bar->sizeHint().width());
 }
 
 void TfrmEdit::keepOnScreen()
@@ -252,22 +330,6 @@ void TfrmEdit::keepOnScreen()
 }
 
 TfrmEdit::~TfrmEdit() = default;
-
-QLabel *TfrmEdit::label(int n) const
-{
-    switch (n) {
-    case 1:
-        return m_label1;
-    case 2:
-        return m_label2;
-    case 4:
-        return m_label4;
-    case 5:
-        return m_label5;
-    default:
-        return m_mainLabel;
-    }
-}
 
 double TfrmEdit::zoomFactor() const
 {
@@ -339,7 +401,7 @@ void TfrmEdit::OpenEdit()
     fitToScreen();
     show();
     // Showing may add the window frame: the whole frame goes on screen too.
-    keepOnScreen();
+    fitToScreen();
     if (editMode == ModeAddEdit) {
         m_editor->setActive(true);
         m_editor->sourceBox()->setFocus();
@@ -352,71 +414,38 @@ void TfrmEdit::fitToScreen()
 {
     keepOnScreen();
     layOut();
-    const int gridTop = m_grid->y();
-    const int rows = m_grid->rowCount();
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const int desktopHeight = screen ? screen->availableGeometry().bottom() : 100000;
-    const int frame = frameGeometry().height() - geometry().height();
-    const int wanted = rows * (m_rowHeight + 1) + 3;
-    int gridHeight = wanted;
-    if (y() + frame + gridTop + wanted > desktopHeight) {
-        const int fit = qMax(1, (desktopHeight - y() - frame - gridTop - 3) / (m_rowHeight + 1));
-        gridHeight = fit * (m_rowHeight + 1) + 3;
-    }
-    resize(width(), gridTop + gridHeight + 3);
-    layOut();
+    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 100000, 100000);
+    const int frameHeight = qMax(0, frameGeometry().height() - height());
+    const int titleHeight = qMax(0, geometry().top() - frameGeometry().top());
+    // All but the grid, as laid out: it holds at any zoom and font, and only the grid grows.
+    const int fixed = height() - m_grid->height();
+    const int rowStep = m_rowHeight + 1;
+    const int gridFrame = 2 * m_grid->frameWidth();
+    const int rows = qMax(1, m_grid->rowCount());
+    // All rows while the form still ends on the screen; else the whole rows that fit.
+    const int room = avail.bottom() + 1 - (y() - titleHeight) - frameHeight - fixed - gridFrame;
+    const int shown = qBound(1, room / rowStep, rows);
+    const int h = qMax(minimumHeight(), fixed + gridFrame + shown * rowStep);
+    resize(width(), h);
+    keepOnScreen();
 }
 
 void TfrmEdit::layOut()
 {
-    const double z = zoomFactor();
-    const int w = width();
-    int y = 0;
-    // "View" hides the editor and its bar; the panel moves up.
-    if (editMode != ModeView) {
-        m_bar->setGeometry(0, 0, w, m_bar->sizeHint().height());
-        y = m_bar->height();
-        const int editorHeight = m_editor->height();
-        m_editor->setGeometry(kLeftMargin, y, qMax(10, w - 2 * kLeftMargin), editorHeight);
-        y += editorHeight;
-    }
-    y += rnd(3 * z);
-
-    const int gap = rnd(5 * z);
-    const QFontMetrics fm(m_label4->font());
-    m_label5->setGeometry(w - 70, gap, 66, fm.height());
-    m_label4->setGeometry(w - 70, m_label5->geometry().bottom() + gap, 66, fm.height());
-    m_label5->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    const int mainHeight = std::abs(m_lin.Wl.slot(0).fonts[0].height);
-    const int panelHeight =
-        qMax(rnd(2 * z * (mainHeight > 0 ? mainHeight : 13)), m_label4->geometry().bottom() + gap);
-    m_panel->setGeometry(0, y, w, panelHeight);
-    const int row1 = qMax(0, (panelHeight / 2 - fm.height()) / 2);
-    m_label1->setGeometry(kLeftMargin, row1, 30, fm.height());
-    m_label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_label2->setGeometry(kLeftMargin + 30, row1, 40, fm.height());
-    m_sort->setGeometry(kLeftMargin, panelHeight / 2, 60, fm.height() + 4);
-    m_eq->setGeometry(kLeftMargin + 62, panelHeight / 2, 24, fm.height() + 4);
-    const QFontMetrics mm(m_mainLabel->font());
-    m_mainLabel->setGeometry(100, qMax(0, panelHeight - gap - mm.height()), qMax(10, w - 320),
-                             mm.height());
-    m_mainLabel->setAlignment(Qt::AlignCenter);
-    const int buttonTop = qMax(0, (panelHeight - 28) / 2);
-    m_ok->setGeometry(w - 210, buttonTop, 64, 28);
-    m_cancel->setGeometry(w - 140, buttonTop, 64, 28);
-    y += panelHeight + 3;
-
-    m_grid->setGeometry(0, y, w, qMax(0, height() - y - 3));
-    m_grid->setColumnWidth(1, rnd(40 * z));
+    applyZoomToLayout();
+    m_grid->setMinimumHeight(m_rowHeight + 1 + 2 * m_grid->frameWidth());
+    m_grid->setColumnWidth(1, rnd(40 * zoomFactor()));
     for (int r = 0; r < m_grid->rowCount(); ++r)
         m_grid->setRowHeight(r, m_rowHeight + 1);
+    m_form->invalidate();
+    m_form->activate();
 }
 
-void TfrmEdit::resizeEvent(QResizeEvent *event)
+void TfrmEdit::storePlace()
 {
-    QWidget::resizeEvent(event);
-    layOut();
+    const QRect r = geometry();
+    m_settings.forms[kEditFormPlace] = {r.left(), r.top(), r.width(), r.height(), 0};
 }
 
 void TfrmEdit::FillGrid(bool sorted)
@@ -433,7 +462,7 @@ void TfrmEdit::FillGrid(bool sorted)
     m_sort->setChecked(m_settings.cntwrdOn);
     m_eq->setEnabled(m_settings.cntwrdOn);
     m_ok->setEnabled(editMode != ModeView);
-    m_label1->setText(QString::number(m_working.itemCount) + QLatin1Char(' '));
+    m_itemCount->setText(QString::number(m_working.itemCount) + QLatin1Char(' '));
 
     m_clickGuard = true;
     m_grid->clearContents();
@@ -461,8 +490,8 @@ void TfrmEdit::FillGrid(bool sorted)
     // A form none of whose renderings shows still gets a row to type into.
     if (sorted && m_grid->rowCount() == 0 && m_working.itemCount > 0)
         addRow(m_working.items[0].text, 0, QStringLiteral("0"));
-    m_label4->setText(sorted ? QString::number(m_sumCounts) : QStringLiteral("-"));
-    m_label5->setText(sorted ? QString::number(m_totalPlaces) : QStringLiteral("-"));
+    m_sumLabel->setText(sorted ? QString::number(m_sumCounts) : QStringLiteral("-"));
+    m_totalPlacesLabel->setText(sorted ? QString::number(m_totalPlaces) : QStringLiteral("-"));
 
     const bool singleEmpty = m_working.itemCount == 1 && m_working.items[0].text.isEmpty();
     if (m_grid->rowCount() <= kMaxItemRowsForNewRow && editMode == ModeAddEdit && !singleEmpty)
@@ -483,12 +512,11 @@ void TfrmEdit::FillGrid(bool sorted)
         m_editor->setActive(true);
     }
 
-    // Through the main text's character map when it has one, then its display form.
+    // As the interlinear shows the main text: its display form, then its character map.
     const QByteArray entry = m_lin.EntryText(0, m_working.code, 0);
-    QString main = m_lin.Wl.slot(0).remap > 0 ? TRenderTxt::ToWide(entry, &m_lin.CharMaps[0])
-                                              : QString::fromLatin1(entry);
-    if (mainTextConversion)
-        main = mainTextConversion(main);
+    QString main =
+        RowTextForm::forRow(m_lin, 0, {}, mainTextScript ? mainTextScript() : ScriptOptions{})
+            .shown(entry);
     if (flipWords && flipWords() && m_lin.Wl.slot(0).rtl && !main.isEmpty() && !main[0].isDigit())
         main = ReverseText(main);
     m_mainLabel->setText(main);
@@ -639,6 +667,8 @@ void TfrmEdit::closeEvent(QCloseEvent *event)
 
 void TfrmEdit::hideEvent(QHideEvent *event)
 {
+    if (!silent)
+        storePlace();
     QWidget::hideEvent(event);
     Q_EMIT editClosed();
 }
@@ -707,9 +737,45 @@ int TfrmEdit::ValidateGrid(const QString &text)
     return code;
 }
 
+QString TfrmEdit::unstorableMessage(int row, const QString &characters) const
+{
+    QStringList listed;
+    for (const QChar c : characters)
+        listed << QStringLiteral("\"%1\" (U+%2)")
+                      .arg(c)
+                      .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0'));
+    const QString name = sublinearName(m_lin.Wl.slot(m_working.sublinear).fileName);
+    return (characters.size() == 1 ? QStringLiteral("The character %1 cannot be stored in ")
+                                   : QStringLiteral("The characters %1 cannot be stored in "))
+               .arg(listed.join(QStringLiteral(", "))) +
+           name + QStringLiteral(": its character map has no code for ") +
+           (characters.size() == 1 ? QStringLiteral("it") : QStringLiteral("them")) +
+           QStringLiteral(".\nRow %1: \"%2\"\nNothing was saved; please type another character.")
+               .arg(row + 1)
+               .arg(rowText(row));
+}
+
+bool TfrmEdit::rowsStorable()
+{
+    for (int r = 0; r < m_grid->rowCount(); ++r) {
+        const RowTextForm::Conversion c = m_text.convert(rowText(r));
+        if (c.ok())
+            continue;
+        if (!silent) {
+            selectRow(r);
+            m_messages.warning(unstorableMessage(r, c.unmapped));
+        }
+        return false;
+    }
+    return true;
+}
+
 void TfrmEdit::okClicked()
 {
     if (!m_ok->isEnabled() && !silent)
+        return;
+    // Before anything else: a character the row cannot hold is never dropped or replaced.
+    if (!rowsStorable())
         return;
     const int code = ValidateGrid(m_editor->text());
     CommitGrid(code, m_sorted);
@@ -902,7 +968,7 @@ int TfrmEdit::EditOccurrences(qint32 entryId, const QList<TSublinearAlternative>
 }
 
 void TfrmEdit::FillSublist(QTableWidget &grid, bool sorted, TSubList &sublist,
-                           SublinearEditor &editor)
+                           SublinearEditor &editor, const RowTextForm &text)
 {
     editor.CollectRing(sublist);
     if (sorted) {
@@ -914,7 +980,7 @@ void TfrmEdit::FillSublist(QTableWidget &grid, bool sorted, TSubList &sublist,
     grid.setRowCount(sublist.itemCount);
     for (int i = 0; i < sublist.itemCount; ++i) {
         const Twcs &item = sublist.items[size_t(i)];
-        auto *t = new QTableWidgetItem(wide(item.text));
+        auto *t = new QTableWidgetItem(text.shown(item.text));
         t->setData(kItemRole, int(item.firstNumber));
         grid.setItem(i, 0, t);
         grid.setItem(i, 1, new QTableWidgetItem(sorted ? QString::number(item.count) : QString()));

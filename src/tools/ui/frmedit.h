@@ -17,6 +17,7 @@ class QMenu;
 class QPushButton;
 class QTableWidget;
 class QFrame;
+class QVBoxLayout;
 
 namespace zep {
 
@@ -79,9 +80,10 @@ public:
                         int markMode, const QByteArray &newText);
 
     // The renderings of (sublinear, form code) with their counts, sorted by count when asked,
-    // one row per item and no extra row. Column 0 holds the text, column 1 the count.
+    // one row per item and no extra row. Column 0 holds the text as `text` shows it (the
+    // sublinear's form), column 1 the count.
     static void FillSublist(QTableWidget &grid, bool sorted, TSubList &sublist,
-                            SublinearEditor &editor);
+                            SublinearEditor &editor, const RowTextForm &text);
 
     // Controls and state, for the main window and tests.
     QTableWidget *grid() const { return m_grid; }
@@ -91,7 +93,10 @@ public:
     QPushButton *cancelButton() const { return m_cancel; }
     QPushButton *countRangeButton() const { return m_eq; }
     QCheckBox *sortBox() const { return m_sort; }
-    QLabel *label(int n) const; // 1, 2, 4, 5 or the main-text label (0)
+    QLabel *itemCountLabel() const { return m_itemCount; }
+    QLabel *totalPlacesLabel() const { return m_totalPlacesLabel; }
+    QLabel *sumOfCountsLabel() const { return m_sumLabel; }
+    QLabel *mainTextLabel() const { return m_mainLabel; }
     QMenu *popupMenu() const { return m_popup; }
     const TSubList &workingSublist() const { return m_working; }
     const TSubList &openingCopy() const { return m_opening; }
@@ -103,9 +108,9 @@ public:
     int popupRow() const { return m_popupRow; }
     void openPopup(int row, const QPoint &globalPos);
 
-    // The display conversions of main-text words, for the label over the grid; and whether
-    // "Flip words" is on (right-to-left main texts are then shown reversed).
-    std::function<QString(const QString &)> mainTextConversion;
+    // How the main text is shown (transliteration, final sigma), for the label over the grid;
+    // and whether "Flip words" is on (right-to-left main texts are then shown reversed).
+    std::function<ScriptOptions()> mainTextScript;
     std::function<bool()> flipWords;
 
 Q_SIGNALS:
@@ -127,7 +132,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void hideEvent(QHideEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -140,12 +144,19 @@ private:
     int visibleRows() const;
     void closeForm();
     void storeSort();
+    void buildLayout();
+    void applyZoomToLayout();
     void layOut();
+    void storePlace(); // the form's rectangle into its settings entry
     double zoomFactor() const;
     int sublinearFontHeight() const;
     QString rowText(int row) const;
     void setRowText(int row, const QString &text);
     void fitToScreen();
+    // False, after saying which character of which row, when a row holds a character the
+    // sublinear's character map cannot store.
+    bool rowsStorable();
+    QString unstorableMessage(int row, const QString &characters) const;
     void keepOnScreen(); // the whole form inside the available screen area
     bool saveOrRestore(int slot, const QList<Twlistrec> &entries, const Tsubl &slotBefore,
                        const QByteArray &selectors);
@@ -170,12 +181,14 @@ private:
     tREstyleBar *m_bar = nullptr;
     std::unique_ptr<TREStyleBarShare> m_share;
     TREdit *m_editor = nullptr;
+    QVBoxLayout *m_form = nullptr;
+    QVBoxLayout *m_editorBox = nullptr;
     QFrame *m_panel = nullptr;
-    QLabel *m_label1 = nullptr;
-    QLabel *m_label2 = nullptr;
-    QLabel *m_label4 = nullptr;
-    QLabel *m_label5 = nullptr;
-    QLabel *m_mainLabel = nullptr;
+    QLabel *m_itemCount = nullptr;
+    QLabel *m_itemsCaption = nullptr;
+    QLabel *m_sumLabel = nullptr;         // sum of the counts shown
+    QLabel *m_totalPlacesLabel = nullptr; // every place of the form
+    QLabel *m_mainLabel = nullptr;        // the main-text word
     QCheckBox *m_sort = nullptr;
     QPushButton *m_eq = nullptr;
     QPushButton *m_ok = nullptr;

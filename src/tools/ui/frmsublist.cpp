@@ -42,7 +42,7 @@ TFrmSubList::TFrmSubList(TintLin &lin, SublinearEditor &editor, TSettings &setti
     setObjectName(QStringLiteral("FrmSubList"));
     setMouseTracking(true);
     m_grid = new QTableWidget(0, 2, this);
-    m_grid->setObjectName(QStringLiteral("StringGrid1"));
+    m_grid->setObjectName(QStringLiteral("renderingsGrid"));
     m_grid->horizontalHeader()->hide();
     m_grid->verticalHeader()->hide();
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -90,7 +90,7 @@ void TFrmSubList::setUp(int sublinear, qint32 code, int currentAlternative)
     m_list.sublinear = m_sublinear;
     m_list.code = code;
     m_list.current = currentAlternative;
-    TfrmEdit::FillSublist(*m_grid, true, m_list, m_ed);
+    TfrmEdit::FillSublist(*m_grid, true, m_list, m_ed, RowTextForm::forRow(m_lin, m_sublinear));
     for (int r = 0; r < m_grid->rowCount(); ++r)
         if (QTableWidgetItem *c = m_grid->item(r, 1))
             c->setFlags(c->flags() & ~Qt::ItemIsSelectable); // only the renderings

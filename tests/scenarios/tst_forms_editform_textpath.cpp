@@ -92,12 +92,13 @@ std::optional<QByteArray> drawnText(ScenarioSession &s, int slot, qint32 place)
             if (!win.HitTest(QPoint(x, y), &cell, &row) || seen.contains(cell))
                 continue;
             seen.insert(cell);
-            const TCell &c = layout->cell(cell);
+            const TLayoutCache &cache = layout->layout();
+            const TCell &c = cache.cell(cell);
             if (c.position != place)
                 continue;
             for (int r = 0; r < c.rowCount; ++r)
-                if (layout->rowText(c, r).slot == slot)
-                    return layout->rowText(c, r).text;
+                if (cache.rowText(c, r).slot == slot)
+                    return cache.rowText(c, r).text;
         }
     return std::nullopt;
 }

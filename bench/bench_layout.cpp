@@ -194,6 +194,22 @@ void BM_LayoutScreenNoImages(benchmark::State &state)
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// A screen of words never drawn before, as at start-up or after a jump: nothing shaped is
+// kept (the measured widths are).
+void BM_LayoutScreenFirstDraw(benchmark::State &state)
+{
+    if (dataMissing(state))
+        return;
+    Screen &s = *g_screen;
+    s.resize(int(state.range(0)), int(state.range(1)));
+    s.keepImages = false;
+    for (auto _ : state) {
+        s.render.clearShapeCache();
+        benchmark::DoNotOptimize(s.draw());
+    }
+    s.keepImages = true;
+}
+
 // The same screen built and measured only: what the layout costs without the glyph output.
 void BM_LayoutScreenMeasureOnly(benchmark::State &state)
 {
@@ -213,6 +229,7 @@ void screenSizes(benchmark::internal::Benchmark *b)
 }
 BENCHMARK(BM_LayoutScreen)->Apply(screenSizes);
 BENCHMARK(BM_LayoutScreenNoImages)->Apply(screenSizes);
+BENCHMARK(BM_LayoutScreenFirstDraw)->Args({kWidth, kHeight})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutScreenMeasureOnly)->Apply(screenSizes);
 
 } // namespace

@@ -269,7 +269,7 @@ private:
     std::array<QString, kMaxWordLists> m_fontNames;
     std::array<int, kMaxWordLists> m_fontHeights{};
     // Room for the row texts of a few screens of the largest windows.
-    std::array<Width, 16384> m_widths;
+    std::array<Width, 8192> m_widths;
 };
 
 } // namespace zep

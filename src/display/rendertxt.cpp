@@ -25,6 +25,7 @@ struct TRenderTxt::Shape
 {
     int width = 0;
     bool hasGlyphs = false;
+    bool drawn = false;
     qreal ascent = 0;
     QList<QGlyphRun> glyphs;
 };
@@ -590,8 +591,14 @@ void TRenderTxt::drawRun(QStringView src, int startIndex, int &advance, int x, i
     const FontEntry &fe = runEntry();
     const QFontMetricsF &fm = fe.metrics();
     QPainter *p = (m_canvas && !m_measureOnly) ? m_canvas : nullptr;
-    const bool glyphs = p && rasterSurface(p);
-    Shape *shape = shapeOf(run, fe, glyphs);
+    // A run drawn for the first time is drawn as text: keeping its glyphs costs more than
+    // that, and pays only when it comes back.
+    Shape *shape = shapeOf(run, fe, false);
+    const bool glyphs = p && rasterSurface(p) && shape && (shape->hasGlyphs || shape->drawn);
+    if (p && shape)
+        shape->drawn = true;
+    if (glyphs)
+        shape = shapeOf(run, fe, true);
     auto measure = [&](QStringView s) {
         if (m_rtl) {
             Shaped shaped;

@@ -28,29 +28,36 @@ int kindIndex(int kind)
 TTxtDrw::TTxtDrw(TintLin &intLin, TRenderTxt &render)
     : m_intLin(intLin), m_render(render), m_painter(intLin, render)
 {
-    for (int i = 0; i < kBanks; ++i) {
-        m_banks[size_t(i)] = std::make_unique<TLayoutCache>();
-        m_banks[size_t(i)]->m_ctx.bank = i;
-    }
 }
 
 TTxtDrw::~TTxtDrw() = default;
 
+// A bank's tables take a few megabytes: made when a client first uses the bank.
+TLayoutCache &TTxtDrw::cacheOf(int bankIndex) const
+{
+    std::unique_ptr<TLayoutCache> &b = m_banks[size_t(bankIndex)];
+    if (!b) {
+        b = std::make_unique<TLayoutCache>();
+        b->m_ctx.bank = bankIndex;
+    }
+    return *b;
+}
+
 TLayoutCache &TTxtDrw::bank()
 {
-    return *m_banks[size_t(m_bank)];
+    return cacheOf(m_bank);
 }
 
 const TLayoutCache &TTxtDrw::bank() const
 {
-    return *m_banks[size_t(m_bank)];
+    return cacheOf(m_bank);
 }
 
 const TLayoutCache &TTxtDrw::layout(int bankIndex) const
 {
     if (bankIndex < 0 || bankIndex >= kBanks)
         throw LayoutRangeError("layout bank out of range");
-    return *m_banks[size_t(bankIndex)];
+    return cacheOf(bankIndex);
 }
 
 void TTxtDrw::setContext(const TDrawContext &ctx)
@@ -107,6 +114,8 @@ int TTxtDrw::spaceWidth() const
 void TTxtDrw::fontsChanged()
 {
     for (auto &b : m_banks) {
+        if (!b)
+            continue;
         b->m_fontsBuilt = false;
         b->forgetWidths();
     }

@@ -87,6 +87,7 @@ public:
     double scale() const;
 
 private:
+    TLayoutCache &cacheOf(int bank) const;
     TLayoutCache &bank();
     const TLayoutCache &bank() const;
     void clearCell(TCell &c) const;
@@ -105,7 +106,7 @@ private:
     TintLin &m_intLin;
     TRenderTxt &m_render;
     TCellPainter m_painter;
-    std::array<std::unique_ptr<TLayoutCache>, kBanks> m_banks;
+    mutable std::array<std::unique_ptr<TLayoutCache>, kBanks> m_banks;
     int m_bank = 0;
 };
 

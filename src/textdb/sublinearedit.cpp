@@ -11,6 +11,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <utility>
 
 namespace zep {
 
@@ -386,11 +387,50 @@ bool SublinearEditor::Log(int slot, qint32 place, const QString &label, const QB
     if (!validSublinear(slot))
         return false;
     const QString path = EditLog::logPath(m_lin.DataDir, m_lin.Wl.slot(slot).fileName);
-    if (EditLog::append(path, EditLog::formatLine(now(), place, label, action, oldText, newText)))
+    const QByteArray line = EditLog::formatLine(now(), place, label, action, oldText, newText);
+    if (m_holdLog) {
+        m_heldLines.append({path, line});
+        return true;
+    }
+    if (EditLog::append(path, line))
         return true;
     m_messages.error(QStringLiteral("Write Error ") + path);
     m_allSaved = false;
     return false;
+}
+
+void SublinearEditor::holdLog()
+{
+    m_holdLog = true;
+    m_heldLines.clear();
+}
+
+bool SublinearEditor::releaseLog()
+{
+    m_holdLog = false;
+    QList<QPair<QString, QByteArray>> lines = std::exchange(m_heldLines, {});
+    // One write per run of lines for the same log.
+    QList<QPair<QString, QByteArray>> runs;
+    for (auto &[path, line] : lines) {
+        if (!runs.isEmpty() && runs.last().first == path)
+            runs.last().second += line;
+        else
+            runs.append({path, std::move(line)});
+    }
+    for (const auto &[path, text] : std::as_const(runs)) {
+        if (!EditLog::append(path, text)) {
+            m_messages.error(QStringLiteral("Write Error ") + path);
+            m_allSaved = false;
+            return false;
+        }
+    }
+    return true;
+}
+
+void SublinearEditor::discardLog()
+{
+    m_holdLog = false;
+    m_heldLines.clear();
 }
 
 bool SublinearEditor::commitFiles(const QString &wordListName, const QList<EditCommit::File> &files)

@@ -106,6 +106,13 @@ public:
     bool Log(int slot, qint32 place, const QString &label, const QByteArray &action,
              const QByteArray &oldText, const QByteArray &newText);
 
+    // While held, log lines wait in memory: a batch that is cancelled before its save leaves
+    // the edit log as it was. releaseLog writes them (false when one could not be written),
+    // discardLog drops them; both end the hold.
+    void holdLog();
+    bool releaseLog();
+    void discardLog();
+
     // The slot's word list and selector file, replaced together as one edit or both left as
     // they were; a failure is reported to the user ("Write Error " and the path) and gives
     // false. Every window that edits a sublinear saves through this.
@@ -127,6 +134,8 @@ private:
     TintLin &m_lin;
     MessageSink &m_messages;
     bool m_allSaved = true;
+    bool m_holdLog = false;
+    QList<QPair<QString, QByteArray>> m_heldLines; // log path, line
 };
 
 } // namespace zep

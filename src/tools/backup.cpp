@@ -98,6 +98,12 @@ void reportProgress(zip_t *, double done, void *state)
         (*progress)(qBound(0, int(done * 100.0), 100));
 }
 
+int reportCancel(zip_t *, void *state)
+{
+    const auto *cancelled = static_cast<const ZipCancelled *>(state);
+    return cancelled && *cancelled && (*cancelled)() ? 1 : 0;
+}
+
 bool fail(QString *error, const QString &text)
 {
     if (error)
@@ -110,13 +116,21 @@ bool fail(QString *error, const QString &text)
 bool WriteZipArchive(const QString &target, const QStringList &files, QString *error,
                      const ZipProgress &progress)
 {
+    QByteArray bytes;
+    return BuildZipArchive(files, bytes, error, progress) &&
+           writeFileAtomically(target, bytes, error);
+}
+
+bool BuildZipArchive(const QStringList &files, QByteArray &bytes, QString *error,
+                     const ZipProgress &progress, const ZipCancelled &cancelled)
+{
     if (files.isEmpty()) {
         // libzip writes nothing for an archive without entries; the end record alone is a
         // valid empty archive.
         if (progress)
             progress(100);
-        return writeFileAtomically(target, QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'),
-                                   error);
+        bytes = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
+        return true;
     }
     // The contents stay alive until the archive is closed: libzip reads them only then.
     QList<QByteArray> contents;
@@ -131,6 +145,7 @@ bool WriteZipArchive(const QString &target, const QStringList &files, QString *e
 
     // Outlives the archive, which reports through it while it is closed.
     ZipProgress callback = progress;
+    ZipCancelled stop = cancelled;
     zip_error_t err;
     zip_error_init(&err);
     std::unique_ptr<zip_source_t, SourceFreer> buffer(
@@ -170,11 +185,13 @@ bool WriteZipArchive(const QString &target, const QStringList &files, QString *e
     if (callback)
         zip_register_progress_callback_with_state(archive.get(), 0.01, reportProgress, nullptr,
                                                   &callback);
+    if (stop)
+        zip_register_cancel_callback_with_state(archive.get(), reportCancel, nullptr, &stop);
     if (zip_close(archive.get()) != 0)
-        return fail(error, QString::fromLocal8Bit(zip_strerror(archive.get())));
+        return fail(error, stop && stop() ? QStringLiteral("cancelled")
+                                          : QString::fromLocal8Bit(zip_strerror(archive.get())));
     (void)archive.release(); // closed: nothing left to discard
 
-    QByteArray bytes;
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_source_stat(buffer.get(), &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
@@ -188,7 +205,7 @@ bool WriteZipArchive(const QString &target, const QStringList &files, QString *e
         return fail(error, QStringLiteral("the archive could not be read back"));
     if (callback)
         callback(100);
-    return writeFileAtomically(target, bytes, error);
+    return true;
 }
 
 } // namespace zep

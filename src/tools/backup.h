@@ -38,6 +38,14 @@ void RecordBackup(TintLin &lin, int slot, BackupKind kind, const QDateTime &when
 
 // Overall progress of an archive being written, 0..100.
 using ZipProgress = std::function<void(int percent)>;
+// Asked while an archive is compressed: true stops it.
+using ZipCancelled = std::function<bool()>;
+
+// The bytes of a zip archive of `files` (full paths, each stored under its file name,
+// deflated at the highest level). False with a reason when a file cannot be read, or when
+// `cancelled` said so.
+bool BuildZipArchive(const QStringList &files, QByteArray &archive, QString *error = nullptr,
+                     const ZipProgress &progress = {}, const ZipCancelled &cancelled = {});
 
 // Writes a zip archive of `files` (full paths, each stored under its file name, deflated at
 // the highest level) to `target`, replacing an existing file. The archive is built whole

@@ -2,6 +2,7 @@
 
 #include "core/atomicfile.h"
 #include "core/messages.h"
+#include "core/workcontrol.h"
 #include "textdb/fileutil.h"
 #include "textdb/gsdata.h"
 #include "textdb/intlin.h"
@@ -88,12 +89,18 @@ InterlinearExporter::InterlinearExporter(TintLin &lin, MessageSink &messages)
 {
 }
 
-QByteArray InterlinearExporter::exportText(int slot, const QList<qint32> &markers) const
+QByteArray InterlinearExporter::exportText(int slot, const QList<qint32> &markers,
+                                           WorkControl *control, int doneBefore, int total) const
 {
     QByteArray out;
     if (slot < 1 || slot >= kMaxWordLists)
         return out;
+    if (total <= 0)
+        total = int(markers.size());
+    int done = doneBefore;
     for (qint32 marker : markers) {
+        if (control && !control->step(total > 0 ? ++done * 100 / total : 100))
+            return {};
         const TVerseId id = VerseIdAt(m_lin, marker);
         const QList<TExpCell> cells = VerseCells(m_lin, marker, switches);
         const QByteArray head = QByteArray::number(id.book) + '\t' +
@@ -117,9 +124,11 @@ QByteArray InterlinearExporter::exportText(int slot, const QList<qint32> &marker
     return out;
 }
 
-InterlinearExporter::Result
-InterlinearExporter::Export(const QString &programDir, const TPassageRef &from,
-                            const TPassageRef &to, const QList<int> &slots, QStringList *report)
+InterlinearExporter::Result InterlinearExporter::Export(const QString &programDir,
+                                                        const TPassageRef &from,
+                                                        const TPassageRef &to,
+                                                        const QList<int> &slots,
+                                                        QStringList *report, WorkControl *control)
 {
     auto say = [report](const QString &line) {
         if (report)
@@ -137,13 +146,25 @@ InterlinearExporter::Export(const QString &programDir, const TPassageRef &from,
     }
     say(QStringLiteral("exporting..."));
     const QList<qint32> markers = VerseMarkersInRange(m_lin, from, to);
+    QList<int> valid;
+    for (int slot : slots)
+        if (slot >= 1 && slot < m_lin.Wl.count)
+            valid << slot;
+    const int total = int(valid.size() * markers.size());
+    QList<QByteArray> texts;
+    for (int slot : valid) {
+        texts << exportText(slot, markers, control, int(texts.size() * markers.size()), total);
+        if (control && control->cancelled()) {
+            say(QStringLiteral("Export cancelled: no file was written."));
+            return Cancelled;
+        }
+    }
     Result result = Ok;
-    for (int slot : slots) {
-        if (slot < 1 || slot >= m_lin.Wl.count)
-            continue;
-        const QString path = QDir(m_folder).filePath(exportFileName(m_lin.Wl.slot(slot).fileName));
+    for (qsizetype i = 0; i < valid.size(); ++i) {
+        const QString path =
+            QDir(m_folder).filePath(exportFileName(m_lin.Wl.slot(valid[i]).fileName));
         QString error;
-        if (!writeFileAtomically(path, exportText(slot, markers), &error)) {
+        if (!writeFileAtomically(path, texts[i], &error)) {
             m_messages.error(QStringLiteral("Write Error ") + path);
             result = WriteFailed;
         }

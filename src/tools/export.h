@@ -12,6 +12,7 @@ namespace zep {
 
 class MessageSink;
 class TintLin;
+class WorkControl;
 
 // One cell of a verse laid out on its own, numbered from 1 as the interlinear numbers them:
 // the verse number cell first, then word cells and sign cells in stream order.
@@ -68,14 +69,18 @@ public:
     bool exportHyphen = false;
     ExportLayoutSwitches switches;
 
-    // The lines of one sublinear for the given verse markers.
-    QByteArray exportText(int slot, const QList<qint32> &markers) const;
+    // The lines of one sublinear for the given verse markers; empty when `control` was
+    // cancelled on the way.
+    QByteArray exportText(int slot, const QList<qint32> &markers, WorkControl *control = nullptr,
+                          int doneBefore = 0, int total = 0) const;
 
-    enum Result { Ok, BookNotInRange, FolderFailed, WriteFailed };
+    enum Result { Ok, BookNotInRange, FolderFailed, WriteFailed, Cancelled };
     // Creates `programDir`/export/<main text>/ and the files of `slots` there. Lines for the
     // report area go to `report` ("Error: Book(s) not in range", "exporting...", "Ready.").
+    // Every file is made in memory first: a cancel through `control` writes none of them.
     Result Export(const QString &programDir, const TPassageRef &from, const TPassageRef &to,
-                  const QList<int> &slots, QStringList *report = nullptr);
+                  const QList<int> &slots, QStringList *report = nullptr,
+                  WorkControl *control = nullptr);
     // Folder the last Export wrote into.
     QString folder() const { return m_folder; }
 

@@ -2,6 +2,7 @@
 
 #include "core/atomicfile.h"
 #include "core/messages.h"
+#include "core/workcontrol.h"
 #include "textdb/gsdata.h"
 #include "textdb/intlin.h"
 #include "textdb/sublinearedit.h"
@@ -137,10 +138,7 @@ bool SublinearImporter::Init(const QString &filePath)
     m_reportPath = info.dir().filePath(QStringLiteral("correction_") + info.fileName() +
                                        QStringLiteral(".txt"));
     m_fileLines.clear();
-    if (!writeFileAtomically(m_reportPath, QByteArray(), &error)) {
-        m_messages.error(QStringLiteral("Write Error ") + m_reportPath);
-        return false;
-    }
+    // The report is written whole by Stop; a cancelled import leaves the earlier one.
     m_nextCorrection = 0;
     m_pending.reset();
     m_lostTrack = false;
@@ -149,8 +147,12 @@ bool SublinearImporter::Init(const QString &filePath)
     m_cells.clear();
     m_cellOffset = m_correctionSkip = m_nextVerseSkip = m_mismatch = 0;
     m_lastImported = 0;
+    m_before = Snapshot{
+        m_lin.Entries[size_t(slot)], m_lin.Selectors[size_t(slot)].bytes, m_lin.Wl.slot(slot),
+        slot < m_lin.WlCommitted.count ? m_lin.WlCommitted.slot(slot).editCount : 0};
     m_lin.BatchMode = true;
     m_editor.resetSaved();
+    m_editor.holdLog();
     m_open = true;
     return true;
 }
@@ -352,7 +354,9 @@ bool SublinearImporter::Stop(bool broken)
         return false;
     m_open = false;
     m_lin.BatchMode = false;
-    bool ok = m_editor.saveSublinear(slot);
+    m_before.reset();
+    bool ok = m_editor.releaseLog();
+    ok = m_editor.saveSublinear(slot) && ok;
     QByteArray report;
     for (const QString &l : std::as_const(m_fileLines))
         report += l.toLatin1() + "\r\n";
@@ -365,6 +369,25 @@ bool SublinearImporter::Stop(bool broken)
         say(QStringLiteral("BREAK!"));
     say(QStringLiteral("Ready."));
     return ok;
+}
+
+void SublinearImporter::Cancel()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_lin.BatchMode = false;
+    m_editor.discardLog();
+    if (m_before) {
+        m_lin.Entries[size_t(slot)] = m_before->entries;
+        m_lin.Selectors[size_t(slot)].bytes = m_before->selectors;
+        m_lin.Wl.slot(slot) = m_before->slot;
+        if (slot < m_lin.WlCommitted.count &&
+            m_lin.WlCommitted.slot(slot).fileName == m_before->slot.fileName)
+            m_lin.WlCommitted.slot(slot).editCount = m_before->committedEditCount;
+        m_before.reset();
+    }
+    say(cancelledNothingChanged());
 }
 
 bool SublinearImporter::Run(const QString &filePath, const std::function<bool()> &keepGoing)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "textdb/wordlist.h"
 #include "tools/correction.h"
 #include "tools/export.h"
 
@@ -67,12 +68,16 @@ public:
     // Saves the sublinear, writes the report file, leaves batch mode. "BREAK!" when `broken`,
     // then "Ready.". False when a file could not be written.
     bool Stop(bool broken = false);
+    // Ends the import without saving: the sublinear gets back what it held at Init, and no
+    // file (word list, selectors, edit log, report) is touched.
+    void Cancel();
 
     // The remarks of the report file, "b TAB c TAB v TAB cell TAB remark".
     const QStringList &reportFileLines() const { return m_fileLines; }
     QString reportFilePath() const { return m_reportPath; }
     bool lostTrack() const { return m_lostTrack; }
     int linesRead() const { return m_next; }
+    int lineCount() const { return int(m_lines.size()); }
     TImportPos currentPosition() const { return m_pos; }
 
 private:
@@ -104,6 +109,16 @@ private:
     bool m_open = false;
     bool m_lostTrack = false;
     int m_next = 0;
+
+    // The sublinear as it was at Init, for Cancel.
+    struct Snapshot
+    {
+        QList<Twlistrec> entries;
+        QByteArray selectors;
+        Tsubl slot;
+        int committedEditCount = 0;
+    };
+    std::optional<Snapshot> m_before;
 
     // Working state.
     TImportPos m_pos;

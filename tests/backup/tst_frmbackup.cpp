@@ -2,6 +2,7 @@
 #include "core/atomicfile.h"
 #include "core/messages.h"
 #include "core/settingsstore.h"
+#include "core/workcontrol.h"
 #include "textdb/intlin.h"
 #include "tools/backup.h"
 #include "tools/ui/frmbackup.h"
@@ -13,7 +14,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTableWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -171,6 +174,31 @@ public:
     quint16 port = 0;
 };
 
+// Bytes that deflate cannot shrink, so that compressing and sending them takes a while.
+QByteArray noise(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator gen(7);
+    gen.fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
+    return bytes;
+}
+
+// Presses the form's Cancel as soon as the work shows it has begun.
+void cancelOnceStarted(TfrmBackup &form, bool *pressed)
+{
+    QObject::connect(form.progressBar, &QProgressBar::valueChanged, &form, [&form, pressed](int v) {
+        if (v > 0 && v < 100 && !*pressed && form.btnCancel->isEnabled()) {
+            *pressed = true;
+            QTest::mouseClick(form.btnCancel, Qt::LeftButton);
+        }
+    });
+}
+
+QStringList allFiles(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
 UploadSettings plainLoopback(quint16 port)
 {
     UploadSettings s;
@@ -196,6 +224,8 @@ private Q_SLOTS:
     void failedUploadChangesNoBookkeeping();
     void tlsRequiredNeverFallsBackToPlain();
     void passwordInTheClearAskedOnce();
+    void cancelledBackupKeepsTheEarlierArchive();
+    void cancelledUploadKeepsTheServersFile();
 };
 
 void TestFrmBackup::formCaptions()
@@ -412,6 +442,85 @@ void TestFrmBackup::passwordInTheClearAskedOnce()
     QCOMPARE(asked, 2);
     for (const auto &m : f.messages.messages)
         QVERIFY(m.kind != MessageKind::Confirmation);
+}
+
+void TestFrmBackup::cancelledBackupKeepsTheEarlierArchive()
+{
+    Fixture f;
+    const QString folder = f.tmp.path() + "/backups";
+    QVERIFY(f.form->ListEditedSublinears());
+    f.form->Edit1->setText(folder);
+    f.form->LocalBackup();
+    QByteArray earlier;
+    QVERIFY(readWholeFile(folder + '/' + f.kjvArchive(), earlier));
+
+    // A big file of the sublinear makes the next archive slow to compress.
+    writeFile(f.lin.DataDir + "TL_KJV.dat", noise(24 << 20));
+    f.lin.Wl.slot(1).editCount = 3;
+    QVERIFY(f.form->ListEditedSublinears());
+    bool pressed = false;
+    cancelOnceStarted(*f.form, &pressed);
+    QTest::mouseClick(f.form->Button3, Qt::LeftButton);
+
+    QVERIFY(pressed);
+    QCOMPARE(allFiles(folder), QStringList({f.kjvArchive()}));
+    QByteArray after;
+    QVERIFY(readWholeFile(folder + '/' + f.kjvArchive(), after));
+    QCOMPARE(after, earlier);
+    QCOMPARE(f.lin.Wl.slot(1).editCount, 3); // nothing was backed up
+    QVERIFY2(f.form->Memo1->toPlainText().contains(cancelledNothingChanged()),
+             qPrintable(f.form->Memo1->toPlainText()));
+    QVERIFY(!f.form->busy());
+    QVERIFY(!f.form->btnCancel->isEnabled());
+    QVERIFY(f.form->Button3->isEnabled());
+}
+
+void TestFrmBackup::cancelledUploadKeepsTheServersFile()
+{
+    Fixture f;
+    QTemporaryDir dir;
+    FtpServer server;
+    QString why;
+    if (!server.start(dir.path(), &why))
+        QSKIP(qPrintable("no loopback FTP server: " + why));
+    QVERIFY(WriteUploadSettings(*f.store, plainLoopback(server.port)));
+    const QByteArray earlier = "the archive of an earlier upload";
+    writeFile(server.root + '/' + f.kjvArchive(), earlier);
+    writeFile(f.lin.DataDir + "TL_KJV.dat", noise(2 << 20));
+    // Slow enough for the transfer to be caught half-way.
+    f.form->uploadRateLimit = 512 << 10;
+    QVERIFY(f.form->ListEditedSublinears());
+    bool pressed = false;
+    bool uploading = false;
+    connect(f.form->Memo1, &QPlainTextEdit::textChanged, f.form.get(),
+            [&] { uploading = uploading || f.form->Memo1->toPlainText().contains("Upload "); });
+    QObject::connect(f.form->progressBar, &QProgressBar::valueChanged, f.form.get(), [&](int v) {
+        if (uploading && v > 0 && v < 100 && !pressed) {
+            pressed = true;
+            QTest::mouseClick(f.form->btnCancel, Qt::LeftButton);
+        }
+    });
+    QVERIFY(!f.form->Upload());
+
+    QVERIFY(pressed);
+    // The server keeps its file whole, and no partial one is left beside it.
+    QCOMPARE(allFiles(server.root), QStringList({f.kjvArchive()}));
+    QByteArray onServer;
+    QVERIFY(readWholeFile(server.root + '/' + f.kjvArchive(), onServer));
+    QCOMPARE(onServer, earlier);
+    QCOMPARE(f.lin.Wl.slot(1).lastUB, 0.0);
+    QCOMPARE(f.lin.Wl.slot(1).editCount, 2);
+    const QString memo = f.form->Memo1->toPlainText();
+    QVERIFY2(memo.contains("Upload cancelled: the server keeps its earlier file."),
+             qPrintable(memo));
+    QVERIFY(f.messages.messages.isEmpty());
+
+    // Sent again without a limit, the new archive replaces the server's.
+    f.form->uploadRateLimit = 0;
+    pressed = true; // no more cancelling
+    QVERIFY2(f.form->Upload(), qPrintable(f.form->Memo1->toPlainText()));
+    QCOMPARE(allFiles(server.root), QStringList({f.kjvArchive()}));
+    QCOMPARE(unzip(server.root + '/' + f.kjvArchive()).value("TL_KJV.dat").size(), 2 << 20);
 }
 
 QTEST_MAIN(TestFrmBackup)

@@ -1,5 +1,6 @@
 #include "scenariosession.h"
 
+#include "core/workcontrol.h"
 #include "navigation/ui/frmselpas.h"
 #include "navigation/ui/rangepanel.h"
 #include "tools/ui/frmeximport.h"
@@ -7,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -21,6 +23,7 @@ class TstFormsExImport : public QObject
 
 private Q_SLOTS:
     void exportedChaptersImportBackWithoutDifference();
+    void cancelledExportAndImportLeaveEveryFile();
 };
 
 namespace {
@@ -56,6 +59,32 @@ bool choosePassage(ScenarioSession &s, TRangePanel *panel, int box, const QStrin
 QPushButton *button(QWidget *form, const char *name)
 {
     return form->findChild<QPushButton *>(QString::fromLatin1(name));
+}
+
+// Every file of a folder with its bytes.
+QMap<QString, QByteArray> snapshot(const QString &dir)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &name : QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        QFile f(QDir(dir).filePath(name));
+        if (f.open(QIODevice::ReadOnly))
+            files.insert(name, f.readAll());
+    }
+    return files;
+}
+
+// Presses the form's Cancel once the progress bar has passed `percent`.
+void cancelAt(TFrmExImport *form, int percent, bool *pressed)
+{
+    *pressed = false;
+    QObject::disconnect(form->progressBar(), &QProgressBar::valueChanged, nullptr, nullptr);
+    QObject::connect(form->progressBar(), &QProgressBar::valueChanged, form,
+                     [form, percent, pressed](int v) {
+                         if (v >= percent && v < 100 && !*pressed) {
+                             *pressed = true;
+                             QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
+                         }
+                     });
 }
 
 } // namespace
@@ -112,6 +141,81 @@ void TstFormsExImport::exportedChaptersImportBackWithoutDifference()
     QTest::mouseClick(exportText, Qt::LeftButton);
     QVERIFY(exp.open(QIODevice::ReadOnly));
     QCOMPARE(exp.readAll().split('\n'), lines);
+}
+
+void TstFormsExImport::cancelledExportAndImportLeaveEveryFile()
+{
+    ScenarioSession s;
+    QVERIFY(s.ok());
+    s.main().show();
+    const QString expDir = s.programDir + QStringLiteral("/export/SBLGNT");
+    s.action(QStringLiteral("Act_ExportIntWlOrText"))->trigger();
+    TFrmExImport *form = s.main().exImportForm();
+    QVERIFY(form && form->isVisible());
+    QVERIFY(
+        choosePassage(s, form->rangePanel1(), TRangePanel::StartBox, QStringLiteral("Joh 1:1")));
+    QVERIFY(choosePassage(s, form->rangePanel1(), TRangePanel::EndBox, QStringLiteral("Joh 3:36")));
+    QPushButton *exportText = button(form, "exportTextButton");
+    QTest::mouseClick(exportText, Qt::LeftButton);
+    const QMap<QString, QByteArray> exported = snapshot(expDir);
+    QVERIFY(exported.contains(QStringLiteral("TL_KJV.exp")));
+
+    // The whole New Testament, cancelled a tenth of the way: the earlier files stay.
+    QVERIFY(
+        choosePassage(s, form->rangePanel1(), TRangePanel::StartBox, QStringLiteral("Mat 1:1")));
+    QVERIFY(
+        choosePassage(s, form->rangePanel1(), TRangePanel::EndBox, QStringLiteral("Rev 22:21")));
+    bool pressed = false;
+    cancelAt(form, 10, &pressed);
+    QTest::mouseClick(exportText, Qt::LeftButton);
+    QVERIFY(pressed);
+    QVERIFY2(form->output()->toPlainText().contains(
+                 QStringLiteral("Export cancelled: no file was written.")),
+             qPrintable(form->output()->toPlainText()));
+    QCOMPARE(snapshot(expDir), exported);
+    QVERIFY(s.main().isVisible()); // the main window is back
+    QVERIFY(exportText->isEnabled());
+
+    // An import in which every rendering differs, cancelled half-way: the sublinear's files,
+    // its edit log and the report stay as they were, and so do the renderings.
+    QByteArray changed;
+    for (const QByteArray &line : exported.value(QStringLiteral("TL_KJV.exp")).split('\n')) {
+        if (line.isEmpty())
+            continue;
+        QList<QByteArray> fields = line.chopped(1).split('\t');
+        fields[5] = "changed " + fields[5];
+        changed += fields.join('\t') + "\r\n";
+    }
+    QFile exp(expDir + QStringLiteral("/TL_KJV.exp"));
+    QVERIFY(exp.open(QIODevice::WriteOnly));
+    exp.write(changed);
+    exp.close();
+    const QString data = s.programDir + QStringLiteral("/interlinear/SBLGNT/");
+    const QMap<QString, QByteArray> before = snapshot(data);
+    QVERIFY(before.contains(QStringLiteral("TL_KJV.wl")));
+    const QMap<QString, QByteArray> exportFolder = snapshot(expDir);
+
+    s.action(QStringLiteral("act_Import"))->trigger();
+    form->setImportFolder(expDir);
+    auto *files = form->findChild<QListWidget *>(QStringLiteral("FileListBox1"));
+    files->setCurrentItem(files->findItems(QStringLiteral("TL_KJV.exp"), Qt::MatchExactly).first());
+    cancelAt(form, 50, &pressed);
+    QTest::mouseClick(button(form, "btn_Import"), Qt::LeftButton);
+    QVERIFY(pressed);
+    QVERIFY2(form->output()->toPlainText().contains(cancelledNothingChanged()),
+             qPrintable(form->output()->toPlainText()));
+    QCOMPARE(snapshot(data), before);
+    QCOMPARE(snapshot(expDir), exportFolder);
+
+    // Exported again, the renderings are those from before the import.
+    s.action(QStringLiteral("Act_ExportIntWlOrText"))->trigger();
+    QVERIFY(
+        choosePassage(s, form->rangePanel1(), TRangePanel::StartBox, QStringLiteral("Joh 1:1")));
+    QVERIFY(choosePassage(s, form->rangePanel1(), TRangePanel::EndBox, QStringLiteral("Joh 3:36")));
+    QObject::disconnect(form->progressBar(), &QProgressBar::valueChanged, nullptr, nullptr);
+    QTest::mouseClick(exportText, Qt::LeftButton);
+    QCOMPARE(snapshot(expDir).value(QStringLiteral("TL_KJV.exp")),
+             exported.value(QStringLiteral("TL_KJV.exp")));
 }
 
 QTEST_MAIN(TstFormsExImport)

@@ -1,15 +1,18 @@
 #include "tools/ui/frmbackup.h"
 
 #include "app/settings.h"
+#include "core/atomicfile.h"
 #include "core/messages.h"
 #include "core/settingsstore.h"
 #include "textdb/fileutil.h"
 #include "textdb/intlin.h"
 #include "tools/backup.h"
 #include "tools/keyring.h"
+#include "tools/ui/workprogress.h"
 #include "tools/upload.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -23,6 +26,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
@@ -43,35 +47,49 @@ QString gridDate(double stored)
     return fromStoredDateTime(stored).toLocalTime().toString(QStringLiteral("dd-MM-yy  hh:mm"));
 }
 
-// The client's reports go to the progress log.
+// The client's reports, from the worker thread: texts go to the window's thread, the
+// progress into the work's control, which the window shows.
 class MemoObserver : public UploadObserver
 {
 public:
-    explicit MemoObserver(std::function<void(const QString &)> add,
-                          std::function<void(const QString &)> rewrite)
-        : m_add(std::move(add)), m_rewrite(std::move(rewrite))
+    MemoObserver(std::function<void(std::function<void()>)> post,
+                 std::function<void(const QString &)> add,
+                 std::function<void(const QString &)> rewrite, WorkControl &control)
+        : m_post(std::move(post)), m_add(std::move(add)), m_rewrite(std::move(rewrite)),
+          m_control(control)
     {
     }
-    void status(const QString &text) override { m_add(text); }
+    void status(const QString &text) override
+    {
+        m_post([add = m_add, text] { add(text); });
+    }
     void transferStarted(const QString &name) override
     {
-        m_add(QStringLiteral("Upload ") + name);
-        m_add(QString());
+        m_control.step(0);
         m_percent = -1;
+        m_post([add = m_add, name] {
+            add(QStringLiteral("Upload ") + name);
+            add(QString());
+        });
     }
     void transferProgress(qint64 sent, qint64 total) override
     {
         const int percent = total > 0 ? int(sent * 100 / total) : 0;
+        m_control.step(percent);
         if (percent == m_percent)
             return;
         m_percent = percent;
-        m_rewrite(QString::number(percent) + QLatin1Char('%'));
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        m_post([rewrite = m_rewrite, percent] {
+            rewrite(QString::number(percent) + QLatin1Char('%'));
+        });
     }
+    bool cancelled() override { return m_control.cancelled(); }
 
 private:
+    std::function<void(std::function<void()>)> m_post;
     std::function<void(const QString &)> m_add;
     std::function<void(const QString &)> m_rewrite;
+    WorkControl &m_control;
     int m_percent = -1;
 };
 
@@ -141,15 +159,26 @@ TfrmBackup::TfrmBackup(TintLin &intLin, TSettings &settings, SettingsStore &stor
     serverLay->addRow(QStringLiteral("Port"), edPort);
     serverLay->addRow(QStringLiteral("User"), edUser);
     serverLay->addRow(QString(), cbTls);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnClose = new QPushButton(QStringLiteral("Close"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
+    buttons->addWidget(btnCancel);
     buttons->addWidget(btnClose);
+    progressBar = new QProgressBar(this);
+    progressBar->setObjectName(QStringLiteral("progressBar"));
+    m_work = new WorkProgress(progressBar, btnCancel, this);
+    connect(progressBar, &QProgressBar::valueChanged, this, [this](int percent) {
+        if (m_percentInMemo)
+            rewriteLastLine(QString::number(percent) + QLatin1Char('%'));
+    });
     auto *main = new QVBoxLayout(this);
     main->addWidget(AdvStringGrid1, 3);
     main->addLayout(checks);
     main->addLayout(folder);
     main->addWidget(server);
     main->addLayout(buttons);
+    main->addWidget(progressBar);
     main->addWidget(Memo1, 2);
     resize(sizeHint().expandedTo(QSize(560, 480)));
     connect(btnClose, &QPushButton::clicked, this, [this] {
@@ -176,6 +205,31 @@ void TfrmBackup::showEvent(QShowEvent *event)
     Edit1->setText(m_settings.LocalBackupDir);
     loadUploadSettings();
     QDialog::showEvent(event);
+}
+
+bool TfrmBackup::busy() const
+{
+    return m_work->running();
+}
+
+void TfrmBackup::reject()
+{
+    // Esc while archives are written or sent stops that work; the form stays.
+    if (busy()) {
+        m_work->cancel();
+        return;
+    }
+    QDialog::reject();
+}
+
+void TfrmBackup::closeEvent(QCloseEvent *event)
+{
+    if (busy()) {
+        m_work->cancel();
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void TfrmBackup::loadUploadSettings()
@@ -283,6 +337,7 @@ void TfrmBackup::setBusy(bool busy)
     Button1->setEnabled(!busy);
     Button3->setEnabled(!busy);
     Button4->setEnabled(!busy);
+    btnClose->setEnabled(!busy);
 }
 
 QString TfrmBackup::stagingFolder() const
@@ -297,10 +352,21 @@ QList<int> TfrmBackup::ZipSelected(const QString &folder, bool forUpload)
         m_messages.error(QStringLiteral("Cannot create Directory ") + folder);
         return written;
     }
+    const bool ownWork = !m_work->running();
+    if (ownWork)
+        m_work->begin();
+    struct Built
+    {
+        int row = 0;
+        int slot = 0;
+        QString path;
+        QByteArray bytes;
+    };
+    QList<Built> built;
     const QDir target(folder);
     const QString mainText = m_lin.Wl.slot(0).fileName;
     const int rows = AdvStringGrid1->rowCount();
-    for (int row = 0; row < rows; ++row) {
+    for (int row = 0; row < rows && !m_work->cancelled(); ++row) {
         QTableWidgetItem *first = AdvStringGrid1->item(row, 0);
         if (!first || !first->isSelected())
             continue;
@@ -310,33 +376,62 @@ QList<int> TfrmBackup::ZipSelected(const QString &folder, bool forUpload)
             continue;
         const QString name = baseNameUpToDot(m_lin.Wl.slot(slot).fileName);
         log(QStringLiteral("zipping: ") + name + QStringLiteral(".*"));
-        const QString archive = target.filePath(
-            BackupArchiveName(mainText, name, lastChange(m_lin, slot), CheckBox1->isChecked()));
+        Built b{row,
+                slot,
+                target.filePath(BackupArchiveName(mainText, name, lastChange(m_lin, slot),
+                                                  CheckBox1->isChecked())),
+                {}};
         QStringList files;
         for (const QString &f : SublinearFiles(m_lin.DataDir, name))
             files << m_lin.DataDir + f;
         log(QString());
+        m_percentInMemo = true;
         QString error;
-        const bool saved = WriteZipArchive(archive, files, &error, [this](int percent) {
-            rewriteLastLine(QString::number(percent) + QLatin1Char('%'));
+        bool saved = false;
+        m_work->runInThread([&](WorkControl &control) {
+            saved = BuildZipArchive(
+                files, b.bytes, &error, [&control](int percent) { control.step(percent); },
+                [&control] { return control.cancelled(); });
         });
+        m_percentInMemo = false;
+        if (m_work->cancelled())
+            break;
         if (!saved) {
             // The sublinear keeps its bookkeeping: nothing was backed up.
             rewriteLastLine(error);
-            m_messages.error(QStringLiteral("Write Error ") + archive);
+            m_messages.error(QStringLiteral("Write Error ") + b.path);
             continue;
         }
         rewriteLastLine(QStringLiteral("100%"));
-        if (!forUpload)
-            RecordBackup(m_lin, slot, BackupKind::Local, QDateTime::currentDateTime());
-        fillRow(row, slot);
-        written << slot;
+        built << b;
     }
+    if (m_work->cancelled()) {
+        // Nothing was written yet: the folder keeps its earlier archives.
+        log(cancelledNothingChanged());
+        if (ownWork)
+            m_work->end();
+        return written;
+    }
+    for (const Built &b : std::as_const(built)) {
+        QString error;
+        if (!writeFileAtomically(b.path, b.bytes, &error)) {
+            m_messages.error(QStringLiteral("Write Error ") + b.path);
+            continue;
+        }
+        if (!forUpload)
+            RecordBackup(m_lin, b.slot, BackupKind::Local, QDateTime::currentDateTime());
+        fillRow(b.row, b.slot);
+        written << b.slot;
+    }
+    if (ownWork)
+        m_work->end();
     return written;
 }
 
 void TfrmBackup::LocalBackup()
 {
+    if (busy())
+        return;
     setBusy(true);
     m_settings.LocalBackupDir = Edit1->text();
     ZipSelected(m_settings.LocalBackupDir, false);
@@ -387,7 +482,16 @@ bool TfrmBackup::plainPasswordAccepted(const UploadSettings &settings)
 
 bool TfrmBackup::Upload()
 {
+    if (busy())
+        return false;
     setBusy(true);
+    m_work->begin();
+    // Every way out of the upload leaves the form idle again.
+    auto finish = [this](bool ok) {
+        m_work->end();
+        setBusy(false);
+        return ok;
+    };
     const QString staging = stagingFolder();
     const QDir dir(staging);
     const QStringList zipFilter{QStringLiteral("*.zip")};
@@ -399,6 +503,8 @@ bool TfrmBackup::Upload()
     QMap<QString, int> slotOf;
     const QString mainText = m_lin.Wl.slot(0).fileName;
     const QList<int> zipped = ZipSelected(staging, true);
+    if (m_work->cancelled())
+        return finish(false);
     for (int slot : zipped)
         slotOf.insert(BackupArchiveName(mainText, m_lin.Wl.slot(slot).fileName,
                                         lastChange(m_lin, slot), CheckBox1->isChecked()),
@@ -410,35 +516,39 @@ bool TfrmBackup::Upload()
         paths << QDir(staging).filePath(f);
     if (paths.isEmpty()) {
         log(QStringLiteral("Ready."));
-        setBusy(false);
-        return true;
+        return finish(true);
     }
 
-    if (!storeUploadSettings()) {
-        setBusy(false);
-        return false;
-    }
-    const UploadSettings settings = ReadUploadSettings(m_store);
+    if (!storeUploadSettings())
+        return finish(false);
+    UploadSettings settings = ReadUploadSettings(m_store);
+    settings.maxBytesPerSecond = uploadRateLimit;
     QString password;
     if (!settings.user.isEmpty()) {
         if (!plainPasswordAccepted(settings)) {
             log(QStringLiteral("Upload cancelled."));
-            setBusy(false);
-            return false;
+            return finish(false);
         }
         const std::optional<QString> given = askPassword(settings);
         if (!given) {
             log(QStringLiteral("Upload cancelled."));
-            setBusy(false);
-            return false;
+            return finish(false);
         }
         password = *given;
     }
-    MemoObserver observer([this](const QString &l) { log(l); },
-                          [this](const QString &l) { rewriteLastLine(l); });
-    const UploadResult result = UploadFiles(settings, password, paths, &observer);
+    MemoObserver observer(
+        [this](std::function<void()> call) {
+            QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+        },
+        [this](const QString &l) { log(l); }, [this](const QString &l) { rewriteLastLine(l); },
+        m_work->control());
+    UploadResult result;
+    m_work->runInThread(
+        [&](WorkControl &) { result = UploadFiles(settings, password, paths, &observer); });
+    // Reports still on their way belong to this upload.
+    QCoreApplication::processEvents();
     const QDateTime now = QDateTime::currentDateTime();
-    for (const QString &name : result.sent) {
+    for (const QString &name : std::as_const(result.sent)) {
         const auto it = slotOf.constFind(name);
         if (it != slotOf.constEnd())
             RecordBackup(m_lin, it.value(), BackupKind::Upload, now);
@@ -447,13 +557,14 @@ bool TfrmBackup::Upload()
     for (int row = 0; row < AdvStringGrid1->rowCount(); ++row)
         if (QTableWidgetItem *first = AdvStringGrid1->item(row, 0))
             fillRow(row, first->data(Qt::UserRole).toInt());
-    if (!result.ok) {
+    if (result.cancelled) {
+        log(QStringLiteral("Upload cancelled: the server keeps its earlier file."));
+    } else if (!result.ok) {
         log(QStringLiteral("Upload failed: ") + result.error);
         m_messages.error(QStringLiteral("Upload failed: ") + result.error);
     }
     log(QStringLiteral("Ready."));
-    setBusy(false);
-    return result.ok;
+    return finish(result.ok);
 }
 
 bool TfrmBackup::offerAtExit(const QRect &mainWindowFrame)

@@ -9,6 +9,7 @@
 class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QTableWidget;
 
@@ -18,6 +19,7 @@ class MessageSink;
 class SettingsStore;
 class TSettings;
 class TintLin;
+class WorkProgress;
 struct UploadSettings;
 
 // "Backup Manager": packs the files of chosen sublinears into one zip archive each, into the
@@ -41,7 +43,9 @@ public:
     void ListAllSublinears();
     // Writes the archive of every selected row into `folder` (created when missing). A local
     // backup records itself at once; for an upload the slots written are returned and are
-    // recorded only once the upload has succeeded. Empty when the folder cannot be made.
+    // recorded only once the upload has succeeded. Empty when the folder cannot be made or
+    // the user cancelled: the archives are compressed first and written only when all are
+    // done, so a cancel leaves the folder as it was.
     QList<int> ZipSelected(const QString &folder, bool forUpload);
 
     // The buttons' actions.
@@ -76,11 +80,21 @@ public:
     QLineEdit *edUser = nullptr;
     QCheckBox *cbTls = nullptr;
     QPushButton *btnClose = nullptr;
+    // Progress of the archive being compressed or sent; Cancel (and Esc) stops it.
+    QProgressBar *progressBar = nullptr;
+    QPushButton *btnCancel = nullptr;
+    bool busy() const;
+    // Bytes per second an upload may use, 0 for no limit.
+    qint64 uploadRateLimit = 0;
     // The server fields into the settings; false (with a message) for a bad server name.
     bool storeUploadSettings();
 
+public Q_SLOTS:
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void loadUploadSettings();
@@ -100,6 +114,8 @@ private:
     PasswordProvider m_password;
     bool m_plainAccepted = false;
     bool m_uploadFieldsShown = false;
+    WorkProgress *m_work = nullptr;
+    bool m_percentInMemo = false; // the progress also rewrites the log's last line
 };
 
 } // namespace zep

@@ -7,20 +7,25 @@
 #include "navigation/ui/rangepanel.h"
 #include "textdb/intlin.h"
 #include "textdb/sublinearedit.h"
+#include "tools/ui/workprogress.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -119,9 +124,60 @@ TFrmExImport::TFrmExImport(TintLin &lin, SublinearEditor &editor, MessageSink &m
     buildExportTextPage(pages[1]);
     buildExportResultsPage(pages[2]);
     buildImportPage(pages[3]);
+    auto *progressRow = new QHBoxLayout;
+    m_progressBar = named(new QProgressBar, "progressBar");
+    m_btnCancel = button("cancelButton", QStringLiteral("Cancel"));
+    progressRow->addWidget(m_progressBar, 1);
+    progressRow->addWidget(m_btnCancel);
+    top->addLayout(progressRow);
+    m_work = new WorkProgress(m_progressBar, m_btnCancel, this);
+    connect(m_work, &WorkProgress::runningChanged, this, &TFrmExImport::updateEnabling);
+    // An import opened step by step ("init", "&use") is cancelled here too.
+    connect(m_btnCancel, &QPushButton::clicked, this, [this] {
+        if (!m_work->running())
+            importCancel();
+    });
     m_output = named(new QTextEdit, "RichEdit1");
     top->addWidget(m_output, 1);
+    for (QPushButton *b : findChildren<QPushButton *>())
+        if (b != m_btnCancel && b != m_btnExportWordList &&
+            b->objectName() != QStringLiteral("Button5")) // "Break" stays at hand
+            m_commands << b;
+    m_commands << m_pages->tabBar();
     updateEnabling();
+}
+
+bool TFrmExImport::busy() const
+{
+    return m_work->running();
+}
+
+void TFrmExImport::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        if (m_work->running())
+            m_work->cancel();
+        else if (m_importer && m_importer->isOpen())
+            importCancel();
+        else
+            close();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TFrmExImport::closeEvent(QCloseEvent *event)
+{
+    // Closing while work runs stops the work first; the form closes once it has.
+    if (m_work->running()) {
+        m_work->cancel();
+        event->ignore();
+        return;
+    }
+    if (m_importer && m_importer->isOpen())
+        importCancel();
+    QWidget::closeEvent(event);
 }
 
 TFrmExImport::~TFrmExImport() = default;
@@ -382,9 +438,14 @@ void TFrmExImport::updateEnabling()
     const bool v2 = rangeValid(m_range2);
     m_range1->setRangeValid(v1);
     m_range2->setRangeValid(v2);
-    m_btnExportText->setEnabled(m_lbInterlinear->currentRow() >= 0 && v1);
-    m_btnRange->setEnabled(source(m_lbSource1) && v2);
-    m_btnResults->setEnabled(source(m_lbSource2) != nullptr);
+    const bool idle = !m_work || !m_work->running();
+    for (QWidget *w : std::as_const(m_commands))
+        w->setEnabled(idle);
+    m_btnExportText->setEnabled(idle && m_lbInterlinear->currentRow() >= 0 && v1);
+    m_btnRange->setEnabled(idle && source(m_lbSource1) && v2);
+    m_btnResults->setEnabled(idle && source(m_lbSource2) != nullptr);
+    if (m_btnCancel)
+        m_btnCancel->setEnabled(!idle || (m_importer && m_importer->isOpen()));
 }
 
 void TFrmExImport::exportInterlinear()
@@ -398,7 +459,10 @@ void TFrmExImport::exportInterlinear()
     ex.switches = switches;
     QStringList lines;
     Q_EMIT exportModeChanged(true);
-    ex.Export(m_programDir, m_range1->startPassage(), m_range1->endPassage(), slots, &lines);
+    m_work->begin();
+    ex.Export(m_programDir, m_range1->startPassage(), m_range1->endPassage(), slots, &lines,
+              &m_work->control());
+    m_work->end();
     Q_EMIT exportModeChanged(false);
     for (const QString &l : std::as_const(lines))
         report(l);
@@ -461,8 +525,16 @@ void TFrmExImport::exportRange()
     reader.startAtPassage(m_range2->startPassage());
     TCalcpos table = m_lin.Calcpos();
     TCellVsItem item;
+    // Progress by the place in the main text between the range's ends.
+    const qint32 firstPlace = PositionOf(table, m_lin, m_range2->startPassage());
+    const qint32 span = qMax<qint32>(1, PositionOf(table, m_lin, end) - firstPlace);
+    m_work->begin();
     for (int n = 0; n < kMaxVersesPerExport && reader.readNext(item); ++n) {
         if (table.Later(item.passage, end))
+            break;
+        const qint32 place = PositionOf(table, m_lin, item.passage);
+        if (!m_work->control().step(place < firstPlace ? 0
+                                                       : int((place - firstPlace) * 100LL / span)))
             break;
         if (item.content.isEmpty() && !m_cbEmptyVerse->isChecked())
             continue;
@@ -479,6 +551,19 @@ void TFrmExImport::exportRange()
                             : prefix + text);
         }
     }
+    finishTextExport();
+}
+
+void TFrmExImport::finishTextExport()
+{
+    const bool cancelled = m_work->cancelled();
+    m_work->end();
+    if (cancelled) {
+        // Half a text is no export: nothing is left to be saved by mistake.
+        m_output->clear();
+        m_richOutput = false;
+        report(QStringLiteral("Export cancelled."));
+    }
 }
 
 void TFrmExImport::exportSearchResults()
@@ -492,7 +577,11 @@ void TFrmExImport::exportSearchResults()
     m_richOutput = !html;
     QList<TPassageRef> done;
     int n = 0;
+    const int total = int(m_results.size());
+    m_work->begin();
     for (const TExportResultVerse &v : std::as_const(m_results)) {
+        if (!m_work->control().step(n * 100 / qMax(1, total)))
+            break;
         bool seen = false;
         for (const TPassageRef &d : std::as_const(done))
             seen = seen || samePlace(d, v.passage);
@@ -528,9 +617,9 @@ void TFrmExImport::exportSearchResults()
             }
             appendRichLine(QString());
         }
-        if (++n % 50 == 0)
-            QCoreApplication::processEvents();
+        ++n;
     }
+    finishTextExport();
 }
 
 bool TFrmExImport::saveOutput(const QString &path)
@@ -603,6 +692,7 @@ bool TFrmExImport::importInit()
     if (!m_importer->Init(file))
         return false;
     Q_EMIT exportModeChanged(true);
+    updateEnabling();
     return true;
 }
 
@@ -631,6 +721,7 @@ void TFrmExImport::importStop()
     m_importer->Stop(m_break);
     m_break = false;
     Q_EMIT exportModeChanged(false);
+    updateEnabling();
 }
 
 void TFrmExImport::importRun()
@@ -644,6 +735,8 @@ void TFrmExImport::importRun()
         return;
     m_break = false;
     int n = 0;
+    m_work->begin();
+    const int lines = qMax(1, m_importer->lineCount());
     while (!m_break && m_importer->isOpen() && m_importer->ProcessLine()) {
         if (++n % 20 == 0) {
             const TImportPos p = m_importer->currentPosition();
@@ -652,9 +745,26 @@ void TFrmExImport::importRun()
             m_progressVerse->setText(QString::number(p.verse));
             m_progressWord->setText(QString::number(p.cell));
         }
-        QCoreApplication::processEvents();
+        // Cancel ends the import before its save; nothing of it is applied.
+        if (!m_work->control().step(m_importer->linesRead() * 100 / lines))
+            break;
     }
-    importStop();
+    const bool cancelled = m_work->cancelled();
+    m_work->end();
+    if (cancelled)
+        importCancel();
+    else
+        importStop();
+}
+
+void TFrmExImport::importCancel()
+{
+    if (!m_importer || !m_importer->isOpen())
+        return;
+    m_importer->Cancel();
+    m_break = false;
+    Q_EMIT exportModeChanged(false);
+    updateEnabling();
 }
 
 void TFrmExImport::sortSublists()

@@ -16,6 +16,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -28,6 +29,7 @@ class SublinearEditor;
 class TRangePanel;
 class TRenderTxt;
 class TintLin;
+class WorkProgress;
 
 // One verse of the current search result list.
 struct TExportResultVerse
@@ -90,12 +92,19 @@ public:
     bool importInit();
     void importUse();
     void importStop();
+    // Ends an open import without saving: nothing of it is applied.
+    void importCancel();
     void sortSublists();
     void refreshFileList();
 
     TRangePanel *rangePanel1() const { return m_range1; }
     TRangePanel *rangePanel2() const { return m_range2; }
     QTextEdit *output() const { return m_output; }
+    // Progress of the export or import running; Cancel (and Esc) stops it with every file as
+    // it was.
+    QProgressBar *progressBar() const { return m_progressBar; }
+    QPushButton *cancelButton() const { return m_btnCancel; }
+    bool busy() const;
     void updateEnabling();
 
 Q_SIGNALS:
@@ -105,6 +114,8 @@ Q_SIGNALS:
 
 protected:
     void hideEvent(QHideEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildExportInterlinearPage(QWidget *page);
@@ -119,6 +130,8 @@ private:
     QByteArray convertText(const QByteArray &text, TextFormat format) const;
     void appendRich(const QString &prefix, const QByteArray &text);
     void appendRichLine(const QString &line);
+    // Ends a text or search-result export; a cancelled one leaves an empty output area.
+    void finishTextExport();
     TImportOptions importOptions() const;
     QString selectedImportFile() const;
 
@@ -136,6 +149,10 @@ private:
 
     QTabWidget *m_pages = nullptr;
     QTextEdit *m_output = nullptr;
+    QProgressBar *m_progressBar = nullptr;
+    QPushButton *m_btnCancel = nullptr;
+    WorkProgress *m_work = nullptr;
+    QList<QWidget *> m_commands; // what must wait while work runs
     // Export Interlinear.
     TRangePanel *m_range1 = nullptr;
     QListWidget *m_lbInterlinear = nullptr;

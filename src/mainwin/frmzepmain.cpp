@@ -1020,13 +1020,15 @@ QString TFrmZEPMain::pngFileName(const TPassageRef &passage)
 QImage TFrmZEPMain::interlinearImage() const
 {
     if (m_intLinWin && !noInterlinearShown()) {
-        // The current page as the window drew it, one pixel wider and higher.
+        // The current page as the window drew it, one pixel wider and higher, down to its
+        // last whole line: a line the window's bottom edge cuts is left out.
         m_intLinWin->Repaint(2);
         const QImage &page = m_intLinWin->bitmap();
-        QImage image(page.width() + 1, page.height() + 1, QImage::Format_RGB32);
+        const int height = qBound(1, m_intLinWin->wholeLinesHeight(), qMax(1, page.height()));
+        QImage image(page.width() + 1, height + 1, QImage::Format_RGB32);
         image.fill(page.isNull() ? QColor(Qt::white) : page.pixelColor(0, 0));
         QPainter p(&image);
-        p.drawImage(0, 0, page);
+        p.drawImage(QPoint(0, 0), page, QRect(0, 0, page.width(), height));
         return image;
     }
     return QImage();

@@ -53,6 +53,7 @@ class TstFrmPrint : public QObject
 
 private Q_SLOTS:
     void captionsAndStartState();
+    void captionNamesThePrinter();
     void rangeValidity_data();
     void rangeValidity();
     void printJobWritesPagesAndRestoresMainWindow();
@@ -81,6 +82,30 @@ void TstFrmPrint::captionsAndStartState()
     QVERIFY(!w.BBprint->isEnabled());
     QVERIFY(!w.BBpreview->isEnabled());
     QCOMPARE(w.preview()->windowTitle(), QStringLiteral("Print Preview"));
+}
+
+void TstFrmPrint::captionNamesThePrinter()
+{
+    FormFixture f;
+    QVERIFY(f.make());
+    TFrmPrint &w = *f.form;
+    if (!w.printer().printerName().isEmpty())
+        QSKIP("this machine has a printer");
+    // No printer: the caption says so, and "&Print" explains instead of doing nothing.
+    w.showForm(f.passage("MAT", 1, 1), f.passage("MAT", 1, 3));
+    QVERIFY(w.BBprint->isEnabled());
+    QCOMPARE(w.windowTitle(), QStringLiteral("Print - no printer"));
+    QTest::mouseClick(w.BBprint, Qt::LeftButton);
+    QCOMPARE(f.calls, QStringList());
+    QCOMPARE(f.sink.messages.size(), 1);
+    QVERIFY(f.sink.messages.first().text.startsWith(QStringLiteral("No printer is set up.")));
+
+    // A file chosen in the set-up is where printing goes, and the caption names it.
+    QTemporaryDir out;
+    w.printer().setOutputFormat(QPrinter::PdfFormat);
+    w.printer().setOutputFileName(out.filePath(QStringLiteral("job.pdf")));
+    w.showForm();
+    QCOMPARE(w.windowTitle(), QStringLiteral("Print to job.pdf"));
 }
 
 void TstFrmPrint::rangeValidity_data()

@@ -1,8 +1,13 @@
 #include "scenariosession.h"
 
+#include "display/ui/intlinwin.h"
 #include "navigation/ui/frmselpas.h"
 #include "navigation/ui/rangepanel.h"
 #include "print/ui/frmprint.h"
+
+#include <QFileDialog>
+#include <QImage>
+#include <QTimer>
 
 #include <QLineEdit>
 #include <QMenu>
@@ -21,6 +26,7 @@ class TstFormsPrint : public QObject
 private Q_SLOTS:
     void johnOneWithTheKjvColumnToOnePdf();
     void pdfBatchStopsHalfWay();
+    void interlinearPngHoldsWholeLines();
 
 private:
     static TFrmPrint *openOnJohn(ScenarioSession &s, const QString &to);
@@ -122,6 +128,57 @@ void TstFormsPrint::pdfBatchStopsHalfWay()
         QVERIFY2(!pdfText(out.filePath(f)).isEmpty(), qPrintable(f));
     }
     QVERIFY(s.main().isVisible());
+}
+
+void TstFormsPrint::interlinearPngHoldsWholeLines()
+{
+    ScenarioSession s;
+    QVERIFY(s.ok());
+    s.main().show();
+    TIntLinWin *win = s.main().intLinWin();
+    QVERIFY(win);
+    // A window height at which the bottom edge cuts a line in two.
+    bool cut = false;
+    for (int h = 420; h < 900 && !cut; h += 9) {
+        s.main().resize(900, h);
+        QCoreApplication::processEvents();
+        win->Repaint(2);
+        const int lh = win->rowGeometry().lineHeight;
+        cut = win->bitmap().height() - win->wholeLinesHeight() > lh / 3;
+    }
+    QVERIFY(cut);
+    const QImage page = win->bitmap();
+    const int whole = win->wholeLinesHeight();
+
+    // Export › Interlinear as .PNG image, saved under the name offered.
+    const QString path = s.tmp.filePath(QStringLiteral("page.png"));
+    QTimer::singleShot(0, [path] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialog->selectFile(path);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    s.action(QStringLiteral("act_ExportIntAsPNG"))->trigger();
+    QImage png(path);
+    QVERIFY(!png.isNull());
+    QCOMPARE(png.width(), page.width() + 1);
+    QCOMPARE(png.height(), whole + 1);
+    // The line the window cut has ink on the page below the image's end; the image's own last
+    // rows hold the end of a whole line, not the top half of the cut one.
+    const QColor background = page.pixelColor(0, 0);
+    auto inkedRow = [&](const QImage &img, int y) {
+        for (int x = 0; x < img.width() - 1; ++x)
+            if (img.pixelColor(x, y) != background)
+                return true;
+        return false;
+    };
+    bool inkBelow = false;
+    for (int y = whole; y < page.height(); ++y)
+        inkBelow = inkBelow || inkedRow(page, y);
+    QVERIFY(inkBelow);
+    QCOMPARE(png.copy(0, 0, page.width(), whole).convertToFormat(QImage::Format_RGB32),
+             page.copy(0, 0, page.width(), whole).convertToFormat(QImage::Format_RGB32));
 }
 
 QTEST_MAIN(TstFormsPrint)

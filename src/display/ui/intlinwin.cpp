@@ -558,6 +558,8 @@ void TIntLinWin::renderLines(int top, int bottom, int left, int right)
     const int dyLine = d.scaled(m_intLin.WlCommitted.spacing[0].lineSpacing);
     const WinColour rule = colour("clHorRule");
     int y = top;
+    m_wholeLinesBottom = m_bitmap.height();
+    int lastWhole = std::max(0, top);
     try {
         for (int guard = 0; guard < kMaxLinesPerPaint && y < bottom && !d.layout().endOfRange();
              ++guard) {
@@ -589,6 +591,10 @@ void TIntLinWin::renderLines(int top, int bottom, int left, int right)
             y += lh;
             if (dyLine > 0)
                 p->fillRect(QRect(left, y - dyLine, right - left, dyLine), toQColor(rule));
+            if (y <= bottom)
+                lastWhole = y;
+            else if (lastWhole > std::max(0, top))
+                m_wholeLinesBottom = lastWhole; // this line runs past the bottom edge
         }
     } catch (const LayoutRangeError &) {
         // The paint stops at the full table; what was drawn stays.

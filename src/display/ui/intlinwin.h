@@ -120,6 +120,9 @@ public:
     const TGeometry &rowGeometry() const { return m_geo; }
     // Positions where the drawn lines begin.
     const QList<qint32> &lineStarts() const { return m_lineStarts; }
+    // Height of the bitmap down to the end of its last whole line: a line cut by the bottom
+    // edge is left out (the whole height when no line is cut).
+    int wholeLinesHeight() const { return m_wholeLinesBottom; }
 
     // The translation and note columns are drawn by their panel: reset before the lines of a
     // paint, then asked to place the boxes of the verses begun on each line (the engine's
@@ -240,6 +243,7 @@ private:
     QImage m_bitmap;
     TGeometry m_geo;      // row geometry of the last paint
     int m_lastDrawn = -1; // last cell drawn by the last paint
+    int m_wholeLinesBottom = 0;
     QStringList m_columnNames;
     QList<qint32> m_lineStarts;
     // Cells and tops of the drawn lines (for the hit test).

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFileInfo>
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -207,10 +208,21 @@ void TFrmPrint::updateButtons()
     pdfBatchButton->setEnabled(!m_running);
 }
 
+bool TFrmPrint::hasPrinter() const
+{
+    return !m_printer->printerName().isEmpty() || !m_printer->outputFileName().isEmpty();
+}
+
 void TFrmPrint::refreshCaption()
 {
     const QString name = m_printer->printerName();
-    setWindowTitle(name.isEmpty() ? QStringLiteral("Print") : name);
+    if (!name.isEmpty())
+        setWindowTitle(name);
+    else if (!m_printer->outputFileName().isEmpty())
+        setWindowTitle(QStringLiteral("Print to ") +
+                       QFileInfo(m_printer->outputFileName()).fileName());
+    else
+        setWindowTitle(QStringLiteral("Print - no printer"));
 }
 
 void TFrmPrint::changeEvent(QEvent *event)
@@ -291,11 +303,20 @@ void TFrmPrint::BBpreviewClick()
 
 void TFrmPrint::BBprintClick()
 {
+    if (!hasPrinter()) {
+        if (messages)
+            messages->warning(
+                QStringLiteral("No printer is set up. \"Setup\" chooses a printer or a file; "
+                               "\"Save as\" writes the range as a PDF file."));
+        return;
+    }
     if (!startJob())
         return;
     m_printer->setFullPage(true);
-    m_engine.printTo(*m_printer);
+    const bool printed = m_engine.printTo(*m_printer) >= 0;
     finishJob(false);
+    if (!printed && messages)
+        messages->error(QStringLiteral("Print Error ") + windowTitle());
 }
 
 void TFrmPrint::cancelClicked()

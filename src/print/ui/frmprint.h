@@ -110,7 +110,9 @@ private:
     void finishJob(bool pdfBatch);
     void takeOptions();
     void updateButtons();
+    // The caption is the printer's name; without one it says where printing would go.
     void refreshCaption();
+    bool hasPrinter() const;
     void hookEngine();
 
     TPrint1 &m_engine;

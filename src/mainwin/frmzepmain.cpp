@@ -182,6 +182,14 @@ void TFrmZEPMain::initTranslations(const std::function<void(const QString &)> &l
         m_search->openTranslations(m_app.dirs().programDir, m_app.translationNames);
 }
 
+void TFrmZEPMain::releaseViews()
+{
+    // The concordant view's options belong to the preset, which the exit sequence writes next.
+    if (m_cview)
+        m_cview->saveSettings();
+    releaseTranslations();
+}
+
 void TFrmZEPMain::releaseTranslations()
 {
     if (m_link)
@@ -1148,8 +1156,6 @@ void TFrmZEPMain::gatherWindowState()
     saveNavigationState();
     if (m_search)
         m_search->saveState(s);
-    if (m_cview)
-        m_cview->saveSettings();
 }
 
 void TFrmZEPMain::closeEvent(QCloseEvent *event)

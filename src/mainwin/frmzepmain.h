@@ -120,6 +120,8 @@ public:
     void initTranslations(const std::function<void(const QString &)> &label);
     // Closes the translations' streams (exit).
     void releaseTranslations();
+    // Exit: the views give their state to the settings before the preset is written.
+    void releaseViews();
     // Opens the translations of the program directory again (after one was added or removed);
     // the panel keeps its columns by name.
     void reloadTranslations();

@@ -149,7 +149,7 @@ void GuiStartupHooks::showLanguageMessage(AppContext &app)
 void GuiStartupHooks::releaseViews(AppContext &)
 {
     if (m_main)
-        m_main->releaseTranslations();
+        m_main->releaseViews();
 }
 
 void GuiStartupHooks::gatherWindowState(AppContext &)

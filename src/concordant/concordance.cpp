@@ -315,8 +315,8 @@ QByteArray ConcordantData::countText(qint32 n)
 QByteArray ConcordantData::cellTextOf(int row, qint32 entry, quint8 alt) const
 {
     if (row == 0) {
-        const QList<Twlistrec> &main = m_lin.Entries[0];
-        return entry >= 0 && entry < main.size() ? main[entry].text : QByteArray();
+        const WordEntryList &main = m_lin.Entries[0];
+        return entry >= 0 && entry < main.size() ? main.text(entry).toByteArray() : QByteArray();
     }
     return m_lin.EntryText(row, entry, alt);
 }

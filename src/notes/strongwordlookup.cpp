@@ -53,10 +53,10 @@ QList<MainTextWord> lookUpMainTextWords(const TintLin &intLin, const QString &ty
     if (wanted.isEmpty())
         return out;
 
-    const QList<Twlistrec> &forms = intLin.Entries[0];
-    const QList<Twlistrec> &strongs = intLin.Entries[size_t(strong)];
+    const WordEntryList &forms = intLin.Entries[0];
+    const WordEntryList &strongs = intLin.Entries[size_t(strong)];
     for (qsizetype code = 1; code < forms.size(); ++code) {
-        if (!wanted.contains(form.compared(forms[code].text)))
+        if (!wanted.contains(form.compared(forms.rawText(code))))
             continue;
         // the form's Strong rendering and the others of its ring
         QSet<qsizetype> seen;
@@ -64,15 +64,15 @@ QList<MainTextWord> lookUpMainTextWords(const TintLin &intLin, const QString &ty
         qsizetype k = code;
         while (k > 0 && k < strongs.size() && !seen.contains(k)) {
             seen.insert(k);
-            const QString n = QString::fromLatin1(strongs[k].text).trimmed();
+            const QString n = QString::fromLatin1(strongs.text(k)).trimmed();
             if (!n.isEmpty() && !numbers.contains(n))
                 numbers << n;
-            if (!(strongs[k].flags & 0x20))
+            if (!(strongs.flags(k) & 0x20))
                 break;
-            k = strongs[k].link;
+            k = strongs.link(k);
         }
         for (const QString &n : std::as_const(numbers))
-            out.append({shown.shown(forms[code].text), n});
+            out.append({shown.shown(forms.rawText(code)), n});
     }
     return out;
 }

@@ -17,7 +17,7 @@ namespace {
 constexpr int kMaxRing = 255; // ordinals are bytes; 255 means no rendering
 constexpr int kMaxPending = 51;
 
-bool equalIgnoringAsciiCase(const QByteArray &a, const QByteArray &b)
+bool equalIgnoringAsciiCase(QByteArrayView a, QByteArrayView b)
 {
     if (a.size() != b.size())
         return false;
@@ -151,7 +151,7 @@ void TSearch::PrepareIndexes()
     if (owners <= 0)
         return; // nothing loaded yet: the first search builds the index
     for (int row = 1; row < loadedRows(); ++row) {
-        const QList<Twlistrec> &entries = m_intLin.Entries[std::size_t(row)];
+        const WordEntryList &entries = m_intLin.Entries[std::size_t(row)];
         const RowTexts &have = m_rowTexts[std::size_t(row)];
         if (entries.isEmpty() || (have.snapshot.isSharedWith(entries) &&
                                   have.textOf.size() == std::size_t(entries.size())))
@@ -185,7 +185,7 @@ const TSearch::RowTexts &TSearch::rowTexts(int row, qint32 owners, const RowText
 {
     takePrepared(row);
     RowTexts &ix = m_rowTexts[std::size_t(row)];
-    const QList<Twlistrec> &entries = m_intLin.Entries[std::size_t(row)];
+    const WordEntryList &entries = m_intLin.Entries[std::size_t(row)];
     owners = qBound<qint32>(0, owners, qint32(entries.size()));
     const quint64 foldKey = form.folds() ? form.foldKey() : 0;
     if (ix.snapshot.isSharedWith(entries) && ix.snapshot.size() == entries.size() &&
@@ -201,15 +201,15 @@ const TSearch::RowTexts &TSearch::rowTexts(int row, qint32 owners, const RowText
 // thread of its own.
 void TSearch::buildRowTexts(RowTexts &ix, qint32 owners, const RowTextForm &form)
 {
-    const QList<Twlistrec> &entries = ix.snapshot;
+    const WordEntryList &entries = ix.snapshot;
     ix.owners = owners;
     ix.foldKey = form.folds() ? form.foldKey() : 0;
     // The texts as compared (final sigma, folded marks); the stored ones when nothing folds.
     ix.compared.clear();
     if (form.folds()) {
         ix.compared.reserve(entries.size());
-        for (const Twlistrec &e : std::as_const(ix.snapshot))
-            ix.compared.append(form.compared(e.text));
+        for (qsizetype k = 0; k < entries.size(); ++k)
+            ix.compared.append(form.compared(entries.rawText(k)));
     }
     ix.texts.clear();
     ix.masks.clear();
@@ -225,9 +225,9 @@ void TSearch::buildRowTexts(RowTexts &ix, qint32 owners, const RowTextForm &form
     while (capacity < std::size_t(entries.size()) * 2)
         capacity *= 2;
     std::vector<Slot> table(capacity, Slot{0, -1});
-    const QList<Twlistrec> &snap = ix.snapshot;
+    const WordEntryList &snap = ix.snapshot;
     for (qsizetype k = 0; k < snap.size(); ++k) {
-        const QByteArrayView t(form.folds() ? ix.compared.at(k) : snap[k].text);
+        const QByteArrayView t = form.folds() ? QByteArrayView(ix.compared.at(k)) : snap.text(k);
         const quint64 h = textHash(t);
         const quint32 check = quint32(h >> 32);
         std::size_t at = std::size_t(h) & (capacity - 1);
@@ -259,7 +259,7 @@ void TSearch::buildRowTexts(RowTexts &ix, qint32 owners, const RowTextForm &form
         do {
             ix.ringText.push_back(ix.textOf[std::size_t(k)]);
             ++size;
-            k = snap[k].link;
+            k = snap.link(k);
         } while (k != e && k >= 0 && k < snap.size() && size < kMaxRing - 1);
     }
     ix.ringStart[std::size_t(owners)] = qint32(ix.ringText.size());
@@ -312,7 +312,7 @@ bool TSearch::WordListSearch(int cell)
         }
     }
 
-    const QList<Twlistrec> &main = m_intLin.Entries[0];
+    const WordEntryList &main = m_intLin.Entries[0];
     const qint32 n = qMin<qint32>(qint32(main.size()), kFirstControlCode);
     const int used = int(rows.size());
     const std::size_t nUsed = rows.size();
@@ -367,7 +367,7 @@ bool TSearch::WordListSearch(int cell)
         bool all = true;
         for (int u = 0; u < used && all; ++u) {
             const int r = rows[u];
-            const QList<Twlistrec> &entries = m_intLin.Entries[std::size_t(r)];
+            const WordEntryList &entries = m_intLin.Entries[std::size_t(r)];
             std::vector<quint8> &m = matching[std::size_t(u)];
             m.clear();
             SearchStr.Slot = r;
@@ -383,8 +383,8 @@ bool TSearch::WordListSearch(int cell)
                 } else { // the main text has no alternative renderings
                     size = 1;
                     const RowTextForm &form = forms[std::size_t(u)];
-                    if (SearchStr.TestText(form.folds() ? form.compared(entries[e].text)
-                                                        : entries[e].text))
+                    if (form.folds() ? SearchStr.TestText(form.compared(entries.rawText(e)))
+                                     : SearchStr.TestText(entries.text(e)))
                         m.push_back(0);
                 }
             }
@@ -1064,10 +1064,10 @@ qint32 TSearch::FindEntry(int row, const QByteArray &text) const
 {
     if (row < 0 || row >= kSearchRows)
         return -1;
-    const QList<Twlistrec> &list = m_intLin.Entries[std::size_t(row)];
+    const WordEntryList &list = m_intLin.Entries[std::size_t(row)];
     const qint32 n = qint32(list.size());
     for (qint32 i = 1; i < n; ++i)
-        if (equalIgnoringAsciiCase(list[i].text, text))
+        if (equalIgnoringAsciiCase(list.text(i), text))
             return i;
     return n - 1;
 }

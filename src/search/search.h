@@ -222,7 +222,7 @@ private:
     // the index is rebuilt when the snapshot no longer shares the list.
     struct RowTexts
     {
-        QList<Twlistrec> snapshot;
+        WordEntryList snapshot;
         quint64 foldKey = 0;        // the compared form the texts are in (0: as stored)
         QList<QByteArray> compared; // per entry its compared text, when the row folds
         std::vector<qint32> textOf; // per entry: index into texts

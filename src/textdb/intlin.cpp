@@ -81,12 +81,11 @@ void TintLin::normaliseEntries(int slot)
     // Files written by other programs or older builders may hold marks out of canonical
     // order or decomposed characters the row has a code for; what is compared is canonical.
     const RowTextForm form = RowTextForm::forRow(*this, slot);
-    QList<Twlistrec> &entries = Entries[size_t(slot)];
+    WordEntryList &entries = Entries[size_t(slot)];
     for (qsizetype k = 0; k < entries.size(); ++k) {
-        const QByteArray &text = entries.at(k).text;
-        QByteArray canonical = form.normalised(text);
-        if (canonical != text)
-            entries[k].text = std::move(canonical);
+        const QByteArray canonical = form.normalised(entries.rawText(k));
+        if (canonical != entries.text(k))
+            entries.setText(k, canonical);
     }
 }
 
@@ -300,28 +299,28 @@ Twlistrec TintLin::GetEntry(int slot, qint32 code) const
 {
     if (!validLoaded(slot))
         return {};
-    const QList<Twlistrec> &e = Entries[size_t(slot)];
-    return code >= 0 && code < e.size() ? e[code] : Twlistrec();
+    const WordEntryList &e = Entries[size_t(slot)];
+    return code >= 0 && code < e.size() ? e.at(code) : Twlistrec();
 }
 
 QByteArray TintLin::EntryText(int slot, qint32 code, int step) const
 {
     if (!validLoaded(slot))
         return {};
-    const QList<Twlistrec> &e = Entries[size_t(slot)];
+    const WordEntryList &e = Entries[size_t(slot)];
     if (code < 0 || code >= e.size())
         return {};
     if (step == kNonEntry || step < 0)
         step = 0;
-    m_unique[size_t(slot)] = !(e[code].flags & 0x20);
+    m_unique[size_t(slot)] = !(e.flags(code) & 0x20);
     qint32 k = code;
     for (int read = 1; read < step + 1; ++read) {
-        const qint32 next = e[k].link;
+        const qint32 next = e.link(k);
         if (next == code || next < 0 || next >= e.size())
             break;
         k = next;
     }
-    return e[k].text;
+    return e.text(k).toByteArray();
 }
 
 bool TintLin::EntryUnique(int slot) const
@@ -514,7 +513,7 @@ QList<qint32> TintLin::UsageCounts(int slot) const
     QList<qint32> counts;
     if (!validLoaded(slot))
         return counts;
-    const QList<Twlistrec> &e = Entries[size_t(slot)];
+    const WordEntryList &e = Entries[size_t(slot)];
     counts.fill(0, e.size());
     if (Gs.lastPosition() < 0)
         return counts;
@@ -535,7 +534,7 @@ QList<qint32> TintLin::UsageCounts(int slot) const
         }
         qint32 k = code;
         for (int read = 1; read < step + 1; ++read) {
-            const qint32 next = e[k].link;
+            const qint32 next = e.link(k);
             if (next == code || next < 0 || next >= e.size())
                 break;
             k = next;

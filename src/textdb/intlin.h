@@ -75,7 +75,7 @@ public:
     TWl WlCommitted;
 
     // Per slot 0..19: entries, character map; per slot 1..19: selectors.
-    std::array<QList<Twlistrec>, kMaxWordLists> Entries;
+    std::array<WordEntryList, kMaxWordLists> Entries;
     std::array<TCharMapList, kMaxWordLists> CharMaps;
     std::array<tWLxData, kMaxWordLists> Selectors;
     QString CharSource; // source and target characters of the last character table read

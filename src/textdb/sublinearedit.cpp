@@ -64,13 +64,13 @@ bool SublinearEditor::validSublinear(int slot) const
 QList<qint32> SublinearEditor::ringPositions(int slot, qint32 code) const
 {
     QList<qint32> out;
-    const QList<Twlistrec> &e = m_lin.Entries[size_t(slot)];
+    const WordEntryList &e = m_lin.Entries[size_t(slot)];
     if (code < 0 || code >= e.size())
         return out;
     qint32 k = code;
     while (out.size() < kMaxRingItems) {
         out.append(k);
-        const qint32 next = e[k].link;
+        const qint32 next = e.link(k);
         if (next == code || next == 0 || next < 0 || next >= e.size() || out.contains(next))
             break;
         k = next;
@@ -86,12 +86,12 @@ bool SublinearEditor::CollectRing(TSubList &sublist) const
     sublist.resetRemap();
     if (!validSublinear(sublist.sublinear))
         return false;
-    const QList<Twlistrec> &e = m_lin.Entries[size_t(sublist.sublinear)];
+    const WordEntryList &e = m_lin.Entries[size_t(sublist.sublinear)];
     const QList<qint32> ring = ringPositions(sublist.sublinear, sublist.code);
     if (ring.isEmpty())
         return false;
     for (int i = 0; i < ring.size(); ++i) {
-        const Twlistrec &r = e[ring[i]];
+        const Twlistrec r = e.at(ring[i]);
         sublist.items[size_t(i)] = {r.text, 0, quint8(i)};
         sublist.links[size_t(i)] = r.link;
         sublist.flags[size_t(i)] = r.flags;
@@ -116,7 +116,7 @@ bool SublinearEditor::ApplyRing(TSubList &sublist)
     if (ring.isEmpty())
         return false;
 
-    QList<Twlistrec> &e = m_lin.Entries[size_t(s)];
+    WordEntryList &e = m_lin.Entries[size_t(s)];
     Tsubl &slot = m_lin.Wl.slot(s);
     QList<qint32> target;
     for (int i = 0; i < n; ++i) {
@@ -131,11 +131,10 @@ bool SublinearEditor::ApplyRing(TSubList &sublist)
         target.append(index);
     }
     for (int i = 0; i < n; ++i) {
-        Twlistrec &r = e[target[i]];
         const bool last = i == n - 1;
-        r.text = sublist.items[size_t(i)].text;
-        r.flags = last ? 0 : kFollows;
-        r.link = last ? sublist.code : target[i + 1];
+        const Twlistrec r{quint8(last ? 0 : kFollows), last ? sublist.code : target[i + 1],
+                          sublist.items[size_t(i)].text};
+        e.set(target[i], r);
         sublist.links[size_t(i)] = r.link;
         sublist.flags[size_t(i)] = r.flags;
     }
@@ -144,7 +143,7 @@ bool SublinearEditor::ApplyRing(TSubList &sublist)
     const qint32 forms = qint32(m_lin.Entries[0].size());
     for (int i = n; i < ring.size(); ++i)
         if (ring[i] >= forms)
-            e[ring[i]] = {0, ring[i], {}};
+            e.set(ring[i], {0, ring[i], {}});
     slot.count = qint32(e.size());
     noteEdit(s);
     return true;

@@ -57,8 +57,8 @@ WordIds::WordIds(const TintLin &intLin) : m_lin(intLin), m_form(RowTextForm::for
 QString WordIds::formAt(qint32 position) const
 {
     const quint16 code = m_lin.Gs.at(position);
-    const QList<Twlistrec> &entries = m_lin.Entries[0];
-    return code < entries.size() ? m_form.shown(entries[code].text) : QString();
+    const WordEntryList &entries = m_lin.Entries[0];
+    return code < entries.size() ? m_form.shown(entries.rawText(code)) : QString();
 }
 
 std::optional<WordId> WordIds::idAt(qint32 position) const

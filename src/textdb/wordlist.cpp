@@ -315,7 +315,7 @@ bool takeHeaderChunk(const ChunkHeader &h, const QByteArray &payload, bool compl
 
 } // namespace
 
-int parseWordListFile(const QByteArray &file, Tsubl &slot, QList<Twlistrec> &entries,
+int parseWordListFile(const QByteArray &file, Tsubl &slot, WordEntryList &entries,
                       TCharMapList &map, QString *charSource, QString *charTarget)
 {
     slot.clearHeaderFields();
@@ -350,13 +350,14 @@ int parseWordListFile(const QByteArray &file, Tsubl &slot, QList<Twlistrec> &ent
                 continue;
             const qint32 n = h.count;
             entries.clear();
+            entries.reserve(n, 0);
             entries.resize(n);
             lengths.resize(n);
             ByteReader r(payload);
             for (qint32 k = 0; k < n; ++k) {
                 lengths[k] = r.u8();
-                entries[k].link = r.i32();
-                entries[k].flags = r.u8();
+                entries.setLink(k, r.i32());
+                entries.setFlags(k, r.u8());
             }
             slot.count = n;
             slot.capacity = n - 1;
@@ -368,14 +369,17 @@ int parseWordListFile(const QByteArray &file, Tsubl &slot, QList<Twlistrec> &ent
             if (!haveRecords)
                 continue;
             --missing;
-            ByteReader r(payload);
             bool failed = !complete;
+            // The texts go into the list's one buffer in storage order, read in place.
+            qsizetype at = 0;
+            entries.reserve(entries.size(), payload.size());
             for (qsizetype k = 0; k < lengths.size() && k < entries.size(); ++k) {
-                entries[k].text = r.bytes(lengths[k]);
-                if (!r.ok()) {
+                if (lengths[k] > payload.size() - at) {
                     failed = true;
                     break;
                 }
+                entries.setText(k, QByteArrayView(payload.constData() + at, lengths[k]));
+                at += lengths[k];
             }
             if (failed)
                 ++missing;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "textdb/wordentrylist.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -32,16 +34,6 @@ constexpr int kEntryRecordSize = 6;
 // Date-time values as stored: days since 30 December 1899, the time of day as the fraction.
 double toStoredDateTime(const QDateTime &t);
 QDateTime fromStoredDateTime(double days);
-
-// One word-list entry.
-struct Twlistrec
-{
-    quint8 flags = 0; // carried as stored; 0x20 = another rendering follows in the ring
-    qint32 link = 0;  // next entry in the ring of renderings of the same form
-    QByteArray text;  // at most 255 bytes
-
-    bool operator==(const Twlistrec &o) const = default;
-};
 
 // The data version of a word list and of a compatibility entry.
 struct TVersion4
@@ -212,7 +204,7 @@ void applyWordListHeader(const WordListHeader &h, Tsubl &slot, TCharMapList &map
 // Reads a whole word-list file held in memory into a slot. Returns the number of expected
 // parts that were missing (file header, data block, compatibility entries, header XML, entry
 // records, entry texts): 0 = success, 6 = not a word-list file.
-int parseWordListFile(const QByteArray &file, Tsubl &slot, QList<Twlistrec> &entries,
+int parseWordListFile(const QByteArray &file, Tsubl &slot, WordEntryList &entries,
                       TCharMapList &map, QString *charSource = nullptr,
                       QString *charTarget = nullptr);
 

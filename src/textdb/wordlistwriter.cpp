@@ -7,7 +7,7 @@
 
 namespace zep {
 
-QByteArray encodeWordList(const Tsubl &slot, const QList<Twlistrec> &entries, double modified)
+QByteArray encodeWordList(const Tsubl &slot, const WordEntryList &entries, double modified)
 {
     if (slot.headerXml.size() > kMaxInvertedBlock)
         return {};
@@ -29,11 +29,11 @@ QByteArray encodeWordList(const Tsubl &slot, const QList<Twlistrec> &entries, do
 
     ByteWriter records;
     QByteArray texts;
-    for (const Twlistrec &e : entries) {
-        const QByteArray t = e.text.left(kMaxEntryText);
+    for (qsizetype k = 0; k < entries.size(); ++k) {
+        const QByteArrayView t = entries.text(k); // never longer than an entry holds
         records.u8(quint8(t.size()));
-        records.i32(e.link);
-        records.u8(e.flags);
+        records.i32(entries.link(k));
+        records.u8(entries.flags(k));
         texts.append(t);
     }
     w.chunk(kTagEntryRecords, kChunkPlain, qint32(entries.size()), kEntryRecordSize,
@@ -42,7 +42,7 @@ QByteArray encodeWordList(const Tsubl &slot, const QList<Twlistrec> &entries, do
     return w.data();
 }
 
-bool writeWordList(const QString &path, const Tsubl &slot, const QList<Twlistrec> &entries,
+bool writeWordList(const QString &path, const Tsubl &slot, const WordEntryList &entries,
                    double modified, QString *error)
 {
     const QByteArray bytes = encodeWordList(slot, entries, modified);

@@ -12,10 +12,10 @@ namespace zep {
 // inverted), the three compatibility entries (inverted), header XML (inverted), entry records
 // and entry texts. Texts longer than 255 bytes are cut. Empty when the header XML is larger
 // than an inverted block may be (100 001 bytes).
-QByteArray encodeWordList(const Tsubl &slot, const QList<Twlistrec> &entries, double modified);
+QByteArray encodeWordList(const Tsubl &slot, const WordEntryList &entries, double modified);
 
 // encodeWordList then an atomic write; false (file untouched) when it cannot be written.
-bool writeWordList(const QString &path, const Tsubl &slot, const QList<Twlistrec> &entries,
+bool writeWordList(const QString &path, const Tsubl &slot, const WordEntryList &entries,
                    double modified, QString *error = nullptr);
 
 // The slot record and entries of a new, empty sublinear of `entryCount` entries: data version

@@ -113,7 +113,7 @@ private:
     // The sublinear as it was at Init, for Cancel.
     struct Snapshot
     {
-        QList<Twlistrec> entries;
+        WordEntryList entries;
         QByteArray selectors;
         Tsubl slot;
         int committedEditCount = 0;

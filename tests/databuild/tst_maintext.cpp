@@ -28,7 +28,7 @@ QString sourcesDir()
 struct Loaded
 {
     Tsubl slot;
-    QList<Twlistrec> entries;
+    WordEntryList entries;
     TCharMapList map;
     tWLxData selectors;
     int result = -1;
@@ -338,7 +338,7 @@ private Q_SLOTS:
         const int a = t.wordPlaces[0], b = t.wordPlaces[19];
         QCOMPARE(t.gs.codes[a], t.gs.codes[b]);
         QVERIFY(acc.selectors.at(a) != acc.selectors.at(b));
-        const Twlistrec &first = acc.entries[t.gs.codes[a]];
+        const Twlistrec first = acc.entries[t.gs.codes[a]];
         QCOMPARE(first.flags, quint8(0x20));
         QCOMPARE(acc.entries[first.link].link, qint32(t.gs.codes[a])); // the ring closes
         QCOMPARE(acc.entries[first.link].flags, quint8(0));

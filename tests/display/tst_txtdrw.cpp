@@ -718,7 +718,7 @@ void tst_TxtDrw::widthsFollowZoomAndEdits()
     // An edited rendering is measured again.
     f.ctx.zoom = 1.0;
     f.drw->setContext(f.ctx);
-    f.lin.Entries[1][1].text = "the very";
+    f.lin.Entries[1].setText(1, "the very");
     const int edited = widthOfFirstWord();
     QCOMPARE(edited, f.width("the very"));
 }

@@ -609,7 +609,7 @@ void TstFrmSettings::headerRewriteKeepsEntries()
     QByteArray out;
     QVERIFY(rewriteWordListHeader(file, data, wordListHeaderXml(changed), out));
     Tsubl before, after;
-    QList<Twlistrec> entriesBefore, entriesAfter;
+    WordEntryList entriesBefore, entriesAfter;
     TCharMapList map;
     QCOMPARE(parseWordListFile(file, before, entriesBefore, map), 0);
     QCOMPARE(parseWordListFile(out, after, entriesAfter, map), 0);
@@ -651,7 +651,7 @@ void TstFrmSettings::headerEditor()
     QByteArray file;
     QVERIFY(readWholeFile(path, file));
     Tsubl slot;
-    QList<Twlistrec> entries;
+    WordEntryList entries;
     TCharMapList map;
     QCOMPARE(parseWordListFile(file, slot, entries, map), 0);
     QCOMPARE(slot.data().verData.nMajor, 7);

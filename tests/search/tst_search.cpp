@@ -49,9 +49,10 @@ private Q_SLOTS:
         Fixture g;
         QVERIFY(g.loaded);
         g.engine.PrepareIndexes();
-        for (Twlistrec &e : g.lin.Entries[std::size_t(English)])
-            if (e.text == "son")
-                e.text = "sun";
+        WordEntryList &english = g.lin.Entries[std::size_t(English)];
+        for (qsizetype k = 0; k < english.size(); ++k)
+            if (english.text(k) == "son")
+                english.setText(k, "sun");
         g.cell(1, English, "son");
         g.run();
         QCOMPARE(g.engine.HitCount, 0);
@@ -202,7 +203,7 @@ private Q_SLOTS:
         f.cell(1, English, "son");
         QCOMPARE(f.engine.WordListSearchAll(), 1);
         QCOMPARE(f.engine.FoundLists.Lists[0].count(), 1);
-        f.lin.Entries[English][Tou].text = "son"; // an edit between two searches
+        f.lin.Entries[English].setText(Tou, "son"); // an edit between two searches
         QCOMPARE(f.engine.WordListSearchAll(), 1);
         const TSrchList &l = f.engine.FoundLists.Lists[0];
         QCOMPARE(l.count(), 2);

@@ -107,14 +107,14 @@ private Q_SLOTS:
             const QByteArray good = wordListFile(desc);
             {
                 Tsubl slot;
-                QList<Twlistrec> entries;
+                WordEntryList entries;
                 TCharMapList map;
                 QCOMPARE(parseWordListFile(good, slot, entries, map), 0);
             }
             for (const auto &[name, bytes] : damaged(good)) {
                 Tsubl slot;
                 slot.fileName = desc.fileName;
-                QList<Twlistrec> entries;
+                WordEntryList entries;
                 TCharMapList map;
                 const int result = parseWordListFile(bytes, slot, entries, map);
                 QVERIFY2(result >= 0 && result <= 7, qPrintable(name));

@@ -308,7 +308,7 @@ private Q_SLOTS:
                                    {sublinear("TL_KJV.wl", {{"a"}, {"b", "bb"}, {"c"}, {"d"}})}));
         f.preset({"TL_KJV.wl"});
         QVERIFY(f.lin.LoadAtStartUp(f.sink));
-        f.lin.Entries[1][2].text = "changed";
+        f.lin.Entries[1].setText(2, "changed");
         QVERIFY(f.lin.Selectors[1].set(3, 1));
         SublinearEditor editor(f.lin, f.sink);
         QVERIFY(editor.saveSublinear(1));

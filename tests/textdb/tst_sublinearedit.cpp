@@ -91,7 +91,7 @@ struct Fixture
 // Every form's ring: entry k first, 0x20 on all members but the last, the last linking back.
 QString ringFault(const TintLin &lin, int slot)
 {
-    const QList<Twlistrec> &e = lin.Entries[size_t(slot)];
+    const WordEntryList &e = lin.Entries[size_t(slot)];
     const qint32 forms = qint32(lin.Entries[0].size());
     QList<bool> seen(e.size(), false);
     for (qint32 k = 0; k < forms; ++k) {

@@ -30,7 +30,7 @@ struct Parsed
 {
     int result = -1;
     Tsubl slot;
-    QList<Twlistrec> entries;
+    WordEntryList entries;
     TCharMapList map;
 };
 
@@ -205,7 +205,7 @@ private Q_SLOTS:
     void writerOutputLoadsAgain()
     {
         const Parsed src = parse(wordListFile(sampleSpec()));
-        QList<Twlistrec> entries = src.entries;
+        QList<Twlistrec> entries = src.entries.toList();
         entries[0].text = QByteArray(300, 'z'); // cut to 255
         const QDateTime when(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC);
         QTemporaryDir dir;
@@ -218,7 +218,7 @@ private Q_SLOTS:
         QCOMPARE(again.slot.desS, src.slot.desS);
         QCOMPARE(again.slot.compat, src.slot.compat);
         QCOMPARE(again.entries[0].text, QByteArray(255, 'z'));
-        QCOMPARE(again.entries.mid(1), entries.mid(1));
+        QCOMPARE(again.entries.toList().mid(1), entries.mid(1));
         QCOMPARE(fromStoredDateTime(again.slot.data().dateModify), when);
         QCOMPARE(again.slot.data().verData, src.slot.data().verData);
         // Header chunks are stored inverted: the plain text is not in the file.

@@ -375,7 +375,7 @@ private Q_SLOTS:
     {
         Fixture f(false);
         QVERIFY(f.form->openAt(1, 3));
-        const QList<Twlistrec> entries = f.lin.Entries[1];
+        const WordEntryList entries = f.lin.Entries[1];
         const QByteArray selectors = f.lin.Selectors[1].bytes;
         const QByteArray wlx = f.file(f.wlxPath());
         // A directory where the word list was: it cannot be replaced.

@@ -58,7 +58,7 @@ int TfrmCellView::ringSize(int slot, quint16 code) const
         return entryCount(slot, code);
     if (slot < 0 || slot >= kMaxWordLists)
         return 0;
-    const QList<Twlistrec> &e = m_intLin.Entries[size_t(slot)];
+    const WordEntryList &e = m_intLin.Entries[size_t(slot)];
     if (code >= e.size())
         return 0;
     // Every member of the ring but the last carries the continuation flag.

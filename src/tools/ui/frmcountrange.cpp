@@ -148,10 +148,10 @@ bool TFrmCountRange::sortSubLists()
     m_label15->show();
     bool ok = true;
     try {
-        const QList<Twlistrec> &entries = m_lin.Entries[size_t(s)];
+        const WordEntryList &entries = m_lin.Entries[size_t(s)];
         qint32 shown = 0;
         for (qint32 e = 2; e <= n - 1; ++e) {
-            if (e < entries.size() && (entries[e].flags & kHasAlternatives))
+            if (e < entries.size() && (entries.flags(e) & kHasAlternatives))
                 m_editForm.SortEntrySublist(s, e);
             if (e - shown >= 100) {
                 shown = e;

@@ -786,7 +786,7 @@ void TfrmEdit::countRangeClicked()
     Q_EMIT countRangeRequested(cell.sublinear, cell.code, cell.selector);
 }
 
-bool TfrmEdit::saveOrRestore(int slot, const QList<Twlistrec> &entries, const Tsubl &slotBefore,
+bool TfrmEdit::saveOrRestore(int slot, const WordEntryList &entries, const Tsubl &slotBefore,
                              const QByteArray &selectors)
 {
     if (m_lin.BatchMode)
@@ -852,7 +852,7 @@ bool TfrmEdit::CommitGrid(int code, bool remap)
             ordered.remap[v] = last;
     }
 
-    const QList<Twlistrec> entriesBefore = m_lin.Entries[size_t(s)];
+    const WordEntryList entriesBefore = m_lin.Entries[size_t(s)];
     const Tsubl slotBefore = m_lin.Wl.slot(s);
     const QByteArray selectorsBefore = m_lin.Selectors[size_t(s)].bytes;
     const bool batch = m_lin.BatchMode;

@@ -158,7 +158,7 @@ private:
     bool rowsStorable();
     QString unstorableMessage(int row, const QString &characters) const;
     void keepOnScreen(); // the whole form inside the available screen area
-    bool saveOrRestore(int slot, const QList<Twlistrec> &entries, const Tsubl &slotBefore,
+    bool saveOrRestore(int slot, const WordEntryList &entries, const Tsubl &slotBefore,
                        const QByteArray &selectors);
 
     TintLin &m_lin;

@@ -781,9 +781,9 @@ void TFrmExImport::sortSublists()
     report(QString::number(last + 1));
     const bool wasBatch = m_lin.BatchMode;
     m_lin.BatchMode = true;
-    const QList<Twlistrec> &entries = m_lin.Entries[size_t(slot)];
+    const WordEntryList &entries = m_lin.Entries[size_t(slot)];
     for (qint32 k = 2; k <= last; ++k) {
-        if (k < entries.size() && (entries[k].flags & 0x20) && sortSublist)
+        if (k < entries.size() && (entries.flags(k) & 0x20) && sortSublist)
             sortSublist(slot, k);
         if (k % 100 == 0) {
             report(QString::number(k));

@@ -69,12 +69,32 @@ void TSrchList::sortByEntry()
     rebuildEntryMap();
 }
 
+// Only the slots of present ids are ever set, so only those need clearing (the map is large,
+// the lists mostly short).
 void TSrchList::rebuildEntryMap()
 {
-    std::fill(m_map.begin(), m_map.end(), 0);
+    for (const TSrchItem &it : m_items)
+        if (it.EntryId < kEntryMapSlots)
+            m_map[it.EntryId] = 0;
     for (std::size_t i = 0; i < m_items.size(); ++i)
         if (m_items[i].EntryId < kEntryMapSlots)
             m_map[m_items[i].EntryId] = quint16(i + 1);
+}
+
+void TSrchList::assignFrom(const TSrchList &o)
+{
+    if (this == &o)
+        return;
+    clear();
+    m_items = o.m_items;
+    m_txt = o.m_txt;
+    m_sub = o.m_sub;
+    for (const TSrchItem &it : m_items)
+        if (it.EntryId < kEntryMapSlots)
+            m_map[it.EntryId] = o.m_map[it.EntryId];
+    AllRenderings = o.AllRenderings;
+    RowFlags = o.RowFlags;
+    FirstRow = o.FirstRow;
 }
 
 void tWLresults::clear()
@@ -810,6 +830,8 @@ void TSearch::VerseSearch(bool useMap)
         QList<qint32> found; // the places of cells 2..n
     } noOrder;
 
+    qint32 inOrderFailed = -1; // the verse where an in-order search can complete no more
+
     const quint16 *codes = gs.stream().codes().constData();
     const qint32 start = gs.Start;
     const qint32 end = gs.End;
@@ -834,6 +856,24 @@ void TSearch::VerseSearch(bool useMap)
         const bool ownBit = combine && Map.test(pos);
         if (!candidate && !ownBit)
             continue;
+        // Without combining, a word whose further cells cannot follow is passed over before
+        // its control codes are read: in a no-order search the verse decides; in an in-order
+        // search a later word of the same verse has less of it to look at.
+        if (!combine && cells > 1) {
+            if ((q.LogicMode == 0 && noOrder.verse == verseStart && !noOrder.complete) ||
+                (q.LogicMode == 1 && inOrderFailed == verseStart))
+                continue;
+            if (!(q.LogicMode == 0 && noOrder.verse == verseStart) &&
+                !mayComplete(codes, pos, verseStart, end, q.LogicMode, cellCodes, excluded)) {
+                if (q.LogicMode == 0) {
+                    noOrder.verse = verseStart;
+                    noOrder.complete = false;
+                } else if (q.LogicMode == 1) {
+                    inOrderFailed = verseStart;
+                }
+                continue;
+            }
+        }
         const qint32 run = controlRunStart(codes, start, pos);
         if (!shownAfterRun(codes, run, pos, gs))
             continue;
@@ -1078,7 +1118,7 @@ void TSearch::KeepAllFound()
     SearchLists.RowFlags = FoundLists.RowFlags;
     for (int c = 0; c < kMaxWordCells; ++c) {
         if (c < FoundLists.CellCount)
-            SearchLists.Lists[std::size_t(c)] = FoundLists.Lists[std::size_t(c)];
+            SearchLists.Lists[std::size_t(c)].assignFrom(FoundLists.Lists[std::size_t(c)]);
         else if (SearchLists.Lists[std::size_t(c)].count() > 0)
             SearchLists.Lists[std::size_t(c)].clear();
     }

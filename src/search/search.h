@@ -68,6 +68,8 @@ public:
     // Sorts the items by EntryId and rebuilds the map.
     void sortByEntry();
     void rebuildEntryMap();
+    // A copy of `o` that leaves the large map alone but for the ids either list holds.
+    void assignFrom(const TSrchList &o);
 
     bool AllRenderings = false;
     std::array<bool, kSearchRows> RowFlags{}; // rows holding a pattern in this cell

@@ -1,6 +1,9 @@
-// Search speed on the default data: word-list stage plus verse search over the whole Old
-// Testament, against a floor measured in the same run (one pass over the word-code stream
-// testing each code against a 64000-bit set).
+// Search speed on the default data, one case family over a table of searches: interlinear rows
+// and translations, every logic mode, frequent and rare first words, 1 to 5 cells. Each case
+// runs twice: "steady" repeats the search on one engine, "first" is the first search of a
+// fresh engine (made a moment before, its load-time indexes given the time a user takes to
+// type). Each time is set against a floor measured in the same run: one pass over the same
+// word-code stream testing every code against the bit set of the case's first cell.
 //
 // The data is looked for in ZEP_BENCH_PROGRAM_DIR when set, else in the per-user data
 // directory. Without it the program says so and exits successfully.
@@ -9,6 +12,7 @@
 #include "core/atomicfile.h"
 #include "core/messages.h"
 #include "search/search.h"
+#include "search/searchcommand.h"
 #include "search/wordgpsource.h"
 #include "textdb/bytes.h"
 #include "textdb/intlin.h"
@@ -18,330 +22,120 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <bitset>
-#include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <thread>
+#include <vector>
 
 using namespace zep;
 
 namespace {
 
-struct Data
+constexpr double kGoal = 3.0;
+
+// A main text loaded with every sublinear it has, as the program loads it.
+struct Text
 {
     TintLin lin;
     RecordingMessageSink sink;
-    std::unique_ptr<TSearch> engine;
-    tSrchQuery query;
-    int strongRow = 0;
-    int englishRow = 0;
-    QByteArray strongWild, englishWild;
-    std::array<QByteArray, 3> phrase;
-    double floorNs = 0;
-    // The KJV translation, when built.
-    std::unique_ptr<WordGPSearchSource> kjv;
-    TgsData kjvCodes;
-    double kjvFloorNs = 0;
 };
 
-Data *g = nullptr;
-Data *gNt = nullptr; // the New Testament, for the searches the issue of speed names
-
-// The first main text that covers the testament (`OT` or `NT`), loaded with every sublinear
-// it has.
-bool load(Data &d, QString &why, const QString &testament = QStringLiteral("OT"))
+struct Translation
 {
-    QString dir = qEnvironmentVariable("ZEP_BENCH_PROGRAM_DIR");
-    if (dir.isEmpty())
-        dir = AppDirs::userDataProgramDir();
-    const AppDirs dirs = AppDirs::fromProgramDir(dir);
-    if (!QFileInfo(dirs.interlinearDir).isDir()) {
-        why = QStringLiteral("no default data in ") + dirs.interlinearDir;
+    std::unique_ptr<WordGPSearchSource> source;
+    QList<quint16> codes; // its word-code file, for the floor
+};
+
+QString g_programDir;
+std::map<QString, std::unique_ptr<Text>> g_texts;
+std::map<QString, Translation> g_translations;
+
+bool loadText(Text &t, const QString &name, const AppDirs &dirs)
+{
+    t.lin.InterlinearDir = dirs.interlinearDir;
+    t.lin.setMainText(name);
+    const QStringList subs = QDir(t.lin.DataDir).entryList({QStringLiteral("*.wl")}, QDir::Files);
+    t.lin.Wl.count = quint8(qMin<qsizetype>(subs.size() + 1, kMaxWordLists));
+    for (int i = 1; i < t.lin.Wl.count; ++i)
+        t.lin.Wl.slot(i).fileName = subs[i - 1];
+    return t.lin.ReadGroundStream() && t.lin.LoadAtStartUp(t.sink);
+}
+
+TranslationSearchSource *openTranslation(const QString &name)
+{
+    auto it = g_translations.find(name);
+    if (it != g_translations.end())
+        return it->second.source.get();
+    Translation tr;
+    tr.source =
+        std::make_unique<WordGPSearchSource>(g_programDir + name + QStringLiteral(".t/"), name);
+    if (!tr.source->isOpen())
+        return nullptr;
+    QByteArray bytes;
+    if (!readWholeFile(tr.source->wordCodeFile(), bytes))
+        return nullptr;
+    ByteReader r(bytes);
+    while (r.remaining() >= 2)
+        tr.codes.append(r.u16());
+    return g_translations.emplace(name, std::move(tr)).first->second.source.get();
+}
+
+// One search of the table, as the tool's `search` takes it; `--text NAME` picks the main text.
+struct Case
+{
+    std::string name;
+    QStringList args;
+    Text *text = nullptr;
+    bool first = false;
+};
+
+// Sets `engine` up for the case; false when the search cannot run.
+bool prepare(const Case &c, TSearch &engine, tSrchQuery &query, const QList<quint16> *&codes)
+{
+    TranslationSearchSource *source = nullptr;
+    if (prepareSearchCommand(c.args, c.text->lin, c.text->sink, openTranslation, engine, query,
+                             source) != 0)
         return false;
-    }
-    d.lin.InterlinearDir = dirs.interlinearDir;
-    QString main;
-    for (const QString &name :
-         QDir(dirs.interlinearDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString ont = d.lin.Coverage(name);
-        if (ont == testament || ont == QLatin1String("ALL")) {
-            main = name;
-            break;
-        }
-    }
-    if (main.isEmpty()) {
-        why = QStringLiteral("no main text of the ") + testament + QStringLiteral(" in ") +
-              dirs.interlinearDir;
-        return false;
-    }
-    d.lin.setMainText(main);
-    const QStringList subs = QDir(d.lin.DataDir).entryList({QStringLiteral("*.wl")}, QDir::Files);
-    d.lin.Wl.count = quint8(qMin<qsizetype>(subs.size() + 1, kMaxWordLists));
-    for (int i = 1; i < d.lin.Wl.count; ++i)
-        d.lin.Wl.slot(i).fileName = subs[i - 1];
-    if (!d.lin.ReadGroundStream() || !d.lin.LoadAtStartUp(d.sink)) {
-        why = QStringLiteral("cannot load ") + main;
-        return false;
-    }
-    d.strongRow = d.lin.Special.strong;
-    d.englishRow = d.lin.Special.TL_KJV;
-    if (d.strongRow <= 0 || d.englishRow <= 0) {
-        why = QStringLiteral("the Strong or English sublinear is missing");
-        return false;
-    }
-    // Patterns taken from the text itself, so that every search finds something: the strong
-    // numbers of the first three words in a row that the search can reach (entry 0 it skips).
-    const qint32 last = d.lin.Gs.lastPosition();
-    qint32 at = -1;
-    for (qint32 p = 0; p + 2 <= last && at < 0; ++p) {
-        bool run = true;
-        for (qint32 k = p; k < p + 3 && run; ++k)
-            run = isWordCode(d.lin.Gs.at(k)) && d.lin.Gs.at(k) != 0;
-        if (run)
-            at = p;
-    }
-    if (at < 0) {
-        why = QStringLiteral("the text has no three words in a row");
-        return false;
-    }
-    for (int i = 0; i < 3; ++i)
-        d.phrase[std::size_t(i)] = d.lin.CellText(d.strongRow, at + i).split(' ').value(0);
-    d.strongWild = d.phrase[0].left(3) + '*';
-    for (qint32 p = 0; p <= d.lin.Gs.lastPosition() && d.englishWild.isEmpty(); ++p) {
-        if (!isWordCode(d.lin.Gs.at(p)))
-            continue;
-        for (const QByteArray &w : d.lin.CellText(d.englishRow, p).split(' '))
-            if (w.size() >= 4 && std::isalpha(uchar(w[0])) && std::isalpha(uchar(w[1]))) {
-                d.englishWild = w.left(3) + '*';
-                break;
-            }
-    }
-    d.engine = std::make_unique<TSearch>(d.lin, d.sink);
+    codes = &c.text->lin.Gs.codes();
+    for (auto &[name, tr] : g_translations)
+        if (tr.source.get() == source)
+            codes = &tr.codes;
     return true;
 }
 
-// One pass over the stream testing each code against a 64000-bit set.
-qint64 floorPass(const std::bitset<64000> &set, const TgsData &gs)
+void search(TSearch &engine)
 {
-    const QList<quint16> &codes = gs.codes();
+    engine.WordListSearchAll();
+    engine.KeepAllFound();
+    engine.VerseSearch(true);
+}
+
+// One pass over the codes testing each against the bit set.
+qint64 floorPass(const std::vector<std::uint64_t> &bits, const QList<quint16> &codes)
+{
     qint64 n = 0;
-    const qsizetype end = gs.size();
-    for (qsizetype i = 0; i < end; ++i) {
-        const quint16 c = codes[i];
-        n += c < 64000 && set.test(c);
-    }
+    const quint16 *c = codes.constData();
+    const qsizetype end = codes.size();
+    const std::uint64_t *b = bits.data();
+    for (qsizetype i = 0; i < end; ++i)
+        n += (b[c[i] >> 6] >> (c[i] & 63)) & 1;
     return n;
 }
 
-void BM_Floor(benchmark::State &state)
+// The best of many passes against the first cell's entries.
+double floorNs(const TSearch &engine, const QList<quint16> &codes)
 {
-    std::bitset<64000> set;
-    for (int i = 0; i < 64000; i += 97)
-        set.set(std::size_t(i));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(floorPass(set, g->lin.Gs));
-}
-
-// Times the word-list stage and the verse search of the query set up in the engine, and
-// reports them against the floor of the stream searched.
-void timeSearch(benchmark::State &state, double floorNs, Data &d)
-{
-    double total = 0, lists = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        d.engine->WordListSearchAll();
-        d.engine->KeepAllFound();
-        const auto t1 = std::chrono::steady_clock::now();
-        d.engine->VerseSearch(true);
-        total +=
-            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
-        lists += std::chrono::duration<double, std::nano>(t1 - t0).count();
-    }
-    const double each = total / double(state.iterations());
-    state.counters["list_ms"] = lists / double(state.iterations()) / 1e6;
-    state.counters["hits"] = d.engine->HitCount;
-    state.counters["ms"] = each / 1e6;
-    state.counters["x_floor"] = floorNs > 0 ? each / floorNs : 0;
-    state.SetLabel(d.engine->StatusText().toStdString());
-}
-
-// Word-list stage and verse search of the query's cells over the whole text.
-void runSearch(benchmark::State &state, const std::function<void(tSrchQuery &)> &fill,
-               Data *on = nullptr)
-{
-    Data &d = on ? *on : *g;
-    d.query = tSrchQuery();
-    fill(d.query);
-    d.query.SearchRangeStart = 0;
-    d.query.SearchRangeEnd = d.lin.Gs.lastPosition();
-    d.engine->setQuery(&d.query);
-    timeSearch(state, d.floorNs, d);
-}
-
-// The strong numbers of one row as one cell each.
-void strongCells(tSrchQuery &q, int row, std::initializer_list<const char *> numbers, int logic)
-{
-    int c = 0;
-    for (const char *n : numbers)
-        q.Words.word(++c, row).set(QByteArray(n));
-    q.Words.CellCount = quint8(c);
-    q.LogicMode = quint8(logic);
-}
-
-// "ὁ υἱὸς τοῦ ἀνθρώπου" by Strong numbers: a first word found at every fifth place.
-void BM_NtPhraseFrequentFirst(benchmark::State &state)
-{
-    runSearch(
-        state,
-        [](tSrchQuery &q) {
-            strongCells(q, gNt->strongRow, {"G3588", "G5207", "G3588", "G444"}, 2);
-        },
-        gNt);
-}
-
-void BM_NtNoOrderFrequentFirst(benchmark::State &state)
-{
-    runSearch(
-        state,
-        [](tSrchQuery &q) {
-            strongCells(q, gNt->strongRow, {"G3588", "G5207"}, 0);
-        },
-        gNt);
-}
-
-// The LORD, God of Israel.
-void BM_OtPhraseLordGodIsrael(benchmark::State &state)
-{
-    runSearch(state, [](tSrchQuery &q) {
-        strongCells(q, g->strongRow, {"H3068", "H430", "H3478"}, 2);
-    });
-}
-
-// The first search of a kind in a process: a new engine made a moment before (the indexes it
-// prepares at load have had the time a user takes to type), no search run on it before.
-void BM_FirstEnglishWildcard(benchmark::State &state)
-{
-    Data &d = *g;
-    double total = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        d.query = tSrchQuery();
-        d.query.Words.word(1, d.englishRow).set(d.englishWild);
-        d.query.Words.CellCount = 1;
-        d.query.SearchRangeStart = 0;
-        d.query.SearchRangeEnd = d.lin.Gs.lastPosition();
-        TSearch fresh(d.lin, d.sink);
-        fresh.PrepareIndexes(); // as the program does once its text is loaded
-        fresh.setQuery(&d.query);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        state.ResumeTiming();
-        const auto t0 = std::chrono::steady_clock::now();
-        fresh.WordListSearchAll();
-        fresh.KeepAllFound();
-        fresh.VerseSearch(true);
-        total +=
-            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
-        state.counters["hits"] = fresh.HitCount;
-    }
-    const double each = total / double(state.iterations());
-    state.counters["ms"] = each / 1e6;
-    state.counters["x_floor"] = d.floorNs > 0 ? each / d.floorNs : 0;
-}
-
-void BM_StrongWildcard(benchmark::State &state)
-{
-    runSearch(state, [](tSrchQuery &q) {
-        q.Words.word(1, g->strongRow).set(g->strongWild);
-        q.Words.CellCount = 1;
-    });
-}
-
-void BM_EnglishWildcard(benchmark::State &state)
-{
-    runSearch(state, [](tSrchQuery &q) {
-        q.Words.word(1, g->englishRow).set(g->englishWild);
-        q.Words.CellCount = 1;
-    });
-}
-
-void BM_StrongPhrase3(benchmark::State &state)
-{
-    runSearch(state, [](tSrchQuery &q) {
-        for (int c = 1; c <= 3; ++c)
-            q.Words.word(c, g->strongRow).set(g->phrase[std::size_t(c - 1)]);
-        q.Words.CellCount = 3;
-        q.LogicMode = 2;
-    });
-}
-
-// The KJV of the same program directory, and its word-code file for the floor.
-bool loadKjv(Data &d, const QString &programDir)
-{
-    const QString dir = programDir + QStringLiteral("KJV.t/");
-    d.kjv = std::make_unique<WordGPSearchSource>(dir, QStringLiteral("KJV"));
-    if (!d.kjv->isOpen())
-        return false;
-    QByteArray bytes;
-    if (!readWholeFile(d.kjv->wordCodeFile(), bytes))
-        return false;
-    QList<quint16> codes;
-    ByteReader r(bytes);
-    while (r.remaining() >= 2)
-        codes.append(r.u16());
-    d.kjvCodes.setCodes(codes);
-    return true;
-}
-
-// A query over the whole KJV in one of the three logic modes.
-void runTranslationSearch(benchmark::State &state, int logicMode,
-                          const QString &text = QStringLiteral("son of man"))
-{
-    Data &d = *g;
-    d.query = tSrchQuery();
-    d.query.Interlinear = false;
-    d.query.TrnNr = 1;
-    d.query.LogicMode = quint8(logicMode);
-    d.query.Words.QueryText = text;
-    if (!SplitQueryLine(d.query)) {
-        state.SkipWithError("the query does not split");
-        return;
-    }
-    d.query.SearchRangeStart = 0;
-    d.query.SearchRangeEnd = d.kjv->lastPosition();
-    WordGPSearchSource *source = d.kjv.get();
-    d.engine->Translations = [source](int) { return source; };
-    d.engine->setQuery(&d.query);
-    timeSearch(state, d.kjvFloorNs, d);
-}
-
-void BM_KjvPhrase(benchmark::State &state)
-{
-    runTranslationSearch(state, 2);
-}
-void BM_KjvInOrder(benchmark::State &state)
-{
-    runTranslationSearch(state, 1);
-}
-void BM_KjvNoOrder(benchmark::State &state)
-{
-    runTranslationSearch(state, 0);
-}
-void BM_KjvNoOrderTwoWords(benchmark::State &state)
-{
-    runTranslationSearch(state, 0, QStringLiteral("love God"));
-}
-
-double measureFloorNs(const TgsData &codes)
-{
-    std::bitset<64000> set;
-    for (int i = 0; i < 64000; i += 97)
-        set.set(std::size_t(i));
+    std::vector<std::uint64_t> bits(65536 / 64, 0);
+    const TSrchList &first = engine.SearchLists.Lists[0];
+    for (int i = 1; i <= first.count(); ++i)
+        bits[first.item(i).EntryId >> 6] |= std::uint64_t(1) << (first.item(i).EntryId & 63);
     double best = 1e300;
-    for (int rep = 0; rep < 50; ++rep) {
+    for (int rep = 0; rep < 30; ++rep) {
         const auto t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(floorPass(set, codes));
+        benchmark::DoNotOptimize(floorPass(bits, codes));
         best = std::min(
             best, std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0)
                       .count());
@@ -349,65 +143,193 @@ double measureFloorNs(const TgsData &codes)
     return best;
 }
 
+struct Result
+{
+    double ms = 0;
+    double floorMs = 0;
+    QString status;
+};
+std::map<std::string, Result> g_results;
+
+double elapsedNs(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - since)
+        .count();
+}
+
+void BM_Search(benchmark::State &state, const Case &c)
+{
+    Text &t = *c.text;
+    TSearch warm(t.lin, t.sink);
+    tSrchQuery warmQuery;
+    const QList<quint16> *codes = nullptr;
+    if (!prepare(c, warm, warmQuery, codes)) {
+        state.SkipWithError("the search cannot run");
+        return;
+    }
+    search(warm);
+    const double floor = floorNs(warm, *codes);
+    double total = 0;
+    QString status;
+    if (c.first) {
+        for (auto _ : state) {
+            state.PauseTiming();
+            auto fresh = std::make_unique<TSearch>(t.lin, t.sink);
+            tSrchQuery query;
+            prepare(c, *fresh, query, codes);
+            fresh->PrepareIndexes(); // as the program does once its text is loaded
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            state.ResumeTiming();
+            const auto t0 = std::chrono::steady_clock::now();
+            search(*fresh);
+            total += elapsedNs(t0);
+            state.PauseTiming();
+            status = fresh->StatusText();
+            fresh.reset();
+            state.ResumeTiming();
+        }
+    } else {
+        for (auto _ : state) {
+            const auto t0 = std::chrono::steady_clock::now();
+            search(warm);
+            total += elapsedNs(t0);
+        }
+        status = warm.StatusText();
+    }
+    const double each = total / double(state.iterations());
+    state.counters["ms"] = each / 1e6;
+    state.counters["floor_ms"] = floor / 1e6;
+    state.counters["x_floor"] = floor > 0 ? each / floor : 0;
+    state.SetLabel(status.toStdString());
+    g_results[c.name] = {each / 1e6, floor / 1e6, status};
+}
+
+// The searches of the table; every line runs in the three logic modes.
+const char *const kPerMode[] = {
+    "--cell strong=G3588",
+    "--cell strong=G3588 --cell strong=G5207 --cell strong=G3588",
+    "--cell strong=G3588 --cell strong=G5207 --cell strong=G3588 --cell strong=G444",
+    "--cell strong=G2532 --cell strong=G3588 --cell strong=G2316 --cell strong=G2532 "
+    "--cell strong=G3588",
+    "--cell strong=G3056 --cell strong=G2316",
+    "--cell TL_KJV=the* --cell TL_KJV=son*",
+    "--cell Lemma=λόγος --cell strong=G2316",
+    "--text WLC --cell strong=H3068 --cell strong=H430 --cell strong=H3478",
+    "--text WLC --cell strong=H853 --cell strong=H776",
+    "--text WLC --cell TL_KJV=and* --cell strong=H559",
+    "--text WLC --cell TL_KJV=light*",
+    "--translation KJV|son of man",
+    "--translation KJV|love* God",
+    "--translation KJV|the LORD",
+    "--translation WEB|in the beginning",
+    "--translation KJV|the LORD|--case",
+};
+const char *const kOnce[] = {
+    "--cell strong=G3588 --all-renderings",
+    "--cell TL_KJV=love* --range JHN~1:1 JHN~21:25",
+    "--text WLC --cell TL_KJV=light --range GEN~1:1 GEN~50:26",
+};
+
+// The arguments of a table line: words split at blanks, except that "|" separates the
+// translation's query line (which holds blanks) from the options around it; "~" in a passage
+// stands for its blank.
+QStringList argumentsOf(const QString &line)
+{
+    QStringList args;
+    const QStringList parts = line.split(QLatin1Char('|'));
+    for (int i = 0; i < parts.size(); ++i) {
+        if (i == 1)
+            args << parts[i];
+        else
+            args << parts[i].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    }
+    for (QString &a : args)
+        a.replace(QLatin1Char('~'), QLatin1Char(' '));
+    return args;
+}
+
+std::vector<Case> tableOfCases()
+{
+    std::vector<QString> lines;
+    for (const char *mode : {"phrase", "inorder", "noorder"})
+        for (const char *l : kPerMode)
+            lines.push_back(QString::fromUtf8(l) + QStringLiteral(" --logic ") +
+                            QLatin1String(mode));
+    for (const char *l : kOnce)
+        lines.push_back(QString::fromUtf8(l));
+    std::vector<Case> cases;
+    for (const QString &line : lines) {
+        QStringList args = argumentsOf(line);
+        QString textName = QStringLiteral("SBLGNT");
+        const qsizetype t = args.indexOf(QStringLiteral("--text"));
+        if (t >= 0) {
+            textName = args[t + 1];
+            args.remove(t, 2);
+        }
+        auto it = g_texts.find(textName);
+        if (it == g_texts.end())
+            continue;
+        for (bool first : {false, true}) {
+            Case c;
+            c.name = QString(line)
+                         .replace(QLatin1Char('|'), QLatin1Char(' '))
+                         .replace(QLatin1Char('~'), QLatin1Char(' '))
+                         .toStdString() +
+                     (first ? " [first]" : "");
+            c.args = args;
+            c.text = it->second.get();
+            c.first = first;
+            cases.push_back(c);
+        }
+    }
+    return cases;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
-    Data data;
-    g = &data;
-    QString why;
-    if (!load(data, why)) {
-        std::printf("bench_search skipped: %s\n", qPrintable(why));
+    QString dir = qEnvironmentVariable("ZEP_BENCH_PROGRAM_DIR");
+    if (dir.isEmpty())
+        dir = AppDirs::userDataProgramDir();
+    const AppDirs dirs = AppDirs::fromProgramDir(dir);
+    g_programDir = dirs.programDir;
+    if (!QFileInfo(dirs.interlinearDir).isDir()) {
+        std::printf("bench_search skipped: no default data in %s\n", qPrintable(dir));
         return 0;
     }
-    data.floorNs = measureFloorNs(data.lin.Gs);
-    std::printf("floor: %.3f ms over %d codes; patterns '%s', '%s', phrase '%s %s %s'\n",
-                data.floorNs / 1e6, int(data.lin.Gs.size()), data.strongWild.constData(),
-                data.englishWild.constData(), data.phrase[0].constData(),
-                data.phrase[1].constData(), data.phrase[2].constData());
-    benchmark::RegisterBenchmark("Floor", BM_Floor)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("StrongWildcard", BM_StrongWildcard)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("EnglishWildcard", BM_EnglishWildcard)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("StrongPhrase3", BM_StrongPhrase3)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("OtPhraseLordGodIsrael", BM_OtPhraseLordGodIsrael)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("FirstEnglishWildcard", BM_FirstEnglishWildcard)
-        ->Unit(benchmark::kMillisecond);
-    Data nt;
-    QString ntWhy;
-    if (load(nt, ntWhy, QStringLiteral("NT"))) {
-        gNt = &nt;
-        nt.floorNs = measureFloorNs(nt.lin.Gs);
-        std::printf("NT floor: %.3f ms over %d codes\n", nt.floorNs / 1e6, int(nt.lin.Gs.size()));
-        benchmark::RegisterBenchmark("NtPhraseFrequentFirst", BM_NtPhraseFrequentFirst)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("NtNoOrderFrequentFirst", BM_NtNoOrderFrequentFirst)
-            ->Unit(benchmark::kMillisecond);
-    } else {
-        std::printf("New Testament benchmarks skipped: %s\n", qPrintable(ntWhy));
+    for (const QString &name : {QStringLiteral("SBLGNT"), QStringLiteral("WLC")}) {
+        auto t = std::make_unique<Text>();
+        if (loadText(*t, name, dirs))
+            g_texts.emplace(name, std::move(t));
+        else
+            std::printf("searches of %s skipped: it cannot be loaded\n", qPrintable(name));
     }
-    QString programDir = qEnvironmentVariable("ZEP_BENCH_PROGRAM_DIR");
-    if (programDir.isEmpty())
-        programDir = AppDirs::userDataProgramDir();
-    if (loadKjv(data, AppDirs::fromProgramDir(programDir).programDir)) {
-        data.kjvFloorNs = measureFloorNs(data.kjvCodes);
-        std::printf("KJV floor: %.3f ms over %d codes\n", data.kjvFloorNs / 1e6,
-                    int(data.kjvCodes.size()));
-        benchmark::RegisterBenchmark("KjvSonOfManPhrase", BM_KjvPhrase)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("KjvSonOfManInOrder", BM_KjvInOrder)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("KjvSonOfManNoOrder", BM_KjvNoOrder)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("KjvNoOrderTwoWords", BM_KjvNoOrderTwoWords)
-            ->Unit(benchmark::kMillisecond);
-    } else {
-        std::printf("translation benchmarks skipped: no KJV.t in %s\n", qPrintable(programDir));
+    const std::vector<Case> cases = tableOfCases();
+    for (const Case &c : cases) {
+        auto *b = benchmark::RegisterBenchmark(c.name.c_str(), BM_Search, c);
+        b->Unit(benchmark::kMillisecond);
+        if (c.first)
+            b->Iterations(5);
+        else
+            b->MinTime(0.2);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+
+    int met = 0;
+    std::printf("\n%-100s %9s %9s %7s\n", "search", "ms", "floor ms", "ratio");
+    for (const Case &c : cases) {
+        const auto it = g_results.find(c.name);
+        if (it == g_results.end())
+            continue;
+        const Result &r = it->second;
+        const double ratio = r.floorMs > 0 ? r.ms / r.floorMs : 0;
+        met += ratio <= kGoal;
+        std::printf("%-100s %9.3f %9.3f %6.2f%s\n", c.name.c_str(), r.ms, r.floorMs, ratio,
+                    ratio <= kGoal ? "" : "  > 3");
+    }
+    std::printf("%d of %d searches within %.0fx their floor\n", met, int(g_results.size()), kGoal);
     return 0;
 }

@@ -42,11 +42,13 @@ int resolveRow(const TintLin &lin, const QString &name)
 
 } // namespace
 
-int runSearchCommand(const QStringList &args, TintLin &intLin, MessageSink &messages,
-                     QTextStream &out, const TranslationOpener &openTranslation)
+int prepareSearchCommand(const QStringList &args, TintLin &intLin, MessageSink &messages,
+                         const TranslationOpener &openTranslation, TSearch &engine,
+                         tSrchQuery &query, TranslationSearchSource *&source)
 {
-    tSrchQuery query;
+    query = tSrchQuery();
     query.StartMode = 3;
+    source = nullptr;
     QList<QStringList> columns;
     QString translation;
     bool rangeGiven = false;
@@ -122,9 +124,7 @@ int runSearchCommand(const QStringList &args, TintLin &intLin, MessageSink &mess
     if (query.Interlinear && queryGiven)
         return usage(QStringLiteral("a query line belongs to --translation: ") +
                      query.Words.QueryText);
-    TSearch engine(intLin, messages);
     engine.Folding = folding;
-    TranslationSearchSource *source = nullptr;
     QString error;
     if (query.Interlinear) {
         if (columns.isEmpty())
@@ -161,6 +161,18 @@ int runSearchCommand(const QStringList &args, TintLin &intLin, MessageSink &mess
         query.SearchRangeStart = 0;
         query.SearchRangeEnd = source ? source->lastPosition() : qMax(0, intLin.Gs.lastPosition());
     }
+    return 0;
+}
+
+int runSearchCommand(const QStringList &args, TintLin &intLin, MessageSink &messages,
+                     QTextStream &out, const TranslationOpener &openTranslation)
+{
+    TSearch engine(intLin, messages);
+    tSrchQuery query;
+    TranslationSearchSource *source = nullptr;
+    if (const int refused =
+            prepareSearchCommand(args, intLin, messages, openTranslation, engine, query, source))
+        return refused;
 
     QElapsedTimer timer;
     timer.start();

@@ -12,6 +12,8 @@ namespace zep {
 class MessageSink;
 class TintLin;
 class TranslationSearchSource;
+class TSearch;
+struct tSrchQuery;
 
 // Opens a translation by name for searching; null when it cannot be opened.
 using TranslationOpener = std::function<TranslationSearchSource *(const QString &name)>;
@@ -29,5 +31,12 @@ using TranslationOpener = std::function<TranslationSearchSource *(const QString 
 // line per hit verse. Returns 0 on success, 1 when the search cannot run, 2 for bad arguments.
 int runSearchCommand(const QStringList &args, TintLin &intLin, MessageSink &messages,
                      QTextStream &out, const TranslationOpener &openTranslation = {});
+
+// The first half of `search`: reads the arguments into `query` and sets `engine` up for it
+// (folding, the translation, the range); `source` is the translation searched, null for the
+// interlinear. Returns 0 when the search can run, else what runSearchCommand returns.
+int prepareSearchCommand(const QStringList &args, TintLin &intLin, MessageSink &messages,
+                         const TranslationOpener &openTranslation, TSearch &engine,
+                         tSrchQuery &query, TranslationSearchSource *&source);
 
 } // namespace zep

@@ -11,6 +11,8 @@
 #include "textdb/selectorfile.h"
 #include "textdb/sublinearedit.h"
 #include "textdb/wordid.h"
+#include "userwork/userworklinks.h"
+#include "userwork/userworktext.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -26,45 +28,6 @@ namespace zep {
 namespace {
 
 const QString kWordListSuffix = QStringLiteral(".wl");
-
-QStringList mainTextsOf(const QString &interlinearDir)
-{
-    QStringList texts;
-    const QDir inter(interlinearDir);
-    for (const QString &name : inter.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-        if (QFileInfo::exists(
-                inter.filePath(name + QLatin1Char('/') + name + QStringLiteral(".WL0"))))
-            texts << name;
-    return texts;
-}
-
-// A main text with every sublinear of its folder loaded.
-std::unique_ptr<TintLin> loadText(const AppDirs &dirs, const QString &name, MessageSink &messages)
-{
-    auto lin = std::make_unique<TintLin>();
-    lin->InterlinearDir = dirs.interlinearDir;
-    lin->Wl = TWl();
-    lin->setMainText(name);
-    int slot = 1;
-    for (const QString &f :
-         QDir(lin->DataDir).entryList({QStringLiteral("*.wl")}, QDir::Files, QDir::Name)) {
-        if (slot >= kMaxWordLists)
-            break;
-        if (isTemporaryFileName(f))
-            continue;
-        lin->Wl.slot(slot).fileName = f;
-        lin->Wl.slot(slot).visible = true;
-        ++slot;
-    }
-    lin->Wl.count = quint8(slot);
-    if (!lin->ReadGroundStream()) {
-        messages.error(QStringLiteral("Open Error ") + lin->DataDir + name + QStringLiteral(".gs"));
-        return nullptr;
-    }
-    if (!lin->LoadAtStartUp(messages))
-        return nullptr;
-    return lin;
-}
 
 QString rowOf(const TintLin &lin, int slot)
 {
@@ -153,6 +116,9 @@ QString itemName(const UserWorkItem &item)
         return QStringLiteral("Strong note %1 %2").arg(item.source, item.strong);
     case UserWorkItem::Bookmark:
         return QStringLiteral("bookmark %1").arg(item.verse.toString());
+    case UserWorkItem::Links:
+        return QStringLiteral("links %1/%2 %3")
+            .arg(item.translation, item.text, item.verse.toString());
     }
     return {};
 }
@@ -210,6 +176,8 @@ QList<UserWorkItem> UserWork::collect(const QList<TPassageRef> &bookmarks, UserW
     const qsizetype verseNotes = items.size() - renderings;
     collectStrongNotes(items);
     const qsizetype strongNotes = items.size() - renderings - verseNotes;
+    collectUserLinks(m_dirs, m_messages, items);
+    const qsizetype links = items.size() - renderings - verseNotes - strongNotes;
     for (const TPassageRef &p : bookmarks) {
         UserWorkItem item;
         item.kind = UserWorkItem::Bookmark;
@@ -220,6 +188,7 @@ QList<UserWorkItem> UserWork::collect(const QList<TPassageRef> &bookmarks, UserW
         summary->renderings = int(renderings);
         summary->verseNotes = int(verseNotes);
         summary->strongNotes = int(strongNotes);
+        summary->links = int(links);
         summary->bookmarks = int(bookmarks.size());
     }
     return items;
@@ -227,10 +196,10 @@ QList<UserWorkItem> UserWork::collect(const QList<TPassageRef> &bookmarks, UserW
 
 void UserWork::collectRenderings(QList<UserWorkItem> &items)
 {
-    for (const QString &text : mainTextsOf(m_dirs.interlinearDir)) {
+    for (const QString &text : userWorkMainTexts(m_dirs.interlinearDir)) {
         if (!isUserWorkName(text))
             continue;
-        const std::unique_ptr<TintLin> lin = loadText(m_dirs, text, m_messages);
+        const std::unique_ptr<TintLin> lin = loadUserWorkText(m_dirs, text, m_messages);
         if (!lin)
             continue;
         const WordIds ids(*lin);
@@ -416,11 +385,19 @@ UserWorkReport UserWork::apply(const QList<UserWorkItem> &items,
             renderings[item.text] << &item;
     for (auto it = renderings.cbegin(); it != renderings.cend(); ++it)
         applyRenderings(it.key(), it.value(), report);
+    // Links go after the renderings: a sublinear made on the way does not move a word.
+    QList<const UserWorkItem *> links;
+    for (const UserWorkItem &item : items)
+        if (item.kind == UserWorkItem::Links)
+            links << &item;
+    if (!links.isEmpty())
+        applyUserLinks(m_dirs, m_messages, links, report);
 
     QList<TPassageRef> known = bookmarks;
     for (const UserWorkItem &item : items) {
         switch (item.kind) {
         case UserWorkItem::Rendering:
+        case UserWorkItem::Links:
             break;
         case UserWorkItem::VerseNote:
             applyVerseNote(item, report);
@@ -451,13 +428,13 @@ UserWorkReport UserWork::apply(const QList<UserWorkItem> &items,
 void UserWork::applyRenderings(const QString &text, const QList<const UserWorkItem *> &items,
                                UserWorkReport &report)
 {
-    if (!mainTextsOf(m_dirs.interlinearDir).contains(text)) {
+    if (!userWorkMainTexts(m_dirs.interlinearDir).contains(text)) {
         for (const UserWorkItem *item : items)
             notPlaced(report, *item,
                       QStringLiteral("the program directory has no main text ") + text);
         return;
     }
-    std::unique_ptr<TintLin> lin = loadText(m_dirs, text, m_messages);
+    std::unique_ptr<TintLin> lin = loadUserWorkText(m_dirs, text, m_messages);
     if (!lin) {
         for (const UserWorkItem *item : items)
             notPlaced(report, *item, text + QStringLiteral(" could not be loaded"));
@@ -475,7 +452,7 @@ void UserWork::applyRenderings(const QString &text, const QList<const UserWorkIt
         created = creator.CreateSublinear(row, 0) || created;
     }
     if (created) {
-        lin = loadText(m_dirs, text, m_messages);
+        lin = loadUserWorkText(m_dirs, text, m_messages);
         if (!lin) {
             for (const UserWorkItem *item : items)
                 notPlaced(report, *item, text + QStringLiteral(" could not be loaded"));
@@ -633,12 +610,13 @@ QString userWorkReportText(const UserWorkReport &report, int maxLines)
 QString userWorkSummaryText(const UserWorkSummary &summary, const QString &path)
 {
     return QStringLiteral("%1 items written to %2: %3 renderings, %4 verse notes, %5 Strong notes, "
-                          "%6 bookmarks.")
+                          "%6 verses of links, %7 bookmarks.")
         .arg(summary.total())
         .arg(path)
         .arg(summary.renderings)
         .arg(summary.verseNotes)
         .arg(summary.strongNotes)
+        .arg(summary.links)
         .arg(summary.bookmarks);
 }
 

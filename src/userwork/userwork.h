@@ -31,8 +31,9 @@ struct UserWorkSummary
     int renderings = 0;
     int verseNotes = 0;
     int strongNotes = 0;
+    int links = 0; // verses
     int bookmarks = 0;
-    int total() const { return renderings + verseNotes + strongNotes + bookmarks; }
+    int total() const { return renderings + verseNotes + strongNotes + links + bookmarks; }
 };
 
 // The user's work in a program directory, gathered into a user-work file and applied from

@@ -22,14 +22,17 @@ QString kindName(UserWorkItem::Kind kind)
         return QStringLiteral("strong-note");
     case UserWorkItem::Bookmark:
         return QStringLiteral("bookmark");
+    case UserWorkItem::Links:
+        return QStringLiteral("links");
     }
     return {};
 }
 
 std::optional<UserWorkItem::Kind> kindOf(const QString &name)
 {
-    for (UserWorkItem::Kind k : {UserWorkItem::Rendering, UserWorkItem::VerseNote,
-                                 UserWorkItem::StrongNote, UserWorkItem::Bookmark})
+    for (UserWorkItem::Kind k :
+         {UserWorkItem::Rendering, UserWorkItem::VerseNote, UserWorkItem::StrongNote,
+          UserWorkItem::Bookmark, UserWorkItem::Links})
         if (kindName(k) == name)
             return k;
     return std::nullopt;
@@ -90,6 +93,44 @@ QString readItem(const QJsonObject &o, UserWorkItem &item)
             return QStringLiteral("a verse note needs a \"note\" text");
         return {};
     }
+    case UserWorkItem::Links: {
+        if (!name("translation", item.translation))
+            return QStringLiteral("links need a plain \"translation\" name");
+        if (!name("text", item.text))
+            return QStringLiteral("links need a plain \"text\" name");
+        QString verse;
+        const std::optional<UserWorkVerse> v =
+            str("verse", verse) ? UserWorkVerse::parse(verse) : std::nullopt;
+        if (!v)
+            return QStringLiteral("\"verse\" must read like JHN.1.1");
+        item.verse = *v;
+        const QJsonValue links = o.value(QLatin1String("links"));
+        if (!links.isArray())
+            return QStringLiteral("\"links\" must be a list");
+        for (const QJsonValue &l : links.toArray()) {
+            const QJsonObject lo = l.toObject();
+            if (!l.isObject() || !lo.value(QLatin1String("spans")).isArray() ||
+                !lo.value(QLatin1String("words")).isArray())
+                return QStringLiteral("each link needs \"spans\" and \"words\" lists");
+            UserWorkLink link;
+            for (const QJsonValue &sv : lo.value(QLatin1String("spans")).toArray()) {
+                const QJsonArray a = sv.toArray();
+                if (!sv.isArray() || a.size() != 3 || !a[0].isDouble() || !a[1].isDouble() ||
+                    !a[2].isString() || a[0].toInt() < 1 || a[1].toInt() < 1 ||
+                    a[0].toInt() > 32767 || a[1].toInt() > 32767)
+                    return QStringLiteral("a span is [start, length, \"text\"]");
+                link.spans << UserWorkSpan{a[0].toInt(), a[1].toInt(), a[2].toString()};
+            }
+            for (const QJsonValue &wv : lo.value(QLatin1String("words")).toArray()) {
+                if (!wv.isString() || !WordId::parse(wv.toString()))
+                    return QStringLiteral(
+                        "a linked word must be a word id such as JHN.1.1.5:λογος");
+                link.words << wv.toString().normalized(QString::NormalizationForm_C);
+            }
+            item.links << link;
+        }
+        return {};
+    }
     case UserWorkItem::StrongNote:
         if (!name("source", item.source))
             return QStringLiteral("a Strong note needs a plain \"source\" name");
@@ -127,6 +168,23 @@ QJsonObject itemObject(const UserWorkItem &item)
     case UserWorkItem::Bookmark:
         o.insert(QStringLiteral("verse"), item.verse.toString());
         break;
+    case UserWorkItem::Links: {
+        o.insert(QStringLiteral("translation"), item.translation);
+        o.insert(QStringLiteral("text"), item.text);
+        o.insert(QStringLiteral("verse"), item.verse.toString());
+        QJsonArray links;
+        for (const UserWorkLink &link : item.links) {
+            QJsonArray spans;
+            for (const UserWorkSpan &span : link.spans)
+                spans.append(QJsonArray{span.start, span.length, span.text});
+            QJsonObject lo;
+            lo.insert(QStringLiteral("spans"), spans);
+            lo.insert(QStringLiteral("words"), QJsonArray::fromStringList(link.words));
+            links.append(lo);
+        }
+        o.insert(QStringLiteral("links"), links);
+        break;
+    }
     }
     return o;
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace zep {
@@ -27,9 +28,25 @@ struct UserWorkVerse
     bool operator==(const UserWorkVerse &o) const = default;
 };
 
+// One link of a translation verse: spans of the verse's text (1-based start, length, and the
+// text they cover) and the main-text words they go with.
+struct UserWorkSpan
+{
+    int start = 0;
+    int length = 0;
+    QString text;
+    bool operator==(const UserWorkSpan &o) const = default;
+};
+struct UserWorkLink
+{
+    QList<UserWorkSpan> spans;
+    QStringList words; // word ids
+    bool operator==(const UserWorkLink &o) const = default;
+};
+
 struct UserWorkItem
 {
-    enum Kind { Rendering, VerseNote, StrongNote, Bookmark };
+    enum Kind { Rendering, VerseNote, StrongNote, Bookmark, Links };
 
     Kind kind = Rendering;
     int line = 0; // in the file read, for the report
@@ -47,6 +64,10 @@ struct UserWorkItem
     QString note;
     UserWorkVerse verse; // verse note, bookmark
     QString strong;      // Strong note: "G3056", "H430"
+
+    // Links: every link of one verse of `translation` to main text `text`.
+    QString translation;
+    QList<UserWorkLink> links;
 
     bool operator==(const UserWorkItem &o) const = default;
 };

@@ -149,7 +149,7 @@ private Q_SLOTS:
         QCOMPARE(b.run(false), DataBuildResult::UpToDate);
         QCOMPARE(b.run(true), DataBuildResult::Built);
         QCOMPARE(b.messages.texts(), QStringList());
-        QVERIFY2(!b.summary.filter(QStringLiteral("Your work was kept (5 items")).isEmpty(),
+        QVERIFY2(!b.summary.filter(QStringLiteral("Your work was kept (6 items")).isEmpty(),
                  qPrintable(b.summary.join(QLatin1Char('\n'))));
         QVERIFY(QFileInfo::exists(
             QDir(b.out).filePath(QStringLiteral("user-work-before-rebuild.jsonl"))));
@@ -170,9 +170,28 @@ private Q_SLOTS:
         QCOMPARE(linksAfter, linkBytes);
         QCOMPARE(sink.messages.size(), 0);
 
-        // Nothing more to carry over than before: a second forced build keeps the same work.
+        // The same work, found again; into a fresh build it all goes, the links too.
         UserWork work(dirs, sink);
-        QCOMPARE(work.collect({}).size(), 5);
+        const QList<UserWorkItem> items = work.collect({});
+        QCOMPARE(items.size(), 6);
+        QCOMPARE(items.last().kind, UserWorkItem::Links);
+        Build fresh;
+        QCOMPARE(fresh.run(false), DataBuildResult::Built);
+        const AppDirs freshDirs = AppDirs::fromProgramDir(fresh.out);
+        UserWork into(freshDirs, sink);
+        const UserWorkReport report = into.apply(items, {});
+        QCOMPARE(report.notPlaced, QStringList());
+        QCOMPARE(report.placed, 6);
+        TTxtLink placed;
+        QCOMPARE(placed.Read(QDir(textLinksDir(freshDirs.programDir))
+                                 .filePath(QStringLiteral("KJV_SBLGNT.tlk"))),
+                 TTxtLink::ReadOk);
+        QCOMPARE(placed.textLinks, links.textLinks);
+        QCOMPARE(placed.wordLinks, links.wordLinks);
+        QCOMPARE(placed.textIndex, links.textIndex);
+        QCOMPARE(placed.wordIndex, links.wordIndex);
+        QCOMPARE(into.apply(items, {}).unchanged, 6);
+        QCOMPARE(sink.messages.size(), 0);
     }
 
     // A corrected source changes a verse: the work elsewhere is placed, the rest is reported

@@ -115,7 +115,8 @@ void TstUserWorkMenu::exportThenImportIntoFreshData()
         a.messages.messages.clear();
         runWithFile(a, "act_ExportMyWork", path);
         QCOMPARE(lastMessage(a), QStringLiteral("3 items written to %1: 1 renderings, 1 verse "
-                                                "notes, 0 Strong notes, 1 bookmarks.")
+                                                "notes, 0 Strong notes, 0 verses of links, 1 "
+                                                "bookmarks.")
                                      .arg(path));
     }
 

@@ -116,13 +116,24 @@ private Q_SLOTS:
         UserWorkItem mark;
         mark.kind = UserWorkItem::Bookmark;
         mark.verse = {QStringLiteral("PSA"), 3, 1, 'a'};
+        UserWorkItem links;
+        links.kind = UserWorkItem::Links;
+        links.translation = QStringLiteral("KJV");
+        links.text = QStringLiteral("SBLGNT");
+        links.verse = {QStringLiteral("JHN"), 1, 1, ' '};
+        links.links = {{{{29, 4, QStringLiteral("Word")}}, {QStringLiteral("JHN.1.1.5:λογος")}},
+                       {{}, {}}};
         const QList<UserWorkItem> items = {
             rendering(QStringLiteral("JHN.1.1.2:λόγος"), QStringLiteral("Wörd")),
-            rendering(QStringLiteral("JHN.1.1.3:en"), std::nullopt), note, strong, mark};
+            rendering(QStringLiteral("JHN.1.1.3:en"), std::nullopt),
+            note,
+            strong,
+            mark,
+            links};
         const QByteArray bytes = encodeUserWork(items);
         QVERIFY(
-            bytes.startsWith("{\"format\":\"zephalon-user-work\",\"items\":5,\"version\":1}\n"));
-        QCOMPARE(bytes.count('\n'), 6);
+            bytes.startsWith("{\"format\":\"zephalon-user-work\",\"items\":6,\"version\":1}\n"));
+        QCOMPARE(bytes.count('\n'), 7);
         QString error;
         std::optional<QList<UserWorkItem>> back = decodeUserWork(bytes, &error);
         QVERIFY2(back, qPrintable(error));
@@ -181,6 +192,10 @@ private Q_SLOTS:
         QTest::newRow("bad strong") << withHeader("{\"kind\":\"strong-note\",\"source\":\"Mine\","
                                                   "\"strong\":\"G0\",\"note\":\"\"}\n")
                                     << "line 2: \"strong\" must read like G3056 or H430";
+        QTest::newRow("span not a triple")
+            << withHeader("{\"kind\":\"links\",\"translation\":\"KJV\",\"text\":\"SBLGNT\","
+                          "\"verse\":\"JHN.1.1\",\"links\":[{\"spans\":[[1,2]],\"words\":[]}]}\n")
+            << "line 2: a span is [start, length, \"text\"]";
         // One bad line anywhere refuses the whole file, good lines before it too.
         QTest::newRow("bad last line")
             << withHeader("{\"kind\":\"bookmark\",\"verse\":\"JHN.1.1\"}\n{\"kind\":1}\n")

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/appdirs.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace zep {
+
+class MessageSink;
+class TintLin;
+
+// The main texts of the interlinear folder: folders NAME holding NAME/NAME.WL0.
+QStringList userWorkMainTexts(const QString &interlinearDir);
+// A main text with every sublinear of its folder loaded; null (the user told) when it cannot
+// be used.
+std::unique_ptr<TintLin> loadUserWorkText(const AppDirs &dirs, const QString &name,
+                                          MessageSink &messages);
+
+} // namespace zep

@@ -12,10 +12,48 @@
 #include "search/ui/searchwindows.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QScreen>
+#include <QTimer>
+
+#include <functional>
 
 namespace zep {
+
+namespace {
+
+// Runs `work` once `window` has finished its first paint, so the first screen does not wait
+// for what it does not show. Work the user asks for sooner opens what it needs itself.
+class AfterFirstPaint : public QObject
+{
+public:
+    AfterFirstPaint(QWidget *window, std::function<void()> work)
+        : QObject(window), m_work(std::move(work))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_posted) {
+            m_posted = true;
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                m_work();
+                deleteLater();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_work;
+    bool m_posted = false;
+};
+
+} // namespace
 
 GuiStartupHooks::GuiStartupHooks()
 {
@@ -126,9 +164,15 @@ void GuiStartupHooks::finalSteps(AppContext &)
 {
     if (m_main)
         m_main->finishStartup();
-    // The text is loaded: its search indexes are built while the user looks at it.
-    if (m_main && m_main->searchWindows())
-        m_main->searchWindows()->engine().PrepareIndexes();
+    // The text is loaded: its search indexes are built and the search's translations opened
+    // while the user looks at it.
+    if (m_main && m_main->searchWindows()) {
+        SearchWindows *search = m_main->searchWindows();
+        new AfterFirstPaint(m_main.get(), [search] {
+            search->engine().PrepareIndexes();
+            search->openPendingTranslations();
+        });
+    }
 }
 
 void GuiStartupHooks::offerBackup(AppContext &)

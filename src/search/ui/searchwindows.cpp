@@ -17,6 +17,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace zep {
 
@@ -159,8 +160,9 @@ void SearchWindows::saveState(TSettings &settings) const
         settings.searchRangeEnd = settingsPassage(b->Bks, b->Chapter, b->Verse);
 }
 
-SearchWindows::TrnReader *SearchWindows::reader(int trnNr) const
+SearchWindows::TrnReader *SearchWindows::reader(int trnNr)
 {
+    openPendingTranslations();
     if (trnNr < 1 || trnNr > int(m_readers.size()))
         return nullptr;
     TrnReader *r = m_readers[size_t(trnNr - 1)].get();
@@ -172,17 +174,15 @@ void SearchWindows::openTranslations(const QString &programDir, const QStringLis
     m_names = names.mid(0, 10);
     m_sources.clear();
     m_readers.clear();
-    QString root = programDir;
-    if (!root.isEmpty() && !root.endsWith(u'/'))
-        root += u'/';
+    m_root = programDir;
+    if (!m_root.isEmpty() && !m_root.endsWith(u'/'))
+        m_root += u'/';
+    m_openPending = true;
     QList<SrchColumnSource> columns;
-    for (int i = 0; i < m_names.size(); ++i) {
-        const QString dir = root + m_names[i] + QStringLiteral(".t/");
-        m_sources.push_back(std::make_unique<WordGPSearchSource>(dir, m_names[i]));
-        m_readers.push_back(std::make_unique<TrnReader>(i + 1, dir, m_names[i]));
-        columns.append({m_names[i], m_names[i], true});
-    }
+    for (const QString &name : std::as_const(m_names))
+        columns.append({name, name, true});
     m_engine->Translations = [this](int nr) -> TranslationSearchSource * {
+        openPendingTranslations();
         if (nr < 1 || nr > int(m_sources.size()))
             return nullptr;
         WordGPSearchSource *s = m_sources[size_t(nr - 1)].get();
@@ -224,6 +224,18 @@ void SearchWindows::openTranslations(const QString &programDir, const QStringLis
     m_results->setColumnSources(columns);
     m_match->translationName = [this](int nr) { return m_names.value(nr - 1); };
     m_form->setTranslations(m_names);
+}
+
+void SearchWindows::openPendingTranslations()
+{
+    if (!m_openPending)
+        return;
+    m_openPending = false;
+    for (int i = 0; i < m_names.size(); ++i) {
+        const QString dir = m_root + m_names[i] + QStringLiteral(".t/");
+        m_sources.push_back(std::make_unique<WordGPSearchSource>(dir, m_names[i]));
+        m_readers.push_back(std::make_unique<TrnReader>(i + 1, dir, m_names[i]));
+    }
 }
 
 void SearchWindows::showSearchForm(int page)

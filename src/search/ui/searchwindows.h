@@ -46,8 +46,12 @@ public:
     // Opens the translations `names` (slots 1..10) of the program directory for the search:
     // the engine searches them, the results panel labels and draws their verses, the forms
     // list them. The windows read them through their own readers, so the readers that show
-    // the translations elsewhere never move.
+    // the translations elsewhere never move. The forms list the names at once; the files are
+    // opened by openPendingTranslations(), or by the first search or verse that needs them.
     void openTranslations(const QString &programDir, const QStringList &names);
+    // Opens the files openTranslations() named, if not yet done (start-up calls it once the
+    // main window is drawn, so the first screen does not wait for them).
+    void openPendingTranslations();
 
     // Shows the search form on the given page (0 "Translation", 1 "Interlinear").
     void showSearchForm(int page);
@@ -69,13 +73,15 @@ Q_SIGNALS:
 
 private:
     struct TrnReader;
-    TrnReader *reader(int trnNr) const;
+    TrnReader *reader(int trnNr);
     QString rowHelpAnchor(int row) const;
 
     std::unique_ptr<TSearch> m_engine;
     std::vector<std::unique_ptr<WordGPSearchSource>> m_sources;
     std::vector<std::unique_ptr<TrnReader>> m_readers;
     QStringList m_names;
+    QString m_root;
+    bool m_openPending = false;
     TintLin &m_intLin;
     TSettings *m_settings = nullptr;
     QLabel *m_status = nullptr;

@@ -49,6 +49,26 @@ bool ChunkReader::next(ChunkHeader &header, QByteArray &payload, bool *complete)
     return true;
 }
 
+ChunkFileResult readChunkFile(const QByteArray &file, qint16 fileTag, const ChunkVisitor &visit)
+{
+    ChunkReader reader(file);
+    ChunkHeader fh;
+    if (!reader.readFileHeader(fh))
+        return ChunkFileResult::Truncated;
+    if (fh.tag != fileTag)
+        return ChunkFileResult::WrongTag;
+    if (fh.version != kChunkPlain)
+        return ChunkFileResult::WrongVersion;
+    ChunkHeader h;
+    QByteArray payload;
+    for (qint32 i = 0; i < fh.size; ++i) {
+        bool complete = false;
+        if (!reader.next(h, payload, &complete) || !visit(h, payload, complete))
+            break;
+    }
+    return ChunkFileResult::Ok;
+}
+
 void ChunkWriter::fileHeader(qint16 tag, quint16 version, qint32 count, qint32 size)
 {
     ByteWriter w;

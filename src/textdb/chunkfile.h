@@ -4,6 +4,8 @@
 #include <QList>
 #include <QtGlobal>
 
+#include <functional>
+
 namespace zep {
 
 // The tagged-chunk layout shared by word lists (file tag -4000), word-code streams (-3000),
@@ -58,6 +60,18 @@ private:
     const QByteArray &m_file;
     qsizetype m_pos = 0;
 };
+
+// What readChunkFile found of a file's header.
+enum class ChunkFileResult { Ok, Truncated, WrongTag, WrongVersion };
+
+// Called for each chunk with its header, its payload and whether the payload was whole; returns
+// false to stop reading.
+using ChunkVisitor =
+    std::function<bool(const ChunkHeader &header, const QByteArray &payload, bool complete)>;
+
+// Reads a chunk file held in memory: checks its file header (tag `fileTag`, plain version) and
+// hands `visit` each of the chunks the header announces, until the file ends or `visit` stops.
+ChunkFileResult readChunkFile(const QByteArray &file, qint16 fileTag, const ChunkVisitor &visit);
 
 // Builds a chunk file in memory; write it with writeFileAtomically.
 class ChunkWriter

@@ -79,23 +79,9 @@ void parseGroundStreamHeader(const QByteArray &xml, GroundStreamContent &out)
 GroundStreamResult parseGroundStreamFile(const QByteArray &file, GroundStreamContent &out)
 {
     out = GroundStreamContent();
-    ChunkReader reader(file);
-    ChunkHeader fh;
-    if (!reader.readFileHeader(fh))
-        return GroundStreamResult::Truncated;
-    if (fh.tag != kTagStreamFile)
-        return GroundStreamResult::WrongTag;
-    if (fh.version != kChunkPlain)
-        return GroundStreamResult::WrongVersion;
-
-    ChunkHeader h;
-    QByteArray payload;
-    for (qint32 i = 0; i < fh.size; ++i) {
-        bool complete = false;
-        if (!reader.next(h, payload, &complete))
-            break;
+    const auto take = [&](const ChunkHeader &h, const QByteArray &payload, bool complete) {
         if (!complete)
-            continue;
+            return true;
         if (h.tag == kTagHeaderXml) {
             out.headerXml = payload;
             parseGroundStreamHeader(payload, out);
@@ -111,8 +97,19 @@ GroundStreamResult parseGroundStreamFile(const QByteArray &file, GroundStreamCon
             if (!out.hasChapters)
                 out.chapters.clear();
         }
+        return true;
+    };
+    switch (readChunkFile(file, kTagStreamFile, take)) {
+    case ChunkFileResult::Ok:
+        return GroundStreamResult::Ok;
+    case ChunkFileResult::Truncated:
+        return GroundStreamResult::Truncated;
+    case ChunkFileResult::WrongTag:
+        return GroundStreamResult::WrongTag;
+    case ChunkFileResult::WrongVersion:
+        return GroundStreamResult::WrongVersion;
     }
-    return GroundStreamResult::Ok;
+    return GroundStreamResult::Truncated;
 }
 
 QByteArray groundStreamHeaderXml(const QList<Tbk_rec> &books, const QList<GsVariant> &variants,

@@ -156,18 +156,10 @@ bool TintLin::RefreshHeaderText(int slot)
     QByteArray file;
     if (!readWholeFile(slotPath(slot), file))
         return false;
-    ChunkReader reader(file);
-    ChunkHeader fh;
-    if (!reader.readFileHeader(fh) || fh.tag != kTagWordListFile || fh.version != kChunkPlain)
-        return false;
-    ChunkHeader h;
-    QByteArray payload;
-    for (qint32 i = 0; i < fh.size; ++i) {
-        bool complete = false;
-        if (!reader.next(h, payload, &complete))
-            break;
+    bool refreshed = false;
+    const auto take = [&](const ChunkHeader &h, const QByteArray &payload, bool complete) {
         if (h.tag != kTagHeaderXml)
-            continue;
+            return true;
         // An inverted header is left as it is.
         if (h.version != kChunkPlain || !complete)
             return false;
@@ -177,9 +169,11 @@ bool TintLin::RefreshHeaderText(int slot)
         applyWordListHeader(parsed, s, CharMaps[size_t(slot)]);
         if (s.id.isEmpty())
             s.id = fileName.section(QLatin1Char('.'), 0, 0);
-        return true;
-    }
-    return false;
+        refreshed = true;
+        return false;
+    };
+    readChunkFile(file, kTagWordListFile, take);
+    return refreshed;
 }
 
 void TintLin::RefreshHeaderTexts()

@@ -7,24 +7,17 @@ namespace zep {
 
 int parseSelectorFile(const QByteArray &file, tWLxData &out)
 {
-    int result = 2;
-    ChunkReader reader(file);
-    ChunkHeader fh;
-    if (!reader.readFileHeader(fh) || fh.tag != kTagSelectorFile || fh.version != kChunkPlain)
-        return result;
-    result = 1;
-    ChunkHeader h;
-    QByteArray payload;
-    for (qint32 i = 0; i < fh.size; ++i) {
-        bool complete = false;
-        if (!reader.next(h, payload, &complete))
-            break;
+    int result = 1;
+    const auto take = [&](const ChunkHeader &h, const QByteArray &payload, bool complete) {
         // A short selector chunk would leave places without a selector: not taken.
         if (h.tag == kTagSelectors && h.version == kChunkPlain && h.size == 1 && complete) {
             out.bytes = payload;
             result = 0;
         }
-    }
+        return true;
+    };
+    if (readChunkFile(file, kTagSelectorFile, take) != ChunkFileResult::Ok)
+        return 2;
     return result;
 }
 

@@ -324,22 +324,9 @@ int parseWordListFile(const QByteArray &file, Tsubl &slot, WordEntryList &entrie
     slot.count = 0;
     slot.capacity = 0;
     int missing = 6;
-    ChunkReader reader(file);
-    ChunkHeader fh;
-    if (!reader.readFileHeader(fh) || fh.tag != kTagWordListFile || fh.version != kChunkPlain) {
-        fillIdentifier(slot);
-        return missing;
-    }
-    --missing;
-
     QList<quint8> lengths;
     bool haveRecords = false;
-    ChunkHeader h;
-    QByteArray payload;
-    for (qint32 i = 0; i < fh.size; ++i) {
-        bool complete = false;
-        if (!reader.next(h, payload, &complete))
-            break;
+    const auto take = [&](const ChunkHeader &h, const QByteArray &payload, bool complete) {
         if (h.tag == kTagDataBlock || h.tag == kTagCompatibility || h.tag == kTagCompatibilityAlt ||
             h.tag == kTagHeaderXml) {
             if (takeHeaderChunk(h, payload, complete, slot, map, charSource, charTarget))
@@ -347,7 +334,7 @@ int parseWordListFile(const QByteArray &file, Tsubl &slot, WordEntryList &entrie
         } else if (h.tag == kTagEntryRecords && h.version == kChunkPlain) {
             // A short or odd-sized record table is not taken: its entries cannot be trusted.
             if (!complete || h.size != kEntryRecordSize)
-                continue;
+                return true;
             const qint32 n = h.count;
             entries.clear();
             entries.reserve(n, 0);
@@ -367,7 +354,7 @@ int parseWordListFile(const QByteArray &file, Tsubl &slot, WordEntryList &entrie
             // Texts are read by the lengths of the records before them; without those they
             // cannot be placed.
             if (!haveRecords)
-                continue;
+                return true;
             --missing;
             bool failed = !complete;
             // The texts go into the list's one buffer in storage order, read in place.
@@ -384,7 +371,10 @@ int parseWordListFile(const QByteArray &file, Tsubl &slot, WordEntryList &entrie
             if (failed)
                 ++missing;
         }
-    }
+        return true;
+    };
+    if (readChunkFile(file, kTagWordListFile, take) == ChunkFileResult::Ok)
+        --missing;
     fillIdentifier(slot);
     return missing;
 }
@@ -393,31 +383,21 @@ int parseWordListHeaderChunks(const QByteArray &file, Tsubl &slot, TCharMapList 
 {
     slot.clearHeaderFields();
     int missing = 4;
-    ChunkReader reader(file);
-    ChunkHeader fh;
-    if (!reader.readFileHeader(fh) || fh.tag != kTagWordListFile || fh.version != kChunkPlain) {
-        fillIdentifier(slot);
-        return missing;
-    }
-    --missing;
-    ChunkHeader h;
-    QByteArray payload;
     bool seen[3] = {false, false, false};
-    for (qint32 i = 0; i < fh.size; ++i) {
-        bool complete = false;
-        if (!reader.next(h, payload, &complete))
-            break;
+    const auto take = [&](const ChunkHeader &h, const QByteArray &payload, bool complete) {
         const int kind = h.tag == kTagDataBlock                                        ? 0
                          : h.tag == kTagCompatibility || h.tag == kTagCompatibilityAlt ? 1
                          : h.tag == kTagHeaderXml                                      ? 2
                                                                                        : -1;
-        if (kind < 0)
-            continue;
-        if (takeHeaderChunk(h, payload, complete, slot, map, nullptr, nullptr) && !seen[kind]) {
+        if (kind >= 0 && takeHeaderChunk(h, payload, complete, slot, map, nullptr, nullptr) &&
+            !seen[kind]) {
             seen[kind] = true;
             --missing;
         }
-    }
+        return true;
+    };
+    if (readChunkFile(file, kTagWordListFile, take) == ChunkFileResult::Ok)
+        --missing;
     fillIdentifier(slot);
     return missing;
 }

@@ -64,6 +64,58 @@ private Q_SLOTS:
         QVERIFY(rn.atEnd());
     }
 
+    void chunkFileChecksItsHeaderAndStopsWhenAsked_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("stopAfter");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QStringList>("seen");
+        const auto file = [](qint16 tag, quint16 version, qint32 announced) {
+            ChunkWriter w;
+            w.fileHeader(tag, version, 1, announced);
+            w.chunk(1000, kChunkPlain, QByteArray("ab"));
+            w.chunk(1100, kChunkInverted, QByteArray("cd"));
+            w.chunk(1200, kChunkPlain, 4, 1, QByteArray("e")); // short
+            return w.data();
+        };
+        const auto ok = int(ChunkFileResult::Ok);
+        QTest::newRow("all announced") << file(kTagSelectorFile, kChunkPlain, 3) << 9 << ok
+                                       << QStringList{"1000 ab 1", "1100 cd 1", "1200 e 0"};
+        QTest::newRow("fewer announced than stored") << file(kTagSelectorFile, kChunkPlain, 2) << 9
+                                                     << ok << QStringList{"1000 ab 1", "1100 cd 1"};
+        QTest::newRow("more announced than stored")
+            << file(kTagSelectorFile, kChunkPlain, 7) << 9 << ok
+            << QStringList{"1000 ab 1", "1100 cd 1", "1200 e 0"};
+        QTest::newRow("visitor stops")
+            << file(kTagSelectorFile, kChunkPlain, 3) << 1 << ok << QStringList{"1000 ab 1"};
+        QTest::newRow("other file tag") << file(kTagStreamFile, kChunkPlain, 3) << 9
+                                        << int(ChunkFileResult::WrongTag) << QStringList{};
+        QTest::newRow("inverted file header")
+            << file(kTagSelectorFile, kChunkInverted, 3) << 9 << int(ChunkFileResult::WrongVersion)
+            << QStringList{};
+        QTest::newRow("shorter than a header")
+            << QByteArray(11, '\0') << 9 << int(ChunkFileResult::Truncated) << QStringList{};
+    }
+    void chunkFileChecksItsHeaderAndStopsWhenAsked()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, stopAfter);
+        QFETCH(int, result);
+        QFETCH(QStringList, seen);
+        QStringList got;
+        const ChunkFileResult r =
+            readChunkFile(file, kTagSelectorFile,
+                          [&](const ChunkHeader &h, const QByteArray &payload, bool complete) {
+                              got << QStringLiteral("%1 %2 %3")
+                                         .arg(h.tag)
+                                         .arg(QString::fromLatin1(payload))
+                                         .arg(int(complete));
+                              return got.size() < stopAfter;
+                          });
+        QCOMPARE(int(r), result);
+        QCOMPARE(got, seen);
+    }
+
     void byteReaderNeverReadsPastEnd()
     {
         const QByteArray data("\x01\x02\x03", 3);

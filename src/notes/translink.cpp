@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "textdb/bytes.h"
 #include "textdb/chunkfile.h"
+#include "textdb/markup.h"
 #include "textdb/txtdata.h"
 
 #include <QDateTime>
@@ -299,26 +300,12 @@ bool TTxtLink::WordExtent(const QByteArray &text, int position, int *start, int 
     const int len = int(text.size());
     if (position < 1 || position > len)
         return false;
-    int s = 1;
-    bool inTag = false;
-    for (int i = position; i >= 1; --i) {
-        const quint8 c = quint8(text[i - 1]);
-        if (inTag) {
-            if (c == '<')
-                inTag = false;
-            continue;
-        }
-        if (c == '>') {
-            inTag = true;
-            continue;
-        }
-        if (c != '<' && isBackSeparator(c)) {
-            s = i + 1;
-            break;
-        }
-    }
+    // The word starts after the separator before it (index + 2 in 1-based counting), or at 1.
+    const int s = 2 + int(ScanBackOverTags(text, position - 1, [](char c) {
+                      return c != '<' && isBackSeparator(quint8(c));
+                  }));
     int e = len;
-    inTag = false;
+    bool inTag = false;
     for (int i = position; i <= len; ++i) {
         const quint8 c = quint8(text[i - 1]);
         if (inTag) {

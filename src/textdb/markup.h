@@ -30,4 +30,27 @@ inline constexpr int MaxQueryLength = 255;
 [[nodiscard]] QByteArray MarkItalic(const QByteArray &text);
 [[nodiscard]] QString MarkItalic(const QString &text);
 
+// Walks back from index `from` of `text`, passing over tags (from a '>' back to its '<'), to
+// the first character outside a tag for which `stop` holds; returns its index, or -1 when
+// there is none.
+template <typename Stop>
+[[nodiscard]] qsizetype ScanBackOverTags(const QByteArray &text, qsizetype from, Stop stop)
+{
+    bool inTag = false;
+    for (qsizetype i = qMin(from, text.size() - 1); i >= 0; --i) {
+        const char c = text[i];
+        if (inTag) {
+            inTag = c != '<';
+            continue;
+        }
+        if (c == '>') {
+            inTag = true;
+            continue;
+        }
+        if (stop(c))
+            return i;
+    }
+    return -1;
+}
+
 } // namespace zep

@@ -17,6 +17,8 @@ private Q_SLOTS:
     void dropBlanksAfterTags_data();
     void dropBlanksAfterTags();
     void markItalic();
+    void scanBackOverTags_data();
+    void scanBackOverTags();
 };
 
 void tst_Markup::normaliseQuery_data()
@@ -120,6 +122,28 @@ void tst_Markup::markItalic()
     QCOMPARE(MarkItalic(QStringLiteral("><")), QStringLiteral("</i><i>"));
     // Nothing is cut at the length of an entry.
     QCOMPARE(MarkItalic(QByteArray(200, '<')).size(), 600);
+}
+
+void tst_Markup::scanBackOverTags_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("found");
+    // The scan stops at a blank.
+    QTest::newRow("plain word") << QByteArray("in the beginning") << 9 << 6;
+    QTest::newRow("blank inside a tag passed over") << QByteArray("a<s x>word") << 9 << -1;
+    QTest::newRow("blank before a tag") << QByteArray("a <i>word</i>") << 12 << 1;
+    QTest::newRow("unclosed tag ends the text") << QByteArray("a b>cd") << 5 << -1;
+    QTest::newRow("from past the end") << QByteArray("ab cd") << 99 << 2;
+    QTest::newRow("from before the start") << QByteArray("ab cd") << -1 << -1;
+}
+
+void tst_Markup::scanBackOverTags()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, from);
+    QFETCH(int, found);
+    QCOMPARE(ScanBackOverTags(text, from, [](char c) { return c == ' '; }), qsizetype(found));
 }
 
 QTEST_GUILESS_MAIN(tst_Markup)

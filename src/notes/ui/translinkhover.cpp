@@ -7,6 +7,7 @@
 #include "notes/ui/intlincolumns.h"
 #include "notes/ui/verseboxpainter.h"
 #include "textdb/intlin.h"
+#include "textdb/markup.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -55,19 +56,7 @@ TLinkCharFinder::~TLinkCharFinder() = default;
 void TLinkCharFinder::ensureFonts()
 {
     // The same font choice as the boxes are drawn in.
-    const PaneFont &pf = m_settings.active.tranFonts[0];
-    const double zoom = m_settings.zoom() > 0 ? m_settings.zoom() : 1.0;
-    const int height = int(std::lround(pf.height * zoom));
-    const QString key = pf.name + QString::number(height);
-    if (key != m_fontKey) {
-        RenderFontSource src = RenderFontSource::defaults(0);
-        src.translation = {pf.name, height == 0 ? -12 : height};
-        src.note = src.translation;
-        m_render->BuildFonts(0, src, 1.0);
-        m_fontKey = key;
-    }
-    m_wtext->setFont(0, TRenderTxt::SlotTranslation);
-    m_wtext->setLineSpacing(pf.lineSpace);
+    VerseBoxPainter::useBoxFont(m_settings, *m_render, *m_wtext, m_fontKey);
 }
 
 int TLinkCharFinder::charAt(const TCellVsItem &item, const QPoint &p)
@@ -477,23 +466,8 @@ int TTxtLinkHover::StrongWordPosition(const QByteArray &tagged, const QByteArray
             return -1;
     }
     // Back over tags, digits and "_" to the word's last character.
-    qsizetype o = at - 1;
-    bool inTag = false;
-    for (; o >= 0; --o) {
-        const char c = t[o];
-        if (inTag) {
-            if (c == '<')
-                inTag = false;
-            continue;
-        }
-        if (c == '>') {
-            inTag = true;
-            continue;
-        }
-        if ((c >= '0' && c <= '9') || c == '_')
-            continue;
-        break;
-    }
+    const qsizetype o =
+        ScanBackOverTags(t, at - 1, [](char c) { return !((c >= '0' && c <= '9') || c == '_'); });
     if (o < 0)
         return -1;
     // Count what the untagged text keeps up to o.

@@ -34,24 +34,31 @@ QString VerseBoxPainter::boxText(const TCellVsItem &item)
     return super + QString::number(item.verse) + super + QLatin1Char(' ') + item.displayText();
 }
 
-void VerseBoxPainter::begin(QPainter &painter)
+const PaneFont &VerseBoxPainter::useBoxFont(const TSettings &settings, TRenderTxt &render,
+                                            Twtext &wtext, QString &fontKey)
 {
-    const PaneFont &pf = m_settings.active.tranFonts[0];
-    const double zoom = m_settings.zoom() > 0 ? m_settings.zoom() : 1.0;
+    const PaneFont &pf = settings.active.tranFonts[0];
+    const double zoom = settings.zoom() > 0 ? settings.zoom() : 1.0;
     const int height = int(std::lround(pf.height * zoom));
     const QString key = pf.name + QString::number(height);
-    if (key != m_fontKey) {
-        RenderFontSource src = RenderFontSource::defaults(0);
+    if (key != fontKey) {
+        RenderFontSource src = RenderFontSource::defaults(OutputKind::Screen);
         src.translation = {pf.name, height == 0 ? -12 : height};
         src.note = src.translation;
-        m_render->BuildFonts(0, src, 1.0);
-        m_fontKey = key;
+        render.BuildFonts(0, src, 1.0);
+        fontKey = key;
     }
+    wtext.setFont(0, TRenderTxt::SlotTranslation);
+    wtext.setLineSpacing(pf.lineSpace);
+    return pf;
+}
+
+void VerseBoxPainter::begin(QPainter &painter)
+{
+    const PaneFont &pf = useBoxFont(m_settings, *m_render, *m_wtext, m_fontKey);
     m_render->setCanvas(&painter);
     m_render->setAlignment(TRenderTxt::Align::Baseline);
-    m_wtext->setFont(0, TRenderTxt::SlotTranslation);
     m_wtext->setTextColour(WinColour(pf.colour));
-    m_wtext->setLineSpacing(pf.lineSpace);
     m_lineHeight =
         qMax(1, int(std::lround(m_render->metrics(0, TRenderTxt::SlotTranslation, 0).height())) +
                     pf.lineSpace);

@@ -16,6 +16,7 @@ namespace zep {
 class TRenderTxt;
 class TSettings;
 class Twtext;
+struct PaneFont;
 
 // Draws verses of a translation or notes column into boxes, in the translation font of the
 // settings at their zoom, the verse number raised before the text. Shared by the translations
@@ -52,6 +53,11 @@ public:
 
     WinColour colour(const char *key) const;
     static QString boxText(const TCellVsItem &item);
+    // Puts the verse boxes' font (the first translation pane's, at the settings' zoom) into
+    // `render` when it changed since `fontKey`, and selects it with its line spacing in
+    // `wtext`. Anything that measures box text as drawn uses this.
+    static const PaneFont &useBoxFont(const TSettings &settings, TRenderTxt &render, Twtext &wtext,
+                                      QString &fontKey);
 
 private:
     const TSettings &m_settings;

@@ -19,11 +19,11 @@
 #include "app/settingsaccess.h"
 #include "display/ui/frminfo2.h"
 #include "display/ui/intlinwin.h"
+#include "mainwin/imagesave.h"
 #include "mainwin/wordactions.h"
 #include "search/positionmap.h"
 
 #include <QDockWidget>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QImage>
 #include <QMenu>
@@ -46,7 +46,7 @@ void TFrmZEPMain::createSearchWindows()
     delete DPanel_SR->widget();
     DPanel_SR->setWidget(results);
     connect(results, &TSrchResults::passageRequested, this,
-            [this](const TPassageRef &p) { GoToPassage(p, 2, true, true); });
+            [this](const TPassageRef &p) { GoToPassage(p, PassageRefresh::Relayout, true, true); });
     connect(results, &TSrchResults::minimizeRequested, this,
             [this] { panelMinimizeOrRestore(PanelSR); });
     connect(results, &TSrchResults::restoreRequested, this, [this] {
@@ -244,16 +244,7 @@ void TFrmZEPMain::exportConcordantPng()
     const QImage image = concordantImage();
     if (image.isNull())
         return;
-    QFileDialog dialog(this, QStringLiteral("Save as"), QString(),
-                       QStringLiteral("PNG image (*.png)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("png"));
-    dialog.selectFile(QStringLiteral("CV0000.png"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    const QString path = dialog.selectedFiles().constFirst();
-    if (!image.save(path, "PNG"))
-        m_app.messages().error(QStringLiteral("Write Error ") + path);
+    saveImageAsPng(this, image, QStringLiteral("CV0000.png"), m_app.messages());
 }
 
 void TFrmZEPMain::setBrowseMode(bool on)

@@ -614,6 +614,20 @@ QList<QueryRowForm> TFrmSearch::rowForms() const
                                MainTextScript ? MainTextScript() : ScriptOptions());
 }
 
+QList<QStringList> TFrmSearch::typedCells(int cells) const
+{
+    QList<QStringList> columns;
+    for (int c = 1; c <= cells; ++c) {
+        QStringList texts;
+        for (int r = 0; r < m_grid->rowCount(); ++r) {
+            const QTableWidgetItem *it = m_grid->item(r, c);
+            texts << (it ? it->text() : QString());
+        }
+        columns << texts;
+    }
+    return columns;
+}
+
 int TFrmSearch::StartSearch()
 {
     m_match.setUpdatesEnabled(false);
@@ -644,18 +658,9 @@ int TFrmSearch::StartSearch()
     int cells = 0;
     if (inter) {
         m_match.setCombineShown(true);
-        QList<QStringList> columns;
-        for (int c = 1; c <= kWordCells; ++c) {
-            QStringList texts;
-            for (int r = 0; r < m_grid->rowCount(); ++r) {
-                const QTableWidgetItem *it = m_grid->item(r, c);
-                texts << (it ? it->text() : QString());
-            }
-            columns << texts;
-        }
         const QList<QueryRowForm> rows = rowForms();
         q.Words.clear();
-        if (!FillInterlinearCells(q.Words, columns, rows, &error)) {
+        if (!FillInterlinearCells(q.Words, typedCells(kWordCells), rows, &error)) {
             m_messages.error(error);
             return 0;
         }
@@ -714,17 +719,11 @@ void TFrmSearch::CView()
     q.CaseSens = m_caseSens->isChecked();
     q.AllRenderings = false;
     m_engine.setQuery(&q);
-    QList<QStringList> columns;
-    QStringList texts;
-    for (int r = 0; r < m_grid->rowCount(); ++r) {
-        const QTableWidgetItem *it = m_grid->item(r, 1);
-        texts << (it ? it->text() : QString());
-    }
-    columns << texts;
     const QList<QueryRowForm> rows = rowForms();
     QString error;
     q.Words.clear();
-    if (!FillInterlinearCells(q.Words, columns, rows, &error)) {
+    // The concordant view takes the first word cell only.
+    if (!FillInterlinearCells(q.Words, typedCells(1), rows, &error)) {
         m_messages.error(error);
         m_engine.ResultTarget = 0;
         return;

@@ -176,6 +176,8 @@ private:
     void widenColumn(int column);
     int wordListSearchAll();
     QList<QueryRowForm> rowForms() const;
+    // What is typed in word cells 1..`cells`: one list per cell, one text per grid row.
+    QList<QStringList> typedCells(int cells) const;
     void updateFoldingBoxes();
 
     TSearch &m_engine;

@@ -113,4 +113,12 @@ QString AppContext::buildMainCaption() const
     return IntLin->MainTextName + QStringLiteral(" : ") + names.join(QStringLiteral(" / "));
 }
 
+Testaments AppContext::presetTestaments(const QString &presetName) const
+{
+    const QString text = m_access.presetMainText(presetName);
+    if (text.isEmpty())
+        return Testaments::Both;
+    return IntLin ? testamentsFromCoverage(IntLin->Coverage(text)) : Testaments::None;
+}
+
 } // namespace zep

@@ -4,6 +4,7 @@
 #include "app/settingsaccess.h"
 #include "core/appdirs.h"
 #include "core/settingsstore.h"
+#include "textdb/testaments.h"
 
 #include <QString>
 #include <QStringList>
@@ -77,6 +78,10 @@ public:
     // The main caption: main text name, " : ", the visible sublinears' names without
     // extension joined by " / ".
     QString buildMainCaption() const;
+
+    // The testaments the main text of a preset covers; a preset naming no text counts as
+    // both, a text without a readable stream as none.
+    Testaments presetTestaments(const QString &presetName) const;
 
 private:
     MessageSink &m_messages;

@@ -60,6 +60,11 @@ IniFile SettingsAccess::OpenPreset(const QString &name, bool fromFile) const
     return f;
 }
 
+QString SettingsAccess::presetMainText(const QString &name) const
+{
+    return OpenPreset(name, false).readString(QStringLiteral("OrgTxt"), QStringLiteral("1"));
+}
+
 bool SettingsAccess::Close(const IniFile &ini, QString *error)
 {
     return ini.save(error);

@@ -34,6 +34,8 @@ public:
 
     IniFile OpenMain(bool fromFile) const;
     IniFile OpenPreset(const QString &name, bool fromFile) const;
+    // The main text a stored preset names ("OrgTxt"); empty when none.
+    QString presetMainText(const QString &name) const;
     // Writes the store; false (with a reason) when it could not be written. The previous
     // contents stay whole then.
     static bool Close(const IniFile &ini, QString *error = nullptr);

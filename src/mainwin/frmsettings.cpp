@@ -350,23 +350,7 @@ bool TfrmSettings::mainTextExists(const QString &name) const
 
 QString TfrmSettings::presetMainText(const QString &presetName) const
 {
-    const IniFile ini = m_app.access().OpenPreset(presetName, false);
-    return ini.readString(QStringLiteral("OrgTxt"), QStringLiteral("1"));
-}
-
-int TfrmSettings::presetTestament(const QString &presetName) const
-{
-    const QString text = presetMainText(presetName);
-    if (text.isEmpty())
-        return 3;
-    const QString ont = m_app.IntLin ? m_app.IntLin->Coverage(text).toUpper() : QString();
-    if (ont == QLatin1String("NT"))
-        return 1;
-    if (ont == QLatin1String("OT"))
-        return 2;
-    if (ont == QLatin1String("ALL"))
-        return 3;
-    return 0;
+    return m_app.access().presetMainText(presetName);
 }
 
 bool TfrmSettings::RefreshPresets()

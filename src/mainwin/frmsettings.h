@@ -116,10 +116,6 @@ public:
     // Copies the active settings into the dialog's edited copy and shows the dialog.
     void showDialog(Page page = PageTexts);
 
-    // Testament code of a preset: 1 New Testament, 2 Old Testament, 3 both (or no main text
-    // named), 0 unknown.
-    int presetTestament(const QString &presetName) const;
-
     // --- Interlinear texts page ---
     void selectMainText(const QString &name);
     void selectPreset(const QString &name);

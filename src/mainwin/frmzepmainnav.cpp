@@ -58,8 +58,9 @@ void TFrmZEPMain::createNavigation(QMenuBar *bar)
 
     m_history = new TPassageHistory(this);
     connect(this, &TFrmZEPMain::historyOffered, m_history, &TPassageHistory::record);
-    connect(m_history, &TPassageHistory::goTo, this,
-            [this](const TPassageRef &p) { GoToPassage(p, 3, true, true); });
+    connect(m_history, &TPassageHistory::goTo, this, [this](const TPassageRef &p) {
+        GoToPassage(p, PassageRefresh::NewPassage, true, true);
+    });
     tb_Back = makeAction("tb_Back", QStringLiteral("<"), nullptr);
     tb_Back->setToolTip(QStringLiteral("Back"));
     tb_Forward = makeAction("tb_Forward", QStringLiteral(">"), nullptr);
@@ -129,11 +130,11 @@ QString TFrmZEPMain::presetForPassage(const TPassageRef &passage) const
     if (chosenUsable && !isCurrent(chosen))
         return chosen;
     // No preset named for the testament: the first one whose text covers it.
-    const int wanted = testament == 'B' ? 1 : 2;
+    const Testaments wanted = testament == 'B' ? Testaments::New : Testaments::Old;
     QStringList names = m_app.access().presetNames();
     names.sort(Qt::CaseInsensitive);
     for (const QString &name : names)
-        if (!isCurrent(name) && (presetTestament(name) & wanted))
+        if (!isCurrent(name) && coversAny(m_app.presetTestaments(name), wanted))
             return name;
     return {};
 }

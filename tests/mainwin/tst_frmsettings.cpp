@@ -145,8 +145,8 @@ void TstFrmSettings::listsTextsPresetsAndLines()
     QCOMPARE(checks(dlg.CLBselected), QList<bool>({true, true, true}));
     QCOMPARE(dlg.CBpresetNT->count(), 3);
     QVERIFY(dlg.okEnabled());
-    QCOMPARE(dlg.presetTestament(QStringLiteral("Hebrew")), 2);
-    QCOMPARE(dlg.presetTestament(QStringLiteral("default")), 1);
+    QCOMPARE(p.app->presetTestaments(QStringLiteral("Hebrew")), Testaments::Old);
+    QCOMPARE(p.app->presetTestaments(QStringLiteral("default")), Testaments::New);
     QVERIFY(
         dlg.headerInformation(QStringLiteral("strong")).contains(QStringLiteral("Strong numbers")));
     QVERIFY(dlg.headerInformation(QStringLiteral("strong")).contains(QStringLiteral("Version: ")));

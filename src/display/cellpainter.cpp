@@ -19,11 +19,6 @@ constexpr WinColour kTriangleColour[3] = {0xFF0000, 0, 0};
 constexpr WinColour kUniqueColour[3] = {0x808080, 0, 0};
 constexpr int kTriangleHalf[3] = {2, 12, 12};
 
-int kindIndex(int kind)
-{
-    return kind >= 0 && kind < 3 ? kind : 0;
-}
-
 } // namespace
 
 TCellPainter::TCellPainter(TintLin &intLin, TRenderTxt &render) : m_intLin(intLin), m_render(render)
@@ -73,7 +68,7 @@ TCellPainter::ImageStamp TCellPainter::stampOf(QPainter *p) const
     ImageStamp s;
     s.options = options();
     s.table = m_table;
-    s.kind = kindIndex(ctx.outputKind);
+    s.kind = outputKindIndex(ctx.outputKind);
     s.deviceScale = ctx.deviceScale;
     s.zoom = ctx.zoom;
     s.background = m_style.background;
@@ -459,7 +454,7 @@ void TCellPainter::drawWordCell(const TCell &c, int textLogical, int topY)
     if (options().ShowWordsConnect && c.connectedCount > 0)
         return; // shown through the following word's joined texts
     const TGeometry &g = m_cache->storedGeometry();
-    const int kind = kindIndex(m_cache->context().outputKind);
+    const int kind = outputKindIndex(m_cache->context().outputKind);
     const TWl &wl = m_intLin.WlCommitted;
     const TSpecialSlots &sp = m_intLin.Special;
     const bool blankUp = options().BlankIfSameUp;
@@ -536,7 +531,7 @@ void TCellPainter::drawVerseMarks(const TCell &c, int extraLogical, int textLogi
     QPainter *p = m_target;
     if (!p)
         return;
-    const int kind = kindIndex(m_cache->context().outputKind);
+    const int kind = outputKindIndex(m_cache->context().outputKind);
     if (m_style.flags->VerseNumberMargin) {
         const int s = kTriangleHalf[kind];
         const int x = mapX(textLogical, 0);

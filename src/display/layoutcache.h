@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/lineoptions.h"
+#include "textdb/outputkind.h"
 #include "textdb/passageref.h"
 #include "textdb/wordlist.h"
 
@@ -18,7 +19,7 @@ namespace zep {
 // What one client draws on: copied into the engine before every call.
 struct TDrawContext
 {
-    int outputKind = 0; // 0 screen, 1 printer, 2 image
+    OutputKind outputKind = OutputKind::Screen;
     QPainter *canvas = nullptr;
     int clipLeft = 0;
     int clipRight = 0;

@@ -101,14 +101,14 @@ private:
     Map m_old;
 };
 
-RenderFontSource RenderFontSource::defaults(int outputKind)
+RenderFontSource RenderFontSource::defaults(OutputKind outputKind)
 {
     static constexpr int sublinear[3] = {-10, -60, -40};
     static constexpr int translation[3] = {-12, -65, -45};
     static constexpr int verseNumber[3] = {-9, -45, -30};
     static constexpr int mono[3] = {-12, -60, -40};
     static constexpr int smallLabel[3] = {-12, -55, -40};
-    const int k = qBound(0, outputKind, 2);
+    const int k = outputKindIndex(outputKind);
     RenderFontSource s;
     for (RenderFont &f : s.sublinears)
         f = {QStringLiteral("Arial"), sublinear[k]};
@@ -120,10 +120,10 @@ RenderFontSource RenderFontSource::defaults(int outputKind)
     return s;
 }
 
-RenderFontSource RenderFontSource::fromWordLists(const TWl &wl, int outputKind)
+RenderFontSource RenderFontSource::fromWordLists(const TWl &wl, OutputKind outputKind)
 {
     RenderFontSource s = defaults(outputKind);
-    const int k = qBound(0, outputKind, 2);
+    const int k = outputKindIndex(outputKind);
     for (int slot = 0; slot < kMaxWordLists; ++slot) {
         const TSublFont &f = wl.slot(slot).fonts[std::size_t(k)];
         if (!f.name.isEmpty() && f.height != 0)
@@ -137,7 +137,7 @@ TRenderTxt::TRenderTxt() : m_shapes(std::make_unique<ShapeCache>())
     installFontSubstitutions();
     setBackground(m_background);
     setTextClr(0);
-    const RenderFontSource d = RenderFontSource::defaults(0);
+    const RenderFontSource d = RenderFontSource::defaults(OutputKind::Screen);
     BuildFonts(0, d, 1.0);
     BuildFonts(1, d, 1.0);
     for (int slot = 0; slot < kSlots; ++slot)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display/colours.h"
+#include "textdb/outputkind.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -31,7 +32,7 @@ struct RenderFont
     int height = 0;
 };
 
-// The fonts one output kind (0 screen, 1 printer, 2 image) gives the renderer's tables.
+// The fonts one output kind gives the renderer's tables.
 struct RenderFontSource
 {
     std::array<RenderFont, 20> sublinears; // slots 0..19: the word-list fonts of that kind
@@ -42,9 +43,9 @@ struct RenderFontSource
     int smallLabelSize = -12;
 
     // The built-in sizes of an output kind; sublinears default to "Arial" of that kind.
-    static RenderFontSource defaults(int outputKind);
+    static RenderFontSource defaults(OutputKind outputKind);
     // The built-in sizes with slots 0..19 taken from the word lists' fonts of that kind.
-    static RenderFontSource fromWordLists(const TWl &wl, int outputKind);
+    static RenderFontSource fromWordLists(const TWl &wl, OutputKind outputKind);
 };
 
 // Draws one line of marked-up text on a QPainter: inline tags switch bold, italic, underline,

@@ -18,11 +18,6 @@ constexpr QByteArrayView kConnect = "<=>";
 constexpr int kEmptyWordWidth = 500;
 constexpr int kMinCellWidth = 10;
 
-int kindIndex(int kind)
-{
-    return kind >= 0 && kind < 3 ? kind : 0;
-}
-
 } // namespace
 
 TTxtDrw::TTxtDrw(TintLin &intLin, TRenderTxt &render)
@@ -73,7 +68,7 @@ void TTxtDrw::setContext(const TDrawContext &ctx)
     b.m_ctx.bank = m_bank;
     const double s = ctx.deviceScale * ctx.zoom;
     // Fonts and geometry follow lazily, so that dropping a painter costs nothing.
-    if (b.m_geoKind != kindIndex(ctx.outputKind) || b.m_geoScale != s)
+    if (b.m_geoKind != outputKindIndex(ctx.outputKind) || b.m_geoScale != s)
         b.m_geoValid = false;
 }
 
@@ -108,7 +103,7 @@ int TTxtDrw::scaled(double units) const
 int TTxtDrw::spaceWidth() const
 {
     return scaled(
-        m_intLin.WlCommitted.spacing[size_t(kindIndex(bank().m_ctx.outputKind))].wordSpacing);
+        m_intLin.WlCommitted.spacing[size_t(outputKindIndex(bank().m_ctx.outputKind))].wordSpacing);
 }
 
 void TTxtDrw::fontsChanged()
@@ -124,11 +119,11 @@ void TTxtDrw::fontsChanged()
 void TTxtDrw::ComputeGeometry()
 {
     TLayoutCache &b = bank();
-    const int kind = kindIndex(b.m_ctx.outputKind);
+    const int kind = outputKindIndex(b.m_ctx.outputKind);
     const double s = scale();
     const TWl &wl = m_intLin.WlCommitted;
 
-    RenderFontSource src = RenderFontSource::defaults(kind);
+    RenderFontSource src = RenderFontSource::defaults(b.m_ctx.outputKind);
     for (int slot = 0; slot < kMaxWordLists; ++slot) {
         const TSublFont &f = wl.slot(slot).fonts[size_t(kind)];
         if (!f.name.isEmpty() || f.height != 0)

@@ -218,7 +218,7 @@ void TPrint1::beginJob(QSize pagePixels, int dpiX)
     m_flags.Justify = lo.Justify;
     m_flags.KeepVariantState = true;
     m_ctx = TDrawContext{};
-    m_ctx.outputKind = 1;
+    m_ctx.outputKind = OutputKind::Printer;
     m_ctx.clipLeft = 0;
     m_ctx.clipRight = m_geo.contentWidth;
     m_ctx.deviceScale = m_geo.s;

@@ -198,7 +198,7 @@ void tst_CellView::hintTexts()
 {
     Fixture f;
     QVERIFY(f.load());
-    f.render.BuildFonts(0, RenderFontSource::defaults(0), 1.0);
+    f.render.BuildFonts(0, RenderFontSource::defaults(OutputKind::Screen), 1.0);
     THintWindowX hint(f.render);
     hint.setRowFont(1, false);
     const QRect desktop(0, 0, 800, 600);

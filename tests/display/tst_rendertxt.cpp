@@ -174,7 +174,7 @@ void tst_RenderTxt::init()
     r = std::make_unique<TRenderTxt>();
     r->setBackground(kWhite);
     r->setTextClr(0);
-    RenderFontSource src = RenderFontSource::defaults(0);
+    RenderFontSource src = RenderFontSource::defaults(OutputKind::Screen);
     src.sublinears[kMono] = {QStringLiteral("DejaVu Sans Mono"), -14};
     r->BuildFonts(0, src, 1.0);
     r->setScale(1.0, 1.0);
@@ -236,7 +236,7 @@ void tst_RenderTxt::fontTable()
     QFETCH(int, slot);
     QFETCH(int, style);
     QFETCH(int, pixelSize);
-    RenderFontSource src = RenderFontSource::defaults(0);
+    RenderFontSource src = RenderFontSource::defaults(OutputKind::Screen);
     src.sublinears[kMono] = {QStringLiteral("DejaVu Sans Mono"), -14};
     r->BuildFonts(1, src, scale);
     QCOMPARE(r->font(1, slot, style).pixelSize(), pixelSize);
@@ -263,7 +263,7 @@ void tst_RenderTxt::fontsFromWordLists()
     TWl wl;
     wl.slot(2).fonts[1].name = QStringLiteral("DejaVu Sans Mono");
     wl.slot(2).fonts[1].height = -30;
-    const RenderFontSource s = RenderFontSource::fromWordLists(wl, 1);
+    const RenderFontSource s = RenderFontSource::fromWordLists(wl, OutputKind::Printer);
     QCOMPARE(s.sublinears[2].name, QStringLiteral("DejaVu Sans Mono"));
     QCOMPARE(s.sublinears[2].height, -30);
     // Slots without a font keep the kind's default.
@@ -545,7 +545,7 @@ void tst_RenderTxt::uncialFaceDrawsCapitals()
     for (const auto &[code, greek] : letters)
         map[uchar(code)].draw = greek;
     auto draw = [&](const char *face, const QString &text, const TCharMapList *m) {
-        RenderFontSource src = RenderFontSource::defaults(0);
+        RenderFontSource src = RenderFontSource::defaults(OutputKind::Screen);
         src.sublinears[kGreekRow] = {QString::fromLatin1(face), -16};
         r->BuildFonts(0, src, 1.0);
         Canvas c;
@@ -568,7 +568,7 @@ void tst_RenderTxt::uncialFaceDrawsCapitals()
 void tst_RenderTxt::mainTextConversionOnlyForMainRow()
 {
     r->setMainTextConversion([](const QString &s) { return s.toUpper(); });
-    RenderFontSource src = RenderFontSource::defaults(0);
+    RenderFontSource src = RenderFontSource::defaults(OutputKind::Screen);
     src.sublinears[0] = src.sublinears[1] = {QStringLiteral("Liberation Sans"), -14};
     r->BuildFonts(0, src, 1.0);
     r->SetFreeFont(QStringLiteral("Liberation Sans"), -14, 0);
@@ -712,7 +712,7 @@ void tst_RenderTxt::keptShapesFollowFontChanges()
     const int before = r->DrawMarkup(0, 0, text);
     QVERIFY(r->shapeCacheSize() > 0);
     // The same fonts again keep the shapes; a zoom makes new fonts and drops them.
-    RenderFontSource src = RenderFontSource::defaults(0);
+    RenderFontSource src = RenderFontSource::defaults(OutputKind::Screen);
     src.sublinears[kMono] = {QStringLiteral("DejaVu Sans Mono"), -14};
     r->BuildFonts(0, src, 1.0);
     QVERIFY(r->shapeCacheSize() > 0);

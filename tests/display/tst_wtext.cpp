@@ -48,7 +48,7 @@ void tst_Wtext::init()
 {
     installFontSubstitutions();
     r = std::make_unique<TRenderTxt>();
-    RenderFontSource src = RenderFontSource::defaults(0);
+    RenderFontSource src = RenderFontSource::defaults(OutputKind::Screen);
     src.translation = {QStringLiteral("Liberation Mono"), -20}; // 12 px a character
     r->BuildFonts(0, src, 1.0);
     const QFontMetricsF fm(r->font(0, TRenderTxt::SlotTranslation, 0));

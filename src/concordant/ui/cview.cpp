@@ -506,7 +506,7 @@ void TCView::saveSettings()
 void TCView::rebuildFonts()
 {
     const double factor = zoomFactor();
-    RenderFontSource src = RenderFontSource::fromWordLists(m_lin.Wl, 0);
+    RenderFontSource src = RenderFontSource::fromWordLists(m_lin.Wl, OutputKind::Screen);
     const int px = qMax(1, int(9 * factor * logicalDpiY() / 72.0 + 0.5));
     for (RenderFont &f : src.sublinears)
         f.height = -px;

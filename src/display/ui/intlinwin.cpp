@@ -456,7 +456,7 @@ void TIntLinWin::render()
     const LineOptions &lo = m_settings.active.lineOptions;
     const bool full = m_layoutMode == 4;
     TDrawContext ctx;
-    ctx.outputKind = 0;
+    ctx.outputKind = OutputKind::Screen;
     ctx.canvas = &p;
     ctx.clipLeft = 0;
     ctx.clipRight = width;

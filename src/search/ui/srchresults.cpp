@@ -487,7 +487,7 @@ int TSrchResults::drawInterlinear(QPainter &p, const THitRecord &hit, const QRec
     const LineOptions oldOptions = d.options;
     const auto oldHit = d.searchHit;
     TDrawContext ctx;
-    ctx.outputKind = 0;
+    ctx.outputKind = OutputKind::Screen;
     ctx.canvas = &p;
     ctx.clipLeft = body.left();
     ctx.clipRight = body.right();

@@ -391,7 +391,7 @@ void TfrmEdit::OpenEdit()
     m_editor->setFontColor(WinColour(m_lin.Wl.slot(s).fonts[0].colour) & 0xFFFFFF);
     m_editor->setBoxHeight(h, rnd(3 * z));
     m_grid->setFont(boxFont);
-    m_render->BuildFonts(0, RenderFontSource::fromWordLists(m_lin.Wl, 0), z);
+    m_render->BuildFonts(0, RenderFontSource::fromWordLists(m_lin.Wl, OutputKind::Screen), z);
     const int mainHeight = std::abs(m_lin.Wl.slot(0).fonts[0].height);
     QFont mainFont(m_lin.Wl.slot(0).fonts[0].name);
     mainFont.setPixelSize(qMax(1, rnd((mainHeight > 0 ? mainHeight : 13) * z)));

@@ -112,10 +112,12 @@ void SearchWindows::textChanged(bool newMainText, bool switchOffered, bool newTe
 
 SearchWindows::~SearchWindows()
 {
-    if (!parent()) { // without a main window the windows are ours to free
+    if (!parent()) { // without a main window the windows and labels are ours to free
         delete m_form;
         delete m_match;
         delete m_results;
+        delete m_status;
+        delete m_item;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "core/settingsstore.h"
 #include "display/rendertxt.h"
 #include "display/txtdrw.h"
+#include "mainwin/imagesave.h"
 #include "mainwin/interprogramlink.h"
 #include "mainwin/translinking.h"
 #include "textdb/bookref.h"
@@ -36,7 +37,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDockWidget>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -109,7 +109,7 @@ TFrmZEPMain::TFrmZEPMain(AppContext &app, QWidget *parent)
     connect(m_link, &InterProgramLink::passageReceived, this, [this](const TPassageRef &p) {
         m_trnPassage = p;
         m_trnPending = p;
-        GoToPassage(p, 3, true, true);
+        GoToPassage(p, PassageRefresh::NewPassage, true, true);
     });
 }
 
@@ -134,7 +134,7 @@ void TFrmZEPMain::createTranslationsWindow()
     m_trnWin = win;
     connect(win, &TTrnNoteWin::passageClicked, this, [this](const TPassageRef &p) {
         m_trnPassage = p;
-        GoToPassage(p, 3, true, false);
+        GoToPassage(p, PassageRefresh::NewPassage, true, false);
         m_trnWin->setCurrentPassage(p);
     });
     // A column the user adds or removes stays in every layout and is saved with them.
@@ -145,8 +145,9 @@ void TFrmZEPMain::createTranslationsWindow()
             slot.trnColCnt = count;
     });
     // Scrolling the panel moves the main window to its new first verse.
-    connect(win, &TTrnNoteWin::startPassageChanged, this,
-            [this](const TPassageRef &p) { GoToPassage(p, 3, true, true); });
+    connect(win, &TTrnNoteWin::startPassageChanged, this, [this](const TPassageRef &p) {
+        GoToPassage(p, PassageRefresh::NewPassage, true, true);
+    });
 }
 
 void TFrmZEPMain::initTranslations(const std::function<void(const QString &)> &label)
@@ -610,7 +611,7 @@ void TFrmZEPMain::updateCaption()
 
 // --- Navigation -------------------------------------------------------------------------
 
-void TFrmZEPMain::GoToPassage(const TPassageRef &passage, int refreshKind, bool display,
+void TFrmZEPMain::GoToPassage(const TPassageRef &passage, PassageRefresh refresh, bool display,
                               bool updateTranslations)
 {
     const TPassageRef p = passage;
@@ -640,13 +641,13 @@ void TFrmZEPMain::GoToPassage(const TPassageRef &passage, int refreshKind, bool 
         displayed = true;
     }
     if (!displayed)
-        DisplayPassage(refreshKind, true, updateTranslations);
+        DisplayPassage(refresh, true, updateTranslations);
     if (m_deferredDisplays > 0)
-        DisplayPassage(refreshKind, true, updateTranslations);
+        DisplayPassage(refresh, true, updateTranslations);
     m_deferredDisplays = 0;
 }
 
-void TFrmZEPMain::DisplayPassage(int refreshKind, bool refreshSearchResults,
+void TFrmZEPMain::DisplayPassage(PassageRefresh refresh, bool refreshSearchResults,
                                  bool updateTranslations)
 {
     (void)refreshSearchResults;
@@ -681,7 +682,7 @@ void TFrmZEPMain::DisplayPassage(int refreshKind, bool refreshSearchResults,
         DPanel_Int->setWindowTitle(QStringLiteral("interlinear"));
         if (m_intLinWin) {
             m_intLinWin->setPassage(m_intPassage);
-            if (refreshKind >= 3) {
+            if (refresh == PassageRefresh::NewPassage) {
                 m_intLinWin->Repaint(4);
             }
         }
@@ -729,7 +730,7 @@ void TFrmZEPMain::goToPosition(qint32 position)
     TintLin &il = *m_app.IntLin;
     const TPassageRef p =
         PassageAt(il.Calcpos(), il, qBound<qint32>(1, position, il.Gs.lastPosition()));
-    GoToPassage(p, 3, true, true);
+    GoToPassage(p, PassageRefresh::NewPassage, true, true);
 }
 
 void TFrmZEPMain::moveVerses(int delta)
@@ -760,7 +761,7 @@ void TFrmZEPMain::moveChapters(int delta)
     p.Bks = books.book(books.record(target).Book).Code;
     p.Chapter = books.record(target).Chapter;
     p.Verse = 1;
-    GoToPassage(p, 3, true, true);
+    GoToPassage(p, PassageRefresh::NewPassage, true, true);
 }
 
 void TFrmZEPMain::pageDown()
@@ -793,22 +794,6 @@ void TFrmZEPMain::pageUp()
 }
 
 // --- Presets ----------------------------------------------------------------------------
-
-int TFrmZEPMain::presetTestament(const QString &name) const
-{
-    const IniFile ini = m_app.access().OpenPreset(name, false);
-    const QString text = ini.readString(QStringLiteral("OrgTxt"), QStringLiteral("1"));
-    if (text.isEmpty())
-        return 3;
-    const QString ont = m_app.IntLin ? m_app.IntLin->Coverage(text).toUpper() : QString();
-    if (ont == QLatin1String("NT"))
-        return 1;
-    if (ont == QLatin1String("OT"))
-        return 2;
-    if (ont == QLatin1String("ALL"))
-        return 3;
-    return 0;
-}
 
 bool TFrmZEPMain::loadPreset(const QString &name)
 {
@@ -865,10 +850,10 @@ void TFrmZEPMain::ApplyPreset(const QString &name, bool updateTranslations)
         searchTextChanged(m_app.IntLin->MainTextName.compare(textBefore, Qt::CaseInsensitive));
     if (loaded && m_app.Settings) {
         TSettings &s = *m_app.Settings;
-        const int testament = presetTestament(name);
-        if (testament & 1)
+        const Testaments covered = m_app.presetTestaments(name);
+        if (coversAny(covered, Testaments::New))
             s.edited.presetNT = s.active.presetNT = name;
-        if (testament & 2)
+        if (coversAny(covered, Testaments::Old))
             s.edited.presetOT = s.active.presetOT = name;
     }
     initMenus();
@@ -879,7 +864,7 @@ void TFrmZEPMain::ApplyPreset(const QString &name, bool updateTranslations)
     m_deferredDisplays = 0;
     DPanel_Int->setWindowTitle(QStringLiteral("interlinear"));
     m_intPassage = m_current;
-    DisplayPassage(2, true, updateTranslations);
+    DisplayPassage(PassageRefresh::Relayout, true, updateTranslations);
 }
 
 // --- Word actions -----------------------------------------------------------------------
@@ -893,7 +878,7 @@ bool TFrmZEPMain::RunWordAction()
     case ActNone:
         return false;
     case ActNavigate:
-        GoToPassage(SelectorPassage, 2, true, true);
+        GoToPassage(SelectorPassage, PassageRefresh::Relayout, true, true);
         return true;
     case ActStrongNotes:
         if (!m_app.IntLin || m_app.IntLin->Special.strong <= 0) {
@@ -1047,16 +1032,7 @@ void TFrmZEPMain::exportInterlinearPng()
     const QImage image = interlinearImage();
     if (image.isNull())
         return;
-    QFileDialog dialog(this, QStringLiteral("Save as"), QString(),
-                       QStringLiteral("PNG image (*.png)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("png"));
-    dialog.selectFile(pngFileName(m_intPassage));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    const QString path = dialog.selectedFiles().constFirst();
-    if (!image.save(path, "PNG"))
-        m_app.messages().error(QStringLiteral("Write Error ") + path);
+    saveImageAsPng(this, image, pngFileName(m_intPassage), m_app.messages());
 }
 
 // --- Start-up and exit ------------------------------------------------------------------
@@ -1093,7 +1069,7 @@ void TFrmZEPMain::showAtStart(bool firstStart)
     // The saved passages became the active ones after the panel was first filled.
     if (m_trnWin && m_app.Settings)
         m_trnWin->loadState(*m_app.Settings);
-    DisplayPassage(3, true, true);
+    DisplayPassage(PassageRefresh::NewPassage, true, true);
     if (firstStart) {
         // The search results must not start below the window's last text line.
         const int limit = height() - fontMetrics().height();

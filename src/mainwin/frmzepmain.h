@@ -69,6 +69,13 @@ class VerseNotesCommands;
 class UserWorkCommands;
 class TranslationLinking;
 
+// How GoToPassage and DisplayPassage redraw the interlinear window for the passage.
+enum class PassageRefresh {
+    Plain,      // the window's ordinary redraw (printing lays out pages itself)
+    Relayout,   // the same place laid out again (a preset, a layout or a list click)
+    NewPassage, // a passage picked anew: the window is redrawn from its first line
+};
+
 // The main window: the four dock panels, the menus and tool bar, the current passage, the
 // zoom, the presets, the word-click actions and the keyboard dispatcher.
 class TFrmZEPMain : public QMainWindow
@@ -86,13 +93,11 @@ public:
     void setExitHandler(std::function<bool()> handler) { m_exitHandler = std::move(handler); }
 
     // --- Navigation ---
-    // Refresh kinds of GoToPassage and DisplayPassage (plain ints are accepted too).
-    enum PassageRefresh : int { RefreshRelayout = 2, RefreshNewPassage = 3 };
-    // Makes `passage` current; refresh kind 2 relayouts, 3 is a new passage. With `display`
-    // false the passage is only stored.
-    void GoToPassage(const TPassageRef &passage, int refreshKind, bool display,
+    // Makes `passage` current and shows it as `refresh` says. With `display` false the
+    // passage is only stored.
+    void GoToPassage(const TPassageRef &passage, PassageRefresh refresh, bool display,
                      bool updateTranslations);
-    void DisplayPassage(int refreshKind, bool refreshSearchResults, bool updateTranslations);
+    void DisplayPassage(PassageRefresh refresh, bool refreshSearchResults, bool updateTranslations);
     // The preset GoToPassage loads for `passage` (empty: none): with "Auto Preset Change" on,
     // the preset of the book's testament when it is not the current one; whatever the option,
     // a preset whose text has the book when the loaded text lacks it.
@@ -367,7 +372,6 @@ private:
     void updateCaption();
     void updatePassageLabel();
     bool loadPreset(const QString &name);
-    int presetTestament(const QString &name) const;
     LineOptions &options();
 
     AppContext &m_app;

@@ -81,7 +81,7 @@ void TFrmZEPMain::showSettingsDialog(int page)
             searchTextChanged(false); // results of another main text went while applying
             initMenus();
             rebuildPresetMenu();
-            DisplayPassage(3, true, true);
+            DisplayPassage(PassageRefresh::NewPassage, true, true);
         });
         connect(m_settingsDialog, &TfrmSettings::presetsChanged, this,
                 &TFrmZEPMain::rebuildPresetMenu);

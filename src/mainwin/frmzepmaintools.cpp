@@ -145,7 +145,7 @@ void TFrmZEPMain::showCorrectionEditor()
                     }
                     p.Chapter = quint8(qBound(0, chapter, 255));
                     p.Verse = qint16(qBound(0, verse, 32767));
-                    GoToPassage(p, 2, true, true);
+                    GoToPassage(p, PassageRefresh::Relayout, true, true);
                 });
     }
     m_correctionEdit->show();
@@ -201,11 +201,13 @@ void TFrmZEPMain::createPrintCommand(QMenu *file)
     m_owned << m_printForm;
     m_printForm->setWindowFlag(Qt::Tool);
     m_printForm->hide();
-    m_printForm->goToPassage = [this](const TPassageRef &p) { GoToPassage(p, 0, true, true); };
+    m_printForm->goToPassage = [this](const TPassageRef &p) {
+        GoToPassage(p, PassageRefresh::Plain, true, true);
+    };
     m_printForm->hideMainWindow = [this](bool) { hide(); };
     m_printForm->restoreMainWindow = [this](bool) {
         show();
-        DisplayPassage(3, true, true);
+        DisplayPassage(PassageRefresh::NewPassage, true, true);
     };
     m_printForm->keyDispatch = [this](QObject *sender, int key, Qt::KeyboardModifiers shift,
                                       bool down) { return KeyDispatch(sender, key, shift, down); };

@@ -53,7 +53,7 @@ public:
     static bool forceToForeground(QWidget *window);
 
 Q_SIGNALS:
-    // Go to the passage (GoToPassage with refresh kind 3, display, update translations),
+    // Go to the passage (GoToPassage as a new passage, display, update translations),
     // and let the translations window take it.
     void passageReceived(const zep::TPassageRef &passage);
 

@@ -34,7 +34,7 @@ void VerseNotesCommands::attach()
         // the columns read the saved note, not the file as they last loaded it
         if (NotesSlots *notes = m_main.notesSlots())
             notes->closeAll();
-        m_main.DisplayPassage(3, true, true);
+        m_main.DisplayPassage(PassageRefresh::NewPassage, true, true);
     });
     if (!panel)
         return;
@@ -197,7 +197,7 @@ void VerseNotesCommands::refreshSources()
         if (m_app.Settings)
             m_app.Settings->strongNoteDbs = checkedStrongNoteNames(snote->databases());
     }
-    m_main.DisplayPassage(3, false, true);
+    m_main.DisplayPassage(PassageRefresh::NewPassage, false, true);
 }
 
 } // namespace zep

@@ -52,7 +52,7 @@ public:
     static QString itemText(const TPassageRef &p);
 
 Q_SIGNALS:
-    // Go to this passage (the main window's GoToPassage with refresh kind 3).
+    // Go to this passage (the main window's GoToPassage, as a new passage).
     void goTo(const zep::TPassageRef &passage);
     // After every change; enable tb_Back / tb_Forward from canGoBack / canGoForward.
     void changed();

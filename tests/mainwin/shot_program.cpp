@@ -72,7 +72,7 @@ int main(int argc, char **argv)
         option("--layout").isEmpty() ? main.currentLayout() : option("--layout").toInt(), true);
     settle(qapp, 200);
     if (const auto p = ParsePassage(option("--passage")))
-        main.GoToPassage(*p, 3, true, true);
+        main.GoToPassage(*p, PassageRefresh::NewPassage, true, true);
     if (args.contains(QStringLiteral("--rtl")) && main.act_RightToLeft &&
         !main.act_RightToLeft->isChecked())
         main.act_RightToLeft->trigger();

@@ -328,11 +328,11 @@ void TstFrmZEPMain::goToPassageAndHistory()
     w.TimerAddHistory().setInterval(200); // the rule, not the 3 s, is under test
     w.TimerAddHistory().stop();
 
-    w.GoToPassage(passage("MAT", 1, 2), 2, true, true);
+    w.GoToPassage(passage("MAT", 1, 2), PassageRefresh::Relayout, true, true);
     const qint32 verse2 = w.currentPosition();
-    w.GoToPassage(passage("MAT", 2, 1), 2, true, true);
+    w.GoToPassage(passage("MAT", 2, 1), PassageRefresh::Relayout, true, true);
     QVERIFY(w.currentPosition() > verse2);
-    w.GoToPassage(passage("LUC", 2, 4), 2, true, true);
+    w.GoToPassage(passage("LUC", 2, 4), PassageRefresh::Relayout, true, true);
     QCOMPARE(w.interlinearPassage().Bks, QStringLiteral("LUC"));
     QCOMPARE(w.translationsPassage(), w.currentPassage());
     QCOMPARE(s.passageLabel(), QStringLiteral("Luke  LUK 2:4"));
@@ -346,7 +346,7 @@ void TstFrmZEPMain::goToPassageAndHistory()
     // Without display the passage is only stored; without translations that window stays.
     const TPassageRef trn = w.translationsPassage();
     const QString label = s.passageLabel();
-    w.GoToPassage(passage("MAT", 1, 1), 2, false, false);
+    w.GoToPassage(passage("MAT", 1, 1), PassageRefresh::Relayout, false, false);
     QCOMPARE(w.currentPassage().Bks, QStringLiteral("MAT"));
     QCOMPARE(w.translationsPassage(), trn);
     QCOMPARE(s.passageLabel(), label);
@@ -360,11 +360,11 @@ void TstFrmZEPMain::translationsFollowThePassage()
     QCOMPARE(s.app->translationNames, QStringList{QStringLiteral("KJV")});
     QVERIFY(s.main().translationSlots().isOpen(1));
     QVERIFY(w.findChild<QDockWidget *>(QStringLiteral("DPanel_TN"))->isVisible());
-    w.GoToPassage(passage("MAT", 2, 1), 2, true, true);
+    w.GoToPassage(passage("MAT", 2, 1), PassageRefresh::Relayout, true, true);
     QCOMPARE(w.trnNoteWin()->currentPassage().Chapter, quint8(2));
     QCOMPARE(w.trnNoteWin()->startPassage().Chapter, quint8(2));
     // Without the translations flag the panel stays where it was.
-    w.GoToPassage(passage("MAT", 1, 2), 2, true, false);
+    w.GoToPassage(passage("MAT", 1, 2), PassageRefresh::Relayout, true, false);
     QCOMPARE(w.trnNoteWin()->currentPassage().Chapter, quint8(2));
     // A click on one of its verses makes that verse current.
     Q_EMIT w.trnNoteWin()->passageClicked(passage("LUC", 2, 4));
@@ -421,7 +421,7 @@ void TstFrmZEPMain::missingBookFallsBackToFirstVerse()
     Session s;
     QVERIFY(s.ok());
     TFrmZEPMain &w = s.main();
-    w.GoToPassage(passage("GEN", 1, 1), 3, true, true);
+    w.GoToPassage(passage("GEN", 1, 1), PassageRefresh::NewPassage, true, true);
     QVERIFY(!w.noInterlinearShown());
     QCOMPARE(w.interlinearPassage().Bks, QStringLiteral("MAT"));
     QCOMPARE(int(w.interlinearPassage().Chapter), 1);
@@ -514,7 +514,7 @@ void TstFrmZEPMain::presets()
     QVERIFY(plain.save());
     w.rebuildPresetMenu();
     QCOMPARE(w.menuPreset->actions().size(), 3);
-    w.GoToPassage(passage("MAT", 1, 2), 2, true, true);
+    w.GoToPassage(passage("MAT", 1, 2), PassageRefresh::Relayout, true, true);
     w.ApplyPreset(QStringLiteral("plain"), true);
     QCOMPARE(s.messages.texts(), QStringList());
     QCOMPARE(s.app->Settings->active.presetName, QStringLiteral("plain"));
@@ -589,7 +589,7 @@ void TstFrmZEPMain::exitSequenceRunsOnce()
     s.app->StartingUp = false;
 
     w.SetZoom(6);
-    w.GoToPassage(passage("MAT", 2, 1), 2, true, true);
+    w.GoToPassage(passage("MAT", 2, 1), PassageRefresh::Relayout, true, true);
     w.findChild<QAction *>(QStringLiteral("act_Exit"))->trigger();
     QVERIFY(s.app->ExitDone);
     QVERIFY(!w.isVisible());

@@ -280,7 +280,7 @@ void TstMainWinPanels::searchListsHitsAndMovesToThem()
     elsewhere.Bks = QStringLiteral("MAT");
     elsewhere.Chapter = 2;
     elsewhere.Verse = 1;
-    w.GoToPassage(elsewhere, 2, true, true);
+    w.GoToPassage(elsewhere, PassageRefresh::Relayout, true, true);
     QCOMPARE(FormatPassage(w.interlinearPassage()), QStringLiteral("MAT 2:1"));
     results->setCurrentHit(0);
     results->GoToCurrentHit();
@@ -339,7 +339,7 @@ void TstMainWinPanels::passageSelectorBookmarksAndHistory()
     luke.Bks = QStringLiteral("LUK");
     luke.Chapter = 2;
     luke.Verse = 4;
-    w.GoToPassage(luke, 3, true, true);
+    w.GoToPassage(luke, PassageRefresh::NewPassage, true, true);
     Q_EMIT w.historyOffered(w.interlinearPassage());
     QVERIFY(s.action(QStringLiteral("tb_Back"))->isEnabled());
     s.action(QStringLiteral("tb_Back"))->trigger();

@@ -50,7 +50,7 @@ int main(int argc, char **argv)
     const std::optional<TPassageRef> p =
         ParsePassage(args.size() > 4 ? args[4] : QStringLiteral("MAT 5:3"));
     if (p)
-        main.GoToPassage(*p, 3, true, true);
+        main.GoToPassage(*p, PassageRefresh::NewPassage, true, true);
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 1500) {

@@ -86,7 +86,8 @@ void TstFirstLookHeader::johnOneOneReadsAsGreek()
     ScenarioSession s;
     QVERIFY2(s.ok(), qPrintable(s.messages.texts().join(QLatin1Char('\n'))));
     QVERIFY(s.main().intLinWin());
-    s.main().GoToPassage(*ParsePassage(QStringLiteral("JHN 1:1")), 3, true, true);
+    s.main().GoToPassage(*ParsePassage(QStringLiteral("JHN 1:1")), PassageRefresh::NewPassage, true,
+                         true);
 
     const TWl &wl = s.app->IntLin->WlCommitted;
     QVERIFY(s.app->Settings->active.lineOptions.ModernGreek);
@@ -156,7 +157,8 @@ void TstFirstLookHeader::translationsMarkChapterStarts()
     // The first verse shown sits below its chapter's heading when it opens the chapter, at
     // the panel's top otherwise.
     auto firstTop = [&](const char *passage) {
-        s.main().GoToPassage(*ParsePassage(QString::fromLatin1(passage)), 3, true, true);
+        s.main().GoToPassage(*ParsePassage(QString::fromLatin1(passage)),
+                             PassageRefresh::NewPassage, true, true);
         QCoreApplication::processEvents();
         const TCellVs &shown = trn->shownVerses(1);
         return shown.isEmpty() ? -1 : shown.first().top;

@@ -200,7 +200,7 @@ void TstInterlinearWords::parsingOfGreekAndHebrewWordsAtZoomTwoIsWhole()
     };
     for (const Case &c : cases) {
         s.main().SetZoom(0);
-        s.main().GoToPassage(c.where, 3, true, true);
+        s.main().GoToPassage(c.where, PassageRefresh::NewPassage, true, true);
         QVERIFY2(popup->parsingSlot() > 0, qPrintable(c.where.Bks));
         // The first word whose parsing has the wanted detail.
         int skip = -1;
@@ -250,7 +250,7 @@ void TstInterlinearWords::kjvVerseOneStandsBesideGenesisOneOne()
     QCOMPARE(columns->shownVerses(1).first().passage.Bks, QStringLiteral("MAT"));
     QCOMPARE(columns->shownVerses(1).first().verse, 1);
 
-    s.main().GoToPassage(passage("GEN", 1, 1), 3, true, true);
+    s.main().GoToPassage(passage("GEN", 1, 1), PassageRefresh::NewPassage, true, true);
     const TCellVs &gen = columns->shownVerses(1);
     QVERIFY(!gen.isEmpty());
     QCOMPARE(gen.first().verse, 1);
@@ -259,7 +259,7 @@ void TstInterlinearWords::kjvVerseOneStandsBesideGenesisOneOne()
         QCOMPARE(gen[i].passage.Bks, QStringLiteral("GEN"));
         QCOMPARE(gen[i].verse, i + 1); // one box per verse, in order
     }
-    s.main().GoToPassage(passage("GEN", 2, 10), 3, true, true);
+    s.main().GoToPassage(passage("GEN", 2, 10), PassageRefresh::NewPassage, true, true);
     QVERIFY(!columns->shownVerses(1).isEmpty());
     QCOMPARE(columns->shownVerses(1).first().verse, 10);
     for (const TCellVsItem &v : columns->shownVerses(1)) {

@@ -158,7 +158,7 @@ void TstNotesTransLink::hoveringLovedMarksTheGreekWordAndBack()
 {
     ScenarioSession s;
     QVERIFY2(s.ok(), qPrintable(s.messages.texts().join(QLatin1Char('\n'))));
-    s.main().GoToPassage(john316(), 3, true, true);
+    s.main().GoToPassage(john316(), PassageRefresh::NewPassage, true, true);
     LinkView v{s};
     QVERIFY(v.win && v.columns);
     TfrmTxtLinkE *editor = v.open(1);
@@ -195,7 +195,7 @@ void TstNotesTransLink::linksAWordByHandAndKeepsIt()
 {
     ScenarioSession s;
     QVERIFY(s.ok());
-    s.main().GoToPassage(john316(), 3, true, true);
+    s.main().GoToPassage(john316(), PassageRefresh::NewPassage, true, true);
     LinkView v{s};
     TfrmTxtLinkE *editor = v.open(2);
     QVERIFY(v.win->linkEditMode);
@@ -232,7 +232,7 @@ void TstNotesTransLink::linksAWordByHandAndKeepsIt()
     // after a restart, hovering "whosoever" marks the article as well as πᾶς
     s.restart();
     QVERIFY(s.ok());
-    s.main().GoToPassage(john316(), 3, true, true);
+    s.main().GoToPassage(john316(), PassageRefresh::NewPassage, true, true);
     LinkView again{s};
     again.open(1);
     again.win->Repaint(4);

@@ -147,7 +147,7 @@ void TstNotesVerseNote::writesAGreekNoteOnRomans828AndSeesItAfterARestart()
     QVERIFY(offered);
 
     // Romans 8:28, right click on its verse in the translation column › "Add note to this verse".
-    s.main().GoToPassage(romans828(), 3, true, true);
+    s.main().GoToPassage(romans828(), PassageRefresh::NewPassage, true, true);
     const int row = verseRow(*panel, 1);
     QVERIFY(row >= 0);
     const TCellVsItem &verse = panel->shownVerses(1)[row];
@@ -173,7 +173,7 @@ void TstNotesVerseNote::writesAGreekNoteOnRomans828AndSeesItAfterARestart()
     s.restart();
     QVERIFY(s.ok());
     panel = s.main().trnNoteWin();
-    s.main().GoToPassage(romans828(), 3, true, true);
+    s.main().GoToPassage(romans828(), PassageRefresh::NewPassage, true, true);
     QCOMPARE(noteShown(*panel), kGreek);
 }
 
@@ -191,7 +191,7 @@ void TstNotesVerseNote::doubleClickAndF7OpenTheVerseNote()
     s.restart();
     QVERIFY(s.ok());
     TTrnNoteWin *panel = s.main().trnNoteWin();
-    s.main().GoToPassage(romans828(), 3, true, true);
+    s.main().GoToPassage(romans828(), PassageRefresh::NewPassage, true, true);
     QCOMPARE(noteShown(*panel), QStringLiteral("Caf\u00E9 cr\u00E8me"));
 
     // A double click on the note opens it in the memo for editing.

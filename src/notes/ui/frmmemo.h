@@ -114,7 +114,7 @@ public:
     QString loadedText() const { return m_loaded; }
 
 Q_SIGNALS:
-    // After "Save": the passage is to be redisplayed (refresh kind 3, with search results and
+    // After "Save": the passage is to be redisplayed (as a new passage, with search results and
     // translations).
     void displayPassageRequested();
 

@@ -38,13 +38,13 @@ public:
     ~TFrmPrint() override;
 
     // --- Hooks the main window fills ---
-    // GoToPassage(passage, refresh kind 0, display on, update translations on).
+    // GoToPassage(passage, plain refresh, display on, update translations on).
     std::function<void(const TPassageRef &)> goToPassage;
     // Hides the main window (and for the PDF batch the interlinear, translations and search
     // results windows too).
     std::function<void(bool pdfBatch)> hideMainWindow;
     // Shows the main window, interlinear and translations windows again; after a print or
-    // preview job also runs DisplayPassage(refresh kind 3, search results, translations).
+    // preview job also runs DisplayPassage(as a new passage, search results, translations).
     std::function<void(bool pdfBatch)> restoreMainWindow;
     // The translation and note columns the translations panel shows now.
     std::function<QList<TPrintColumn>()> columnSources;

@@ -46,7 +46,7 @@ void TstInterlinearAssistant::assistantExplainsTheWordPointedAtAndUnderTheCursor
 
     // The mouse on a Greek word: its lines, its parsing in words and its Strong gloss.
     s.action(QStringLiteral("miLM_INT"))->trigger();
-    s.main().GoToPassage(passage("JHN", 1, 1), 3, true, true);
+    s.main().GoToPassage(passage("JHN", 1, 1), PassageRefresh::NewPassage, true, true);
     TIntLinWin &win = *s.main().intLinWin();
     const QPoint at = wordPoint(win, 0, 0);
     QVERIFY(at.x() >= 0);
@@ -60,7 +60,7 @@ void TstInterlinearAssistant::assistantExplainsTheWordPointedAtAndUnderTheCursor
              qPrintable(text));
 
     // The word cursor on a Hebrew word: the assistant follows the keys.
-    s.main().GoToPassage(passage("GEN", 1, 1), 3, true, true);
+    s.main().GoToPassage(passage("GEN", 1, 1), PassageRefresh::NewPassage, true, true);
     auto *keyBar = win.findChild<QWidget *>(QStringLiteral("KeyScrollBar"));
     QTest::keyClick(keyBar, Qt::Key_Slash);
     QTest::keyClick(keyBar, Qt::Key_Left); // right to left: the second word

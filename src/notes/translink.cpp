@@ -301,8 +301,8 @@ bool TTxtLink::WordExtent(const QByteArray &text, int position, int *start, int 
     if (position < 1 || position > len)
         return false;
     // The word starts after the separator before it (index + 2 in 1-based counting), or at 1.
-    const int s = 2 + int(ScanBackOverTags(text, position - 1, [](char c) {
-                      return c != '<' && isBackSeparator(quint8(c));
+    const int s = 2 + int(ScanBackOverTags(text, position - 1, [](char16_t c) {
+                      return c != u'<' && isBackSeparator(quint8(c));
                   }));
     int e = len;
     bool inTag = false;

@@ -30,20 +30,30 @@ inline constexpr int MaxQueryLength = 255;
 [[nodiscard]] QByteArray MarkItalic(const QByteArray &text);
 [[nodiscard]] QString MarkItalic(const QString &text);
 
-// Walks back from index `from` of `text`, passing over tags (from a '>' back to its '<'), to
-// the first character outside a tag for which `stop` holds; returns its index, or -1 when
-// there is none.
-template <typename Stop>
-[[nodiscard]] qsizetype ScanBackOverTags(const QByteArray &text, qsizetype from, Stop stop)
+// One code unit of a stored single-byte text or of a wide text, as a number.
+inline char16_t TextUnit(char c)
+{
+    return char16_t(quint8(c));
+}
+inline char16_t TextUnit(QChar c)
+{
+    return c.unicode();
+}
+
+// Walks back from index `from` of `text` (a QByteArray or a QString), passing over tags (from a
+// '>' back to its '<'), to the first code unit outside a tag for which `stop` holds; returns
+// its index, or -1 when there is none.
+template <typename Text, typename Stop>
+[[nodiscard]] qsizetype ScanBackOverTags(const Text &text, qsizetype from, Stop stop)
 {
     bool inTag = false;
     for (qsizetype i = qMin(from, text.size() - 1); i >= 0; --i) {
-        const char c = text[i];
+        const char16_t c = TextUnit(text.at(i));
         if (inTag) {
-            inTag = c != '<';
+            inTag = c != u'<';
             continue;
         }
-        if (c == '>') {
+        if (c == u'>') {
             inTag = true;
             continue;
         }

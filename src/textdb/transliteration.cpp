@@ -1,5 +1,7 @@
 #include "textdb/transliteration.h"
 
+#include "textdb/markup.h"
+
 #include <algorithm>
 
 namespace zep {
@@ -57,21 +59,12 @@ const char *hebrewTranslit(char16_t c)
     }
 }
 
-char16_t unit(char c)
-{
-    return char16_t(uchar(c));
-}
-char16_t unit(QChar c)
-{
-    return c.unicode();
-}
-
 template <typename Text> Text transliterate(const Text &text, const char *(*table)(char16_t))
 {
     Text result;
     result.reserve(text.size() + text.size() / 2);
     for (const auto c : text) {
-        if (const char *form = table(unit(c)))
+        if (const char *form = table(TextUnit(c)))
             result.append(form);
         else
             result.append(c);
@@ -85,21 +78,9 @@ template <typename Text> Text finalSigma(Text text)
 {
     if (text.size() <= 1)
         return text;
-    bool inTag = false;
-    for (auto i = text.size() - 1; i >= 0; --i) {
-        const char16_t c = unit(text.at(i));
-        if (inTag) {
-            inTag = c != '<';
-            continue;
-        }
-        if (c == '>') {
-            inTag = true;
-            continue;
-        }
-        if (c == 's')
-            text[i] = 'V';
-        break;
-    }
+    const qsizetype last = ScanBackOverTags(text, text.size() - 1, [](char16_t) { return true; });
+    if (last >= 0 && TextUnit(text.at(last)) == 's')
+        text[last] = 'V';
     return text;
 }
 
@@ -156,7 +137,7 @@ QByteArray untransliterate(const QByteArray &text, const Group (&groups)[N], boo
 
 template <typename Text> bool keepsOrder(const Text &text)
 {
-    return text.isEmpty() || (unit(text.at(0)) >= '0' && unit(text.at(0)) <= '9');
+    return text.isEmpty() || (TextUnit(text.at(0)) >= '0' && TextUnit(text.at(0)) <= '9');
 }
 
 template <typename Text> Text reversed(const Text &text)

@@ -143,7 +143,9 @@ void tst_Markup::scanBackOverTags()
     QFETCH(QByteArray, text);
     QFETCH(int, from);
     QFETCH(int, found);
-    QCOMPARE(ScanBackOverTags(text, from, [](char c) { return c == ' '; }), qsizetype(found));
+    const auto blank = [](char16_t c) { return c == u' '; };
+    QCOMPARE(ScanBackOverTags(text, from, blank), qsizetype(found));
+    QCOMPARE(ScanBackOverTags(QString::fromLatin1(text), from, blank), qsizetype(found));
 }
 
 QTEST_GUILESS_MAIN(tst_Markup)

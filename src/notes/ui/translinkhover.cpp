@@ -466,8 +466,8 @@ int TTxtLinkHover::StrongWordPosition(const QByteArray &tagged, const QByteArray
             return -1;
     }
     // Back over tags, digits and "_" to the word's last character.
-    const qsizetype o =
-        ScanBackOverTags(t, at - 1, [](char c) { return !((c >= '0' && c <= '9') || c == '_'); });
+    const qsizetype o = ScanBackOverTags(
+        t, at - 1, [](char16_t c) { return !((c >= u'0' && c <= u'9') || c == u'_'); });
     if (o < 0)
         return -1;
     // Count what the untagged text keeps up to o.

@@ -165,8 +165,11 @@ void TFrmZEPMain::initTranslations(const std::function<void(const QString &)> &l
         if (m_intLinWin && !sources.isEmpty()) {
             m_intColumns = std::make_unique<TIntLinColumns>(*m_trnSlots, *m_app.Settings);
             m_intColumns->setSources(sources);
+            m_intColumns->useNotes(m_app.messages(), m_app.dirs().programDir,
+                                   m_app.dirs().notesDir);
             for (int c = 1; c <= TIntLinColumns::kMaxColumns; ++c)
                 m_intColumns->setColumnSource(c, int(qMin<qsizetype>(c - 1, sources.size() - 1)));
+            m_intColumns->loadState(*m_app.Settings);
             m_intColumns->passageAt = [this](qint32 position) {
                 return PassageAt(m_app.IntLin->Calcpos(), *m_app.IntLin, position);
             };
@@ -1128,6 +1131,8 @@ void TFrmZEPMain::gatherWindowState()
     }
     if (m_trnWin)
         m_trnWin->saveState(s);
+    if (m_intColumns)
+        m_intColumns->saveState(s);
     storeLayouts();
     saveNavigationState();
     if (m_search)

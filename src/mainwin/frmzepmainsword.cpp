@@ -6,6 +6,7 @@
 #include "app/translationslots.h"
 #include "mainwin/frmswordmodules.h"
 
+#include "notes/ui/intlincolumns.h"
 #include "notes/ui/trnnotewin.h"
 
 #include <QAction>
@@ -39,6 +40,8 @@ void TFrmZEPMain::reloadTranslations()
     // the columns are kept by translation name
     if (m_trnWin && m_app.Settings)
         m_trnWin->saveState(*m_app.Settings);
+    if (m_intColumns && m_app.Settings)
+        m_intColumns->saveState(*m_app.Settings);
     m_app.translationNames = translationNames(m_app.dirs().programDir);
     initTranslations({});
     if (m_trnWin)

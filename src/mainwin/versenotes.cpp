@@ -4,6 +4,7 @@
 #include "app/settings.h"
 #include "app/translationslots.h"
 #include "core/messages.h"
+#include "display/ui/intlinwin.h"
 #include "mainwin/frmzepmain.h"
 #include "notes/memonote.h"
 #include "notes/notes.h"
@@ -34,8 +35,18 @@ void VerseNotesCommands::attach()
         // the columns read the saved note, not the file as they last loaded it
         if (NotesSlots *notes = m_main.notesSlots())
             notes->closeAll();
+        if (TIntLinColumns *columns = m_main.intLinColumns())
+            columns->closeNotes();
         m_main.DisplayPassage(PassageRefresh::NewPassage, true, true);
     });
+    memo->setColumnLookup(MemoFromInterlinear,
+                          [this](int column) { return interlinearColumn(column); });
+    if (TIntLinWin *win = m_main.intLinWin()) {
+        connect(win, &TIntLinWin::boxDoubleClicked, this, [memo](int column, const QPoint &point) {
+            memo->OpenVerseInMemo(MemoFromInterlinear, column, point);
+        });
+        connect(win, &TIntLinWin::boxPressed, this, &VerseNotesCommands::selectInterlinearNote);
+    }
     if (!panel)
         return;
     memo->setColumnLookup(MemoFromTranslations, [this](int column) { return panelColumn(column); });
@@ -60,7 +71,53 @@ std::optional<MemoColumn> VerseNotesCommands::panelColumn(int column) const
     if (!panel || !m_app.Settings || column < 1 || column > panel->columnCount() ||
         panel->sources().isEmpty())
         return std::nullopt;
-    const TrnSource &s = panel->sources()[panel->columnSource(column)];
+    return memoColumn(panel->sources()[panel->columnSource(column)], panel->shownVerses(column));
+}
+
+std::optional<MemoColumn> VerseNotesCommands::interlinearColumn(int column) const
+{
+    const TIntLinColumns *columns = m_main.intLinColumns();
+    const TIntLinWin *win = m_main.intLinWin();
+    if (!columns || !win || !m_app.Settings || column < 1 || column > win->columnCount() ||
+        columns->sources().isEmpty())
+        return std::nullopt;
+    return memoColumn(columns->sources()[columns->columnSource(column)],
+                      columns->shownVerses(column));
+}
+
+void VerseNotesCommands::selectInterlinearNote(int column, int y)
+{
+    m_selectedColumn = 0;
+    const TIntLinColumns *columns = m_main.intLinColumns();
+    const std::optional<MemoColumn> c = interlinearColumn(column);
+    if (!columns || !c || (c->kind != 'N' && c->kind != 'V'))
+        return;
+    const int i = columns->verseAt(column, y);
+    if (i < 0)
+        return;
+    m_selectedColumn = column;
+    m_selectedVerse = c->boxes.at(i).passage;
+}
+
+bool VerseNotesCommands::openSelectedInterlinearNote()
+{
+    TfrmRichEdit *memo = m_main.memoWindow();
+    const std::optional<MemoColumn> c = interlinearColumn(m_selectedColumn);
+    if (!memo || !c)
+        return false;
+    // Only while the selected verse is still shown in its column.
+    for (const TCellVsItem &verse : c->boxes)
+        if (verse.passage.Bks.compare(m_selectedVerse.Bks, Qt::CaseInsensitive) == 0 &&
+            verse.passage.Chapter == m_selectedVerse.Chapter &&
+            verse.passage.Verse == m_selectedVerse.Verse) {
+            memo->openVerse(MemoFromInterlinear, m_selectedColumn, *c, verse);
+            return true;
+        }
+    return false;
+}
+
+MemoColumn VerseNotesCommands::memoColumn(const TrnSource &s, const TCellVs &boxes) const
+{
     MemoColumn c;
     c.kind = s.kind;
     c.sourceName = s.name;
@@ -75,7 +132,7 @@ std::optional<MemoColumn> VerseNotesCommands::panelColumn(int column) const
     c.fontHeight = font.height;
     c.colour = WinColour(font.colour);
     c.zoom = settings.zoom() > 0 ? settings.zoom() : 1.0;
-    c.boxes = panel->shownVerses(column);
+    c.boxes = boxes;
     return c;
 }
 
@@ -137,6 +194,11 @@ void VerseNotesCommands::showMemo()
     if (!memo)
         return;
     const bool empty = memo->RichEdit1()->document()->isEmpty();
+    if (!memo->isVisible() && empty && openSelectedInterlinearNote()) {
+        memo->showNormal();
+        memo->raise();
+        return;
+    }
     if (!memo->isVisible() && empty && m_main.trnNoteWin() &&
         !m_main.currentPassage().Bks.isEmpty()) {
         const TTrnNoteWin *panel = m_main.trnNoteWin();

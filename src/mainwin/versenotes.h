@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notes/trnnote.h"
 #include "textdb/passageref.h"
 
 #include <QObject>
@@ -39,13 +40,24 @@ public:
 
     // What the memo needs of panel column 1..10; nullopt outside the shown columns.
     std::optional<MemoColumn> panelColumn(int column) const;
+    // The same for a column of the interlinear window's own columns.
+    std::optional<MemoColumn> interlinearColumn(int column) const;
+
+    // A press on a verse of an interlinear notes column selects that verse's note: F7 with an
+    // empty memo then opens it.
+    void selectInterlinearNote(int column, int y);
 
 private:
     int userNotesColumn(int preferred);
+    MemoColumn memoColumn(const TrnSource &source, const TCellVs &boxes) const;
+    bool openSelectedInterlinearNote();
     QString notesDirOf(const TrnSource &source) const;
 
     TFrmZEPMain &m_main;
     AppContext &m_app;
+    // The selected interlinear note: its column and passage (column 0: none).
+    int m_selectedColumn = 0;
+    TPassageRef m_selectedVerse;
 };
 
 } // namespace zep

@@ -843,9 +843,10 @@ bool TIntLinWin::eventFilter(QObject *watched, QEvent *event)
             m_dragging = false;
             return true;
         case QEvent::MouseButtonDblClick: {
-            const int column = columnAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+            const QPoint pt = static_cast<QMouseEvent *>(event)->position().toPoint();
+            const int column = columnAt(pt);
             if (column > 0)
-                Q_EMIT boxDoubleClicked(column);
+                Q_EMIT boxDoubleClicked(column, pt);
             return true;
         }
         case QEvent::Enter:

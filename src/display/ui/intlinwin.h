@@ -194,7 +194,8 @@ Q_SIGNALS:
     void popupRequested(zep::TIntPopup kind, const QPoint &globalPos);
     void columnsChanged(int count);
     void layoutModeChanged(int tag);
-    void boxDoubleClicked(int column);
+    // A double click on a column box (point in the paint area): open that verse to edit.
+    void boxDoubleClicked(int column, const QPoint &point);
     // A press on a column box begins a note selection there.
     void boxPressed(int column, int y);
 

@@ -4,6 +4,7 @@
 #include "app/translationslots.h"
 #include "display/txtdrw.h"
 #include "display/ui/intlinwin.h"
+#include "notes/notesslots.h"
 #include "notes/ui/verseboxpainter.h"
 
 #include <QPainter>
@@ -49,6 +50,58 @@ QStringList TIntLinColumns::columnNames() const
         out.append(s.kind == 'T' ? s.name : QStringLiteral("[") + s.name + QStringLiteral("]"));
     }
     return out;
+}
+
+namespace {
+constexpr int kPane = 1; // "DBname2"
+}
+
+void TIntLinColumns::loadState(const TSettings &settings)
+{
+    for (int c = 1; c <= kMaxColumns; ++c) {
+        const QString kept = settings.dbNames[kPane][std::size_t(c - 1)];
+        if (kept.size() < 2)
+            continue;
+        const char kind = kept.at(0).toLatin1();
+        const QString name = kept.mid(1);
+        for (int i = 0; i < m_sources.size(); ++i)
+            if (m_sources[i].kind == kind &&
+                m_sources[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                setColumnSource(c, i);
+    }
+}
+
+void TIntLinColumns::saveState(TSettings &settings) const
+{
+    if (m_sources.isEmpty())
+        return;
+    for (int c = 1; c <= kMaxColumns; ++c) {
+        const TrnSource &s = m_sources[columnSource(c)];
+        settings.dbNames[kPane][std::size_t(c - 1)] = QLatin1Char(s.kind) + s.name;
+    }
+}
+
+void TIntLinColumns::useNotes(MessageSink &messages, const QString &programDir,
+                              const QString &notesDir)
+{
+    m_notes = std::make_unique<NotesSlots>(messages, programDir, notesDir);
+    if (m_slots.isOpen(1))
+        m_notes->setBookTable(&m_slots.TrnCalcpos(1));
+}
+
+void TIntLinColumns::closeNotes()
+{
+    if (m_notes)
+        m_notes->closeAll();
+}
+
+int TIntLinColumns::verseAt(int column, int y) const
+{
+    const TCellVs &vs = shownVerses(column);
+    for (int i = 0; i < vs.size(); ++i)
+        if (y >= vs[i].top && y < vs[i].bottom)
+            return i;
+    return -1;
 }
 
 void TIntLinColumns::attach(TIntLinWin &window)
@@ -102,7 +155,13 @@ void TIntLinColumns::placeVerses(QPainter &painter, const QList<TPassageRef> &pa
         for (int c = 0; c < count; ++c) {
             const QRect box = boxes[c];
             const TrnSource &s = m_sources[columnSource(c + 1)];
-            if (box.isEmpty() || s.kind != 'T' || !m_slots.isOpen(s.slot))
+            if (box.isEmpty())
+                continue;
+            if (s.kind != 'T') {
+                placeNote(c, s, passage, box, lineTop, limit, lineHeight, bg);
+                continue;
+            }
+            if (!m_slots.isOpen(s.slot))
                 continue;
             TCellVsItem item;
             bool have = false;
@@ -138,6 +197,38 @@ void TIntLinColumns::placeVerses(QPainter &painter, const QList<TPassageRef> &pa
         }
     }
     m_painter->end();
+}
+
+void TIntLinColumns::placeNote(int c, const TrnSource &s, const TPassageRef &passage,
+                               const QRect &box, int lineTop, int limit, int lineHeight,
+                               WinColour bg)
+{
+    if (!m_notes || !m_notes->setSource(c + 1, s.kind, s.name, s.versesPerFile))
+        return;
+    const int top = qMax(lineTop, m_nextTop[std::size_t(c)]);
+    if (top >= limit)
+        return;
+    TCellVsItem item;
+    if (!m_notes->readVerse(c + 1, passage, item)) {
+        // A verse without a note of one's own still has its place: a double click there
+        // writes the first note.
+        if (s.kind != 'N')
+            return;
+        item.passage = passage;
+        item.verse = passage.Verse;
+        item.top = top;
+        item.bottom = top + lineHeight;
+        item.text = QRect(box.left(), top, box.width(), lineHeight);
+        m_shown[std::size_t(c)].append(item);
+        m_nextTop[std::size_t(c)] = item.bottom;
+        return;
+    }
+    ++m_storeReads;
+    item.bottom = m_painter->draw(item, QRect(box.left(), top, box.width(), limit - top), bg);
+    item.top = top;
+    item.text = QRect(box.left(), top, box.width(), item.bottom - top);
+    m_shown[std::size_t(c)].append(item);
+    m_nextTop[std::size_t(c)] = item.bottom + lineHeight / 4;
 }
 
 void TIntLinColumns::drawTopBoxes(QPainter &painter, const TPassageRef &first,

@@ -16,6 +16,8 @@ class QPainter;
 
 namespace zep {
 
+class MessageSink;
+class NotesSlots;
 class TIntLinWin;
 class TSettings;
 class TranslationSlots;
@@ -44,6 +46,19 @@ public:
     // Names for the window's labels, "[" name "]" for notes sources.
     QStringList columnNames() const;
 
+    // The column sources kept in the settings (the interlinear's pane of "DBname2": the kind
+    // letter, then the name); a name no longer found shows the first source.
+    void loadState(const TSettings &settings);
+    void saveState(TSettings &settings) const;
+
+    // Notes columns read the notes sources through stores of their own; without this call
+    // they stay empty.
+    void useNotes(MessageSink &messages, const QString &programDir, const QString &notesDir);
+    // Forgets the notes files read, so that a note saved elsewhere is read again.
+    void closeNotes();
+    // The verse of a column's last paint whose box holds `y`; -1 when none does.
+    int verseAt(int column, int y) const;
+
     // The passage of a verse marker of the main text, with the book code the translations
     // know (the verse list's labels carry the book's abbreviation only).
     std::function<TPassageRef(qint32 position)> passageAt;
@@ -69,9 +84,13 @@ public:
     std::function<QList<VerseBoxPainter::Mark>(int column, const TCellVsItem &verse)> linkMarks;
 
 private:
+    void placeNote(int c, const TrnSource &s, const TPassageRef &passage, const QRect &box,
+                   int lineTop, int limit, int lineHeight, WinColour bg);
+
     TranslationSlots &m_slots;
     TSettings &m_settings;
     std::unique_ptr<VerseBoxPainter> m_painter;
+    std::unique_ptr<NotesSlots> m_notes;
     QList<TrnSource> m_sources;
     std::array<int, kMaxColumns> m_columnSources{};
     TtrnNote m_reader;

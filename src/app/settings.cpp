@@ -128,7 +128,7 @@ std::array<FormPlace, kFormCount> defaultFormPlaces(const QRect &a)
     f[FormMemo] = centered(550, 400);
     f[FormCVFindReplace] = centered(400, 200);
     f[FormHelp] = bottomRight(235, 165);
-    f[19] = bottomRight(235, 165, 165);
+    f[FormCellView] = bottomRight(235, 165, 165);
     f[20] = bottomRight(737, 240);
     f[21] = bottomRight(800, 600);
     f[22] = bottomRight(700, 500);

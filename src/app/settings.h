@@ -52,6 +52,7 @@ enum FormIndex : int {
     FormMemo = 16,
     FormCVFindReplace = 17,
     FormHelp = 18,
+    FormCellView = 19, // "All cell view"
     FormSearchAssist = 23,
     FormTxtLinkEdit = 24,
 };

@@ -345,12 +345,16 @@ void TFrmZEPMain::showAllCellView(bool on)
     view->setWindowTitle(QStringLiteral("All Cell View"));
     view->allCellViewChecked = on;
     view->setCaptionText(QStringLiteral("All Cell View"));
+    FormPlace &place = m_app.Settings->forms[FormCellView];
     if (on) {
-        if (!view->isVisible())
-            view->move(frameGeometry().topRight() - QPoint(view->width() + 40, -80));
+        // The window takes the bounds it had when it was last closed, in this run or before.
+        if (!view->isVisible() && place.width > 0 && place.height > 0)
+            view->setGeometry(place.left, place.top, place.width, place.height);
         view->show();
         view->raise();
     } else {
+        const QRect r = view->geometry();
+        place = {r.left(), r.top(), r.width(), r.height(), 0};
         view->hide();
     }
 }
@@ -1133,6 +1137,10 @@ void TFrmZEPMain::gatherWindowState()
         m_trnWin->saveState(s);
     if (m_intColumns)
         m_intColumns->saveState(s);
+    if (m_cellView && act_ShowAllCellView && act_ShowAllCellView->isChecked()) {
+        const QRect r = m_cellView->geometry();
+        s.forms[FormCellView] = {r.left(), r.top(), r.width(), r.height(), 2};
+    }
     storeLayouts();
     saveNavigationState();
     if (m_search)

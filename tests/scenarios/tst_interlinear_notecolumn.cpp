@@ -89,7 +89,7 @@ void TstInterlinearNoteColumn::doubleClickBesideAVerseWritesItsNote()
     showColumnOf(s, QStringLiteral("[Mine]"));
     TIntLinWin &win = *s.main().intLinWin();
     TIntLinColumns *columns = s.main().intLinColumns();
-    s.main().GoToPassage(passage("ROM", 8, 28), 3, true, true);
+    s.main().GoToPassage(passage("ROM", 8, 28), PassageRefresh::NewPassage, true, true);
     win.paintArea()->repaint();
     const int i = verseBox(*columns, 1, 28);
     QVERIFY2(i >= 0, "every verse beside the text has its place in a notes column");
@@ -118,7 +118,7 @@ void TstInterlinearNoteColumn::doubleClickBesideAVerseWritesItsNote()
     QCOMPARE(s.main().intLinWin()->columnCount(), 1);
     columns = s.main().intLinColumns();
     QCOMPARE(columns->sources()[columns->columnSource(1)].name, QStringLiteral("Mine"));
-    s.main().GoToPassage(passage("ROM", 8, 28), 3, true, true);
+    s.main().GoToPassage(passage("ROM", 8, 28), PassageRefresh::NewPassage, true, true);
     s.main().intLinWin()->paintArea()->repaint();
     j = verseBox(*columns, 1, 28);
     QVERIFY(j >= 0);
@@ -142,7 +142,7 @@ void TstInterlinearNoteColumn::pressSelectsTheNoteThatF7Opens()
     showColumnOf(s, QStringLiteral("[Mine]"));
     TIntLinWin &win = *s.main().intLinWin();
     TIntLinColumns *columns = s.main().intLinColumns();
-    s.main().GoToPassage(passage("GEN", 1, 1), 3, true, true);
+    s.main().GoToPassage(passage("GEN", 1, 1), PassageRefresh::NewPassage, true, true);
     win.paintArea()->repaint();
     const int i = verseBox(*columns, 1, 2);
     QVERIFY(i >= 0);

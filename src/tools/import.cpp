@@ -54,6 +54,14 @@ QString reportPosition(const TImportPos &p)
         .arg(p.cell, 4);
 }
 
+int importTargetSlot(const TintLin &lin, const QString &expFileName)
+{
+    for (int s = 1; s < lin.Wl.count && s < kMaxWordLists; ++s)
+        if (exportFileName(lin.Wl.slot(s).fileName).compare(expFileName, Qt::CaseInsensitive) == 0)
+            return s;
+    return 1;
+}
+
 SublinearImporter::SublinearImporter(TintLin &lin, SublinearEditor &editor, MessageSink &messages)
     : m_lin(lin), m_editor(editor), m_messages(messages)
 {

@@ -40,6 +40,10 @@ QByteArray comparableWord(QByteArray word, const TImportOptions &options);
 // in 4 each.
 QString reportPosition(const TImportPos &pos);
 
+// The sublinear an ".exp" file goes back into: the one whose export carries that file name
+// (TL_KJV.exp into TL_KJV), else the first sublinear.
+int importTargetSlot(const TintLin &lin, const QString &expFileName);
+
 // Reads an ".exp" file back into one sublinear word by word, steered by the optional
 // "correction_in.txt" beside it, and writes "correction_<file name>.txt" there. Every change
 // goes through the sublinear editor in batch mode; the sublinear is saved by Stop.

@@ -128,8 +128,16 @@ void TstFormsExImport::exportedChaptersImportBackWithoutDifference()
         files->findItems(QStringLiteral("TL_KJV.exp"), Qt::MatchExactly);
     QCOMPARE(found.size(), 1);
     files->setCurrentItem(found.first());
+    const QString data = s.programDir + QStringLiteral("/interlinear/SBLGNT/");
+    QMap<QString, QByteArray> others = snapshot(data);
+    others.removeIf([](const auto &f) { return f.key().contains(QStringLiteral("TL_KJV.")); });
     QTest::mouseClick(button(form, "btn_Import"), Qt::LeftButton);
     const QString report = form->output()->toPlainText();
+    // The file goes back into the sublinear it came from; no other sublinear is touched.
+    QVERIFY2(report.contains(QStringLiteral("Sublinear : TL_KJV")), qPrintable(report));
+    QMap<QString, QByteArray> othersAfter = snapshot(data);
+    othersAfter.removeIf([](const auto &f) { return f.key().contains(QStringLiteral("TL_KJV.")); });
+    QCOMPARE(othersAfter, others);
     QVERIFY2(report.contains(QStringLiteral("Ready.")), qPrintable(report));
     QVERIFY2(!report.contains(QLatin1Char('[')) && !report.contains(QStringLiteral("???")),
              qPrintable(report));

@@ -306,6 +306,10 @@ void TfrmBackup::fillGrid(bool editedOnly)
         AdvStringGrid1->insertRow(row);
         fillRow(row, s);
     }
+    // The dates must show whole in the font in use.
+    for (int c = 0; c < kColumns; ++c)
+        AdvStringGrid1->setColumnWidth(
+            c, qMax(AdvStringGrid1->columnWidth(c), AdvStringGrid1->sizeHintForColumn(c)));
 }
 
 bool TfrmBackup::ListEditedSublinears()

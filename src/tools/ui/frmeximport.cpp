@@ -686,11 +686,16 @@ bool TFrmExImport::importInit()
         importStop();
     m_importer = std::make_unique<SublinearImporter>(m_lin, m_editor, m_messages);
     m_importer->options = importOptions();
+    // A sublinear's own export goes back into it, not over another sublinear.
+    m_importer->slot = importTargetSlot(m_lin, QFileInfo(file).fileName());
     m_importer->switches = switches;
     m_importer->reportLine = [this](const QString &l) { report(l); };
     m_output->clear();
     if (!m_importer->Init(file))
         return false;
+    if (m_importer->slot < m_lin.Wl.count)
+        report(QStringLiteral("Sublinear : ") +
+               exportFileName(m_lin.Wl.slot(m_importer->slot).fileName).chopped(4));
     Q_EMIT exportModeChanged(true);
     updateEnabling();
     return true;

@@ -307,9 +307,12 @@ void TfrmBackup::fillGrid(bool editedOnly)
         fillRow(row, s);
     }
     // The dates must show whole in the font in use.
-    for (int c = 0; c < kColumns; ++c)
-        AdvStringGrid1->setColumnWidth(
-            c, qMax(AdvStringGrid1->columnWidth(c), AdvStringGrid1->sizeHintForColumn(c)));
+    for (int c = 0; c < kColumns; ++c) {
+        const int given = AdvStringGrid1->columnWidth(c);
+        AdvStringGrid1->resizeColumnToContents(c);
+        if (AdvStringGrid1->columnWidth(c) < given)
+            AdvStringGrid1->setColumnWidth(c, given);
+    }
 }
 
 bool TfrmBackup::ListEditedSublinears()

@@ -206,6 +206,7 @@ void TFrmPrint::updateButtons()
     BBprint->setEnabled(valid && !m_running);
     BBpreview->setEnabled(valid && !m_running);
     pdfBatchButton->setEnabled(!m_running);
+    btnSaveAs->setEnabled(valid && !m_running);
 }
 
 bool TFrmPrint::hasPrinter() const

@@ -306,6 +306,11 @@ void TfrmBackup::fillGrid(bool editedOnly)
         AdvStringGrid1->insertRow(row);
         fillRow(row, s);
     }
+    fitColumns();
+}
+
+void TfrmBackup::fitColumns()
+{
     // The dates must show whole in the font in use.
     for (int c = 0; c < kColumns; ++c) {
         const int given = AdvStringGrid1->columnWidth(c);
@@ -430,6 +435,7 @@ QList<int> TfrmBackup::ZipSelected(const QString &folder, bool forUpload)
         fillRow(b.row, b.slot);
         written << b.slot;
     }
+    fitColumns();
     if (ownWork)
         m_work->end();
     return written;
@@ -564,6 +570,7 @@ bool TfrmBackup::Upload()
     for (int row = 0; row < AdvStringGrid1->rowCount(); ++row)
         if (QTableWidgetItem *first = AdvStringGrid1->item(row, 0))
             fillRow(row, first->data(Qt::UserRole).toInt());
+    fitColumns();
     if (result.cancelled) {
         log(QStringLiteral("Upload cancelled: the server keeps its earlier file."));
     } else if (!result.ok) {

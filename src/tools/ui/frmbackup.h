@@ -100,6 +100,7 @@ private:
     void loadUploadSettings();
     void fillGrid(bool editedOnly);
     void fillRow(int row, int slot);
+    void fitColumns();
     void log(const QString &line);
     void rewriteLastLine(const QString &line);
     void setBusy(bool busy);

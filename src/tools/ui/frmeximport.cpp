@@ -343,6 +343,12 @@ void TFrmExImport::buildImportPage(QWidget *page)
 void TFrmExImport::openPage(int page)
 {
     m_pages->setCurrentIndex(qBound(0, page, 3));
+    // Wide enough for the range boxes to show their passages.
+    for (TRangePanel *panel : {m_range1, m_range2})
+        panel->setMinimumWidth(
+            qMax(panel->minimumWidth(),
+                 fontMetrics().horizontalAdvance(QStringLiteral("Start  Rev 22 : 21  ")) + 40));
+    resize(size().expandedTo(sizeHint()));
     show();
     raise();
 }

@@ -231,20 +231,23 @@ namespace {
 
 // The control codes as inline tags. The export form writes line breaks as "<br>" and drops the
 // red mark; the renderer form keeps both codes as they are. Tags still open at the end close.
-QByteArray codesToTags(const QByteArray &text, const char *super, bool exportForm)
+// On characters, so that a note's text (any Unicode) and a translation's (single bytes, each
+// the character of its code) go through the same codes.
+QString codesToTags(const QString &text, const char *super, bool exportForm)
 {
-    const QByteArray superOpen = QByteArray("<") + super + '>';
-    const QByteArray superClose = QByteArray("</") + super + '>';
-    QByteArray out;
+    const QString superOpen = QStringLiteral("<") + QLatin1String(super) + u'>';
+    const QString superClose = QStringLiteral("</") + QLatin1String(super) + u'>';
+    QString out;
     bool b = false, it = false, s = false;
-    for (const char c : text) {
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
         switch (c) {
         case Twtext::kBold:
-            out += b ? "</b>" : "<b>";
+            out += b ? QStringLiteral("</b>") : QStringLiteral("<b>");
             b = !b;
             break;
         case Twtext::kItalic:
-            out += it ? "</i>" : "<i>";
+            out += it ? QStringLiteral("</i>") : QStringLiteral("<i>");
             it = !it;
             break;
         case Twtext::kSuper:
@@ -253,21 +256,21 @@ QByteArray codesToTags(const QByteArray &text, const char *super, bool exportFor
             break;
         case 0:
         case 10:
-        case char(141):
+        case 141:
             break;
         default:
             if (exportForm && c == Twtext::kBreak)
-                out += "<br>";
+                out += QStringLiteral("<br>");
             else if (!(exportForm && c == Twtext::kRed))
-                out += c;
+                out += ch;
         }
     }
     if (s)
         out += superClose;
     if (it)
-        out += "</i>";
+        out += QStringLiteral("</i>");
     if (b)
-        out += "</b>";
+        out += QStringLiteral("</b>");
     return out;
 }
 
@@ -275,18 +278,27 @@ QByteArray codesToTags(const QByteArray &text, const char *super, bool exportFor
 
 QByteArray Twtext::ExportTags(const QByteArray &text)
 {
+    return ExportTags(QString::fromLatin1(text)).toLatin1();
+}
+
+QString Twtext::ExportTags(const QString &text)
+{
     return codesToTags(text, "sup", true);
 }
 
 QByteArray Twtext::RendererTags(const QByteArray &text)
 {
-    const QByteArray out = codesToTags(text, "s", false);
+    return RendererTags(QString::fromLatin1(text)).toLatin1();
+}
+
+QString Twtext::RendererTags(const QString &text)
+{
+    QString t = codesToTags(text, "s", false);
     // Keep blanks outside closing tags so that words do not carry them.
     static const QRegularExpression blankClose(QStringLiteral(" </([sib])>"),
                                                QRegularExpression::CaseInsensitiveOption);
-    QString t = QString::fromLatin1(out);
     t.replace(blankClose, QStringLiteral("</\\1> "));
-    return t.toLatin1();
+    return t;
 }
 
 void Twtext::ToRichEdit(const QString &text, QTextCursor &cursor) const

@@ -104,7 +104,9 @@ public:
 
     // Tag forms: for export files (HTML-like, always balanced) and for the marked-up renderer.
     static QByteArray ExportTags(const QByteArray &text);
+    static QString ExportTags(const QString &text);
     static QByteArray RendererTags(const QByteArray &text);
+    static QString RendererTags(const QString &text);
     // Inserts the text into a rich-text document at the cursor, word by word with its format.
     void ToRichEdit(const QString &text, QTextCursor &cursor) const;
     void ToRichEdit(const QByteArray &text, QTextCursor &cursor) const

@@ -26,6 +26,7 @@
 #include "notes/notesslots.h"
 #include "notes/ui/intlincolumns.h"
 #include "notes/ui/trnnotewin.h"
+#include "print/print1.h"
 
 #include "search/ui/searchwindows.h"
 
@@ -157,6 +158,8 @@ void TFrmZEPMain::initTranslations(const std::function<void(const QString &)> &l
         m_notesSlots = std::make_unique<NotesSlots>(m_app.messages(), m_app.dirs().programDir,
                                                     m_app.dirs().notesDir);
         m_trnWin->setNotesSlots(m_notesSlots.get());
+        if (m_print1)
+            m_print1->notes = m_notesSlots.get();
         const QList<TrnSource> sources = TTrnNoteWin::allSources(
             *m_trnSlots, scanNotesSources(m_app.dirs().programDir, m_app.dirs().notesDir));
         m_trnWin->setSources(sources);

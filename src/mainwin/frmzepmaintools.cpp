@@ -197,6 +197,7 @@ void TFrmZEPMain::createPrintCommand(QMenu *file)
     m_print1 =
         std::make_shared<TPrint1>(*m_app.IntLin, *m_app.Settings, m_trnSlots.get(),
                                   [this](TRenderTxt &r) { useMainTextDisplayForm(r, m_app); });
+    m_print1->notes = m_notesSlots.get();
     m_printForm = new TFrmPrint(*m_print1, *m_app.Settings, this);
     m_owned << m_printForm;
     m_printForm->setWindowFlag(Qt::Tool);

@@ -7,6 +7,7 @@
 #include "display/rendertxt.h"
 #include "display/txtdrw.h"
 #include "display/wtext.h"
+#include "notes/noteverses.h"
 #include "textdb/calcpos.h"
 #include "textdb/conversions.h"
 #include "textdb/intlin.h"
@@ -63,6 +64,9 @@ struct TPrint1::ColumnState
     int startWord = 0; // first word of `pending` still to place
     int y = -1;        // below the last box placed on this page; -1 nothing yet
     int index = 0;     // column 0..9
+    // A notes column: the verses of the range, read one after the other.
+    QList<TPassageRef> verses;
+    qsizetype nextVerse = 0;
 };
 
 TPrint1::TPrint1(TintLin &intLin, TSettings &settings, TranslationSlots *translations,
@@ -541,16 +545,20 @@ void TPrint1::drawFooter(QPainter &p)
 void TPrint1::openColumns()
 {
     const TCalcpos &cp = m_intLin.Calcpos();
-    const int r = cp.recordIndexAt(m_rangeStart);
-    TPassageRef start;
-    if (r >= 0) {
-        const TChapterRec &rec = cp.record(r);
-        start.Bks = cp.book(rec.Book).Code;
-        start.Bka = cp.book(rec.Book).Abbr;
-        start.Bnr = rec.Book;
-        start.Chapter = rec.Chapter;
-        start.Verse = qint16(m_intLin.VerseAt(m_rangeStart).verse);
-    }
+    const auto passageAt = [&](qint32 place) {
+        const int r = cp.recordIndexAt(place);
+        TPassageRef p;
+        if (r >= 0) {
+            const TChapterRec &rec = cp.record(r);
+            p.Bks = cp.book(rec.Book).Code;
+            p.Bka = cp.book(rec.Book).Abbr;
+            p.Bnr = rec.Book;
+            p.Chapter = rec.Chapter;
+            p.Verse = qint16(m_intLin.VerseAt(place).verse);
+        }
+        return p;
+    };
+    const TPassageRef start = passageAt(m_rangeStart);
     for (int i = 0; i < int(m_columns.size()); ++i) {
         ColumnState &c = *m_state[size_t(i)];
         const TPrintColumn &col = m_columns[i];
@@ -563,7 +571,8 @@ void TPrint1::openColumns()
         } else if (col.kind == TtrnNote::Translation) {
             c.reader.setTranslation(col.slot, col.name, nullptr, nullptr);
         } else {
-            c.reader.setNotes(col.kind, col.slot, col.name);
+            c.reader.setNotes(col.kind, i + 1, col.name, notes);
+            c.verses = mainTextVerses(m_intLin, start, passageAt(m_rangeEnd));
         }
         c.reader.startAtPassage(start);
         c.open = true;
@@ -598,7 +607,7 @@ bool TPrint1::drawColumnVerse(QPainter &p, ColumnState &c, bool draw)
     m_wtext->setBackground(0xFFFFFF);
     m_wtext->setClipExtent(left, left + m_geo.columnWidth);
     // The verse number leads the text; words keep their indexes across pages.
-    const QByteArray text = QByteArray::number(c.pending.verse) + ' ' + c.pending.content;
+    const QString text = QString::number(c.pending.verse) + u' ' + c.pending.displayText();
     int stop = -1;
     try {
         stop = m_wtext->Draw(text, rect, 0, c.startWord);
@@ -643,6 +652,10 @@ void TPrint1::placeColumns(QPainter &p, int y, int lastChapter, int lastVerse, i
         if (c.hasPending)
             continue; // still waiting for room on the next page
         c.y = std::max(c.y, top) + m_geo.px(dyUpper(g));
+        if (c.reader.kind() != TtrnNote::Translation) {
+            placeNotes(p, c, lastChapter, lastVerse, lastBook, draw);
+            continue;
+        }
         for (int guard = 0; guard < 1000; ++guard) {
             const TPassageRef next = c.reader.nextPassage();
             if (!c.reader.hasMore())
@@ -662,6 +675,28 @@ void TPrint1::placeColumns(QPainter &p, int y, int lastChapter, int lastVerse, i
             if (c.y >= m_geo.bottomEdge || !drawColumnVerse(p, c, draw))
                 break;
         }
+    }
+}
+
+// The notes of the verses up to the last one of the line, each beside its verse.
+void TPrint1::placeNotes(QPainter &p, ColumnState &c, int lastChapter, int lastVerse, int lastBook,
+                         bool draw)
+{
+    while (c.nextVerse < c.verses.size()) {
+        const TPassageRef &v = c.verses[c.nextVerse];
+        const int nb = bookOrder(v.Bks);
+        if (nb > lastBook || (nb == lastBook && v.Chapter > lastChapter) ||
+            (nb == lastBook && v.Chapter == lastChapter && v.Verse > lastVerse))
+            return;
+        ++c.nextVerse;
+        TCellVsItem item;
+        if (!c.reader.readNoteAt(v, item))
+            continue;
+        c.pending = item;
+        c.hasPending = true;
+        c.startWord = 0;
+        if (c.y >= m_geo.bottomEdge || !drawColumnVerse(p, c, draw))
+            return;
     }
 }
 

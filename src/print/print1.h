@@ -21,6 +21,7 @@ class QPagedPaintDevice;
 
 namespace zep {
 
+class NotesSlots;
 class TintLin;
 class TranslationSlots;
 class Twtext;
@@ -111,6 +112,8 @@ public:
     static int &dyUpper(LayoutGeometry &g) { return g.further[1]; }
     static int &dyUnder(LayoutGeometry &g) { return g.further[2]; }
     void setColumns(const QList<TPrintColumn> &columns); // at most 10 are kept
+    // The verse-note stores notes columns are read from; without them they print empty.
+    NotesSlots *notes = nullptr;
     const QList<TPrintColumn> &columns() const { return m_columns; }
     QString programIdentification() const;
 
@@ -190,6 +193,8 @@ private:
     void drawFooter(QPainter &p);
     void placeColumns(QPainter &p, int y, int lastChapter, int lastVerse, int lastBook, bool draw);
     void continueColumns(QPainter &p, bool draw);
+    void placeNotes(QPainter &p, ColumnState &c, int lastChapter, int lastVerse, int lastBook,
+                    bool draw);
     bool drawColumnVerse(QPainter &p, ColumnState &c, bool draw);
     QString chapterLabel(qint32 place) const;
     int bookOrder(const QString &code) const;

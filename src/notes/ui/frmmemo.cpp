@@ -260,7 +260,7 @@ void TfrmRichEdit::appendVerseNote(const MemoColumn &c, const TCellVsItem &v)
 void TfrmRichEdit::appendTranslation(int origin, const MemoColumn &c, const TCellVsItem &v)
 {
     takeFont(c, false, 0);
-    QByteArray verseText = v.content;
+    QString verseText = v.displayText(); // a note keeps every character
     if (TranslationSlots::valid(c.translationSlot) && m_slots.isOpen(c.translationSlot)) {
         TtrnNote reader;
         reader.setTranslation(c.translationSlot, c.sourceName,
@@ -270,17 +270,11 @@ void TfrmRichEdit::appendTranslation(int origin, const MemoColumn &c, const TCel
         TCellVsItem read;
         if (reader.readNext(read) && read.passage.Chapter == v.passage.Chapter &&
             read.passage.Verse == v.passage.Verse)
-            verseText = read.content;
+            verseText = read.displayText();
     }
     const QString label = verseLabel(bookTable(c.translationSlot), v.passage);
-    QByteArray text;
-    text += char(Twtext::kSuper);
-    text += c.sourceName.toLatin1();
-    text += char(Twtext::kSuper);
-    text += ' ';
-    text += label.toLatin1();
-    text += ' ';
-    text += verseText;
+    const QString text = QChar(Twtext::kSuper) + c.sourceName + QChar(Twtext::kSuper) + u' ' +
+                         label + u' ' + verseText;
 
     const auto &font = m_trnFonts[std::size_t(origin)];
     if (font.first.isEmpty())
@@ -297,7 +291,7 @@ void TfrmRichEdit::appendTranslation(int origin, const MemoColumn &c, const TCel
         wtext.ToRichEdit(text, cursor);
     } catch (const std::out_of_range &) {
         // a verse of more words than a text can hold goes in unstyled
-        cursor.insertText(QString::fromLatin1(text), m_base);
+        cursor.insertText(text, m_base);
     }
     for (int i = 0; i < 3; ++i)
         cursor.insertBlock();

@@ -5,6 +5,7 @@
 #include "display/rendertxt.h"
 #include "display/wtext.h"
 #include "navigation/ui/rangepanel.h"
+#include "notes/noteverses.h"
 #include "textdb/intlin.h"
 #include "textdb/sublinearedit.h"
 #include "tools/ui/workprogress.h"
@@ -479,7 +480,7 @@ TextFormat TFrmExImport::textFormat() const
     return TextFormat(checkedIndex(m_format1));
 }
 
-QByteArray TFrmExImport::convertText(const QByteArray &text, TextFormat format) const
+QString TFrmExImport::convertText(const QString &text, TextFormat format) const
 {
     switch (format) {
     case TextFormat::Html:
@@ -492,7 +493,7 @@ QByteArray TFrmExImport::convertText(const QByteArray &text, TextFormat format) 
     return text;
 }
 
-void TFrmExImport::appendRich(const QString &prefix, const QByteArray &text)
+void TFrmExImport::appendRich(const QString &prefix, const QString &text)
 {
     QTextCursor cursor(m_output->document());
     cursor.movePosition(QTextCursor::End);
@@ -530,12 +531,30 @@ void TFrmExImport::exportRange()
     const TPassageRef end = m_range2->endPassage();
     reader.startAtPassage(m_range2->startPassage());
     TCalcpos table = m_lin.Calcpos();
+    // A notes source is read at each verse of the main text in the range.
+    const bool notes = reader.kind() != TtrnNote::Translation;
+    const QList<TPassageRef> verses =
+        notes ? mainTextVerses(m_lin, m_range2->startPassage(), end, kMaxVersesPerExport)
+              : QList<TPassageRef>();
+    qsizetype nextVerse = 0;
+    const auto readNext = [&](TCellVsItem &out) {
+        if (!notes)
+            return reader.readNext(out);
+        if (nextVerse >= verses.size())
+            return false;
+        const TPassageRef &p = verses[nextVerse++];
+        if (!reader.readNoteAt(p, out))
+            out = TCellVsItem{};
+        out.passage = p;
+        out.verse = p.Verse;
+        return true;
+    };
     TCellVsItem item;
     // Progress by the place in the main text between the range's ends.
     const qint32 firstPlace = PositionOf(table, m_lin, m_range2->startPassage());
     const qint32 span = qMax<qint32>(1, PositionOf(table, m_lin, end) - firstPlace);
     m_work->begin();
-    for (int n = 0; n < kMaxVersesPerExport && reader.readNext(item); ++n) {
+    for (int n = 0; n < kMaxVersesPerExport && readNext(item); ++n) {
         if (table.Later(item.passage, end))
             break;
         const qint32 place = PositionOf(table, m_lin, item.passage);
@@ -548,10 +567,10 @@ void TFrmExImport::exportRange()
             versePrefix(item.passage.Bka, item.passage.Chapter, item.verse, m_cbBook->isChecked(),
                         m_cbChapter->isChecked(), m_cbVerse->isChecked());
         if (format == TextFormat::Rich) {
-            appendRich(prefix, item.content);
+            appendRich(prefix, item.displayText());
             appendRichLine(QString());
         } else {
-            const QString text = QString::fromLatin1(convertText(item.content, format));
+            const QString text = convertText(item.displayText(), format);
             appendPlain(format == TextFormat::Html
                             ? htmlLine(prefix + text, m_cbPointNewLine->isChecked())
                             : prefix + text);
@@ -597,19 +616,22 @@ void TFrmExImport::exportSearchResults()
         TtrnNote reader = *src;
         reader.startAtPassage(v.passage);
         TCellVsItem item;
-        QByteArray text;
-        if (reader.readNext(item) && item.passage.Chapter == v.passage.Chapter &&
-            item.verse == v.passage.Verse)
-            text = html ? Twtext::ExportTags(item.content) : item.content;
+        QString text; // a note's text is Unicode, a translation's single bytes
+        const bool read = reader.kind() == TtrnNote::Translation
+                              ? reader.readNext(item) &&
+                                    item.passage.Chapter == v.passage.Chapter &&
+                                    item.verse == v.passage.Verse
+                              : reader.readNoteAt(v.passage, item);
+        if (read)
+            text = html ? Twtext::ExportTags(item.displayText()) : item.displayText();
         QString abbr = v.passage.Bka;
         if (abbr.isEmpty())
             abbr = v.passage.Bks;
         const QString ref = resultReference(abbr, v.passage.Chapter, v.passage.Verse, v.hits);
         if (html) {
-            const QString t = QString::fromLatin1(text);
             const QString line = refFormat == 0   ? ref
-                                 : refFormat == 1 ? ref + t
-                                                  : ref + QStringLiteral("<br>") + t;
+                                 : refFormat == 1 ? ref + text
+                                                  : ref + QStringLiteral("<br>") + text;
             appendPlain(htmlLine(line, m_cbPointNewLine->isChecked()));
         } else {
             if (refFormat == 0) {

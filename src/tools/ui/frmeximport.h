@@ -127,8 +127,8 @@ private:
     bool rangeValid(const TRangePanel *panel) const;
     TextFormat textFormat() const;
     const TtrnNote *source(const QListWidget *list) const;
-    QByteArray convertText(const QByteArray &text, TextFormat format) const;
-    void appendRich(const QString &prefix, const QByteArray &text);
+    QString convertText(const QString &text, TextFormat format) const;
+    void appendRich(const QString &prefix, const QString &text);
     void appendRichLine(const QString &line);
     // Ends a text or search-result export; a cancelled one leaves an empty output area.
     void finishTextExport();

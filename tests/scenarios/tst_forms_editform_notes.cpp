@@ -123,7 +123,7 @@ void TstFormsEditFormNotes::unicodeNoteIsExportedAndPrintedWhole()
         if (a->isCheckable() && a->text() == QLatin1String("Mine"))
             a->trigger();
     panel->SpTBXpmenuTranslation()->hide();
-    s.main().GoToPassage(john11(), 3, true, true);
+    s.main().GoToPassage(john11(), PassageRefresh::NewPassage, true, true);
     s.action(QStringLiteral("act_Print"))->trigger();
     TFrmPrint *print = s.main().printForm();
     QVERIFY(print && print->isVisible());

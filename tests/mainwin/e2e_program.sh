@@ -22,7 +22,8 @@ cat > "$work/inside.sh" <<'INNER'
 "$1" > "$2/log.txt" 2>&1 &
 pid=$!
 i=0
-while [ $i -lt 200 ]; do
+# Up to a minute: a sanitized build on a loaded machine starts slowly.
+while [ $i -lt 600 ]; do
     if xwininfo -root -tree 2>/dev/null | grep -q '"Zephalon  zoom : '; then
         break
     fi

@@ -3,6 +3,7 @@
 #include "core/atomicfile.h"
 #include "textdb/bytes.h"
 #include "textdb/calcpos.h"
+#include "textdb/wordgpfiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -46,47 +47,6 @@ bool isPunctuationByte(quint8 c)
     }
 }
 
-// A word starting with one of these takes no blank before it.
-bool joinsPrevious(quint8 c)
-{
-    switch (c) {
-    case 0x21:
-    case 0x22:
-    case 0x27:
-    case 0x29:
-    case 0x2C:
-    case 0x2D:
-    case 0x2E:
-    case 0x3A:
-    case 0x3B:
-    case 0x3E:
-    case 0x3F:
-    case 0x5D:
-    case 0xB4:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// A word ending with one of these takes no blank after it.
-bool joinsNext(quint8 c)
-{
-    switch (c) {
-    case 0x22:
-    case 0x27:
-    case 0x28:
-    case 0x2D:
-    case 0x3C:
-    case 0x5B:
-    case 0x60:
-    case 0x7E:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The word without the hit marks around it.
 QByteArray unmarked(const QByteArray &w)
 {
@@ -101,8 +61,8 @@ bool joinsWithoutBlank(const QByteArray &current, const QByteArray &next)
 {
     const QByteArray cur = unmarked(current);
     const QByteArray nxt = unmarked(next);
-    return (!nxt.isEmpty() && joinsPrevious(quint8(nxt[0]))) ||
-           (!cur.isEmpty() && joinsNext(quint8(cur.back())));
+    return (!nxt.isEmpty() && wordgp::noBlankBefore(nxt[0])) ||
+           (!cur.isEmpty() && wordgp::noBlankAfter(cur.back()));
 }
 
 TWordGP::TWordGP(int slot, TCalcpos &books) : m_slot(slot), m_books(books) {}

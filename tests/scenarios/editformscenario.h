@@ -1,5 +1,6 @@
 #pragma once
 
+#include "interlinearscenario.h"
 #include "scenariosession.h"
 
 #include "display/ui/intlinwin.h"
@@ -13,33 +14,6 @@
 #include <QMouseEvent>
 
 namespace zep::test {
-
-// A point of the paint area over the row of sublinear `slot` of the k-th drawn word.
-inline QPoint wordPoint(TIntLinWin &win, int slot, int k = 0)
-{
-    const TGeometry &g = win.rowGeometry();
-    QWidget *area = win.paintArea();
-    QList<int> cells;
-    for (int y = 0; y < area->height(); y += 2)
-        for (int x = 0; x < area->width(); x += 2) {
-            int cell = -1, row = -1;
-            if (!win.HitTest(QPoint(x, y), &cell, &row) || g.rows[size_t(row)].slot != slot ||
-                cells.contains(cell))
-                continue;
-            cells << cell;
-            if (cells.size() == k + 1)
-                return QPoint(x + 3, y + 1);
-        }
-    return QPoint(-1, -1);
-}
-
-// The mouse resting at a point of a widget.
-inline void hoverAt(QWidget *w, const QPoint &p)
-{
-    QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &move);
-}
 
 // Every file of the data folder with a hash of its bytes.
 inline QMap<QString, QByteArray> dataFiles(const QString &dir)

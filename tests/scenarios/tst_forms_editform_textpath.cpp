@@ -70,8 +70,8 @@ TfrmEdit *openFromCellView(ScenarioSession &s, int slot, qint32 *place)
         return nullptr;
     TIntLinWin &win = *s.main().intLinWin();
     // The view follows the word the mouse comes to.
-    hoverAt(win.paintArea(), wordPoint(win, 0, 2));
-    hoverAt(win.paintArea(), wordPoint(win, 0, 1));
+    hover(win.paintArea(), wordPoint(win, 0, 2));
+    hover(win.paintArea(), wordPoint(win, 0, 1));
     *place = win.hoverWord().position;
     QTest::mouseClick(cells, Qt::LeftButton, {}, cells->rowBand(slot).center());
     TfrmEdit *form = s.main().editForm();

@@ -34,6 +34,9 @@ function(zep_tests)
   if(ZEP_SANITIZE)
     set(timeout 900)
   endif()
+  # QtTest's own watchdog (five minutes, over the whole run in this Qt) stops a test shortly
+  # before CTest would, so that its stack trace is printed.
+  math(EXPR watchdog "(${timeout} - 20) * 1000")
   foreach(src IN LISTS tests)
     get_filename_component(name ${src} NAME_WE)
     set(target ${group}_${name})
@@ -51,7 +54,7 @@ function(zep_tests)
     file(MAKE_DIRECTORY ${runtime} ${home}/tmp)
     file(CHMOD ${runtime} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
     set_tests_properties(${group}/${name} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_RUNTIME_DIR=${runtime};TMPDIR=${home}/tmp;USER=zeptest;ZEP_SOURCE_DIR=${PROJECT_SOURCE_DIR};ZEP_DEFAULT_DATA=${CMAKE_BINARY_DIR}/defaultdata"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_RUNTIME_DIR=${runtime};TMPDIR=${home}/tmp;USER=zeptest;ZEP_SOURCE_DIR=${PROJECT_SOURCE_DIR};ZEP_DEFAULT_DATA=${CMAKE_BINARY_DIR}/defaultdata;QTEST_FUNCTION_TIMEOUT=${watchdog}"
       TIMEOUT ${timeout})
     if(ARG_FIXTURES)
       set_tests_properties(${group}/${name} PROPERTIES FIXTURES_REQUIRED "${ARG_FIXTURES}")

@@ -33,11 +33,14 @@ int main(int argc, char *argv[])
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("No progress lines."));
     const QCommandLineOption mainOnly(QStringLiteral("main-only"),
                                       QStringLiteral("Only the main texts and the presets."));
+    const QCommandLineOption withoutSword(
+        QStringLiteral("without-sword"),
+        QStringLiteral("Leave out the translations read from installed SWORD modules (WEB)."));
     const QCommandLineOption sword(
         QStringLiteral("sword"),
         QStringLiteral("Add an installed SWORD Bible module as a translation."),
         QStringLiteral("MODULE"));
-    parser.addOptions({out, sources, data, force, quiet, mainOnly, sword});
+    parser.addOptions({out, sources, data, force, quiet, mainOnly, withoutSword, sword});
     parser.process(app);
 
     zep::DataBuildOptions o;
@@ -46,6 +49,7 @@ int main(int argc, char *argv[])
     o.force = parser.isSet(force);
     o.verbose = !parser.isSet(quiet);
     o.translations = !parser.isSet(mainOnly);
+    o.swordTranslations = !parser.isSet(withoutSword);
     if (parser.isSet(data)) {
         o.dataDir = parser.value(data);
     } else {

@@ -62,6 +62,8 @@ QByteArray stampFor(const DataBuildOptions &o)
     if (QCoreApplication::instance())
         add(QCoreApplication::applicationFilePath());
     lines << QStringLiteral("translations %1").arg(o.translations ? 1 : 0);
+    if (!o.swordTranslations)
+        lines << QStringLiteral("without sword");
     if (!o.dataDir.isEmpty()) {
         add(QDir(o.dataDir).filePath(QStringLiteral("books.ini")));
         add(QDir(o.dataDir).filePath(QStringLiteral("Default.ini")));
@@ -256,7 +258,9 @@ DataBuildResult runDataBuild(const DataBuildOptions &options, MessageSink &messa
         std::vector<BuildPart> afterKjv{
             [&](BuildContext &m) { return buildMainTexts(m, kjv, &texts); }};
         if (options.translations)
-            afterKjv.push_back([&](BuildContext &t) { return buildDefaultTranslations(t, &kjv); });
+            afterKjv.push_back([&](BuildContext &t) {
+                return buildDefaultTranslations(t, &kjv, options.swordTranslations);
+            });
         // the links number the KJV's verses as its label-indexed text does
         return runBuildParts(c, afterKjv) &&
                (!options.translations || buildKjvLinks(c, kjv, texts));

@@ -14,7 +14,8 @@ struct DataBuildOptions
     QString dataDir;     // the shipped small files (books.ini, Default.ini/ZEP.ini); may be empty
     bool force = false;  // rebuild even when nothing changed; replace a directory not built here
     bool verbose = true; // progress lines on standard output
-    bool translations = true; // also the translations and Strong notes
+    bool translations = true;      // also the translations and Strong notes
+    bool swordTranslations = true; // also the translations read from installed SWORD modules
 };
 
 enum class DataBuildResult { Built, UpToDate, Failed };

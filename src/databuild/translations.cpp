@@ -423,10 +423,14 @@ bool buildSwordTranslation(BuildContext &ctx, const QString &module, const QStri
     return finish(ctx, b, stem, skipped);
 }
 
-bool buildDefaultTranslations(BuildContext &ctx, const KjvBible *kjv)
+bool buildDefaultTranslations(BuildContext &ctx, const KjvBible *kjv, bool withSword)
 {
     if (!(kjv ? buildKjvTranslation(ctx, *kjv) : buildKjvTranslation(ctx)))
         return false;
+    if (!withSword) {
+        ctx.addSummary(QStringLiteral("WEB translation: left out"));
+        return true;
+    }
     const QString web = QStringLiteral("engWEB2015eb");
     if (!swordAvailable() || !swordBibleModules().contains(web)) {
         ctx.messages().warning(

@@ -84,6 +84,8 @@ bool buildSwordTranslation(BuildContext &ctx, const QString &module,
                            const QString &name = QString(), const QString &title = QString());
 // The default translations: "KJV" from kjv.xml and "WEB" from the SWORD module engWEB2015eb.
 // Without libsword or that module the WEB is left out with a warning; the KJV is required.
-bool buildDefaultTranslations(BuildContext &ctx, const KjvBible *kjv = nullptr);
+// `withSword` false leaves the WEB out by choice, without a warning.
+bool buildDefaultTranslations(BuildContext &ctx, const KjvBible *kjv = nullptr,
+                              bool withSword = true);
 
 } // namespace zep

@@ -90,6 +90,7 @@ struct Build
         o.sourcesDir = sources;
         o.verbose = false;
         o.force = force;
+        o.swordTranslations = false; // the installed WEB is not work of the user's
         messages.messages.clear();
         return runDataBuild(o, messages, &summary);
     }

@@ -141,6 +141,7 @@ private:
         o.sourcesDir = sourcesDir();
         o.verbose = false;
         o.force = force;
+        o.swordTranslations = false; // the links need the KJV only
         RecordingMessageSink messages;
         return runDataBuild(o, messages);
     }

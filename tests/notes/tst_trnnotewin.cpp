@@ -1,5 +1,6 @@
 #include "app/settings.h"
 #include "app/translationslots.h"
+#include "core/inifile.h"
 #include "display/colours.h"
 #include "display/fontsubstitutions.h"
 #include "notes/ui/trnnotewin.h"
@@ -309,13 +310,63 @@ private Q_SLOTS:
         w->showPassage(at("MAT", 2, 1));
         TSettings s;
         w->saveState(s);
-        QCOMPARE(s.dbNames[0][0], QStringLiteral("WEB"));
-        QCOMPARE(s.dbNames[0][1], QStringLiteral("KJV"));
+        QCOMPARE(s.dbNames[0][0], QStringLiteral("TWEB"));
+        QCOMPARE(s.dbNames[0][1], QStringLiteral("TKJV"));
         TTrnNoteWin again(m_slots, m_settings);
         again.loadState(s);
         QCOMPARE(again.columnSource(1), 1);
         QCOMPARE(again.columnSource(2), 0);
         QCOMPARE(label(again.startPassage()), QStringLiteral("MAT 2:1"));
+    }
+
+    // The panel's columns through a main settings file on disk: as written now (kind letter
+    // and name) and as older files hold them (the bare name).
+    void columnSourcesThroughTheSettingsFile_data()
+    {
+        QTest::addColumn<QByteArray>("file"); // empty: the file the panel writes
+        QTest::addColumn<QList<int>>("sources");
+        QTest::newRow("written") << QByteArray() << QList<int>{2, 1, 0};
+        QTest::newRow("old bare names") << QByteArray("[DBname1]\n1=WEB\n2=kjv\n3=Gone\n")
+                                        << QList<int>{1, 2, 0}; // a bare name: its last source
+        QTest::newRow("kind picks among equal names")
+            << QByteArray("[DBname1]\n1=NKJV\n2=TKJV\n3=VKJV\n") << QList<int>{2, 0, 0};
+    }
+    void columnSourcesThroughTheSettingsFile()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QList<int>, sources);
+        QList<TrnSource> list = w->sources();
+        TrnSource notes;
+        notes.name = QStringLiteral("KJV");
+        notes.kind = 'N';
+        list << notes;
+        w->setSources(list);
+        const QString path = m_tmp.filePath(QStringLiteral("main.ini"));
+        IniFile out(path);
+        if (file.isEmpty()) {
+            w->setColumnCount(3);
+            for (int c = 1; c <= 3; ++c)
+                w->setColumnSource(c, sources[c - 1]);
+            TSettings s;
+            w->saveState(s);
+            s.WriteMain(out);
+        } else {
+            out.parse(file);
+        }
+        QVERIFY(out.save());
+        IniFile in(path);
+        QVERIFY(in.load());
+        if (file.isEmpty())
+            QCOMPARE(in.readString(QStringLiteral("DBname1"), QStringLiteral("1")),
+                     QStringLiteral("NKJV"));
+        const QRect desktop(0, 0, 1600, 900);
+        TSettings read;
+        read.ReadMain(in, desktop, desktop);
+        TTrnNoteWin again(m_slots, m_settings);
+        again.setSources(list);
+        again.loadState(read);
+        for (int c = 1; c <= 3; ++c)
+            QCOMPARE(again.columnSource(c), sources[c - 1]);
     }
 };
 

@@ -59,15 +59,9 @@ constexpr int kPane = 1; // "DBname2"
 void TIntLinColumns::loadState(const TSettings &settings)
 {
     for (int c = 1; c <= kMaxColumns; ++c) {
-        const QString kept = settings.dbNames[kPane][std::size_t(c - 1)];
-        if (kept.size() < 2)
-            continue;
-        const char kind = kept.at(0).toLatin1();
-        const QString name = kept.mid(1);
-        for (int i = 0; i < m_sources.size(); ++i)
-            if (m_sources[i].kind == kind &&
-                m_sources[i].name.compare(name, Qt::CaseInsensitive) == 0)
-                setColumnSource(c, i);
+        const int i = keptSourceIndex(m_sources, settings.dbNames[kPane][std::size_t(c - 1)]);
+        if (i >= 0)
+            setColumnSource(c, i);
     }
 }
 
@@ -76,8 +70,7 @@ void TIntLinColumns::saveState(TSettings &settings) const
     if (m_sources.isEmpty())
         return;
     for (int c = 1; c <= kMaxColumns; ++c) {
-        const TrnSource &s = m_sources[columnSource(c)];
-        settings.dbNames[kPane][std::size_t(c - 1)] = QLatin1Char(s.kind) + s.name;
+        settings.dbNames[kPane][std::size_t(c - 1)] = keptSourceText(m_sources[columnSource(c)]);
     }
 }
 

@@ -776,19 +776,36 @@ void TTrnNoteWin::pageDown()
     Q_EMIT startPassageChanged(p);
 }
 
+QString keptSourceText(const TrnSource &source)
+{
+    return QLatin1Char(source.kind) + source.name;
+}
+
+int keptSourceIndex(const QList<TrnSource> &sources, const QString &kept)
+{
+    if (kept.size() >= 2) {
+        const char kind = kept.at(0).toLatin1();
+        const QString name = kept.mid(1);
+        for (int i = 0; i < sources.size(); ++i)
+            if (sources[i].kind == kind && sources[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+    }
+    // Settings written before the kind letter was kept name the source alone.
+    int found = -1;
+    for (int i = 0; i < sources.size(); ++i)
+        if (sources[i].name.compare(kept, Qt::CaseInsensitive) == 0)
+            found = i;
+    return found;
+}
+
 void TTrnNoteWin::loadState(const TSettings &settings)
 {
     m_start = settings.active.passages[1];
     if (m_start.Bks.isEmpty())
         m_start.Bks = QStringLiteral("MAT");
-    for (int c = 1; c <= kMaxColumns; ++c) {
-        const QString name = settings.dbNames[0][std::size_t(c - 1)];
-        int found = -1;
-        for (int i = 0; i < m_sources.size(); ++i)
-            if (m_sources[i].name.compare(name, Qt::CaseInsensitive) == 0)
-                found = i;
-        m_columnSources[std::size_t(c - 1)] = qMax(0, found);
-    }
+    for (int c = 1; c <= kMaxColumns; ++c)
+        m_columnSources[std::size_t(c - 1)] =
+            qMax(0, keptSourceIndex(m_sources, settings.dbNames[0][std::size_t(c - 1)]));
     m_area->update();
 }
 
@@ -798,7 +815,7 @@ void TTrnNoteWin::saveState(TSettings &settings) const
     settings.edited.passages[1] = m_start;
     for (int c = 1; c <= kMaxColumns; ++c)
         if (!m_sources.isEmpty())
-            settings.dbNames[0][std::size_t(c - 1)] = m_sources[columnSource(c)].name;
+            settings.dbNames[0][std::size_t(c - 1)] = keptSourceText(m_sources[columnSource(c)]);
 }
 
 } // namespace zep

@@ -34,6 +34,12 @@ struct TrnSource
     int versesPerFile = 50; // of a verse-notes database
 };
 
+// A column's source as the settings keep it: the kind letter, then the name ("TKJV").
+QString keptSourceText(const TrnSource &source);
+// The index into `sources` of a kept source: the kind letter and name, or the bare name of
+// older settings (the last source of that name); -1 when none matches.
+int keptSourceIndex(const QList<TrnSource> &sources, const QString &kept);
+
 // The translations panel: the current passage in up to ten parallel columns, verses aligned
 // across the columns, the current verse highlighted, each column's source picked from the
 // pop-up menu `SpTBXpmenuTranslation`.

@@ -76,6 +76,7 @@ class TstInterlinearNoteColumn : public QObject
 private Q_SLOTS:
     void doubleClickBesideAVerseWritesItsNote();
     void pressSelectsTheNoteThatF7Opens();
+    void notesShowOnTopWithTheTranslations();
 };
 
 void TstInterlinearNoteColumn::doubleClickBesideAVerseWritesItsNote()
@@ -158,6 +159,42 @@ void TstInterlinearNoteColumn::pressSelectsTheNoteThatF7Opens()
     QCOMPARE(memo->RichEdit1()->toPlainText(), QStringLiteral("the deep"));
     QVERIFY2(memo->windowTitle().endsWith(QStringLiteral("1:2 Notes")),
              qPrintable(memo->windowTitle()));
+}
+
+// With the translation on top, a notes column shows its notes in the top area like the
+// translation columns.
+void TstInterlinearNoteColumn::notesShowOnTopWithTheTranslations()
+{
+    ScenarioSession s;
+    QVERIFY(s.ok());
+    const QString chapter = s.programDir + QStringLiteral("/Mine.n/GEN");
+    QVERIFY(QDir().mkpath(chapter));
+    QFile f(chapter + QStringLiteral("/00001.vs"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("00002\r\nthe deep\r\n");
+    f.close();
+    s.restart();
+    QVERIFY(s.ok());
+    showColumnOf(s, QStringLiteral("[Mine]"));
+    TIntLinWin &win = *s.main().intLinWin();
+    win.findChild<QAction *>(QStringLiteral("LayoutMode1"))->trigger();
+    QCOMPARE(win.layoutMode(), 1);
+    // Text in the box below its label "[Mine]": the note, as there is no other.
+    auto textInBox = [&win] {
+        const QImage &page = win.bitmap();
+        int dark = 0;
+        for (int y = 22; y < 60 && y < page.height(); ++y)
+            for (int x = 12; x < page.width() - 12; ++x)
+                dark += qGray(page.pixel(x, y)) < 100 ? 1 : 0;
+        return dark;
+    };
+    s.main().GoToPassage(passage("GEN", 1, 1), PassageRefresh::NewPassage, true, true);
+    win.paintArea()->repaint();
+    QVERIFY2(textInBox() > 20, "the note of verse 2 is in the top area");
+    // A chapter without notes leaves the box empty.
+    s.main().GoToPassage(passage("GEN", 2, 1), PassageRefresh::NewPassage, true, true);
+    win.paintArea()->repaint();
+    QCOMPARE(textInBox(), 0);
 }
 
 QTEST_MAIN(TstInterlinearNoteColumn)

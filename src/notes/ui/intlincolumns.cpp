@@ -277,7 +277,47 @@ void TIntLinColumns::drawTopBoxes(QPainter &painter, const TPassageRef &first,
             top = item.bottom;
         }
     }
+    drawTopNotes(first, boxes, lineHeight, bg);
     m_painter->end();
+}
+
+void TIntLinColumns::drawTopNotes(const TPassageRef &first, const QList<QRect> &boxes,
+                                  int lineHeight, WinColour bg)
+{
+    const int count = int(qMin<qsizetype>(boxes.size(), kMaxColumns));
+    int tallest = 0;
+    for (int c = 0; c < count; ++c)
+        if (m_sources[columnSource(c + 1)].kind != 'T')
+            tallest = qMax(tallest, boxes[c].height());
+    if (tallest <= 0)
+        return;
+    // Notes follow the verses of the first translation column; without one, the verses of
+    // translation slot 1 from `first`.
+    QList<TPassageRef> verses;
+    for (int c = 0; c < count && verses.isEmpty(); ++c)
+        if (m_sources[columnSource(c + 1)].kind == 'T')
+            for (const TCellVsItem &item : m_shown[std::size_t(c)])
+                verses.append(item.passage);
+    if (verses.isEmpty() && m_slots.isOpen(1)) {
+        m_reader.setTranslation(1, QString(), &m_slots.TrnWordGP(1), &m_slots.TrnCalcpos(1));
+        m_reader.startAtPassage(first);
+        TCellVsItem item;
+        // a note takes one line at least
+        for (int guard = 0; guard <= tallest / qMax(1, lineHeight) && m_reader.readNext(item);
+             ++guard)
+            verses.append(item.passage);
+    }
+    for (int c = 0; c < count; ++c) {
+        const QRect box = boxes[c];
+        const TrnSource &s = m_sources[columnSource(c + 1)];
+        if (box.isEmpty() || s.kind == 'T')
+            continue;
+        for (const TPassageRef &passage : verses) {
+            if (qMax(box.top(), m_nextTop[std::size_t(c)]) >= box.bottom())
+                break;
+            placeNote(c, s, passage, box, box.top(), box.bottom(), lineHeight, bg);
+        }
+    }
 }
 
 const TCellVs &TIntLinColumns::shownVerses(int column) const

@@ -74,7 +74,8 @@ public:
                      const QList<QRect> &boxes, int limit);
 
     // The translation-on-top layout: each box shows consecutive verses of its source from
-    // `first` until it is full (a verse that does not fit is cut at the box's bottom).
+    // `first` until it is full (a verse that does not fit is cut at the box's bottom); a notes
+    // box shows the notes of the verses the first translation box shows.
     void drawTopBoxes(QPainter &painter, const TPassageRef &first, const QList<QRect> &boxes);
 
     const TCellVs &shownVerses(int column) const;
@@ -84,6 +85,8 @@ public:
     std::function<QList<VerseBoxPainter::Mark>(int column, const TCellVsItem &verse)> linkMarks;
 
 private:
+    void drawTopNotes(const TPassageRef &first, const QList<QRect> &boxes, int lineHeight,
+                      WinColour bg);
     void placeNote(int c, const TrnSource &s, const TPassageRef &passage, const QRect &box,
                    int lineTop, int limit, int lineHeight, WinColour bg);
 

@@ -8,8 +8,10 @@
 #include "core/settingsstore.h"
 #include "display/rendertxt.h"
 #include "display/txtdrw.h"
+#include "mainwin/concordantpanel.h"
 #include "mainwin/imagesave.h"
 #include "mainwin/interprogramlink.h"
+#include "mainwin/translationspanel.h"
 #include "mainwin/translinking.h"
 #include "textdb/bookref.h"
 #include "textdb/calcpos.h"
@@ -87,7 +89,9 @@ QDockWidget *makePanel(QMainWindow *owner, const char *name, const QString &capt
 
 TFrmZEPMain::TFrmZEPMain(AppContext &app, QWidget *parent)
     : QMainWindow(parent), m_app(app),
-      m_trnSlots(std::make_unique<TranslationSlots>(&app.messages()))
+      m_trnSlots(std::make_unique<TranslationSlots>(&app.messages())),
+      m_translations(std::make_unique<TranslationsPanel>(*this, app, *m_trnSlots)),
+      m_concordant(std::make_unique<ConcordantPanel>(*this, app))
 {
     setObjectName(QStringLiteral("FrmZEPMain"));
     setDockNestingEnabled(true);
@@ -108,8 +112,7 @@ TFrmZEPMain::TFrmZEPMain(AppContext &app, QWidget *parent)
     m_link = new InterProgramLink(m_app, this, m_trnSlots.get(), this);
     m_link->setPassageSelector(m_selPas);
     connect(m_link, &InterProgramLink::passageReceived, this, [this](const TPassageRef &p) {
-        m_trnPassage = p;
-        m_trnPending = p;
+        m_translations->follow(p);
         GoToPassage(p, PassageRefresh::NewPassage, true, true);
     });
 }
@@ -124,76 +127,66 @@ TFrmZEPMain::~TFrmZEPMain()
 
 // --- Building ---------------------------------------------------------------------------
 
-void TFrmZEPMain::createTranslationsWindow()
+TTrnNoteWin *TFrmZEPMain::trnNoteWin() const
 {
-    if (!m_app.Settings)
-        return;
-    auto *win = new TTrnNoteWin(*m_trnSlots, *m_app.Settings, DPanel_TN);
-    win->setObjectName(QStringLiteral("TrnNoteWin"));
-    delete DPanel_TN->widget();
-    DPanel_TN->setWidget(win);
-    m_trnWin = win;
-    connect(win, &TTrnNoteWin::passageClicked, this, [this](const TPassageRef &p) {
-        m_trnPassage = p;
-        GoToPassage(p, PassageRefresh::NewPassage, true, false);
-        m_trnWin->setCurrentPassage(p);
-    });
-    // A column the user adds or removes stays in every layout and is saved with them.
-    connect(win, &TTrnNoteWin::columnCountChanged, this, [this](int count) {
-        if (m_applyingLayout)
-            return;
-        for (TLayoutSlot &slot : m_layouts)
-            slot.trnColCnt = count;
-    });
-    // Scrolling the panel moves the main window to its new first verse.
-    connect(win, &TTrnNoteWin::startPassageChanged, this, [this](const TPassageRef &p) {
-        GoToPassage(p, PassageRefresh::NewPassage, true, true);
-    });
+    return m_translations->window();
+}
+
+NotesSlots *TFrmZEPMain::notesSlots() const
+{
+    return m_translations->notes();
+}
+
+TCView *TFrmZEPMain::concordantView() const
+{
+    return m_concordant->view();
+}
+
+const TPassageRef &TFrmZEPMain::translationsPassage() const
+{
+    return m_translations->current();
 }
 
 void TFrmZEPMain::initTranslations(const std::function<void(const QString &)> &label)
 {
     m_trnSlots->init(m_app.dirs().programDir, m_app.translationNames, label);
-    if (m_trnWin && m_app.Settings) {
-        m_notesSlots = std::make_unique<NotesSlots>(m_app.messages(), m_app.dirs().programDir,
-                                                    m_app.dirs().notesDir);
-        m_trnWin->setNotesSlots(m_notesSlots.get());
+    if (trnNoteWin() && m_app.Settings) {
+        const QList<TrnSource> sources = m_translations->openSources();
         if (m_print1)
-            m_print1->notes = m_notesSlots.get();
-        const QList<TrnSource> sources = TTrnNoteWin::allSources(
-            *m_trnSlots, scanNotesSources(m_app.dirs().programDir, m_app.dirs().notesDir));
-        m_trnWin->setSources(sources);
-        // The interlinear window's own translation columns read the same sources, with readers
-        // of their own.
-        if (m_intLinWin && !sources.isEmpty()) {
-            m_intColumns = std::make_unique<TIntLinColumns>(*m_trnSlots, *m_app.Settings);
-            m_intColumns->setSources(sources);
-            m_intColumns->useNotes(m_app.messages(), m_app.dirs().programDir,
-                                   m_app.dirs().notesDir);
-            for (int c = 1; c <= TIntLinColumns::kMaxColumns; ++c)
-                m_intColumns->setColumnSource(c, int(qMin<qsizetype>(c - 1, sources.size() - 1)));
-            m_intColumns->loadState(*m_app.Settings);
-            m_intColumns->passageAt = [this](qint32 position) {
-                return PassageAt(m_app.IntLin->Calcpos(), *m_app.IntLin, position);
-            };
-            m_intColumns->attach(*m_intLinWin);
-            m_intLinWin->setColumnNames(m_intColumns->columnNames());
-            if (m_linking)
-                m_linking->attach();
-        }
-        m_trnWin->loadState(*m_app.Settings);
-        DPanel_TN->setVisible(m_trnSlots->count() > 0);
+            m_print1->notes = notesSlots();
+        attachInterlinearColumns(sources);
+        m_translations->restoreColumns();
     }
     // The search keeps readers of its own, so searching never moves the panel's readers.
     if (m_search)
         m_search->openTranslations(m_app.dirs().programDir, m_app.translationNames);
 }
 
+void TFrmZEPMain::attachInterlinearColumns(const QList<TrnSource> &sources)
+{
+    // The interlinear window's own translation columns read the same sources, with readers of
+    // their own.
+    if (!m_intLinWin || sources.isEmpty())
+        return;
+    m_intColumns = std::make_unique<TIntLinColumns>(*m_trnSlots, *m_app.Settings);
+    m_intColumns->setSources(sources);
+    m_intColumns->useNotes(m_app.messages(), m_app.dirs().programDir, m_app.dirs().notesDir);
+    for (int c = 1; c <= TIntLinColumns::kMaxColumns; ++c)
+        m_intColumns->setColumnSource(c, int(qMin<qsizetype>(c - 1, sources.size() - 1)));
+    m_intColumns->loadState(*m_app.Settings);
+    m_intColumns->passageAt = [this](qint32 position) {
+        return PassageAt(m_app.IntLin->Calcpos(), *m_app.IntLin, position);
+    };
+    m_intColumns->attach(*m_intLinWin);
+    m_intLinWin->setColumnNames(m_intColumns->columnNames());
+    if (m_linking)
+        m_linking->attach();
+}
+
 void TFrmZEPMain::releaseViews()
 {
     // The concordant view's options belong to the preset, which the exit sequence writes next.
-    if (m_cview)
-        m_cview->saveSettings();
+    m_concordant->saveSettings();
     releaseTranslations();
 }
 
@@ -286,7 +279,7 @@ void TFrmZEPMain::buildPanels()
 
     for (QDockWidget *d : {DPanel_CV, DPanel_SR, DPanel_TN})
         d->setWidget(new QWidget(d));
-    createTranslationsWindow();
+    m_translations->create(DPanel_TN);
     createSearchWindows();
     createConcordantView();
     createEditForm();
@@ -630,10 +623,8 @@ void TFrmZEPMain::GoToPassage(const TPassageRef &passage, PassageRefresh refresh
         m_historyTimer.start();
     }
     m_current = p;
-    if (updateTranslations) {
-        m_trnPassage = p;
-        m_trnPending = p;
-    }
+    if (updateTranslations)
+        m_translations->follow(p);
     if (m_presetGuard) {
         ++m_deferredDisplays;
         return;
@@ -680,7 +671,8 @@ void TFrmZEPMain::DisplayPassage(PassageRefresh refresh, bool refreshSearchResul
             // none is left on a passage the others do not show.
             m_intPassage = PassageAt(books, il, 1);
             books.setBks(m_intPassage.Bks);
-            m_current = m_trnPassage = m_trnPending = m_intPassage;
+            m_current = m_intPassage;
+            m_translations->follow(m_intPassage);
             updateTranslations = true;
         }
         valid = books.found();
@@ -701,13 +693,11 @@ void TFrmZEPMain::DisplayPassage(PassageRefresh refresh, bool refreshSearchResul
     }
     // Also while the panel is hidden: a later layout shows it on this passage. Only a
     // repaint is scheduled, which a hidden panel skips.
-    if (updateTranslations && m_trnWin) {
-        m_trnWin->showPassage(m_trnPending);
-        m_trnWin->setCurrentPassage(m_trnPassage);
-    }
+    if (updateTranslations)
+        m_translations->show();
     updatePassageLabel();
     if (m_link)
-        m_link->sendPassage(m_intPassage, m_trnPassage);
+        m_link->sendPassage(m_intPassage, m_translations->current());
 }
 
 bool TFrmZEPMain::noInterlinearShown() const
@@ -992,12 +982,8 @@ bool TFrmZEPMain::eventFilter(QObject *watched, QEvent *event)
                 m_intLinWin->lineDown(false);
             return true;
         }
-        if (m_trnWin && focus && (m_trnWin == focus || m_trnWin->isAncestorOf(focus))) {
-            const int dy = static_cast<QWheelEvent *>(event)->angleDelta().y();
-            if (dy != 0)
-                m_trnWin->scrollVerses(dy > 0 ? -1 : 1);
+        if (m_translations->wheel(focus, static_cast<QWheelEvent *>(event)->angleDelta().y()))
             return true;
-        }
         for (const QPointer<QScrollBar> &bar : m_wheelTargets) {
             if (!bar || bar != focus)
                 continue;
@@ -1071,14 +1057,13 @@ void TFrmZEPMain::showAtStart(bool firstStart)
     restoreFromSettings();
     if (m_app.Settings) {
         m_intPassage = m_app.Settings->active.passages[0];
-        m_trnPassage = m_trnPending = m_app.Settings->active.passages[1];
+        m_translations->follow(m_app.Settings->active.passages[1]);
         m_current = m_intPassage;
         m_historyPending = m_current;
     }
     updateCaption();
     // The saved passages became the active ones after the panel was first filled.
-    if (m_trnWin && m_app.Settings)
-        m_trnWin->loadState(*m_app.Settings);
+    m_translations->loadState();
     DisplayPassage(PassageRefresh::NewPassage, true, true);
     if (firstStart) {
         // The search results must not start below the window's last text line.
@@ -1108,8 +1093,8 @@ void TFrmZEPMain::finishStartup()
     QWidget *target = m_intStack->currentWidget();
     if (auto *bar = target->findChild<QScrollBar *>(QStringLiteral("KeyScrollBar")))
         target = bar;
-    if (noInterlinearShown() && m_trnWin && DPanel_TN->isVisible())
-        target = m_trnWin->scrollBar();
+    if (noInterlinearShown() && trnNoteWin() && DPanel_TN->isVisible())
+        target = trnNoteWin()->scrollBar();
     target->setFocus();
 }
 
@@ -1134,10 +1119,9 @@ void TFrmZEPMain::gatherWindowState()
         place.status = 2;
     for (SettingsCopy *c : {&s.active, &s.edited}) {
         c->passages[0] = m_intPassage;
-        c->passages[1] = m_trnPending;
+        c->passages[1] = m_translations->start();
     }
-    if (m_trnWin)
-        m_trnWin->saveState(s);
+    m_translations->saveState();
     if (m_intColumns)
         m_intColumns->saveState(s);
     if (m_cellView && act_ShowAllCellView && act_ShowAllCellView->isChecked()) {

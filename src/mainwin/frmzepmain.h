@@ -68,6 +68,9 @@ class TestamentBooks;
 class VerseNotesCommands;
 class UserWorkCommands;
 class TranslationLinking;
+class TranslationsPanel;
+class ConcordantPanel;
+struct TrnSource;
 
 // How GoToPassage and DisplayPassage redraw the interlinear window for the passage.
 enum class PassageRefresh {
@@ -104,17 +107,17 @@ public:
     QString presetForPassage(const TPassageRef &passage) const;
     const TPassageRef &currentPassage() const { return m_current; }
     const TPassageRef &interlinearPassage() const { return m_intPassage; }
-    const TPassageRef &translationsPassage() const { return m_trnPassage; }
+    const TPassageRef &translationsPassage() const;
     qint32 currentPosition() const { return m_currentPosition; }
     bool noInterlinearShown() const;
     // The interlinear window in DPanel_Int (null in a build without it).
     TIntLinWin *intLinWin() const { return m_intLinWin; }
     // The translations window in DPanel_TN (null in a build without it) and its slots.
-    TTrnNoteWin *trnNoteWin() const { return m_trnWin; }
+    TTrnNoteWin *trnNoteWin() const;
     TranslationSlots &translationSlots() { return *m_trnSlots; }
     // The interlinear window's translation columns (null without them).
     TIntLinColumns *intLinColumns() const { return m_intColumns.get(); }
-    NotesSlots *notesSlots() const { return m_notesSlots.get(); }
+    NotesSlots *notesSlots() const;
     // The interlinear window's layout engine (null without the window).
     TTxtDrw *layoutEngine() const { return m_txtDrw.get(); }
     // Extra › "Translation Linking" and the link modes (null in a build without them).
@@ -194,6 +197,8 @@ public:
     void panelRestore(int tag, int op);
     int idealInterlinearHeight() const;
     int currentLayout() const;
+    // True while ApplyLayout arranges the panels (their changes are then not the user's).
+    bool applyingLayout() const { return m_applyingLayout; }
     TLayoutSlot &layoutSlot(int n) { return m_layouts[size_t(std::clamp(n, 1, kLayoutCount) - 1)]; }
     const TStackEntry &panelState(int tag) const { return m_live[size_t(tag - 1)]; }
     QDockWidget *panel(int tag) const;
@@ -207,7 +212,7 @@ public:
     void setBrowseMode(bool on);
     bool browseMode() const { return m_browseMode; }
     // The concordant view in DPanel_CV (null in a build without it).
-    TCView *concordantView() const { return m_cview; }
+    TCView *concordantView() const;
     // The passage selector and the back/forward history (null in a build without them).
     TFrmSelPas *passageSelector() const { return m_selPas; }
     TPassageHistory *passageHistory() const { return m_history; }
@@ -359,10 +364,9 @@ private:
     void toggleVariant(int index);
     void toggleSublinear(int slot);
     void exportInterlinearPng();
-    void exportConcordantPng();
     void buildConcordantExport(QMenu *exportMenu);
     void createInterlinearWindow();
-    void createTranslationsWindow();
+    void attachInterlinearColumns(const QList<TrnSource> &sources);
     void showAllCellView(bool on);
     void showAssistant(bool on);
     void buildThemeMenu(QMenu *menu);
@@ -380,8 +384,6 @@ private:
 
     TPassageRef m_current;
     TPassageRef m_intPassage;
-    TPassageRef m_trnPassage;
-    TPassageRef m_trnPending;
     TPassageRef m_historyPending;
     qint32 m_currentPosition = 0;
     QTimer m_historyTimer;
@@ -394,10 +396,9 @@ private:
     TIntLinWin *m_intLinWin = nullptr;
     QWidget *m_cellView = nullptr;
     std::unique_ptr<TranslationSlots> m_trnSlots;
-    std::unique_ptr<NotesSlots> m_notesSlots;     // the notes columns of the translations panel
-    std::unique_ptr<TIntLinColumns> m_intColumns; // translation columns of the interlinear
-    InterProgramLink *m_link = nullptr;           // passages to the viewer and the other copies
-    TTrnNoteWin *m_trnWin = nullptr; // the cell view, when the interlinear window has one
+    std::unique_ptr<TranslationsPanel> m_translations; // DPanel_TN
+    std::unique_ptr<TIntLinColumns> m_intColumns;      // translation columns of the interlinear
+    InterProgramLink *m_link = nullptr; // passages to the viewer and the other copies
     QStackedWidget *m_intStack = nullptr;
     QWidget *m_intCanvas = nullptr;
     QLabel *m_noInterlinear = nullptr;
@@ -422,7 +423,7 @@ private:
     bool m_browseMode = false;
     bool m_restackPending = false;
     SearchWindows *m_search = nullptr;
-    TCView *m_cview = nullptr;
+    std::unique_ptr<ConcordantPanel> m_concordant; // DPanel_CV
     TFrmSelPas *m_selPas = nullptr;
     std::shared_ptr<TmemoNote> m_memo; // shared: its deleter is made where the type is known
     TFrmSNote *m_snote = nullptr;

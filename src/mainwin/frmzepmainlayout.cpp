@@ -94,11 +94,11 @@ bool TFrmZEPMain::panelHasContent(int tag) const
     case PanelInt:
         return true;
     case PanelTN:
-        return m_trnWin != nullptr && m_trnSlots->count() > 0;
+        return trnNoteWin() != nullptr && m_trnSlots->count() > 0;
     case PanelSR:
         return m_search != nullptr;
     case PanelCV:
-        return m_cview != nullptr;
+        return concordantView() != nullptr;
     default:
         return false;
     }
@@ -317,8 +317,8 @@ void TFrmZEPMain::ApplyLayout(int n, bool lock)
         m_intLinWin->setLayoutMode(slot.intMode);
         m_intLinWin->setColumnCount(slot.intColCnt);
     }
-    if (m_trnWin)
-        m_trnWin->setColumnCount(slot.trnColCnt);
+    if (trnNoteWin())
+        trnNoteWin()->setColumnCount(slot.trnColCnt);
     if (m_search)
         m_search->results()->setColumns(slot.srColCnt, slot.srFraction);
     m_applyingLayout = false;
@@ -360,8 +360,8 @@ void TFrmZEPMain::SaveLayout()
         slot.intColCnt = m_intLinWin->columnCount();
         slot.intMode = m_intLinWin->layoutMode();
     }
-    if (m_trnWin)
-        slot.trnColCnt = std::clamp(m_trnWin->columnCount(), 1, kMaxLayoutColumns);
+    if (trnNoteWin())
+        slot.trnColCnt = std::clamp(trnNoteWin()->columnCount(), 1, kMaxLayoutColumns);
 }
 
 void TFrmZEPMain::ResetLayout()

@@ -83,9 +83,9 @@ void TFrmZEPMain::setBookmark()
     if (!m_selPas)
         return;
     // The interlinear's passage when its scroll bar has the focus, else the translations'.
-    TPassageRef p = m_trnPassage;
+    TPassageRef p = translationsPassage();
     QWidget *focus = QApplication::focusWidget();
-    if (!m_trnWin || (focus && DPanel_Int->isAncestorOf(focus)))
+    if (!trnNoteWin() || (focus && DPanel_Int->isAncestorOf(focus)))
         p = m_intPassage;
     m_selPas->AddBookmark(p);
 }

@@ -45,8 +45,8 @@ void TFrmZEPMain::createStrongNotes(QMenu *window)
     connect(m_snote, &TFrmSNote::keyForwarded, this,
             [this](int key, Qt::KeyboardModifiers m) { KeyDispatch(m_snote, key, m, true); });
     connect(m_snote, &TFrmSNote::concordantViewRequested, this, [this](const QString &text) {
-        if (m_cview && m_app.IntLin && m_app.IntLin->Special.strong > 0)
-            m_cview->FromText(m_app.IntLin->Special.strong, text.toLatin1());
+        if (concordantView() && m_app.IntLin && m_app.IntLin->Special.strong > 0)
+            concordantView()->FromText(m_app.IntLin->Special.strong, text.toLatin1());
     });
     m_memoWin = new TfrmRichEdit(m_app.messages(), *m_trnSlots, this);
     m_owned << m_memoWin;

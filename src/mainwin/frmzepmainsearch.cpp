@@ -1,7 +1,9 @@
 // The main window's side of the search: the results panel in DPanel_SR, the search commands
 // and the passage moves the results ask for.
 
+#include "mainwin/concordantpanel.h"
 #include "mainwin/frmzepmain.h"
+#include "search/search.h"
 
 #include "app/appcontext.h"
 #include "app/settings.h"
@@ -14,22 +16,17 @@
 #include "search/ui/srchresults.h"
 
 #include "concordant/ui/cview.h"
-#include "search/ui/searchcv.h"
 
 #include "app/settingsaccess.h"
 #include "display/ui/frminfo2.h"
 #include "display/ui/intlinwin.h"
-#include "mainwin/imagesave.h"
 #include "mainwin/wordactions.h"
 #include "search/positionmap.h"
 
 #include <QDockWidget>
-#include <QHeaderView>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScrollArea>
-#include <QTableView>
 
 namespace zep {
 
@@ -91,11 +88,7 @@ void TFrmZEPMain::createSearchWindows()
     });
     connect(results, &TSrchResults::refreshRequested, this, [this] { refresh(Refresh::Redraw); });
     connect(results, &TSrchResults::exportRequested, this, [this] { showExImport(2); });
-    auto restoreConcordant = [this] {
-        if (DPanel_CV->isHidden())
-            DPanel_CV->show();
-        panelRestore(PanelCV, StackRestoreMinimized);
-    };
+    auto restoreConcordant = [this] { m_concordant->open(); };
     connect(match, &TFrmSearchText::concordantRestoreRequested, this, restoreConcordant);
     TFrmSearch *form = m_search->searchForm();
     connect(form, &TFrmSearch::resultsMinimizeRequested, this, [this] {
@@ -135,46 +128,10 @@ void TFrmZEPMain::createSearchWindows()
 
 void TFrmZEPMain::createConcordantView()
 {
-    if (!m_search || !m_app.Settings)
-        return;
-    m_cview = new TCView(m_search->engine(), *m_app.IntLin, m_app.Settings->concordant,
-                         m_app.messages(), DPanel_CV);
-    m_cview->setObjectName(QStringLiteral("CView"));
-    m_owned << m_cview;
-    // The view's tool rows are wide; scrolled, they do not widen the whole client dock.
-    auto *scroll = new QScrollArea(DPanel_CV);
-    scroll->setObjectName(QStringLiteral("CViewArea"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(m_cview);
-    delete DPanel_CV->widget();
-    DPanel_CV->setWidget(scroll);
-    connectConcordantView(*m_search, m_cview);
-    if (m_info2) {
-        m_info2->addSurface(m_cview->grid()->viewport(),
-                            [this](const QPoint &pos, TInfo2Request &request) {
-                                return m_cview->wordAt(pos, request, m_info2->parsingSlot());
-                            });
+    if (TCView *view = m_concordant->create(DPanel_CV)) {
+        m_owned << view;
+        connect(view, &TCView::editsApplied, this, [this] { refresh(Refresh::Relayout); });
     }
-    // A new collection shows the panel, open.
-    connect(m_cview, &TCView::captionChanged, this, [this](const QString &caption) {
-        DPanel_CV->setWindowTitle(caption.isEmpty() ? TCView::viewName() : caption);
-        if (m_applyingLayout)
-            return;
-        if (DPanel_CV->isHidden())
-            DPanel_CV->show();
-        panelRestore(PanelCV, StackRestoreMinimized);
-    });
-    connect(m_cview, &TCView::restoreRequested, this, [this] {
-        panelRestore(PanelCV, StackRestoreMinimized);
-        panelRestore(PanelCV, StackRestoreMaximized);
-    });
-    connect(m_cview, &TCView::editsApplied, this, [this] { refresh(Refresh::Relayout); });
-    connect(m_cview, &TCView::searchResultsReady, this, [this] {
-        if (DPanel_SR->isHidden())
-            DPanel_SR->show();
-        panelRestore(PanelSR, StackRestoreMinimized);
-    });
 }
 
 bool TFrmZEPMain::runWordSearch(int code, int slot, qint32 position)
@@ -188,8 +145,8 @@ bool TFrmZEPMain::runTextSearch(int code, int slot, const QByteArray &text)
 {
     if (text.isEmpty() || slot < 0 || slot >= kMaxWordLists)
         return false;
-    if (code == ActConcordantView && m_cview) {
-        m_cview->FromText(slot, text);
+    if (code == ActConcordantView && concordantView()) {
+        concordantView()->FromText(slot, text);
         return true;
     }
     if ((code == ActSearch || code == ActSearchPlus) && m_search) {
@@ -206,45 +163,12 @@ bool TFrmZEPMain::runTextSearch(int code, int slot, const QByteArray &text)
 
 void TFrmZEPMain::buildConcordantExport(QMenu *exportMenu)
 {
-    if (!m_cview)
-        return;
-    act_ExportCVAsPNG = makeAction("act_ExportCVAsPNG",
-                                   QStringLiteral("Concordant View as .PNG image"), exportMenu);
-    connect(act_ExportCVAsPNG, &QAction::triggered, this, &TFrmZEPMain::exportConcordantPng);
+    act_ExportCVAsPNG = m_concordant->addExportCommand(exportMenu);
 }
 
 QImage TFrmZEPMain::concordantImage() const
 {
-    if (!m_cview || !m_cview->model())
-        return {};
-    QTableView *grid = m_cview->grid();
-    // As wide as the columns up to the last data column, and the grid's height.
-    int width = 1 + (grid->verticalHeader()->isVisible() ? grid->verticalHeader()->width() : 0);
-    for (int c = 0; c < m_cview->model()->columnCount(); ++c)
-        if (!grid->isColumnHidden(c))
-            width += grid->columnWidth(c);
-    // Down to the last row the grid shows whole: no row is cut through.
-    int rowsBottom = 0;
-    const int rows = m_cview->model()->rowCount();
-    for (int r = qMax(0, grid->rowAt(0)); r < rows; ++r) {
-        const int bottom = grid->rowViewportPosition(r) + grid->rowHeight(r);
-        if (bottom > grid->viewport()->height())
-            break;
-        rowsBottom = bottom;
-    }
-    const int height = grid->viewport()->y() + rowsBottom + 1;
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    grid->render(&image, QPoint(0, 0), QRegion(0, 0, width, height));
-    return image;
-}
-
-void TFrmZEPMain::exportConcordantPng()
-{
-    const QImage image = concordantImage();
-    if (image.isNull())
-        return;
-    saveImageAsPng(this, image, QStringLiteral("CV0000.png"), m_app.messages());
+    return m_concordant->image();
 }
 
 void TFrmZEPMain::setBrowseMode(bool on)

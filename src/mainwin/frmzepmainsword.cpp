@@ -1,5 +1,6 @@
 // File > Add Bible Module...: installed SWORD Bible modules become translations.
 #include "mainwin/frmzepmain.h"
+#include "mainwin/translationspanel.h"
 
 #include "app/appcontext.h"
 #include "app/startup.h"
@@ -38,14 +39,13 @@ void TFrmZEPMain::showBibleModules()
 void TFrmZEPMain::reloadTranslations()
 {
     // the columns are kept by translation name
-    if (m_trnWin && m_app.Settings)
-        m_trnWin->saveState(*m_app.Settings);
+    m_translations->saveState();
     if (m_intColumns && m_app.Settings)
         m_intColumns->saveState(*m_app.Settings);
     m_app.translationNames = translationNames(m_app.dirs().programDir);
     initTranslations({});
-    if (m_trnWin)
-        m_trnWin->render();
+    if (trnNoteWin())
+        trnNoteWin()->render();
 }
 
 } // namespace zep

@@ -1,5 +1,6 @@
 // The main window's interlinear edit form (a click on a rendering) and the print form.
 
+#include "mainwin/concordantpanel.h"
 #include "mainwin/frmzepmain.h"
 #include "mainwin/wordactions.h"
 
@@ -165,14 +166,7 @@ void TFrmZEPMain::showConsistencyReport()
         };
         connect(m_consistency, &TFrmConsistency::goToPosition, this, &TFrmZEPMain::goToPosition);
         connect(m_consistency, &TFrmConsistency::concordantViewRequested, this,
-                [this](const QList<qint32> &places) {
-                    if (!m_cview)
-                        return;
-                    if (DPanel_CV->isHidden())
-                        DPanel_CV->show();
-                    panelRestore(PanelCV, StackRestoreMinimized);
-                    m_cview->showPositions(places);
-                });
+                [this](const QList<qint32> &places) { m_concordant->showPositions(places); });
     }
     // The rows follow the loaded text.
     m_consistency->refill();
@@ -197,7 +191,7 @@ void TFrmZEPMain::createPrintCommand(QMenu *file)
     m_print1 =
         std::make_shared<TPrint1>(*m_app.IntLin, *m_app.Settings, m_trnSlots.get(),
                                   [this](TRenderTxt &r) { useMainTextDisplayForm(r, m_app); });
-    m_print1->notes = m_notesSlots.get();
+    m_print1->notes = notesSlots();
     m_printForm = new TFrmPrint(*m_print1, *m_app.Settings, this);
     m_owned << m_printForm;
     m_printForm->setWindowFlag(Qt::Tool);

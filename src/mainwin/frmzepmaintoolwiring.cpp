@@ -1,12 +1,12 @@
 // What the tool forms ask of the main window: the concordant view's double click, cell menu
 // and Strong-note button, and the settings the forms take once the texts are loaded.
 
+#include "mainwin/concordantpanel.h"
 #include "mainwin/frmzepmain.h"
+#include "mainwin/translationspanel.h"
 
 #include "app/appcontext.h"
 #include "app/settings.h"
-#include "app/translationslots.h"
-#include "notes/notesslots.h"
 #include "textdb/intlin.h"
 
 #include "concordant/ui/cview.h"
@@ -130,21 +130,8 @@ void TFrmZEPMain::wireExImport()
         refresh(Refresh::Redraw);
     });
     // The source lists: the translations panel's sources, translations before notes.
-    if (m_trnWin) {
-        QList<TtrnNote> sources;
-        for (const TrnSource &s : m_trnWin->sources()) {
-            TtrnNote n;
-            if (s.kind == TtrnNote::Translation)
-                n.setTranslation(
-                    s.slot, s.name,
-                    m_trnSlots->isOpen(s.slot) ? &m_trnSlots->TrnWordGP(s.slot) : nullptr,
-                    m_trnSlots->isOpen(s.slot) ? &m_trnSlots->TrnCalcpos(s.slot) : nullptr);
-            else
-                n.setNotes(s.kind, 1, s.name, m_notesSlots.get(), s.versesPerFile);
-            sources << n;
-        }
-        m_exImport->setSources(sources);
-    }
+    if (trnNoteWin())
+        m_exImport->setSources(m_translations->exportSources());
     if (m_search) {
         connect(m_search->results(), &TSrchResults::exportEnabled, this, [this](bool on) {
             m_exImport->setSearchResults(on ? resultVerses(*m_search)
@@ -173,64 +160,14 @@ void TFrmZEPMain::wireToolForms()
     if (m_printForm) {
         m_printForm->setPassageMenu(rangeMenu(ActPrintRange));
         // The columns the translations panel shows now, printed beside the interlinear.
-        m_printForm->columnSources = [this] {
-            QList<TPrintColumn> out;
-            if (!m_trnWin || DPanel_TN->isHidden())
-                return out;
-            const QList<TrnSource> &sources = m_trnWin->sources();
-            for (int c = 1; c <= m_trnWin->columnCount(); ++c) {
-                const int i = m_trnWin->columnSource(c);
-                if (i < 0 || i >= sources.size())
-                    continue;
-                out << TPrintColumn{sources[i].name, sources[i].kind, sources[i].slot};
-            }
-            return out;
-        };
+        m_printForm->columnSources = [this] { return m_translations->printColumns(); };
     }
-    if (!m_cview || !m_app.IntLin)
-        return;
-    connect(m_cview, &TCView::placeRequested, this, &TFrmZEPMain::goToPosition);
-    connect(m_cview, &TCView::strongNoteRequested, this, [this](const QString &strong) {
-        if (!m_snote)
-            return;
-        if (strong.isEmpty()) {
-            m_snote->hide();
-            return;
-        }
-        m_snote->setHebrewMainText(m_app.HebrewMainText);
-        m_snote->ShowForWord(strong);
-    });
-    // The cell menu's "&Search", "Concordant View" and "StrongNote" for the cell's rendering.
-    connect(m_cview, &TCView::wordActionRequested, this,
-            [this](int action, int row, qint32 entry, int alt) {
-                const ConcordantData &data = m_cview->data();
-                switch (action) {
-                case 0:
-                    runTextSearch(ActSearch, row, data.cellTextOf(row, entry, quint8(alt)));
-                    break;
-                case 1:
-                    m_cview->FromText(row, data.cellTextOf(row, entry, quint8(alt)));
-                    break;
-                case 2: {
-                    const int strong = m_app.IntLin->Special.strong;
-                    if (strong <= 0)
-                        break;
-                    const quint8 strongAlt = row == strong ? quint8(alt) : quint8(0);
-                    Q_EMIT m_cview->strongNoteRequested(
-                        QString::fromLatin1(data.cellTextOf(strong, entry, strongAlt)));
-                    break;
-                }
-                default:
-                    break;
-                }
-            });
+    m_concordant->connectCommands();
 }
 
 void TFrmZEPMain::settleToolForms()
 {
-    // The columns are named by the rows' identifiers, known once the word lists are loaded.
-    if (m_cview)
-        m_cview->applySettings();
+    m_concordant->applySettings();
 }
 
 } // namespace zep

@@ -320,7 +320,7 @@ bool TFrmZEPMain::runEntryAction(int action, int row, quint16 code, quint8 entry
 {
     if (!m_app.IntLin || row < 0 || row >= kMaxWordLists)
         return false;
-    if (action == ActConcordantView && m_cview) {
+    if (action == ActConcordantView && concordantView()) {
         // The view collects every place of that rendering and keeps the word it came from.
         CVCurrentWord w;
         w.slot = row;
@@ -329,7 +329,7 @@ bool TFrmZEPMain::runEntryAction(int action, int row, quint16 code, quint8 entry
         if (auto *view = qobject_cast<TfrmCellView *>(m_cellView))
             for (int r = 1; r < int(w.selectors.size()) && r < TfrmCellView::kRows; ++r)
                 w.selectors[size_t(r)] = view->entryByte(r);
-        m_cview->setCurrentWord(w);
+        concordantView()->setCurrentWord(w);
         return true;
     }
     return runTextSearch(action, row, m_app.IntLin->EntryText(row, code, entry));

@@ -258,6 +258,11 @@ void TCellPainter::drawCell(const TCell &c, int extraLogical, int textLogical, i
     if (e->ink.isEmpty())
         return; // draws nothing that shows
     const QRect ink = e->ink.translated(boxX, topY);
+    const QRegion &drawArea = m_cache->context().drawArea;
+    if (!drawArea.isEmpty() && !drawArea.intersects(ink)) {
+        m_lineInk.append(ink);
+        return;
+    }
     const QPaintDevice *device = m_target->device();
     const QRect shown = ink & QRect(0, 0, device->width(), device->height());
     if (shown.isEmpty())

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <QtGlobal>
 #include <array>
@@ -30,6 +31,9 @@ struct TDrawContext
     // Cells drawn wholly inside it may come from kept images of their earlier draws; empty
     // draws every cell afresh.
     QRect plainArea;
+    // Where the canvas is drawn on; cells known to leave it untouched are skipped. Empty
+    // draws everywhere.
+    QRegion drawArea;
 };
 
 // Switches a client sets before laying out lines.

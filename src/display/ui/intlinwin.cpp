@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -342,16 +343,86 @@ void TIntLinWin::Repaint(int level)
     if (level >= 2) {
         // A line switched on or off changes the rows drawn: the names above follow at once.
         updateRowLabels();
-        render();
-        Tfocus::Mark &key = m_focus.marks[Tfocus::Keyboard];
-        if (m_cursorOn && key.shown && m_cursorWord.cell <= m_lastDrawn &&
-            m_cursorWord.row < m_geo.rowCount)
-            key.rect = rowRect(m_cursorWord.cell, m_cursorWord.row);
+        m_renderPending = true;
+        m_scrollPending = false;
+        m_hideMouseMark = level == 2;
     }
     if (level == 2) {
         m_focus.marks[Tfocus::Mouse].shown = false;
     }
     m_area->update();
+}
+
+void TIntLinWin::scrolled()
+{
+    updateRowLabels();
+    if (!m_renderPending)
+        m_scrollPending = true;
+    m_hideMouseMark = false;
+    m_area->update();
+}
+
+void TIntLinWin::ensureRendered() const
+{
+    auto *self = const_cast<TIntLinWin *>(this);
+    if (!self->m_renderPending && !self->m_scrollPending)
+        return;
+    // Cleared first: the column callbacks read the window's accessors while it renders.
+    const bool whole = self->m_renderPending || !self->renderScrolled();
+    self->m_renderPending = false;
+    self->m_scrollPending = false;
+    if (whole)
+        self->render();
+    if (self->m_hideMouseMark)
+        self->m_focus.marks[Tfocus::Mouse].shown = false;
+    self->m_hideMouseMark = false;
+    Tfocus::Mark &key = self->m_focus.marks[Tfocus::Keyboard];
+    if (m_cursorOn && key.shown && m_cursorWord.cell <= m_lastDrawn &&
+        m_cursorWord.row < m_geo.rowCount)
+        key.rect = rowRect(m_cursorWord.cell, m_cursorWord.row);
+}
+
+TIntLinWin::RenderInputs TIntLinWin::renderInputs() const
+{
+    RenderInputs in;
+    in.size = m_area->size().expandedTo(QSize(1, 1));
+    in.position = m_position;
+    in.zoom = m_settings.zoom();
+    in.layoutMode = m_layoutMode;
+    in.columns = m_columns;
+    in.share = m_share;
+    in.noInterlinear = m_noInterlinear;
+    in.searchHits = bool(searchHit);
+    in.options = m_settings.active.lineOptions;
+    in.colours = m_settings.active.colours;
+    in.drawStamp = m_txtDrw.layout(0).drawStamp();
+    in.lineHeight = m_geo.lineHeight;
+    return in;
+}
+
+bool TIntLinWin::renderScrolled()
+{
+    m_renderPending = false;
+    m_scrollPending = false;
+    const int shift = m_pixelOffset - m_renderedOffset;
+    // The band of the bitmap the lines are drawn in moves; what lies beside it stays.
+    const int height = m_linesBottom - m_linesTop;
+    if (!(renderInputs() == m_rendered) || m_bitmap.isNull() || std::abs(shift) >= height)
+        return false;
+    if (shift == 0)
+        return true;
+    const qsizetype bpl = m_bitmap.bytesPerLine();
+    uchar *band = m_bitmap.bits() + m_linesTop * bpl;
+    const int rows = height - std::abs(shift);
+    if (shift > 0)
+        std::memmove(band, band + shift * bpl, size_t(rows * bpl));
+    else
+        std::memmove(band - shift * bpl, band, size_t(rows * bpl));
+    const QRect exposed = shift > 0 ? QRect(0, m_linesTop + rows, m_bitmap.width(), shift)
+                                    : QRect(0, m_linesTop, m_bitmap.width(), -shift);
+    render(exposed);
+    ++m_scrollRenders;
+    return true;
 }
 
 // --- Header ------------------------------------------------------------------------------
@@ -440,8 +511,11 @@ void TIntLinWin::drawHeading(int y, int left, int right)
     m_render.DrawMarkup(x, baseline, name);
 }
 
-void TIntLinWin::render()
+void TIntLinWin::render(const QRect &exposed)
 {
+    m_renderPending = false;
+    m_scrollPending = false;
+    ++m_renders;
     rebuildBitmap();
     m_drawnLines.clear();
     m_lineStarts.clear();
@@ -450,6 +524,15 @@ void TIntLinWin::render()
     const int height = m_bitmap.height();
     QPainter p(&m_bitmap);
     p.setRenderHint(QPainter::TextAntialiasing, true);
+    // After a shift only the uncovered strip and the columns beside the lines are drawn; the
+    // same drawing as a whole render, clipped, so that every pixel comes out the same.
+    QRegion drawArea;
+    if (exposed.isValid()) {
+        drawArea = exposed;
+        if (m_layoutMode == 4 && m_columns > 0)
+            drawArea += QRect(m_intRight, 0, width - m_intRight, height);
+        p.setClipRegion(drawArea);
+    }
     const WinColour bg = colour("clBgInt");
     p.fillRect(m_bitmap.rect(), toQColor(bg));
 
@@ -512,7 +595,9 @@ void TIntLinWin::render()
         lf.setPixelSize(12);
         p.setFont(lf);
         QList<QRect> inner;
-        for (int i = 0; i < m_columns; ++i) {
+        // A scroll leaves the boxes as they are.
+        const bool boxesShown = drawArea.isEmpty() || drawArea.intersects(QRect(0, 0, width, area));
+        for (int i = 0; boxesShown && i < m_columns; ++i) {
             const QRect box(leftMargin + i * boxW, 2, boxW - 4, area - 4);
             p.setPen(toQColor(mixColour(bg, 0xFF0000, 0.5)));
             p.drawRect(box);
@@ -520,7 +605,7 @@ void TIntLinWin::render()
                        i < m_columnNames.size() ? m_columnNames[i] : QString());
             inner.append(box.adjusted(3, 16, -3, -3));
         }
-        if (fillTopBoxes) {
+        if (fillTopBoxes && boxesShown) {
             p.save();
             fillTopBoxes(p, inner);
             p.restore();
@@ -528,8 +613,11 @@ void TIntLinWin::render()
         top = area;
         m_topArea = area;
         bottom = std::min(height, top + m_layoutMode * lh);
-        p.setClipRect(QRect(0, top, width, bottom - top));
+        p.setClipRect(QRect(0, top, width, bottom - top),
+                      drawArea.isEmpty() ? Qt::ReplaceClip : Qt::IntersectClip);
     }
+    m_linesTop = top;
+    m_linesBottom = bottom;
     placeColumnLabels();
 
     if (resetColumns)
@@ -538,14 +626,20 @@ void TIntLinWin::render()
     // drawn before may be copied from their kept images.
     TDrawContext lines = m_txtDrw.context();
     lines.plainArea = QRect(0, top, m_intRight, bottom - top);
+    if (exposed.isValid())
+        lines.plainArea &= exposed;
+    lines.drawArea = drawArea;
     m_txtDrw.setContext(lines);
     if (!m_noInterlinear && m_intLin.Gs.size() > 0)
         renderLines(top - m_pixelOffset, bottom, m_intLeft, m_intRightEdge);
     p.end();
     TDrawContext done = m_txtDrw.context();
     done.canvas = nullptr; // the painter is gone
+    done.drawArea = QRegion();
     m_txtDrw.setContext(done);
     m_focus.marks[Tfocus::Mouse].shown = m_hover.valid();
+    m_rendered = renderInputs();
+    m_renderedOffset = m_pixelOffset;
 }
 
 void TIntLinWin::renderLines(int top, int bottom, int left, int right)
@@ -605,6 +699,7 @@ void TIntLinWin::renderLines(int top, int bottom, int left, int right)
 
 int TIntLinWin::columnAt(const QPoint &p) const
 {
+    ensureRendered();
     if (m_columns <= 0)
         return 0;
     if (m_layoutMode != 4) {
@@ -623,6 +718,7 @@ int TIntLinWin::columnAt(const QPoint &p) const
 
 QRect TIntLinWin::columnRect(int i) const
 {
+    ensureRendered();
     if (i < 0 || i >= m_columns || m_columnWidth <= 0)
         return {};
     const LayoutGeometry &g = m_settings.geometry(0);
@@ -636,6 +732,7 @@ QRect TIntLinWin::columnRect(int i) const
 
 bool TIntLinWin::HitTest(const QPoint &pt, int *cellOut, int *rowOut) const
 {
+    ensureRendered();
     const int h =
         int(std::lround(m_intLin.WlCommitted.spacing[0].wordSpacing * m_settings.zoom())) / 2;
     const int lh = m_geo.lineHeight;
@@ -711,6 +808,7 @@ void TIntLinWin::fillWord(TCurrentWord &w, int cellIndex, int row, const QPoint 
 
 void TIntLinWin::areaMouseMove(QMouseEvent *e)
 {
+    ensureRendered();
     const QPoint pt = e->position().toPoint();
     if (m_dragging) {
         const int w = std::max(1, m_area->width());
@@ -773,6 +871,7 @@ void TIntLinWin::areaMouseMove(QMouseEvent *e)
 
 void TIntLinWin::areaMousePress(QMouseEvent *e)
 {
+    ensureRendered();
     const QPoint pt = e->position().toPoint();
     if (m_columns > 0 && m_layoutMode == 4 && std::abs(pt.x() - m_intRight) <= kSeparatorGrip) {
         m_dragging = true;
@@ -825,6 +924,7 @@ bool TIntLinWin::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_area) {
         switch (event->type()) {
         case QEvent::Paint: {
+            ensureRendered();
             QPainter p(m_area);
             p.drawImage(0, 0, m_bitmap);
             drawFocusMarks(p);
@@ -916,6 +1016,7 @@ void TIntLinWin::keyPressEvent(QKeyEvent *e)
 
 QRect TIntLinWin::wordRect(const TCurrentWord &w) const
 {
+    ensureRendered();
     if (!w.valid() || w.cell > m_lastDrawn || w.row >= m_geo.rowCount)
         return {};
     return rowRect(w.cell, w.row);
@@ -937,6 +1038,7 @@ void TIntLinWin::placeWordCursor(int cell, int row)
 
 void TIntLinWin::setWordCursor(bool on)
 {
+    ensureRendered();
     m_cursorOn = on;
     m_cursorWord = TCurrentWord{};
     m_focus.marks[Tfocus::Keyboard] = Tfocus::Mark{};
@@ -954,6 +1056,7 @@ void TIntLinWin::setWordCursor(bool on)
 
 bool TIntLinWin::moveWordCursor(int dx, int dy)
 {
+    ensureRendered();
     if (!m_cursorOn || !m_cursorWord.valid())
         return false;
     int cell = m_cursorWord.cell;
@@ -982,7 +1085,7 @@ void TIntLinWin::lineDown(bool shift)
         Q_EMIT navigateChapters(1);
         return;
     }
-    if (m_moreBelow && m_targetLines < kMaxSmoothLines) {
+    if (moreBelow() && m_targetLines < kMaxSmoothLines) {
         ++m_targetLines;
         m_smoothFrom = m_pixelOffset;
         m_smoothClock.start();
@@ -1010,7 +1113,7 @@ void TIntLinWin::lineUp(bool shift)
 
 void TIntLinWin::smoothStep()
 {
-    const int target = m_targetLines * std::max(1, m_geo.lineHeight);
+    const int target = m_targetLines * std::max(1, rowGeometry().lineHeight);
     const int moved = int(m_smoothClock.elapsed() / 10);
     if (target > m_smoothFrom)
         m_pixelOffset = std::min(target, m_smoothFrom + moved);
@@ -1018,14 +1121,14 @@ void TIntLinWin::smoothStep()
         m_pixelOffset = std::max(target, m_smoothFrom - moved);
     if (m_pixelOffset == target)
         m_smoothTimer.stop();
-    Repaint(3);
+    scrolled();
 }
 
 void TIntLinWin::finishScroll()
 {
-    m_pixelOffset = m_targetLines * std::max(1, m_geo.lineHeight);
+    m_pixelOffset = m_targetLines * std::max(1, rowGeometry().lineHeight);
     m_smoothTimer.stop();
-    Repaint(3);
+    scrolled();
 }
 
 } // namespace zep

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/settings.h"
 #include "display/colours.h"
 #include "display/txtdrw.h"
 #include "textdb/passageref.h"
@@ -89,8 +90,15 @@ public:
     qint32 position() const { return m_position; }
     TPassageRef passage() const { return m_passage; }
     // 1 copy the bitmap; 2 re-render and copy; 3 the same keeping the focus; 4 invalidate,
-    // re-render and copy. This is the entry DisplayPassage calls.
+    // re-render and copy. This is the entry DisplayPassage calls. The render itself waits
+    // until the paint or an accessor of what is drawn needs it, so that a run of changes
+    // renders once.
     void Repaint(int level);
+    // Renders now what changed since the last render.
+    void ensureRendered() const;
+    // Renders since construction, and how many of them only drew the lines a scroll exposed.
+    int renderCount() const { return m_renders; }
+    int scrollRenderCount() const { return m_scrollRenders; }
     // Layout modes 1..3 translation on top with that many interlinear lines, 4 full.
     void setLayoutMode(int tag);
     int layoutMode() const { return m_layoutMode; }
@@ -109,20 +117,44 @@ public:
     const TCurrentWord &hoverWord() const { return m_hover; }
     TIntPopup popupKind() const { return m_popup; }
     double interlinearShare() const { return m_share; }
-    int interlinearRight() const { return m_intRight; }
-    bool moreBelow() const { return m_moreBelow; }
+    int interlinearRight() const
+    {
+        ensureRendered();
+        return m_intRight;
+    }
+    bool moreBelow() const
+    {
+        ensureRendered();
+        return m_moreBelow;
+    }
     int pixelOffset() const { return m_pixelOffset; }
     int targetLines() const { return m_targetLines; }
-    const QImage &bitmap() const { return m_bitmap; }
+    const QImage &bitmap() const
+    {
+        ensureRendered();
+        return m_bitmap;
+    }
     QWidget *paintArea() const { return m_area; }
     const Tfocus &focus() const { return m_focus; }
     // Row geometry of the last paint.
-    const TGeometry &rowGeometry() const { return m_geo; }
+    const TGeometry &rowGeometry() const
+    {
+        ensureRendered();
+        return m_geo;
+    }
     // Positions where the drawn lines begin.
-    const QList<qint32> &lineStarts() const { return m_lineStarts; }
+    const QList<qint32> &lineStarts() const
+    {
+        ensureRendered();
+        return m_lineStarts;
+    }
     // Height of the bitmap down to the end of its last whole line: a line cut by the bottom
     // edge is left out (the whole height when no line is cut).
-    int wholeLinesHeight() const { return m_wholeLinesBottom; }
+    int wholeLinesHeight() const
+    {
+        ensureRendered();
+        return m_wholeLinesBottom;
+    }
 
     // The translation and note columns are drawn by their panel: reset before the lines of a
     // paint, then asked to place the boxes of the verses begun on each line (the engine's
@@ -134,7 +166,11 @@ public:
     // with the verses from the window's passage on.
     std::function<void(QPainter &p, const QList<QRect> &boxes)> fillTopBoxes;
     // Height the column boxes may fill: whole lines of the paint area plus one.
-    int boxLimit() const { return m_boxLimit; }
+    int boxLimit() const
+    {
+        ensureRendered();
+        return m_boxLimit;
+    }
     // The column (1-based) whose box lies under a paint-area point, 0 for none.
     int columnAt(const QPoint &p) const;
 
@@ -154,7 +190,11 @@ public:
 
     // Box of column i (0-based) in paint-area coordinates; empty when not shown.
     QRect columnRect(int i) const;
-    int columnWidth() const { return m_columnWidth; }
+    int columnWidth() const
+    {
+        ensureRendered();
+        return m_columnWidth;
+    }
 
     // Hit test in paint-area coordinates: the cell and row, or false.
     bool HitTest(const QPoint &p, int *cell, int *row) const;
@@ -205,8 +245,32 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void render();
+    // Renders the whole bitmap, or with `exposed` only what a scroll uncovered there (the rest
+    // of the bitmap already shifted into place) and the translation columns.
+    void render(const QRect &exposed = QRect());
     void renderLines(int top, int bottom, int left, int right);
+    // Shifts the bitmap by the scroll since the last render and renders what came into view;
+    // false when anything else changed since (a whole render is needed).
+    bool renderScrolled();
+    // What a render draws, besides the scroll offset.
+    struct RenderInputs
+    {
+        QSize size;
+        qint32 position = 0;
+        double zoom = 0;
+        int layoutMode = 0;
+        int columns = 0;
+        double share = 0;
+        bool noInterlinear = false;
+        bool searchHits = false;
+        LineOptions options;
+        std::array<qint32, kColourCount> colours{};
+        size_t drawStamp = 0;
+        int lineHeight = 0;
+        bool operator==(const RenderInputs &) const = default;
+    };
+    RenderInputs renderInputs() const;
+    void scrolled();
     void drawHeading(int y, int left, int right);
     void updateHeader();
     void updateRowLabels();
@@ -242,6 +306,15 @@ private:
     QScrollBar *m_keyScroll = nullptr;
 
     QImage m_bitmap;
+    bool m_renderPending = true;
+    bool m_scrollPending = false;
+    bool m_hideMouseMark = false; // a level-2 repaint waits: the mouse mark goes with it
+    int m_renders = 0;
+    int m_scrollRenders = 0;
+    RenderInputs m_rendered; // of the last render
+    int m_renderedOffset = 0;
+    int m_linesTop = 0; // the band of the bitmap the lines are drawn in
+    int m_linesBottom = 0;
     TGeometry m_geo;      // row geometry of the last paint
     int m_lastDrawn = -1; // last cell drawn by the last paint
     int m_wholeLinesBottom = 0;

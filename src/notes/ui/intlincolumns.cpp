@@ -100,6 +100,7 @@ int TIntLinColumns::verseAt(int column, int y) const
 void TIntLinColumns::attach(TIntLinWin &window)
 {
     TIntLinWin *w = &window;
+    m_window = w;
     window.resetColumns = [this] { reset(); };
     window.placeColumnBoxes = [this, w](QPainter &p, int lineTop, int, const TLayoutCache &layout) {
         QList<TPassageRef> passages;
@@ -325,6 +326,8 @@ const TCellVs &TIntLinColumns::shownVerses(int column) const
     static const TCellVs none;
     if (column < 1 || column > kMaxColumns)
         return none;
+    if (m_window)
+        m_window->ensureRendered();
     return m_shown[std::size_t(column - 1)];
 }
 

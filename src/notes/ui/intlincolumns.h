@@ -98,6 +98,7 @@ private:
     std::array<int, kMaxColumns> m_columnSources{};
     TtrnNote m_reader;
     std::array<TCellVs, kMaxColumns> m_shown;
+    const TIntLinWin *m_window = nullptr; // renders on demand: the shown verses are its output
     std::array<int, kMaxColumns> m_nextTop{};
     int m_storeReads = 0;
 };

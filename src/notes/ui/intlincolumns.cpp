@@ -195,7 +195,7 @@ void TIntLinColumns::placeVerses(QPainter &painter, const QList<TPassageRef> &pa
 
 void TIntLinColumns::placeNote(int c, const TrnSource &s, const TPassageRef &passage,
                                const QRect &box, int lineTop, int limit, int lineHeight,
-                               WinColour bg)
+                               WinColour bg, bool emptyPlaces)
 {
     if (!m_notes || !m_notes->setSource(c + 1, s.kind, s.name, s.versesPerFile))
         return;
@@ -206,7 +206,7 @@ void TIntLinColumns::placeNote(int c, const TrnSource &s, const TPassageRef &pas
     if (!m_notes->readVerse(c + 1, passage, item)) {
         // A verse without a note of one's own still has its place: a double click there
         // writes the first note.
-        if (s.kind != 'N')
+        if (s.kind != 'N' || !emptyPlaces)
             return;
         item.passage = passage;
         item.verse = passage.Verse;
@@ -316,7 +316,7 @@ void TIntLinColumns::drawTopNotes(const TPassageRef &first, const QList<QRect> &
         for (const TPassageRef &passage : verses) {
             if (qMax(box.top(), m_nextTop[std::size_t(c)]) >= box.bottom())
                 break;
-            placeNote(c, s, passage, box, box.top(), box.bottom(), lineHeight, bg);
+            placeNote(c, s, passage, box, box.top(), box.bottom(), lineHeight, bg, false);
         }
     }
 }

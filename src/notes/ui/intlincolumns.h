@@ -87,8 +87,10 @@ public:
 private:
     void drawTopNotes(const TPassageRef &first, const QList<QRect> &boxes, int lineHeight,
                       WinColour bg);
+    // `emptyPlaces`: a verse without a note of a user-notes source keeps a line (beside the
+    // text, where a double click writes it).
     void placeNote(int c, const TrnSource &s, const TPassageRef &passage, const QRect &box,
-                   int lineTop, int limit, int lineHeight, WinColour bg);
+                   int lineTop, int limit, int lineHeight, WinColour bg, bool emptyPlaces = true);
 
     TranslationSlots &m_slots;
     TSettings &m_settings;

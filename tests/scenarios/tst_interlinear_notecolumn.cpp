@@ -162,7 +162,7 @@ void TstInterlinearNoteColumn::pressSelectsTheNoteThatF7Opens()
 }
 
 // With the translation on top, a notes column shows its notes in the top area like the
-// translation columns.
+// translation columns, and a double click on one opens it.
 void TstInterlinearNoteColumn::notesShowOnTopWithTheTranslations()
 {
     ScenarioSession s;
@@ -191,6 +191,17 @@ void TstInterlinearNoteColumn::notesShowOnTopWithTheTranslations()
     s.main().GoToPassage(passage("GEN", 1, 1), PassageRefresh::NewPassage, true, true);
     win.paintArea()->repaint();
     QVERIFY2(textInBox() > 20, "the note of verse 2 is in the top area");
+    // A double click there opens it in the memo.
+    TIntLinColumns *columns = s.main().intLinColumns();
+    const int i = verseBox(*columns, 1, 2);
+    QVERIFY(i >= 0);
+    QTest::mouseDClick(win.paintArea(), Qt::LeftButton, {}, boxCentre(columns->shownVerses(1)[i]));
+    TfrmRichEdit *memo = s.main().memoWindow();
+    QVERIFY(memo->isVisible());
+    QVERIFY2(memo->windowTitle().endsWith(QStringLiteral("1:2 Notes")),
+             qPrintable(memo->windowTitle()));
+    QCOMPARE(memo->RichEdit1()->toPlainText(), QStringLiteral("the deep"));
+    memo->hide();
     // A chapter without notes leaves the box empty.
     s.main().GoToPassage(passage("GEN", 2, 1), PassageRefresh::NewPassage, true, true);
     win.paintArea()->repaint();

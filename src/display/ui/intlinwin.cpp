@@ -620,7 +620,9 @@ void TIntLinWin::render(const QRect &exposed)
     m_linesBottom = bottom;
     placeColumnLabels();
 
-    if (resetColumns)
+    // The top boxes keep the verses they show for clicks and links: they start afresh when
+    // they are drawn, and a scroll leaves them.
+    if (resetColumns && full)
         resetColumns();
     // Until the lines come, the interlinear area holds nothing but the background: cells
     // drawn before may be copied from their kept images.

@@ -61,14 +61,14 @@ struct Fixture
             .words({0, 1})
             .verse(2)
             .words({2});
-        WordListSpec main;
+        WordListFixture main;
         main.entries = rings({{"biblos"}, {"geneseos"}, {"iesou"}});
         main.id = QStringLiteral("SBLGNT");
         main.lng = QStringLiteral("greek");
-        SublinearSpec strong;
+        SublinearFixture strong;
         strong.wordList.fileName = QStringLiteral("strong.wl");
         strong.wordList.entries = rings({{"976"}, {"1078"}, {"2424"}});
-        SublinearSpec english;
+        SublinearFixture english;
         english.wordList.fileName = QStringLiteral("TL_KJV.wl");
         english.wordList.entries = rings({{"book"}, {"generation"}, {"Jesus"}});
         QVERIFY(fb.writeMainText(QStringLiteral("SBLGNT"), s, main, {strong, english}));

@@ -47,10 +47,10 @@ void writeProgramDir(const QString &dir)
     StreamBuilder s;
     s.book("MAT", "Matthew", "Mat").chapter(1).verse(1).words({1, 2}).verse(2).words({2, 1});
     s.verse(3).words({1}).chapter(2).verse(1).words({2}).verse(2).words({1, 2});
-    WordListSpec main;
+    WordListFixture main;
     main.entries = rings({{""}, {"biblos"}, {"genesews"}});
     QVERIFY(fx.writeMainText("TST", s, main, {}));
-    TranslationSpec kjv("KJV");
+    TranslationFixture kjv("KJV");
     kjv.book("MAT", "Matthew", "Mat").chapter(1);
     kjv.verse(1, "The book of the generation of Jesus Christ, the son of David.");
     kjv.verse(2, "Abraham begat Isaac; and Isaac begat Jacob;");

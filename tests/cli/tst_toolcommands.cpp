@@ -42,16 +42,16 @@ void writeFixture(FixtureBuilder &fx)
 {
     StreamBuilder s;
     s.book("MAT", "Matthew", "Mat").chapter(1).verse(1).words({1, 2}).verse(2).words({3, 1});
-    WordListSpec main;
+    WordListFixture main;
     main.entries = rings({{""}, {"biblos"}, {"genesews"}, {"abraam"}});
     main.lng = "greek";
     main.extraXml = "<CHARTABLE><count>3</count><t1>a</t1><t2>b</t2>"
                     "<src>abgw</src><tgt>\u03b1\u03b2\u03b3\u03c9</tgt></CHARTABLE>";
-    SublinearSpec gloss;
+    SublinearFixture gloss;
     gloss.wordList.fileName = "TL_KJV.wl";
     gloss.wordList.entries = rings({{""}, {"book", "scroll"}, {"of origin"}, {"Abraham"}});
     gloss.selectors = QByteArray("\0\0\0\0\0\0\0\1", 8);
-    SublinearSpec strong;
+    SublinearFixture strong;
     strong.wordList.fileName = "strong.wl";
     strong.wordList.entries = rings({{""}, {"976"}, {"1078"}, {"11"}});
     QVERIFY(fx.writeMainText("TST", s, main, {gloss, strong}));
@@ -98,7 +98,7 @@ private Q_SLOTS:
         QTemporaryDir tmp;
         FixtureBuilder fx(tmp.path());
         writeFixture(fx);
-        TranslationSpec kjv("KJV");
+        TranslationFixture kjv("KJV");
         kjv.book("MAT", "Matthew", "Mat").chapter(1).verse(1, "The book (of the generation).");
         kjv.verseWords(2, {"Abraham",
                            "\x02"
@@ -106,7 +106,7 @@ private Q_SLOTS:
                            "\x02",
                            "Isaac", ";"});
         QVERIFY(writeTranslation(tmp.path(), kjv));
-        TranslationSpec ot("OTX");
+        TranslationFixture ot("OTX");
         ot.book("GEN", "Genesis", "Gen", 'A').chapter(1).verse(1, "In the beginning");
         QVERIFY(writeTranslation(tmp.path(), ot));
 
@@ -136,7 +136,7 @@ private Q_SLOTS:
         QCOMPARE(plain.rc, 0);
         QCOMPARE(plain.messages, QStringList{"show: no parsing sublinear (P_WHM.wl) is loaded"});
 
-        WordListSpec parsing;
+        WordListFixture parsing;
         parsing.fileName = "P_WHM.wl";
         parsing.id = "P_WHM";
         parsing.entries = rings({{""}, {"ncmsa"}, {"vqp3ms"}, {"np"}});

@@ -39,10 +39,10 @@ struct Fixture
     {
         StreamBuilder s;
         s.book("MAT", "Matthew", "Mat").chapter(1).verse(1).words({1, 2});
-        WordListSpec m;
+        WordListFixture m;
         m.entries = rings({{""}, {"logos"}, {"en"}});
         m.id = kMain;
-        SublinearSpec kjv, strong;
+        SublinearFixture kjv, strong;
         kjv.wordList.fileName = QStringLiteral("TL_KJV.wl");
         kjv.wordList.entries = rings({{""}, {"word"}, {"in"}});
         strong.wordList.fileName = QStringLiteral("strong.wl");

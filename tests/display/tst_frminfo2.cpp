@@ -42,9 +42,9 @@ struct Fixture
     {
         StreamBuilder s;
         s.book("GEN", "Genesis", "Gen", 'A').chapter(1).verse(1).words({0, 1});
-        WordListSpec main;
+        WordListFixture main;
         main.entries = rings({{"bara"}, {"elohim"}});
-        SublinearSpec parsing;
+        SublinearFixture parsing;
         parsing.wordList.fileName = QStringLiteral("P_WHM.wl");
         parsing.wordList.id = parsingId;
         parsing.wordList.entries = rings({{"ncmsa"}, {"vqp3ms"}});

@@ -45,10 +45,10 @@ struct Fixture
         for (int i = 0; i < words; ++i)
             s.word(quint16(1 + i % 4));
         s.verse(2).words({1, 2}).verse(3).words({3, 4}).verse(4).words({1});
-        WordListSpec m;
+        WordListFixture m;
         m.entries = rings({{""}, {"ho"}, {"logos"}, {"en"}, {"arche"}});
         m.id = kMain;
-        SublinearSpec sub;
+        SublinearFixture sub;
         sub.wordList.fileName = QStringLiteral("TL_KJV.wl");
         sub.wordList.entries = rings({{""}, {"the"}, {"word"}, {"in", "into"}, {"beginning"}});
         if (!fx.writeMainText(kMain, s, m, {sub}))

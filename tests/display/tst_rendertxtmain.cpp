@@ -43,12 +43,12 @@ struct Fixture
     {
         StreamBuilder s;
         s.book("MAT", "Matthew", "Mat").chapter(1).verse(1).words({1, 2, 3, 4});
-        WordListSpec m;
+        WordListFixture m;
         // The transliteration writes eta (stored h) as E: same widths in the fixed-pitch font,
         // so the cells keep their places.
         m.entries = rings({{""}, {"ho"}, {"logos"}, {"hn"}, {"pros"}});
         m.id = kMain;
-        SublinearSpec sub;
+        SublinearFixture sub;
         sub.wordList.fileName = QStringLiteral("TL_KJV.wl");
         sub.wordList.entries = rings({{""}, {"the"}, {"word"}, {"was"}, {"with"}});
         if (!fx.writeMainText(kMain, s, m, {sub}))

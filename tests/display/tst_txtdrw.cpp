@@ -36,10 +36,10 @@ StreamBuilder defaultStream()
     return s;
 }
 
-SublinearSpec sublinear(const QString &file, const QList<QStringList> &forms,
-                        const QByteArray &selectors = {})
+SublinearFixture sublinear(const QString &file, const QList<QStringList> &forms,
+                           const QByteArray &selectors = {})
 {
-    SublinearSpec s;
+    SublinearFixture s;
     s.wordList.fileName = file;
     s.wordList.entries = rings(forms);
     s.selectors = selectors;
@@ -70,18 +70,18 @@ struct Fixture
     TDrawContext ctx;
     StreamBuilder stream = defaultStream();
 
-    bool load(const QList<SublinearSpec> &subs = {sublinear("TL_KJV.wl", {{""},
-                                                                          {"the"},
-                                                                          {"word"},
-                                                                          {"in"},
-                                                                          {"beginning"},
-                                                                          {"and"},
-                                                                          {"God"},
-                                                                          {"was"},
-                                                                          {"to"},
-                                                                          {"the"}})})
+    bool load(const QList<SublinearFixture> &subs = {sublinear("TL_KJV.wl", {{""},
+                                                                             {"the"},
+                                                                             {"word"},
+                                                                             {"in"},
+                                                                             {"beginning"},
+                                                                             {"and"},
+                                                                             {"God"},
+                                                                             {"was"},
+                                                                             {"to"},
+                                                                             {"the"}})})
     {
-        WordListSpec m;
+        WordListFixture m;
         m.entries = rings(kForms);
         m.id = kMain;
         if (!fx.writeMainText(kMain, stream, m, subs))

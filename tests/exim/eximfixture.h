@@ -52,9 +52,9 @@ struct Fixture
     explicit Fixture(const QList<QStringList> &renderings = kRenderings,
                      const QByteArray &selectors = {})
     {
-        WordListSpec main;
+        WordListFixture main;
         main.entries = rings(kMainForms);
-        SublinearSpec sub;
+        SublinearFixture sub;
         sub.wordList.fileName = kSub;
         sub.wordList.entries = rings(renderings);
         sub.selectors = selectors.isEmpty() ? QByteArray(stream().position(), '\0') : selectors;

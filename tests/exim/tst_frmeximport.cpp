@@ -32,7 +32,7 @@ struct FormFixture
 
     FormFixture()
     {
-        TranslationSpec t(QStringLiteral("KJV"));
+        TranslationFixture t(QStringLiteral("KJV"));
         t.book("MAT", "Matthew", "Mat").chapter(1).verse(1, "In the beginning. Was the Word");
         t.verse(2, "And the Word");
         t.chapter(2).verse(1, "Later");

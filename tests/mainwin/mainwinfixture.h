@@ -32,23 +32,23 @@ inline bool writeMainWindowProgramDir(const QString &programDir, const QString &
         .chapter(2)
         .verse(4)
         .words({0, 4});
-    WordListSpec main;
+    WordListFixture main;
     main.entries = rings({{"biblos"}, {"geneseos"}, {"iesou"}, {"tou"}, {"kai"}});
     main.id = QStringLiteral("SBLGNT");
     main.desS = QStringLiteral("Greek New Testament");
     main.lng = QStringLiteral("greek");
-    SublinearSpec strong;
+    SublinearFixture strong;
     strong.wordList.fileName = QStringLiteral("strong.wl");
     strong.wordList.desS = QStringLiteral("Strong numbers");
     strong.wordList.entries = rings({{"976"}, {"1078"}, {"2424"}, {"3588"}, {"2532"}});
-    SublinearSpec english;
+    SublinearFixture english;
     english.wordList.fileName = QStringLiteral("TL_KJV.wl");
     english.wordList.desS = QStringLiteral("English");
     english.wordList.entries = rings({{"book"}, {"generation"}, {"Jesus"}, {"the"}, {"and"}});
     if (!fb.writeMainText(QStringLiteral("SBLGNT"), s, main, {strong, english}))
         return false;
 
-    TranslationSpec kjv(QStringLiteral("KJV"));
+    TranslationFixture kjv(QStringLiteral("KJV"));
     kjv.book(QStringLiteral("MAT"), QStringLiteral("Matthew"), QStringLiteral("Mat"))
         .chapter(1)
         .verse(1, "The book of the generation of Jesus Christ")

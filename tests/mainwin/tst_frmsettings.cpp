@@ -52,11 +52,11 @@ struct Program
             .chapter(1)
             .verse(1)
             .words({0, 1});
-        WordListSpec main;
+        WordListFixture main;
         main.entries = rings({{"bereshit"}, {"bara"}});
         main.id = QStringLiteral("WLC");
         main.desS = QStringLiteral("Hebrew Old Testament");
-        SublinearSpec morph;
+        SublinearFixture morph;
         morph.wordList.fileName = QStringLiteral("morph.wl");
         morph.wordList.desS = QStringLiteral("Morphology");
         morph.wordList.entries = rings({{"Ncfsa"}, {"Vqp3ms"}});
@@ -595,12 +595,12 @@ void TstFrmSettings::notesPageLists()
 
 void TstFrmSettings::headerRewriteKeepsEntries()
 {
-    WordListSpec desc;
+    WordListFixture desc;
     desc.fileName = QStringLiteral("x.wl");
     desc.desS = QStringLiteral("Before");
     desc.entries = rings({{"one", "uno"}, {"two"}});
     const QByteArray file = wordListFile(desc);
-    WordListSpec changed = desc;
+    WordListFixture changed = desc;
     changed.desS = QStringLiteral("After");
     TDataBlock data;
     data.verData = {3, 4, 5, 6};

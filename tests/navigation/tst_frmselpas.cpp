@@ -261,7 +261,7 @@ private Q_SLOTS:
     void bookmarkTextComesFromTheFirstTranslation()
     {
         QTemporaryDir dir;
-        test::TranslationSpec t(QStringLiteral("KJV"));
+        test::TranslationFixture t(QStringLiteral("KJV"));
         t.book("MAT", "Matthew", "Mat")
             .chapter(1)
             .verse(1, "The book.")

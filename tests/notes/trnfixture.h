@@ -8,7 +8,7 @@ namespace zep::test {
 // with a long second verse. Neither has Genesis.
 inline bool writeTwoTranslations(const QString &programDir)
 {
-    TranslationSpec kjv(QStringLiteral("KJV"));
+    TranslationFixture kjv(QStringLiteral("KJV"));
     kjv.book(QStringLiteral("MAT"), QStringLiteral("Matthew"), QStringLiteral("Mat"))
         .chapter(1)
         .verse(1, "The book of the generation of Jesus Christ.")
@@ -21,7 +21,7 @@ inline bool writeTwoTranslations(const QString &programDir)
     kjv.book(QStringLiteral("MAR"), QStringLiteral("Mark"), QStringLiteral("Mar"))
         .chapter(1)
         .verse(1, "The beginning.");
-    TranslationSpec web(QStringLiteral("WEB"));
+    TranslationFixture web(QStringLiteral("WEB"));
     QByteArray longVerse = "Abraham became the father of Isaac.";
     for (int i = 0; i < 12; ++i)
         longVerse += " Isaac became the father of Jacob.";

@@ -67,10 +67,10 @@ private Q_SLOTS:
         FixtureBuilder fx(m_dir.path());
         StreamBuilder s;
         s.book("MAT", "Matthew", "Mat").chapter(1).verse(1).words({1, 2}).verse(2).words({2, 1});
-        WordListSpec m;
+        WordListFixture m;
         m.entries = rings({{""}, {"logos"}, {"arche"}});
         m.id = QStringLiteral("TST");
-        SublinearSpec sub;
+        SublinearFixture sub;
         sub.wordList.fileName = QStringLiteral("TL_KJV.wl");
         sub.wordList.entries = rings({{""}, {"word"}, {"beginning"}});
         QVERIFY(fx.writeMainText(QStringLiteral("TST"), s, m, {sub}));

@@ -61,7 +61,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         for (int i = 0; i < 12; ++i) {
-            test::TranslationSpec t(QStringLiteral("T%1").arg(i, 2, 10, QLatin1Char('0')));
+            test::TranslationFixture t(QStringLiteral("T%1").arg(i, 2, 10, QLatin1Char('0')));
             t.chapter(1).verse(1, "Word.");
             QVERIFY(test::writeTranslation(dir.path(), t));
         }
@@ -82,7 +82,7 @@ private Q_SLOTS:
     void missingVocabularyLeavesSlotClosed()
     {
         QTemporaryDir dir;
-        test::TranslationSpec t(QStringLiteral("BAD"));
+        test::TranslationFixture t(QStringLiteral("BAD"));
         t.chapter(1).verse(1, "Word.");
         QVERIFY(test::writeTranslation(dir.path(), t));
         QVERIFY(QFile::remove(dir.path() + "/BAD.t/BAD.Wgp"));

@@ -52,16 +52,16 @@ struct PrintFixture
 
     bool load()
     {
-        WordListSpec m;
+        WordListFixture m;
         m.entries = rings({{""}, {"ho"}, {"logos"}, {"en"}, {"arche"}, {"kai"}, {"theos"}});
         m.id = QStringLiteral("TST");
-        SublinearSpec sub;
+        SublinearFixture sub;
         sub.wordList.fileName = QStringLiteral("TL_KJV.wl");
         sub.wordList.entries =
             rings({{""}, {"the"}, {"word"}, {"in"}, {"beginning"}, {"and"}, {"God"}});
         if (!fx.writeMainText(QStringLiteral("TST"), mainStream, m, {sub}))
             return false;
-        TranslationSpec kjv(QStringLiteral("KJV"));
+        TranslationFixture kjv(QStringLiteral("KJV"));
         kjv.book(QStringLiteral("MAT"), QStringLiteral("Matthew"), QStringLiteral("Mat"))
             .chapter(1);
         for (int v = 1; v <= int(kjvVerses.size()); ++v)

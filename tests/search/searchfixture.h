@@ -78,14 +78,14 @@ struct Fixture
 
         QByteArray english(s.position(), '\0');
         english[at.child] = 2;
-        SublinearSpec en;
+        SublinearFixture en;
         en.wordList.fileName = QStringLiteral("TL_KJV.wl");
         en.wordList.entries = rings(kEnglish);
         en.selectors = english;
-        SublinearSpec st;
+        SublinearFixture st;
         st.wordList.fileName = QStringLiteral("strong.wl");
         st.wordList.entries = rings(kStrong);
-        WordListSpec main;
+        WordListFixture main;
         main.entries = rings(kGreek);
         main.id = kMain;
         // The main text's 'h' and 'u' are drawn as capital eta and upsilon.

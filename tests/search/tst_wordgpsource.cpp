@@ -15,7 +15,7 @@ private Q_SLOTS:
     void positionsAndLabels()
     {
         QTemporaryDir tmp;
-        TranslationSpec t("TST");
+        TranslationFixture t("TST");
         t.book("MAT", "Matthew", "Mat")
             .chapter(1)
             .verse(1, "The book")

@@ -46,7 +46,7 @@ struct Forms
         form.setResultsPanel(&results);
         form.LayoutGrid();
         form.setTranslations({"KJV", "WEB"});
-        TranslationSpec t{"KJV"};
+        TranslationFixture t{"KJV"};
         t.book("MAT", "Matthew", "Mat")
             .chapter(1)
             .verse(1, "the son of man")
@@ -441,7 +441,7 @@ private Q_SLOTS:
     {
         Fixture f;
         QVERIFY(f.loaded);
-        TranslationSpec t{"KJV"};
+        TranslationFixture t{"KJV"};
         t.book("MAT", "Matthew", "Mat").chapter(1).verse(1, "the son of man").verse(2, "of God");
         QVERIFY(writeTranslation(f.fx.programDir(), t));
         SearchWindows sw(f.lin, nullptr, f.sink, nullptr);

@@ -114,7 +114,7 @@ QList<Twlistrec> rings(const QList<QStringList> &forms)
     return out;
 }
 
-QByteArray wordListHeaderXml(const WordListSpec &desc)
+QByteArray wordListHeaderXml(const WordListFixture &desc)
 {
     auto element = [](const char *name, const QString &text) {
         return QStringLiteral("<%1>%2</%1>").arg(QLatin1String(name), text.toHtmlEscaped());
@@ -133,7 +133,7 @@ QByteArray wordListHeaderXml(const WordListSpec &desc)
     return xml.toUtf8();
 }
 
-QByteArray wordListFile(const WordListSpec &desc)
+QByteArray wordListFile(const WordListFixture &desc)
 {
     const quint16 hv = desc.invertHeaderChunks ? kChunkInverted : kChunkPlain;
     ChunkWriter w;
@@ -195,7 +195,7 @@ bool FixtureBuilder::writeStream(const QString &mainText, const StreamBuilder &s
            writeFileAtomically(dataDir(mainText) + mainText + QStringLiteral(".gs"), stream.file());
 }
 
-bool FixtureBuilder::writeWordList(const QString &mainText, const WordListSpec &desc)
+bool FixtureBuilder::writeWordList(const QString &mainText, const WordListFixture &desc)
 {
     return ensureDir(dataDir(mainText)) &&
            writeFileAtomically(dataDir(mainText) + desc.fileName, wordListFile(desc));
@@ -211,13 +211,14 @@ bool FixtureBuilder::writeSelectors(const QString &mainText, const QString &word
 }
 
 bool FixtureBuilder::writeMainText(const QString &mainText, const StreamBuilder &stream,
-                                   WordListSpec mainList, const QList<SublinearSpec> &sublinears)
+                                   WordListFixture mainList,
+                                   const QList<SublinearFixture> &sublinears)
 {
     if (mainList.fileName.isEmpty())
         mainList.fileName = mainText + QStringLiteral(".WL0");
     if (!writeStream(mainText, stream) || !writeWordList(mainText, mainList))
         return false;
-    for (const SublinearSpec &s : sublinears) {
+    for (const SublinearFixture &s : sublinears) {
         if (!writeWordList(mainText, s.wordList))
             return false;
         if (!s.writeSelectors)

@@ -64,7 +64,7 @@ private:
 };
 
 // One word-list file. Entries come from `rings()` or are given directly.
-struct WordListSpec
+struct WordListFixture
 {
     QString fileName; // "TL_KJV.wl"; the main text's is name + ".WL0"
     QList<Twlistrec> entries;
@@ -95,14 +95,14 @@ struct WordListSpec
 QList<Twlistrec> rings(const QList<QStringList> &forms);
 
 // The header XML built from a desc's fields.
-QByteArray wordListHeaderXml(const WordListSpec &desc);
+QByteArray wordListHeaderXml(const WordListFixture &desc);
 // The whole word-list file of a desc.
-QByteArray wordListFile(const WordListSpec &desc);
+QByteArray wordListFile(const WordListFixture &desc);
 
 // A sublinear: its word list and one selector per place of the stream.
-struct SublinearSpec
+struct SublinearFixture
 {
-    WordListSpec wordList;
+    WordListFixture wordList;
     // One byte per place; when empty, every place gets 0.
     QByteArray selectors;
     bool writeSelectors = true;
@@ -125,13 +125,13 @@ public:
     QString dataDir(const QString &mainText) const { return interlinearDir() + mainText + '/'; }
 
     bool writeStream(const QString &mainText, const StreamBuilder &stream);
-    bool writeWordList(const QString &mainText, const WordListSpec &desc);
+    bool writeWordList(const QString &mainText, const WordListFixture &desc);
     bool writeSelectors(const QString &mainText, const QString &wordListFile,
                         const QByteArray &selectors);
     // Stream, main word list (file name set to main + ".WL0" when empty) and each sublinear
     // with its selector file.
-    bool writeMainText(const QString &mainText, const StreamBuilder &stream, WordListSpec mainList,
-                       const QList<SublinearSpec> &sublinears = {});
+    bool writeMainText(const QString &mainText, const StreamBuilder &stream,
+                       WordListFixture mainList, const QList<SublinearFixture> &sublinears = {});
     // Any file below the program directory, as given (for damaged copies).
     bool writeRaw(const QString &relativePath, const QByteArray &bytes);
 

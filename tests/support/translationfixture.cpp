@@ -7,8 +7,8 @@
 
 namespace zep::test {
 
-TranslationSpec &TranslationSpec::book(const QString &code, const QString &name,
-                                       const QString &abbr, char testament)
+TranslationFixture &TranslationFixture::book(const QString &code, const QString &name,
+                                             const QString &abbr, char testament)
 {
     Book b;
     b.rec = {name, abbr, code, 0, testament};
@@ -16,7 +16,7 @@ TranslationSpec &TranslationSpec::book(const QString &code, const QString &name,
     return *this;
 }
 
-TranslationSpec &TranslationSpec::chapter(int number)
+TranslationFixture &TranslationFixture::chapter(int number)
 {
     if (m_books.isEmpty())
         book(QStringLiteral("MAT"), QStringLiteral("Matthew"), QStringLiteral("Mat"));
@@ -25,7 +25,7 @@ TranslationSpec &TranslationSpec::chapter(int number)
     return *this;
 }
 
-TranslationSpec &TranslationSpec::verseWords(int number, const QList<QByteArray> &words)
+TranslationFixture &TranslationFixture::verseWords(int number, const QList<QByteArray> &words)
 {
     if (m_books.isEmpty() || m_books.last().chapters.isEmpty())
         chapter(1);
@@ -33,7 +33,7 @@ TranslationSpec &TranslationSpec::verseWords(int number, const QList<QByteArray>
     return *this;
 }
 
-TranslationSpec &TranslationSpec::verse(int number, const QByteArray &text)
+TranslationFixture &TranslationFixture::verse(int number, const QByteArray &text)
 {
     return verseWords(number, splitVerseText(text));
 }
@@ -62,7 +62,7 @@ QList<QByteArray> splitVerseText(const QByteArray &text)
     return out;
 }
 
-bool writeTranslation(const QString &programDir, const TranslationSpec &desc)
+bool writeTranslation(const QString &programDir, const TranslationFixture &desc)
 {
     const QString dir = programDir + '/' + desc.name() + QStringLiteral(".t/");
     if (!QDir().mkpath(dir))

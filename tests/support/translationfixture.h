@@ -10,24 +10,24 @@ namespace zep::test {
 
 // A translation described book by book, chapter by chapter, verse by verse:
 //
-//     TranslationSpec t{"KJV"};
+//     TranslationFixture t{"KJV"};
 //     t.book("MAT", "Matthew", "Mat").chapter(1).verse(1, "The book of the generation")
 //         .verse(2, "Abraham begat Isaac");
 //
 // Verse texts are split into words at blanks, with punctuation marks as words of their own,
 // so that the readers' blank rules give the text back.
-class TranslationSpec
+class TranslationFixture
 {
 public:
-    explicit TranslationSpec(const QString &name) : m_name(name) {}
+    explicit TranslationFixture(const QString &name) : m_name(name) {}
 
-    TranslationSpec &book(const QString &code, const QString &name, const QString &abbr,
-                          char testament = 'B');
-    TranslationSpec &chapter(int number);
+    TranslationFixture &book(const QString &code, const QString &name, const QString &abbr,
+                             char testament = 'B');
+    TranslationFixture &chapter(int number);
     // Text words; an empty text gives a verse without words.
-    TranslationSpec &verse(int number, const QByteArray &text);
+    TranslationFixture &verse(int number, const QByteArray &text);
     // Words exactly as given (no splitting).
-    TranslationSpec &verseWords(int number, const QList<QByteArray> &words);
+    TranslationFixture &verseWords(int number, const QList<QByteArray> &words);
 
     QString name() const { return m_name; }
 
@@ -59,6 +59,6 @@ QList<QByteArray> splitVerseText(const QByteArray &text);
 
 // Writes <programDir>/<name>.t/ with the four word-coded files and the book table (".gdi",
 // ".bk"). False when a file cannot be written.
-bool writeTranslation(const QString &programDir, const TranslationSpec &desc);
+bool writeTranslation(const QString &programDir, const TranslationFixture &desc);
 
 } // namespace zep::test

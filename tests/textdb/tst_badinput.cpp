@@ -27,9 +27,9 @@ StreamBuilder stream()
     return s;
 }
 
-WordListSpec mainList()
+WordListFixture mainList()
 {
-    WordListSpec m;
+    WordListFixture m;
     m.fileName = kMain + QStringLiteral(".WL0");
     m.entries = rings({{"ho"}, {"logos"}, {"en"}, {"arche"}});
     m.id = QStringLiteral("TST");
@@ -38,9 +38,9 @@ WordListSpec mainList()
     return m;
 }
 
-WordListSpec sublinearList()
+WordListFixture sublinearList()
 {
-    WordListSpec s;
+    WordListFixture s;
     s.fileName = QStringLiteral("TL_KJV.wl");
     s.entries = rings({{"the"}, {"word", "saying", "speech"}, {"in"}, {"beginning", ""}});
     s.invertHeaderChunks = false;
@@ -103,7 +103,7 @@ class TestBadInput : public QObject
 private Q_SLOTS:
     void damagedWordLists()
     {
-        for (const WordListSpec &desc : {mainList(), sublinearList()}) {
+        for (const WordListFixture &desc : {mainList(), sublinearList()}) {
             const QByteArray good = wordListFile(desc);
             {
                 Tsubl slot;
@@ -179,7 +179,7 @@ private Q_SLOTS:
         QFETCH(QString, file);
         QTemporaryDir dir;
         FixtureBuilder fx(dir.path());
-        SublinearSpec sub;
+        SublinearFixture sub;
         sub.wordList = sublinearList();
         sub.selectors = selectors();
         QVERIFY(fx.writeMainText(kMain, stream(), mainList(), {sub}));

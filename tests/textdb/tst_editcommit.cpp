@@ -45,9 +45,9 @@ struct Data
 {
     explicit Data(const QString &root) : fx(root)
     {
-        WordListSpec main;
+        WordListFixture main;
         main.entries = rings({{"ho"}, {"logos"}, {"en"}});
-        SublinearSpec sub;
+        SublinearFixture sub;
         sub.wordList.fileName = kSub;
         sub.wordList.entries = rings({{"the"}, {"word", "Word"}, {"in"}});
         sub.selectors = QByteArray("\0\0\0\x01\0\0", 6);

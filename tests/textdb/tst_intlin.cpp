@@ -23,18 +23,18 @@ StreamBuilder smallStream()
     return s;
 }
 
-WordListSpec mainList()
+WordListFixture mainList()
 {
-    WordListSpec m;
+    WordListFixture m;
     m.entries = rings({{"ho"}, {"logos"}, {"en"}, {"arche"}});
     m.id = QStringLiteral("TST");
     m.lng = QStringLiteral("greek");
     return m;
 }
 
-SublinearSpec sublinear(const QString &file, const QList<QStringList> &forms)
+SublinearFixture sublinear(const QString &file, const QList<QStringList> &forms)
 {
-    SublinearSpec s;
+    SublinearFixture s;
     s.wordList.fileName = file;
     s.wordList.entries = rings(forms);
     s.wordList.desS = file;
@@ -157,7 +157,7 @@ private Q_SLOTS:
         QFETCH(int, damage);
         QFETCH(QString, reasons);
         Fixture f;
-        SublinearSpec bad = sublinear("bad.wl", {{"x"}, {"y"}, {"z"}, {"w"}});
+        SublinearFixture bad = sublinear("bad.wl", {{"x"}, {"y"}, {"z"}, {"w"}});
         if (damage == 1)
             bad.wordList.compatCode = "OTHER";
         if (damage == 2)
@@ -197,7 +197,7 @@ private Q_SLOTS:
         QFETCH(int, damage);
         QFETCH(QString, text);
         Fixture f;
-        WordListSpec m = mainList();
+        WordListFixture m = mainList();
         m.required = {7, 0, 0, 0};
         if (damage == 2)
             m.compatCode = "zephalon"; // codes compare exactly
@@ -242,7 +242,7 @@ private Q_SLOTS:
         QFETCH(bool, showNonEntries);
         QFETCH(QByteArray, text);
         Fixture f;
-        SublinearSpec s = sublinear("TL_KJV.wl", {{"x"}, {"A", "B", "C"}, {"u"}, {"v"}});
+        SublinearFixture s = sublinear("TL_KJV.wl", {{"x"}, {"A", "B", "C"}, {"u"}, {"v"}});
         s.selectors = QByteArray(smallStream().codes().size(), '\0');
         s.selectors[3] = char(selector); // place 3 holds form 1
         QVERIFY(f.fx.writeMainText(kMain, smallStream(), mainList(), {s}));
@@ -275,10 +275,10 @@ private Q_SLOTS:
     void readHeaderAloneAndRefresh()
     {
         Fixture f;
-        SublinearSpec s = sublinear("TL_KJV.wl", {{"a"}, {"b"}, {"c"}, {"d"}});
+        SublinearFixture s = sublinear("TL_KJV.wl", {{"a"}, {"b"}, {"c"}, {"d"}});
         s.wordList.rtl = true;
         s.wordList.desS = QStringLiteral("inverted header");
-        SublinearSpec p = sublinear("strong.wl", {{"a"}, {"b"}, {"c"}, {"d"}});
+        SublinearFixture p = sublinear("strong.wl", {{"a"}, {"b"}, {"c"}, {"d"}});
         p.wordList.invertHeaderChunks = false;
         p.wordList.rtl = true;
         QVERIFY(f.fx.writeMainText(kMain, smallStream(), mainList(), {s, p}));
@@ -342,7 +342,7 @@ private Q_SLOTS:
         QFETCH(bool, wordList);
         QFETCH(int, result);
         Fixture f;
-        SublinearSpec s = sublinear("TL_KJV.wl", {{"a"}});
+        SublinearFixture s = sublinear("TL_KJV.wl", {{"a"}});
         s.writeSelectors = selectors;
         QVERIFY(f.fx.writeMainText(kMain, smallStream(), mainList(), {s}));
         if (!wordList)

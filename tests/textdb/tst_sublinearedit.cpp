@@ -48,9 +48,9 @@ struct Fixture
     Fixture()
     {
         ed.now = [this] { return fixedNow; };
-        WordListSpec main;
+        WordListFixture main;
         main.entries = rings({{"ho"}, {"logos"}, {"en"}, {"arche"}});
-        SublinearSpec sub;
+        SublinearFixture sub;
         sub.wordList.fileName = kSub;
         sub.wordList.entries = rings(kForms);
         sub.selectors = kSelectors;

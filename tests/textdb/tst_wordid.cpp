@@ -13,9 +13,9 @@ namespace {
 
 const QString kMain = QStringLiteral("TST");
 
-WordListSpec mainList()
+WordListFixture mainList()
 {
-    WordListSpec m;
+    WordListFixture m;
     m.entries = rings({{"ho"}, {"logos"}, {"en"}, {"arche"}, {"kai"}});
     m.id = kMain;
     m.lng = QStringLiteral("greek");

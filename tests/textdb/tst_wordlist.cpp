@@ -13,9 +13,9 @@ using namespace zep::test;
 
 namespace {
 
-WordListSpec sampleSpec()
+WordListFixture sampleWordList()
 {
-    WordListSpec s;
+    WordListFixture s;
     s.fileName = QStringLiteral("TL_KJV.wl");
     s.entries = rings({{"the"}, {"word", "saying", "speech"}, {""}});
     s.id = QStringLiteral("TL_KJV");
@@ -57,9 +57,9 @@ class TestWordList : public QObject
 private Q_SLOTS:
     void invertedAndPlainHeadersReadAlike()
     {
-        WordListSpec plain = sampleSpec();
+        WordListFixture plain = sampleWordList();
         plain.invertHeaderChunks = false;
-        WordListSpec inverted = sampleSpec();
+        WordListFixture inverted = sampleWordList();
         const Parsed a = parse(wordListFile(plain));
         const Parsed b = parse(wordListFile(inverted));
         QCOMPARE(a.result, 0);
@@ -84,20 +84,20 @@ private Q_SLOTS:
 
     void unknownChunkIsSkipped()
     {
-        WordListSpec s = sampleSpec();
+        WordListFixture s = sampleWordList();
         s.extraChunks = chunk(777, kChunkPlain, QByteArray(13, 'x')) +
                         chunk(kTagEntryTexts + 1, kChunkInverted, QByteArray(3, 'y'));
         s.extraChunkCount = 2;
         const Parsed p = parse(wordListFile(s));
         QCOMPARE(p.result, 0);
-        QCOMPARE(p.entries, sampleSpec().entries);
+        QCOMPARE(p.entries, sampleWordList().entries);
     }
 
     void missingPartsAreCounted_data()
     {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<int>("result");
-        const QByteArray good = wordListFile(sampleSpec());
+        const QByteArray good = wordListFile(sampleWordList());
         QByteArray wrongTag = good;
         wrongTag[0] = char(0x61);
         QByteArray wrongVersion = good;
@@ -111,7 +111,7 @@ private Q_SLOTS:
         fewer[8] = char(3);
         QTest::newRow("only three chunks read") << fewer << 2;
 
-        WordListSpec recordsOnly = sampleSpec();
+        WordListFixture recordsOnly = sampleWordList();
         ChunkWriter w;
         w.fileHeader(kTagWordListFile, kChunkPlain, 1, 1);
         w.chunk(kTagEntryRecords, kChunkPlain, 0, kEntryRecordSize, {});
@@ -149,7 +149,7 @@ private Q_SLOTS:
 
     void identifierDefaultsToFileStem()
     {
-        WordListSpec s = sampleSpec();
+        WordListFixture s = sampleWordList();
         s.id.clear();
         s.fileName = QStringLiteral("strong.numbers.wl");
         QCOMPARE(parse(wordListFile(s), s.fileName).slot.id, QStringLiteral("strong"));
@@ -191,7 +191,7 @@ private Q_SLOTS:
         QFETCH(QString, drawnFor_ab);
         QFETCH(int, pWhm);
         QFETCH(QString, table1);
-        WordListSpec s = sampleSpec();
+        WordListFixture s = sampleWordList();
         s.id.clear();
         s.extraXml = xml;
         const Parsed p = parse(wordListFile(s));
@@ -204,7 +204,7 @@ private Q_SLOTS:
 
     void writerOutputLoadsAgain()
     {
-        const Parsed src = parse(wordListFile(sampleSpec()));
+        const Parsed src = parse(wordListFile(sampleWordList()));
         QList<Twlistrec> entries = src.entries.toList();
         entries[0].text = QByteArray(300, 'z'); // cut to 255
         const QDateTime when(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC);

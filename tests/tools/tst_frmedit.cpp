@@ -65,9 +65,9 @@ struct Fixture
                      QList<QStringList> forms = {{"the"}, {"word", "Word", "speech"}, {"in"}, {""}})
     {
         ed.now = [] { return QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)); };
-        WordListSpec main;
+        WordListFixture main;
         main.entries = rings({{"ho"}, {"logos"}, {"en"}, {"arche"}});
-        SublinearSpec sub;
+        SublinearFixture sub;
         sub.wordList.fileName = kSub;
         sub.wordList.entries = rings(forms);
         sub.selectors = kSelectors;

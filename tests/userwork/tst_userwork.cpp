@@ -35,11 +35,11 @@ struct Program
         s.book("JHN", "John", "Joh").chapter(1).verse(1).words({0, 1, 2, 3});
         s.verse(2).words({4, 0});
         s.chapter(2).verse(1).words({1});
-        WordListSpec main;
+        WordListFixture main;
         main.entries = rings({{"ho"}, {"logos"}, {"en"}, {"arche"}, {"kai"}});
         main.id = kMain;
         main.lng = QStringLiteral("greek");
-        SublinearSpec tl;
+        SublinearFixture tl;
         tl.wordList.fileName = QStringLiteral("TL.wl");
         tl.wordList.entries = rings({{"the"}, {"Word", "word"}, {"in"}, {"beginning"}, {"and"}});
         if (fx.writeMainText(kMain, s, main, {tl}))

@@ -3,10 +3,6 @@
 #include <QRegularExpression>
 
 #include <cstring>
-
-// libsword's headers are on the include path exactly when the library is linked (pkg-config
-// "sword"); without them the functions below report that SWORD support is missing.
-
 #include <memory>
 #include <swmgr.h>
 #include <swmodule.h>
@@ -56,11 +52,6 @@ QString verseBody(const QString &raw)
         QStringLiteral("<chapter\\b[^>]*\\beID=|<div\\b(?=[^>]*\\beID=)(?=[^>]*\\btype=\"book\")"));
     const QRegularExpressionMatch m = end.match(raw);
     return m.hasMatch() ? raw.left(m.capturedStart()) : raw;
-}
-
-bool swordAvailable()
-{
-    return true;
 }
 
 namespace {

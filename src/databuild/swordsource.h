@@ -37,15 +37,12 @@ struct SwordModuleInfo
     QString language;    // "en"
 };
 
-// False when this build has no SWORD support.
-bool swordAvailable();
 // Names of the installed modules of type "Biblical Texts".
 QStringList swordBibleModules();
 // The same modules with their descriptions and languages, by name.
 QList<SwordModuleInfo> swordBibleModuleInfos();
 // Reads every verse of `module`: introductions left out, a verse the module leaves empty with
-// an empty text. False with `error` set when the module is not installed, not a Bible, or
-// SWORD support is missing.
+// an empty text. False with `error` set when the module is not installed or not a Bible.
 bool readSwordModule(const QString &module, SwordModuleText &out, QString *error = nullptr);
 
 // Removes the footnotes of a verse's OSIS or ThML text. Where a note stood between two words

@@ -432,7 +432,7 @@ bool buildDefaultTranslations(BuildContext &ctx, const KjvBible *kjv, bool withS
         return true;
     }
     const QString web = QStringLiteral("engWEB2015eb");
-    if (!swordAvailable() || !swordBibleModules().contains(web)) {
+    if (!swordBibleModules().contains(web)) {
         ctx.messages().warning(
             QStringLiteral("WEB left out: the SWORD module %1 is not installed or this build "
                            "has no SWORD support (packages sword-text-web, libsword-dev)")

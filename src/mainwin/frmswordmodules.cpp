@@ -108,16 +108,12 @@ TFrmSwordModules::~TFrmSwordModules()
 void TFrmSwordModules::refresh()
 {
     m_modules->clear();
-    if (!swordAvailable()) {
-        m_status->setText(QStringLiteral("This build has no SWORD support."));
-    } else {
-        for (const SwordModuleInfo &m : swordBibleModuleInfos()) {
-            auto *item = new QTreeWidgetItem(m_modules, {m.name, m.description, m.language});
-            item->setToolTip(1, m.description);
-        }
-        if (m_modules->topLevelItemCount() == 0)
-            m_status->setText(QStringLiteral("No SWORD Bible module is installed."));
+    for (const SwordModuleInfo &m : swordBibleModuleInfos()) {
+        auto *item = new QTreeWidgetItem(m_modules, {m.name, m.description, m.language});
+        item->setToolTip(1, m.description);
     }
+    if (m_modules->topLevelItemCount() == 0)
+        m_status->setText(QStringLiteral("No SWORD Bible module is installed."));
     m_modules->resizeColumnToContents(0);
     m_modules->resizeColumnToContents(2);
 

@@ -187,13 +187,6 @@ void TFrmZEPMain::buildMenus()
             .onToggled([this](bool on) { showAllCellView(on); })
             .onlyIf([this] { return m_intLinWin != nullptr; }),
         E::inserted(window, [this](QMenu *m) { createStrongNotes(m); }),
-        E::inserted(window,
-                    [bar](QMenu *m) {
-                        if (m->isEmpty()) { // none of its windows is part of this build
-                            bar->removeAction(m->menuAction());
-                            delete m;
-                        }
-                    }),
         E::inserted(QString(), [this, bar](QMenu *) { createHelpCommands(bar); }),
         E::inserted(QString(), [this](QMenu *) { createNonInterlinearMode(); }),
         E::inserted(QString(), [this, bar](QMenu *) { createExtraCommands(bar); }),

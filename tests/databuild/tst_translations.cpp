@@ -294,7 +294,7 @@ private Q_SLOTS:
         }
         QCOMPARE(read, 31102);
 
-        if (!swordAvailable() || !swordBibleModules().contains("engWEB2015eb"))
+        if (!swordBibleModules().contains("engWEB2015eb"))
             QSKIP("the SWORD module engWEB2015eb is not installed");
         timer.restart();
         QVERIFY2(buildDefaultTranslations(ctx, &bible), qPrintable(ctx.error()));

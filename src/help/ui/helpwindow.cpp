@@ -112,9 +112,7 @@ QStringList helpDirectoryCandidates(const QString &programDir)
         dirs << QDir(app).filePath(QStringLiteral("../share/zephalon/help"))
              << QDir(app).filePath(QStringLiteral("help"));
     }
-#ifdef ZEP_SOURCE_HELP_DIR
     dirs << QStringLiteral(ZEP_SOURCE_HELP_DIR);
-#endif
     return dirs;
 }
 

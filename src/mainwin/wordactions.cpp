@@ -1,5 +1,7 @@
 #include "mainwin/wordactions.h"
 
+#include <span>
+
 namespace zep {
 
 const TWordAction &TWordActionTable::entry(int index) const
@@ -16,55 +18,52 @@ void TWordActionTable::setEntry(int index, const TWordAction &a)
         m_entries[size_t(index)] = a;
 }
 
-bool TWordActionTable::setMainTextAction(int gndmode)
+namespace {
+
+// One persisted choice: the action it puts in its entry and in the entry's alternative.
+struct ChoiceRow
 {
-    struct Row
-    {
-        int mode;
-        quint8 code, alt;
-        qint32 icon;
-        const char *caption;
-    };
-    // alt 0: the alternative entry stays as it is.
-    static const Row rows[] = {
-        {1, 1, 7, 2, "StrongNotes"}, {2, 2, 8, 6, "Search"},   {6, 3, 9, 7, "Search+"},
-        {7, 5, 10, 1, "CView"},      {3, 4, 0, 4, "WordList"},
-    };
-    for (const Row &r : rows) {
-        if (r.mode != gndmode)
+    int mode;
+    quint8 code, alt;
+    qint32 icon;
+    const char *caption;
+};
+
+// alt 0: the alternative entry stays as it is.
+bool takeChoice(std::span<const ChoiceRow> rows, int mode, TWordAction &entry,
+                TWordAction &alternative)
+{
+    for (const ChoiceRow &r : rows) {
+        if (r.mode != mode)
             continue;
         const QString caption = QLatin1String(r.caption);
-        m_entries[0] = {r.code, r.icon, caption};
+        entry = {r.code, r.icon, caption};
         if (r.alt != 0)
-            m_entries[2] = {r.alt, r.icon, caption};
+            alternative = {r.alt, r.icon, caption};
         return true;
     }
     return false;
 }
 
+} // namespace
+
+bool TWordActionTable::setMainTextAction(int gndmode)
+{
+    static const ChoiceRow rows[] = {
+        {1, 1, 7, 2, "StrongNotes"}, {2, 2, 8, 6, "Search"},   {6, 3, 9, 7, "Search+"},
+        {7, 5, 10, 1, "CView"},      {3, 4, 0, 4, "WordList"},
+    };
+    return takeChoice(rows, gndmode, m_entries[0], m_entries[2]);
+}
+
 bool TWordActionTable::setSublinearAction(int intmode)
 {
-    struct Row
-    {
-        int mode;
-        quint8 code, alt;
-        qint32 icon;
-        const char *caption;
-    };
-    static const Row rows[] = {
+    static const ChoiceRow rows[] = {
         {1, 0, 6, 5, "Sublinear Edit"},
         {2, 2, 8, 6, "Sublinear# Search"},
         {4, 3, 9, 7, "Search+"},
     };
-    for (const Row &r : rows) {
-        if (r.mode != intmode)
-            continue;
-        const QString caption = QLatin1String(r.caption);
-        m_entries[1] = {r.code, r.icon, caption};
-        m_entries[3] = {r.alt, r.icon, caption};
-        return true;
-    }
-    return false;
+    return takeChoice(rows, intmode, m_entries[1], m_entries[3]);
 }
 
 } // namespace zep

@@ -134,10 +134,8 @@ bool TtxtData::Open()
     return m_file.open(QIODevice::ReadOnly);
 }
 
-void TtxtData::close()
+void TtxtData::clearIndex()
 {
-    if (m_file.isOpen())
-        m_file.close();
     m_index.clear();
     m_dataBlock.clear();
     m_compat.clear();
@@ -145,6 +143,13 @@ void TtxtData::close()
     m_textOffset = -1;
     m_textLength = 0;
     m_buffer.clear();
+}
+
+void TtxtData::close()
+{
+    if (m_file.isOpen())
+        m_file.close();
+    clearIndex();
     m_bufferStart = 0;
     m_labels = tbcvs();
 }
@@ -217,13 +222,7 @@ TtxtData::ReadResult TtxtData::readIndexChunks()
 {
     if (!m_file.isOpen())
         return ReadNotOpen;
-    m_index.clear();
-    m_dataBlock.clear();
-    m_compat.clear();
-    m_xml = QDomDocument();
-    m_textOffset = -1;
-    m_textLength = 0;
-    m_buffer.clear();
+    clearIndex();
     RawHeader fh;
     if (!readHeader(m_file, 0, fh) || fh.tag != kTagTextFile || fh.version != kChunkPlain)
         return ReadWrongTag;

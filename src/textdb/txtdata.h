@@ -80,6 +80,8 @@ public:
     tbcvs currentLabels() const { return m_labels; }
 
 private:
+    // Forgets what the last file's chunks said; the read buffer goes with them.
+    void clearIndex();
     ReadResult readIndexChunks();
     bool fill(qint32 position);
     bool readIndexGroup(qint64 &pos, qint64 subChunks);

@@ -24,6 +24,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <memory>
+
 namespace zep {
 
 namespace {
@@ -193,6 +195,23 @@ bool gatherUserWork(const QString &target, MessageSink &messages, QList<UserWork
     return true;
 }
 
+// A temporary directory beside the target, on its file system so that the result can be
+// renamed into place, holding an empty "out" for the build to fill.
+std::unique_ptr<QTemporaryDir> makeWorkDir(const QString &target, const char *kind,
+                                           MessageSink &messages)
+{
+    const QFileInfo t(target);
+    auto work = std::make_unique<QTemporaryDir>(t.absolutePath() + QStringLiteral("/.") +
+                                                t.fileName() + QLatin1Char('-') +
+                                                QLatin1String(kind) + QStringLiteral("-XXXXXX"));
+    if (!work->isValid()) {
+        messages.error(QStringLiteral("Cannot create Directory ") + work->path());
+        return nullptr;
+    }
+    QDir().mkpath(QDir(work->path()).filePath(QStringLiteral("out")));
+    return work;
+}
+
 } // namespace
 
 QString defaultDataBuildOutDir()
@@ -232,15 +251,11 @@ DataBuildResult runDataBuild(const DataBuildOptions &options, MessageSink &messa
         messages.error(QStringLiteral("Cannot create Directory ") + parent);
         return DataBuildResult::Failed;
     }
-    QTemporaryDir work(parent + QStringLiteral("/.") + QFileInfo(target).fileName() +
-                       QStringLiteral("-build-XXXXXX"));
-    if (!work.isValid()) {
-        messages.error(QStringLiteral("Cannot create Directory ") + work.path());
+    const auto work = makeWorkDir(target, "build", messages);
+    if (!work)
         return DataBuildResult::Failed;
-    }
     // The directory itself is renamed into place when the target is new.
-    const QString built = QDir(work.path()).filePath(QStringLiteral("out"));
-    QDir().mkpath(built);
+    const QString built = QDir(work->path()).filePath(QStringLiteral("out"));
 
     BuildContext ctx(messages, options.sourcesDir, built, options.dataDir);
     ctx.setVerbose(options.verbose);
@@ -330,14 +345,10 @@ DataBuildResult addSwordTranslation(const DataBuildOptions &options, const QStri
         messages.error(QStringLiteral("Cannot create Directory ") + target);
         return DataBuildResult::Failed;
     }
-    QTemporaryDir work(QFileInfo(target).absolutePath() + QStringLiteral("/.") +
-                       QFileInfo(target).fileName() + QStringLiteral("-sword-XXXXXX"));
-    if (!work.isValid()) {
-        messages.error(QStringLiteral("Cannot create Directory ") + work.path());
+    const auto work = makeWorkDir(target, "sword", messages);
+    if (!work)
         return DataBuildResult::Failed;
-    }
-    const QString built = QDir(work.path()).filePath(QStringLiteral("out"));
-    QDir().mkpath(built);
+    const QString built = QDir(work->path()).filePath(QStringLiteral("out"));
     BuildContext ctx(messages, options.sourcesDir, built, options.dataDir);
     ctx.setVerbose(options.verbose);
     if (!buildSwordTranslation(ctx, module))

@@ -307,14 +307,7 @@ QByteArray TintLin::EntryText(int slot, qint32 code, int step) const
     if (step == kNonEntry || step < 0)
         step = 0;
     m_unique[size_t(slot)] = !(e.flags(code) & 0x20);
-    qint32 k = code;
-    for (int read = 1; read < step + 1; ++read) {
-        const qint32 next = e.link(k);
-        if (next == code || next < 0 || next >= e.size())
-            break;
-        k = next;
-    }
-    return e.text(k).toByteArray();
+    return e.text(e.ringStep(code, step)).toByteArray();
 }
 
 bool TintLin::EntryUnique(int slot) const
@@ -526,14 +519,7 @@ QList<qint32> TintLin::UsageCounts(int slot) const
                 continue;
             step = sel == kNonEntry ? 0 : sel;
         }
-        qint32 k = code;
-        for (int read = 1; read < step + 1; ++read) {
-            const qint32 next = e.link(k);
-            if (next == code || next < 0 || next >= e.size())
-                break;
-            k = next;
-        }
-        ++counts[k];
+        ++counts[e.ringStep(code, step)];
     }
     return counts;
 }

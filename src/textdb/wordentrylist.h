@@ -48,6 +48,19 @@ public:
     }
     qint32 link(qsizetype i) const { return d->records[std::size_t(i)].link; }
     quint8 flags(qsizetype i) const { return d->records[std::size_t(i)].flags; }
+    // The entry `steps` links along the ring from entry `code` (in range); a link back to
+    // `code` or out of range ends the walk where it is.
+    qint32 ringStep(qint32 code, int steps) const
+    {
+        qint32 k = code;
+        for (int read = 0; read < steps; ++read) {
+            const qint32 next = link(k);
+            if (next == code || next < 0 || next >= size())
+                break;
+            k = next;
+        }
+        return k;
+    }
     // The text without a copy, for a call that takes a QByteArray: valid only until the list
     // changes, so never keep it.
     QByteArray rawText(qsizetype i) const

@@ -392,6 +392,11 @@ void TTxtLinkHover::WordClick(qint32 place, bool ctrl)
 
 void TTxtLinkHover::ClickElsewhere()
 {
+    closeNewLinks();
+}
+
+void TTxtLinkHover::closeNewLinks()
+{
     for (int slot = 0; slot < TTxtLinkStore::kMaxSlots; ++slot) {
         if (TTxtLink *s = m_store.set(slot)) {
             s->RemoveOrphans(s->newLink);
@@ -546,14 +551,7 @@ void TTxtLinkHover::UseStrong(const QList<TStrongCell> &cells)
             s->AddWord(cells[c].place);
         }
     }
-    for (int slot = 0; slot < TTxtLinkStore::kMaxSlots; ++slot) {
-        if (TTxtLink *s = m_store.set(slot)) {
-            s->RemoveOrphans(s->newLink);
-            s->newLink.id = 0;
-        }
-    }
-    m_store.state.repaintRequest = true;
-    Repaint();
+    closeNewLinks();
 }
 
 QByteArray TTxtLinkHover::LinkHighlight(const QByteArray &text, qint32 place) const

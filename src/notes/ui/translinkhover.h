@@ -121,6 +121,9 @@ public:
                 TLinkCharFinder &finder, TintLin &intLin);
 
 private:
+    // Ends the link being made in every slot, dropping the half of it that has no partner.
+    void closeNewLinks();
+
     struct Found
     {
         TWordLinkEntry entry;

@@ -252,7 +252,17 @@ void TCView::build()
     m_caption = viewName();
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(2, 2, 2, 2);
+    buildToolBar(lay);
+    buildOptions(lay);
+    buildStrongStepper(lay);
+    buildGrid(lay);
+    buildCellMenu();
+    buildFindReplace();
+}
 
+// Refresh, SR, HTML, find replace, Zoom, and the counts.
+void TCView::buildToolBar(QVBoxLayout *lay)
+{
     auto *bar = new QHBoxLayout;
     auto addButton = [&](const QString &text, const QString &hint) {
         auto *b = new QToolButton(this);
@@ -300,7 +310,10 @@ void TCView::build()
     bar->addWidget(m_checkLabel);
     bar->addStretch();
     lay->addLayout(bar);
+}
 
+void TCView::buildOptions(QVBoxLayout *lay)
+{
     auto *checks = new QHBoxLayout;
     auto addCheck = [&](const QString &text) {
         auto *c = new QCheckBox(text, this);
@@ -327,7 +340,10 @@ void TCView::build()
         connect(c, &QCheckBox::clicked, this, &TCView::FromBuffer);
     for (QCheckBox *c : {m_check12, m_check123})
         connect(c, &QCheckBox::clicked, this, &TCView::updateCheckLabel);
+}
 
+void TCView::buildStrongStepper(QVBoxLayout *lay)
+{
     auto *strong = new QHBoxLayout;
     strong->addWidget(new QLabel(QStringLiteral("Strong stepper"), this));
     m_strongEdit = new QLineEdit(this);
@@ -378,7 +394,10 @@ void TCView::build()
             });
     strong->addStretch();
     lay->addLayout(strong);
+}
 
+void TCView::buildGrid(QVBoxLayout *lay)
+{
     m_model = new CVModel(m_data, this);
     m_grid = new QTableView(this);
     m_grid->setModel(m_model);
@@ -414,7 +433,10 @@ void TCView::build()
         if (item >= 0 && item < m_data.items().size())
             Q_EMIT placeRequested(m_data.items().at(item).FirstPos);
     });
+}
 
+void TCView::buildCellMenu()
+{
     m_cellMenu = new QMenu(this);
     auto cellAction = [this](int action) {
         const QModelIndex i = m_grid->currentIndex();
@@ -434,7 +456,10 @@ void TCView::build()
         if (i.isValid())
             setCurrentCell(i.row(), i.column());
     });
+}
 
+void TCView::buildFindReplace()
+{
     m_abort = new TAbortCView(this);
     m_form = new TfrmCVfindReplace(this);
     // The editors hold the text as typed and shown; cells hold their row's stored form.

@@ -17,6 +17,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTableView;
+class QVBoxLayout;
 class QTimer;
 class QToolButton;
 
@@ -197,6 +198,12 @@ protected:
 private:
     enum class Source { None, Query, Positions };
     void build();
+    void buildToolBar(QVBoxLayout *lay);
+    void buildOptions(QVBoxLayout *lay);
+    void buildStrongStepper(QVBoxLayout *lay);
+    void buildGrid(QVBoxLayout *lay);
+    void buildCellMenu();
+    void buildFindReplace();
     void setCaption(const QString &text);
     bool beginCollect();
     void endCollect(bool ok);

@@ -407,19 +407,9 @@ void TTrnNoteWin::updateLabels()
     }
 }
 
-void TTrnNoteWin::render()
+int TTrnNoteWin::placeColumns(QSize size)
 {
-    const QSize size = m_area->size().expandedTo(QSize(1, 1));
-    if (m_bitmap.size() != size)
-        m_bitmap = QImage(size, QImage::Format_RGB32);
-    const WinColour bg = colourOf("clBgTN");
-    m_bitmap.fill(toQColor(bg));
-    QPainter p(&m_bitmap);
-
-    m_painter->begin(p);
-    m_lineHeight = m_painter->lineHeight();
     const PaneFont &pf = m_settings.active.tranFonts[0];
-
     const int paintWidth = size.width();
     const int count = m_columnCount;
     m_columnWidth = qMax(
@@ -443,7 +433,12 @@ void TTrnNoteWin::render()
         r.fontSize = pf.height;
         shown = i + 1;
     }
-    // the first column of a translation reads for every later column of the same slot
+    return shown;
+}
+
+// The first column of a translation reads for every later column of the same slot.
+std::array<int, TTrnNoteWin::kMaxColumns> TTrnNoteWin::columnReaders(int shown) const
+{
     std::array<int, kMaxColumns> reader{};
     for (int i = 0; i < shown; ++i) {
         reader[std::size_t(i)] = i;
@@ -457,6 +452,24 @@ void TTrnNoteWin::render()
                 break;
             }
     }
+    return reader;
+}
+
+void TTrnNoteWin::render()
+{
+    const QSize size = m_area->size().expandedTo(QSize(1, 1));
+    if (m_bitmap.size() != size)
+        m_bitmap = QImage(size, QImage::Format_RGB32);
+    const WinColour bg = colourOf("clBgTN");
+    m_bitmap.fill(toQColor(bg));
+    QPainter p(&m_bitmap);
+
+    m_painter->begin(p);
+    m_lineHeight = m_painter->lineHeight();
+
+    const int paintWidth = size.width();
+    const int shown = placeColumns(size);
+    const std::array<int, kMaxColumns> reader = columnReaders(shown);
     m_storeReads = 0;
     for (int i = 0; i < shown; ++i) {
         TtrnNote &r = m_readers[std::size_t(i)];

@@ -151,6 +151,10 @@ private:
     void rebuildMenu();
     void popUpSourceMenu(int column, QPoint globalPos, int verse = -1);
     void configureReaders();
+    // Gives each shown column its box in a paint area of `size`; the number of columns shown.
+    int placeColumns(QSize size);
+    // For each shown column, the column whose reader it takes its verses from.
+    std::array<int, kMaxColumns> columnReaders(int shown) const;
     void updateLabels();
     void updateButtons();
     void changeColumnCount(int delta);

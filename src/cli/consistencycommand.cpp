@@ -64,7 +64,7 @@ int runConsistencyCommand(ToolInvocation &inv)
         return 2;
     ToolDatabase db(inv.messages);
     db.openProgramDir(inv.programDir, QCoreApplication::applicationDirPath());
-    if (!db.loadText(o.textName))
+    if (!db.loadText(o.textName, TextParts::SlotTableAndStream))
         return 1;
     TintLin &il = db.intLin();
 
@@ -76,10 +76,13 @@ int runConsistencyCommand(ToolInvocation &inv)
         return 1;
     }
     QString why;
-    if (consistencyKeySlots(il, o.key, &why).isEmpty()) {
+    const QList<int> keySlots = consistencyKeySlots(il, o.key, &why);
+    if (keySlots.isEmpty()) {
         inv.messages.error(QStringLiteral("consistency: ") + why);
         return 1;
     }
+    if (!db.loadSlots(QList<int>{request.row} + keySlots))
+        return 1;
     if (!o.first.isEmpty()) {
         if (!resolvePassageRange(il, o.first, o.last, inv.messages, request.start, request.end))
             return 1;

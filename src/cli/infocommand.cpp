@@ -68,7 +68,7 @@ int runInfoCommand(ToolInvocation &inv)
         else
             inv.out << "  " << name << "\t" << name << ".gs could not be read\n";
     }
-    if (!db.loadText(textName))
+    if (!db.loadText(textName, TextParts::SlotTable))
         return 1;
     TintLin &il = db.intLin();
     inv.out << "current: " << il.MainTextName << "\n";

@@ -2,6 +2,7 @@
 #include "cli/toolcommands.h"
 #include "cli/tooldatabase.h"
 #include "core/messages.h"
+#include "search/search.h"
 #include "search/searchcommand.h"
 #include "search/wordgpsource.h"
 
@@ -10,6 +11,24 @@
 #include <vector>
 
 namespace zep {
+
+namespace {
+
+// The rows an interlinear query reads: the main text's forms (the entries searched are its
+// codes) and every row a cell has a pattern for.
+QList<int> queryRows(const tSrchQuery &query)
+{
+    QList<int> rows{0};
+    for (int r = 1; r < kSearchRows; ++r)
+        for (int cell = 1; cell <= query.Words.CellCount; ++cell)
+            if (!query.Words.word(cell, r).Pattern.isEmpty()) {
+                rows << r;
+                break;
+            }
+    return rows;
+}
+
+} // namespace
 
 int runSearchToolCommand(ToolInvocation &inv)
 {
@@ -23,9 +42,14 @@ int runSearchToolCommand(ToolInvocation &inv)
     ToolDatabase db(inv.messages);
     db.openProgramDir(inv.programDir, QCoreApplication::applicationDirPath());
     // A translation search reads the translation alone: the interlinear text stays unread.
-    const bool translationOnly = args.contains(QStringLiteral("--translation")) &&
-                                 !args.contains(QStringLiteral("--cell")) && textName.isEmpty();
-    if (!translationOnly && !db.loadText(textName))
+    const bool translationOnly =
+        args.contains(QStringLiteral("--translation")) && !args.contains(QStringLiteral("--cell"));
+    if (translationOnly && !textName.isEmpty() && !db.mainTexts().contains(textName)) {
+        inv.messages.error(QStringLiteral("No original text named ") + textName +
+                           QStringLiteral(" in ") + db.dirs().interlinearDir);
+        return 1;
+    }
+    if (!translationOnly && !db.loadText(textName, TextParts::SlotTableAndStream))
         return 1;
     std::vector<std::unique_ptr<WordGPSearchSource>> opened;
     const QString programDir = db.dirs().programDir;
@@ -46,6 +70,17 @@ int runSearchToolCommand(ToolInvocation &inv)
         }
         return nullptr;
     };
+    if (!translationOnly) {
+        // The query names its rows; only those are read before the search runs.
+        TSearch engine(db.intLin(), inv.messages);
+        tSrchQuery query;
+        TranslationSearchSource *source = nullptr;
+        if (const int refused =
+                prepareSearchCommand(args, db.intLin(), inv.messages, open, engine, query, source))
+            return refused;
+        if (query.Interlinear && !db.loadSlots(queryRows(query)))
+            return 1;
+    }
     return runSearchCommand(args, db.intLin(), inv.messages, inv.out, open);
 }
 

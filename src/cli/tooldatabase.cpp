@@ -75,7 +75,7 @@ void ToolDatabase::useAllWordLists(const QString &textName)
     il.Wl.count = quint8(slot);
 }
 
-bool ToolDatabase::loadText(const QString &textName)
+bool ToolDatabase::loadText(const QString &textName, TextParts parts)
 {
     if (m_texts.isEmpty()) {
         m_messages.error(QStringLiteral("No original text available in ") +
@@ -98,13 +98,28 @@ bool ToolDatabase::loadText(const QString &textName)
     TintLin &il = intLin();
     il.setMainText(name);
     m_app->Commit();
-    if (!il.ReadGroundStream()) {
+    if (parts != TextParts::SlotTable && !il.ReadGroundStream()) {
         m_messages.error(il.DataDir + name + QStringLiteral(".gs - could not be read"));
         return false;
     }
-    if (!il.LoadAtStartUp(m_messages))
+    const WordListDepth depth =
+        parts == TextParts::Whole ? WordListDepth::Entries : WordListDepth::Headers;
+    if (!il.LoadAtStartUp(m_messages, {}, depth))
         return false;
     m_app->Commit();
+    return true;
+}
+
+bool ToolDatabase::loadSlots(const QList<int> &slots)
+{
+    QList<int> read;
+    for (int slot : slots) {
+        if (read.contains(slot))
+            continue;
+        if (!intLin().LoadSlotEntries(slot, m_messages))
+            return false;
+        read << slot;
+    }
     return true;
 }
 

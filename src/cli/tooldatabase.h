@@ -11,6 +11,13 @@ namespace zep {
 class MessageSink;
 class TCharMapList;
 
+// How much of its text a command reads.
+enum class TextParts {
+    Whole,             // stream, and every sublinear's entries and selectors
+    SlotTable,         // the slot table alone: word-list headers and entry counts
+    SlotTableAndStream // the slot table, the stream and the book table; loadSlots adds rows
+};
+
 // The data a tool command works on: the program directory's texts, the current preset and the
 // interlinear database loaded from it. Loading never writes anything: a tool must not change
 // the user's settings or data.
@@ -32,8 +39,12 @@ public:
 
     // Loads `textName` (empty: the one the default preset names, else the first found) with
     // the preset's sublinears, or every ".wl" file in name order when the preset is for another
-    // text or there is none. False (after a message) when it cannot be used.
-    bool loadText(const QString &textName);
+    // text or there is none, reading `parts` of it. False (after a message) when it cannot be
+    // used.
+    bool loadText(const QString &textName, TextParts parts = TextParts::Whole);
+    // After a load without the entries: the entries and selectors of `slots` (0 the main
+    // text's forms). False (after a message) when one cannot be used.
+    bool loadSlots(const QList<int> &slots);
 
     AppContext &app() { return *m_app; }
     TintLin &intLin() { return *m_app->IntLin; }

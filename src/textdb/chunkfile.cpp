@@ -2,6 +2,8 @@
 
 #include "textdb/bytes.h"
 
+#include <QIODevice>
+
 namespace zep {
 
 void invertBytes(QByteArray &bytes)
@@ -64,6 +66,56 @@ ChunkFileResult readChunkFile(const QByteArray &file, qint16 fileTag, const Chun
     for (qint32 i = 0; i < fh.size; ++i) {
         bool complete = false;
         if (!reader.next(h, payload, &complete) || !visit(h, payload, complete))
+            break;
+    }
+    return ChunkFileResult::Ok;
+}
+
+namespace {
+
+bool readHeaderFrom(QIODevice &file, ChunkHeader &header)
+{
+    const QByteArray bytes = file.read(12);
+    if (bytes.size() < 12)
+        return false;
+    ByteReader r(bytes);
+    header.tag = r.i16();
+    header.version = r.u16();
+    header.count = r.i32();
+    header.size = r.i32();
+    return true;
+}
+
+} // namespace
+
+ChunkFileResult readChunkFile(QIODevice &file, qint16 fileTag, const ChunkFilter &wanted,
+                              const ChunkVisitor &visit)
+{
+    ChunkHeader fh;
+    if (!file.seek(0) || !readHeaderFrom(file, fh))
+        return ChunkFileResult::Truncated;
+    if (fh.tag != fileTag)
+        return ChunkFileResult::WrongTag;
+    if (fh.version != kChunkPlain)
+        return ChunkFileResult::WrongVersion;
+    const qint64 fileSize = file.size();
+    ChunkHeader h;
+    for (qint32 i = 0; i < fh.size; ++i) {
+        if (!readHeaderFrom(file, h))
+            break;
+        const qint64 at = file.pos();
+        const qint64 want = h.payloadBytes();
+        const qint64 have = fileSize - at;
+        QByteArray payload;
+        if (wanted(h)) {
+            payload = file.read(want < 0 ? 0 : qMin(want, have));
+            if (h.version == kChunkInverted)
+                invertBytes(payload);
+        }
+        if (!visit(h, payload, want >= 0 && want <= have))
+            break;
+        // As the reader in memory: positioned by the header, past the end means done.
+        if (want < 0 || !file.seek(qMin(at + want, fileSize)))
             break;
     }
     return ChunkFileResult::Ok;

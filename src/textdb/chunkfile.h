@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QIODevice;
+
 namespace zep {
 
 // The tagged-chunk layout shared by word lists (file tag -4000), word-code streams (-3000),
@@ -72,6 +74,15 @@ using ChunkVisitor =
 // Reads a chunk file held in memory: checks its file header (tag `fileTag`, plain version) and
 // hands `visit` each of the chunks the header announces, until the file ends or `visit` stops.
 ChunkFileResult readChunkFile(const QByteArray &file, qint16 fileTag, const ChunkVisitor &visit);
+
+// Decides from its header whether a chunk's payload is read.
+using ChunkFilter = std::function<bool(const ChunkHeader &header)>;
+
+// readChunkFile over an open file, reading the payloads only of the chunks `wanted` accepts and
+// seeking past the others, which `visit` gets with an empty payload (`complete` still says
+// whether the file holds all of it). For the parts of a large file a command needs.
+ChunkFileResult readChunkFile(QIODevice &file, qint16 fileTag, const ChunkFilter &wanted,
+                              const ChunkVisitor &visit);
 
 // Builds a chunk file in memory; write it with writeFileAtomically.
 class ChunkWriter

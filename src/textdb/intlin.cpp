@@ -9,6 +9,7 @@
 #include "textdb/rowtext.h"
 #include "textdb/selectorfile.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace zep {
@@ -72,6 +73,22 @@ int TintLin::LoadWordList(int slot)
                                           &CharSource, &CharTarget);
     normaliseEntries(slot);
     return missing;
+}
+
+int TintLin::LoadWordListHeader(int slot)
+{
+    if (!validLoaded(slot))
+        return 6;
+    Tsubl &s = Wl.slot(slot);
+    Entries[size_t(slot)].clear();
+    QFile file(slotPath(slot));
+    if (!isPlainFileName(s.fileName) || !file.open(QIODevice::ReadOnly)) {
+        s.clearHeaderFields();
+        s.count = 0;
+        s.capacity = 0;
+        return 6;
+    }
+    return readWordListSummary(file, s, CharMaps[size_t(slot)], &CharSource, &CharTarget);
 }
 
 void TintLin::normaliseEntries(int slot)
@@ -206,8 +223,30 @@ bool TintLin::recoverInterruptedSave(const QString &fileName, MessageSink &messa
     return false;
 }
 
-bool TintLin::LoadAtStartUp(MessageSink &messages, const std::function<void(int)> &infoLine)
+namespace {
+
+// Why a read word list cannot be used; empty when it can.
+QString refusal(bool read, int compatibility, const QString &unread)
 {
+    QString why;
+    if (!read)
+        why += unread;
+    if (compatibility == 0)
+        why += QStringLiteral(" Wrong ZEP version");
+    else if (compatibility == 1)
+        why += QStringLiteral(" ZEP version to old");
+    return why;
+}
+
+const QString kMainUnread = QStringLiteral(" Could not load the Main text");
+const QString kSublinearUnread = QStringLiteral(" Could not load the Sublinear");
+
+} // namespace
+
+bool TintLin::LoadAtStartUp(MessageSink &messages, const std::function<void(int)> &infoLine,
+                            WordListDepth depth)
+{
+    const bool entries = depth == WordListDepth::Entries;
     for (int i = 1; i < kMaxWordLists; ++i) {
         Entries[size_t(i)].clear();
         Selectors[size_t(i)].clear();
@@ -219,14 +258,8 @@ bool TintLin::LoadAtStartUp(MessageSink &messages, const std::function<void(int)
                        QStringLiteral(" is not a text of the interlinear folder"));
         return false;
     }
-    QString reasons;
-    if (LoadWordList(0) != 0)
-        reasons += QStringLiteral(" Could not load the Main text");
-    const int compat0 = CheckCompatibility(0);
-    if (compat0 == 0)
-        reasons += QStringLiteral(" Wrong ZEP version");
-    else if (compat0 == 1)
-        reasons += QStringLiteral(" ZEP version to old");
+    const bool mainRead = (entries ? LoadWordList(0) : LoadWordListHeader(0)) == 0;
+    const QString reasons = refusal(mainRead, CheckCompatibility(0), kMainUnread);
     if (!reasons.isEmpty()) {
         messages.error(MainTextName + QStringLiteral(".WL0 ") + reasons);
         return false;
@@ -253,14 +286,8 @@ bool TintLin::LoadAtStartUp(MessageSink &messages, const std::function<void(int)
             continue;
         if (!QFileInfo::exists(DataDir + fileName))
             continue;
-        QString why;
-        if (LoadSublinear(i) != 0)
-            why += QStringLiteral(" Could not load the Sublinear");
-        const int c = CheckCompatibility(i);
-        if (c == 0)
-            why += QStringLiteral(" Wrong ZEP version");
-        else if (c == 1)
-            why += QStringLiteral(" ZEP version to old");
+        const bool read = (entries ? LoadSublinear(i) : LoadWordListHeader(i)) == 0;
+        const QString why = refusal(read, CheckCompatibility(i), kSublinearUnread);
         if (!why.isEmpty()) {
             messages.information(InterlinearDir + MainTextName + QLatin1Char('/') + fileName + why);
             Entries[size_t(i)].clear();
@@ -287,6 +314,28 @@ bool TintLin::LoadAtStartUp(MessageSink &messages, const std::function<void(int)
     if (ReadEditInfoHook)
         ReadEditInfoHook(*this);
     return true;
+}
+
+bool TintLin::LoadSlotEntries(int slot, MessageSink &messages)
+{
+    if (slot < 0 || slot >= Wl.count)
+        return false;
+    if (slot == 0) {
+        const QString reasons = refusal(LoadWordList(0) == 0, CheckCompatibility(0), kMainUnread);
+        if (reasons.isEmpty())
+            return true;
+        messages.error(MainTextName + QStringLiteral(".WL0 ") + reasons);
+        return false;
+    }
+    const QString why =
+        refusal(LoadSublinear(slot) == 0, CheckCompatibility(slot), kSublinearUnread);
+    if (why.isEmpty())
+        return true;
+    messages.information(InterlinearDir + MainTextName + QLatin1Char('/') + Wl.slot(slot).fileName +
+                         why);
+    Entries[size_t(slot)].clear();
+    Selectors[size_t(slot)].clear();
+    return false;
 }
 
 Twlistrec TintLin::GetEntry(int slot, qint32 code) const

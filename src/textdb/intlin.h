@@ -53,6 +53,10 @@ struct TWordNumber
     int word = 0;
 };
 
+// How much of each word list LoadAtStartUp reads: everything, or the slot table alone (header
+// parts and entry counts, no entries or selectors) for work that touches few rows.
+enum class WordListDepth { Entries, Headers };
+
 // The interlinear database of one main text: its word lists, word-code stream, selector
 // arrays and book table.
 class TintLin : public VerseLocator
@@ -101,6 +105,8 @@ public:
     int LoadWordList(int slot);
     // Puts the slot's entry texts into their canonical stored form (RowTextForm::normalised).
     void normaliseEntries(int slot);
+    // LoadWordList without the entries: the header parts and the entry count.
+    int LoadWordListHeader(int slot);
     // Selector file then word list: bit 0 = selectors failed, bit 1 = word list failed.
     int LoadSublinear(int slot);
     // 0 = no entry carries this program's code, 1 = one does but wants a newer program,
@@ -117,7 +123,11 @@ public:
     // Loading at start-up: the working slot table already holds the preset's slots.
     // Messages go to `messages`; `infoLine` is called for each loaded slot. False when the
     // main text cannot be used and the program must terminate.
-    bool LoadAtStartUp(MessageSink &messages, const std::function<void(int slot)> &infoLine = {});
+    bool LoadAtStartUp(MessageSink &messages, const std::function<void(int slot)> &infoLine = {},
+                       WordListDepth depth = WordListDepth::Entries);
+    // After a load of the headers alone: the entries (and selectors) of one slot, refused as
+    // LoadAtStartUp refuses them; false after the same message.
+    bool LoadSlotEntries(int slot, MessageSink &messages);
     // Called at the end of LoadAtStartUp to read the edit bookkeeping of the loaded slots.
     std::function<void(TintLin &)> ReadEditInfoHook;
 

@@ -379,6 +379,41 @@ int parseWordListFile(const QByteArray &file, Tsubl &slot, WordEntryList &entrie
     return missing;
 }
 
+int readWordListSummary(QIODevice &file, Tsubl &slot, TCharMapList &map, QString *charSource,
+                        QString *charTarget)
+{
+    slot.clearHeaderFields();
+    map.reset();
+    slot.count = 0;
+    slot.capacity = 0;
+    int missing = 6;
+    bool haveRecords = false;
+    const auto isHeader = [](const ChunkHeader &h) {
+        return h.tag == kTagDataBlock || h.tag == kTagCompatibility ||
+               h.tag == kTagCompatibilityAlt || h.tag == kTagHeaderXml;
+    };
+    const auto take = [&](const ChunkHeader &h, const QByteArray &payload, bool complete) {
+        if (isHeader(h)) {
+            if (takeHeaderChunk(h, payload, complete, slot, map, charSource, charTarget))
+                --missing;
+        } else if (h.tag == kTagEntryRecords && h.version == kChunkPlain) {
+            if (!complete || h.size != kEntryRecordSize)
+                return true;
+            slot.count = h.count;
+            slot.capacity = h.count - 1;
+            haveRecords = true;
+            --missing;
+        } else if (h.tag == kTagEntryTexts && h.version == kChunkPlain && haveRecords && complete) {
+            --missing;
+        }
+        return true;
+    };
+    if (readChunkFile(file, kTagWordListFile, isHeader, take) == ChunkFileResult::Ok)
+        --missing;
+    fillIdentifier(slot);
+    return missing;
+}
+
 int parseWordListHeaderChunks(const QByteArray &file, Tsubl &slot, TCharMapList &map)
 {
     slot.clearHeaderFields();

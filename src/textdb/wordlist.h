@@ -9,6 +9,8 @@
 #include <QtGlobal>
 #include <array>
 
+class QIODevice;
+
 namespace zep {
 
 // Slot 0 is the main text, slots 1..19 the sublinears; slot -1 is scratch space for reading a
@@ -207,6 +209,12 @@ void applyWordListHeader(const WordListHeader &h, Tsubl &slot, TCharMapList &map
 int parseWordListFile(const QByteArray &file, Tsubl &slot, WordEntryList &entries,
                       TCharMapList &map, QString *charSource = nullptr,
                       QString *charTarget = nullptr);
+
+// parseWordListFile without the entries, from an open file: the header parts and the entry count
+// (`slot.count`), seeking past the entry records and texts. Returns the parts missing as
+// parseWordListFile counts them; the texts are counted by their chunk alone.
+int readWordListSummary(QIODevice &file, Tsubl &slot, TCharMapList &map,
+                        QString *charSource = nullptr, QString *charTarget = nullptr);
 
 // Reads only the data block, compatibility entries and header XML. Returns the number of
 // those parts missing, the file header counted: 0 = all four found, 4 = not a word-list file.

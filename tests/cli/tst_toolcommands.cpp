@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -220,6 +221,56 @@ private Q_SLOTS:
         QVERIFY(r.out.contains("current: TST\n"));
         QVERIFY(r.out.contains("\tstrong.wl\tstrong\t"));
         QVERIFY(r.out.contains("translations: 0\n"));
+    }
+
+    // Each command reads only what it prints or searches: with the files it has no use for
+    // gone, it runs as before and says nothing about them.
+    void commandsReadOnlyTheFilesTheyUse_data()
+    {
+        QTest::addColumn<QStringList>("removed");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("info: no selectors") << QStringList{"TL_KJV.wlx", "strong.wlx"}
+                                            << QStringList{"info"} << "\tstrong.wl\tstrong\t";
+        QTest::newRow("search of one row: no selectors of the others")
+            << QStringList{"TL_KJV.wlx"} << QStringList{"search", "--cell", "strong=976"}
+            << "2 found in 2 verses in ";
+        QTest::newRow("translation search: no interlinear stream")
+            << QStringList{"TST.gs", "strong.wlx"}
+            << QStringList{"search", "--text", "TST", "--translation", "KJV", "book"}
+            << "1 found in 1 verses in ";
+        QTest::newRow("consistency: no selectors of other rows")
+            << QStringList{"Lemma.wlx"}
+            << QStringList{"consistency", "--row", "TL_KJV", "--key", "strong"}
+            << "1 keys with more than one rendering in TL_KJV";
+    }
+    void commandsReadOnlyTheFilesTheyUse()
+    {
+        QFETCH(QStringList, removed);
+        QFETCH(QStringList, args);
+        QFETCH(QString, expected);
+        QTemporaryDir tmp;
+        FixtureBuilder fx(tmp.path());
+        writeFixture(fx);
+        WordListSpec lemma;
+        lemma.fileName = "Lemma.wl";
+        lemma.entries = rings({{""}, {"biblos"}, {"genesis"}, {"abraam"}});
+        QVERIFY(fx.writeWordList("TST", lemma));
+        QVERIFY(fx.writeSelectors("TST", "Lemma.wl", QByteArray(8, '\0')));
+        TranslationSpec kjv("KJV");
+        kjv.book("MAT", "Matthew", "Mat").chapter(1).verse(1, "The book").verse(2, "Abraham");
+        QVERIFY(writeTranslation(tmp.path(), kjv));
+
+        const Run before = runTool(QStringList{"--program-dir", tmp.path()} + args);
+        for (const QString &f : removed)
+            QVERIFY2(QFile::remove(fx.dataDir("TST") + f), qPrintable(f));
+        const Run r = runTool(QStringList{"--program-dir", tmp.path()} + args);
+        QCOMPARE(r.rc, 0);
+        QVERIFY2(r.messages.isEmpty(), qPrintable(r.messages.join('\n')));
+        QVERIFY2(r.out.contains(expected), qPrintable(r.out));
+        // The times of a search or report are the only part that may differ.
+        static const QRegularExpression ms(QStringLiteral("[0-9]+ ms"));
+        QCOMPARE(QString(r.out).replace(ms, "ms"), QString(before.out).replace(ms, "ms"));
     }
 
     // Before the first start the shipped defaults; once the program stored its settings, those.

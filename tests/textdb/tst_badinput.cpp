@@ -6,6 +6,7 @@
 #include "textdb/selectorfile.h"
 #include "textdb/wordlist.h"
 
+#include <QBuffer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -127,6 +128,21 @@ private Q_SLOTS:
                 QCOMPARE(slot.count, qint32(entries.size()));
                 for (const Twlistrec &e : entries)
                     QVERIFY(e.text.size() <= 255);
+                // Read from disk without the entries, the slot table comes out the same; only
+                // texts that do not fit their lengths go unseen.
+                QBuffer file;
+                file.setData(bytes);
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                Tsubl summary;
+                summary.fileName = desc.fileName;
+                TCharMapList summaryMap;
+                const int missing = readWordListSummary(file, summary, summaryMap);
+                QVERIFY2(missing <= result && missing >= result - 1, qPrintable(name));
+                QCOMPARE(summary.count, slot.count);
+                QCOMPARE(summary.id, slot.id);
+                QCOMPARE(summary.desS, slot.desS);
+                QCOMPARE(summary.dataBlock, slot.dataBlock);
+                QCOMPARE(summary.compat, slot.compat);
                 Tsubl header;
                 const int h = parseWordListHeaderChunks(bytes, header, map);
                 QVERIFY2(h >= 0 && h <= 4, qPrintable(name));

@@ -252,12 +252,12 @@ private Q_SLOTS:
         QTemporaryDir tmp;
         FixtureBuilder fx(tmp.path());
         writeFixture(fx);
-        WordListSpec lemma;
+        WordListFixture lemma;
         lemma.fileName = "Lemma.wl";
         lemma.entries = rings({{""}, {"biblos"}, {"genesis"}, {"abraam"}});
         QVERIFY(fx.writeWordList("TST", lemma));
         QVERIFY(fx.writeSelectors("TST", "Lemma.wl", QByteArray(8, '\0')));
-        TranslationSpec kjv("KJV");
+        TranslationFixture kjv("KJV");
         kjv.book("MAT", "Matthew", "Mat").chapter(1).verse(1, "The book").verse(2, "Abraham");
         QVERIFY(writeTranslation(tmp.path(), kjv));
 

@@ -109,7 +109,7 @@ struct Fixture
     {
         return QDir(dir).entryList({"*.zip"}, QDir::Files, QDir::Name);
     }
-    QString lastMemoLine() const { return form->Memo1->document()->lastBlock().text(); }
+    QString lastMemoLine() const { return form->logView->document()->lastBlock().text(); }
 };
 
 // A vsftpd of our own on a free loopback port, anonymous uploads into `root`.
@@ -233,21 +233,21 @@ void TestFrmBackup::formCaptions()
     Fixture f;
     QCOMPARE(f.form->windowTitle(), QString("Backup Manager"));
     QStringList headers;
-    for (int c = 0; c < f.form->AdvStringGrid1->columnCount(); ++c)
-        headers << f.form->AdvStringGrid1->horizontalHeaderItem(c)->text();
+    for (int c = 0; c < f.form->sublinearGrid->columnCount(); ++c)
+        headers << f.form->sublinearGrid->horizontalHeaderItem(c)->text();
     QCOMPARE(headers, QStringList({"edited sublinear", "edit count", "last Local", "last upload",
                                    "last edit"}));
-    QCOMPARE(f.form->Button1->text(), QString("Upload"));
-    QVERIFY(f.form->CheckBox1->isChecked());
+    QCOMPARE(f.form->uploadButton->text(), QString("Upload"));
+    QVERIFY(f.form->dateInNameBox->isChecked());
     f.settings.LocalBackupDir = "/some/where";
     f.form->show();
-    QCOMPARE(f.form->Edit1->text(), QString("/some/where"));
+    QCOMPARE(f.form->folderEdit->text(), QString("/some/where"));
 }
 
 void TestFrmBackup::listings()
 {
     Fixture f;
-    QTableWidget *grid = f.form->AdvStringGrid1;
+    QTableWidget *grid = f.form->sublinearGrid;
     QVERIFY(f.form->ListEditedSublinears());
     QCOMPARE(grid->rowCount(), 1);
     QCOMPARE(grid->item(0, 0)->text(), QString("TL_KJV"));
@@ -256,12 +256,12 @@ void TestFrmBackup::listings()
     QVERIFY(grid->item(0, 0)->isSelected());
 
     // "show all" lists every loaded sublinear, none selected; unchecking keeps the grid.
-    f.form->CheckBox2->setChecked(true);
+    f.form->showAllBox->setChecked(true);
     QCOMPARE(grid->rowCount(), 2);
     QCOMPARE(grid->item(1, 0)->text(), QString("TL_ASV"));
     QCOMPARE(grid->item(1, 0)->data(Qt::UserRole).toInt(), 2);
     QVERIFY(grid->selectedItems().isEmpty());
-    f.form->CheckBox2->setChecked(false);
+    f.form->showAllBox->setChecked(false);
     QCOMPARE(grid->rowCount(), 2);
 
     f.lin.Wl.slot(1).editCount = 0;
@@ -275,8 +275,8 @@ void TestFrmBackup::localBackupWritesArchiveAndResetsCount()
     Fixture f;
     const QString folder = f.tmp.path() + "/backups/nested"; // created on the way
     QVERIFY(f.form->ListEditedSublinears());
-    f.form->Edit1->setText(folder);
-    QTest::mouseClick(f.form->Button3, Qt::LeftButton);
+    f.form->folderEdit->setText(folder);
+    QTest::mouseClick(f.form->localBackupButton, Qt::LeftButton);
 
     QCOMPARE(f.zips(folder), QStringList({f.kjvArchive()}));
     QCOMPARE(unzip(folder + '/' + f.kjvArchive()), f.kjvFiles);
@@ -287,9 +287,9 @@ void TestFrmBackup::localBackupWritesArchiveAndResetsCount()
                 60);
         QCOMPARE(wl->slot(1).lastUB, 0.0);
     }
-    QCOMPARE(f.form->AdvStringGrid1->item(0, 1)->text(), QString("0"));
-    QVERIFY(!f.form->AdvStringGrid1->item(0, 2)->text().isEmpty());
-    const QString memo = f.form->Memo1->toPlainText();
+    QCOMPARE(f.form->sublinearGrid->item(0, 1)->text(), QString("0"));
+    QVERIFY(!f.form->sublinearGrid->item(0, 2)->text().isEmpty());
+    const QString memo = f.form->logView->toPlainText();
     QVERIFY2(memo.startsWith("zipping: TL_KJV.*\n100%\n"), qPrintable(memo));
     QCOMPARE(f.lastMemoLine(), QString("Ready."));
     QVERIFY(f.messages.messages.isEmpty());
@@ -298,7 +298,7 @@ void TestFrmBackup::localBackupWritesArchiveAndResetsCount()
 
     // A later backup of the same day replaces the day's archive.
     writeFile(f.lin.DataDir + "TL_KJV.log", "more");
-    f.form->AdvStringGrid1->selectAll();
+    f.form->sublinearGrid->selectAll();
     f.form->LocalBackup();
     QCOMPARE(f.zips(folder), QStringList({f.kjvArchive()}));
     QCOMPARE(unzip(folder + '/' + f.kjvArchive()).value("TL_KJV.log"), QByteArray("more"));
@@ -308,7 +308,7 @@ void TestFrmBackup::undatedNameAndMissingFolderReported()
 {
     Fixture f;
     f.form->ListEditedSublinears();
-    f.form->CheckBox1->setChecked(false);
+    f.form->dateInNameBox->setChecked(false);
     const QString folder = f.tmp.path() + "/b";
     QCOMPARE(f.form->ZipSelected(folder, false), QList<int>({1}));
     QCOMPARE(f.zips(folder), QStringList({"(OT_WLC)_TL_KJV_.zip"}));
@@ -327,7 +327,7 @@ void TestFrmBackup::nothingSelectedWritesNothing()
     Fixture f;
     f.form->ListAllSublinears();
     const QString folder = f.tmp.path() + "/c";
-    f.form->Edit1->setText(folder);
+    f.form->folderEdit->setText(folder);
     f.form->LocalBackup();
     QVERIFY(f.zips(folder).isEmpty());
 
@@ -356,7 +356,7 @@ void TestFrmBackup::uploadToLoopbackServer()
     writeFile(server.root + '/' + f.kjvArchive(), QByteArray(100000, 'x'));
 
     QVERIFY(f.form->ListEditedSublinears());
-    QVERIFY2(f.form->Upload(), qPrintable(f.form->Memo1->toPlainText()));
+    QVERIFY2(f.form->Upload(), qPrintable(f.form->logView->toPlainText()));
 
     QCOMPARE(f.zips(server.root), QStringList({f.kjvArchive()}));
     QByteArray sent, staged;
@@ -370,7 +370,7 @@ void TestFrmBackup::uploadToLoopbackServer()
     QCOMPARE(f.lin.WlCommitted.slot(1).editCount, 0);
     QVERIFY(f.lin.Wl.slot(1).lastUB > 0);
     QCOMPARE(f.lin.Wl.slot(1).lastLB, 0.0);
-    const QString memo = f.form->Memo1->toPlainText();
+    const QString memo = f.form->logView->toPlainText();
     QVERIFY2(memo.contains("Upload " + f.kjvArchive() + "\n100%"), qPrintable(memo));
     QCOMPARE(f.lastMemoLine(), QString("Ready."));
     QVERIFY(f.messages.messages.isEmpty());
@@ -390,7 +390,7 @@ void TestFrmBackup::failedUploadChangesNoBookkeeping()
     QCOMPARE(f.messages.messages.size(), 1);
     QCOMPARE(f.messages.messages[0].kind, MessageKind::Error);
     QVERIFY(f.messages.messages[0].text.startsWith("Upload failed: "));
-    QVERIFY(f.form->Memo1->toPlainText().contains("Upload failed: "));
+    QVERIFY(f.form->logView->toPlainText().contains("Upload failed: "));
     // The archive waits in the staging folder.
     QCOMPARE(f.zips(f.form->stagingFolder()), QStringList({f.kjvArchive()}));
 }
@@ -431,7 +431,7 @@ void TestFrmBackup::passwordInTheClearAskedOnce()
     QCOMPARE(f.messages.messages[0].kind, MessageKind::Confirmation);
     QVERIFY(f.messages.messages[0].text.contains("password for anna at 127.0.0.1 would be sent "
                                                  "unencrypted"));
-    QVERIFY(f.form->Memo1->toPlainText().contains("Upload cancelled."));
+    QVERIFY(f.form->logView->toPlainText().contains("Upload cancelled."));
 
     f.messages.clear();
     f.messages.answers = {MessageAnswer::Yes};
@@ -449,7 +449,7 @@ void TestFrmBackup::cancelledBackupKeepsTheEarlierArchive()
     Fixture f;
     const QString folder = f.tmp.path() + "/backups";
     QVERIFY(f.form->ListEditedSublinears());
-    f.form->Edit1->setText(folder);
+    f.form->folderEdit->setText(folder);
     f.form->LocalBackup();
     QByteArray earlier;
     QVERIFY(readWholeFile(folder + '/' + f.kjvArchive(), earlier));
@@ -460,7 +460,7 @@ void TestFrmBackup::cancelledBackupKeepsTheEarlierArchive()
     QVERIFY(f.form->ListEditedSublinears());
     bool pressed = false;
     cancelOnceStarted(*f.form, &pressed);
-    QTest::mouseClick(f.form->Button3, Qt::LeftButton);
+    QTest::mouseClick(f.form->localBackupButton, Qt::LeftButton);
 
     QVERIFY(pressed);
     QCOMPARE(allFiles(folder), QStringList({f.kjvArchive()}));
@@ -468,11 +468,11 @@ void TestFrmBackup::cancelledBackupKeepsTheEarlierArchive()
     QVERIFY(readWholeFile(folder + '/' + f.kjvArchive(), after));
     QCOMPARE(after, earlier);
     QCOMPARE(f.lin.Wl.slot(1).editCount, 3); // nothing was backed up
-    QVERIFY2(f.form->Memo1->toPlainText().contains(cancelledNothingChanged()),
-             qPrintable(f.form->Memo1->toPlainText()));
+    QVERIFY2(f.form->logView->toPlainText().contains(cancelledNothingChanged()),
+             qPrintable(f.form->logView->toPlainText()));
     QVERIFY(!f.form->busy());
     QVERIFY(!f.form->btnCancel->isEnabled());
-    QVERIFY(f.form->Button3->isEnabled());
+    QVERIFY(f.form->localBackupButton->isEnabled());
 }
 
 void TestFrmBackup::cancelledUploadKeepsTheServersFile()
@@ -492,8 +492,8 @@ void TestFrmBackup::cancelledUploadKeepsTheServersFile()
     QVERIFY(f.form->ListEditedSublinears());
     bool pressed = false;
     bool uploading = false;
-    connect(f.form->Memo1, &QPlainTextEdit::textChanged, f.form.get(),
-            [&] { uploading = uploading || f.form->Memo1->toPlainText().contains("Upload "); });
+    connect(f.form->logView, &QPlainTextEdit::textChanged, f.form.get(),
+            [&] { uploading = uploading || f.form->logView->toPlainText().contains("Upload "); });
     QObject::connect(f.form->progressBar, &QProgressBar::valueChanged, f.form.get(), [&](int v) {
         if (uploading && v > 0 && v < 100 && !pressed) {
             pressed = true;
@@ -510,7 +510,7 @@ void TestFrmBackup::cancelledUploadKeepsTheServersFile()
     QCOMPARE(onServer, earlier);
     QCOMPARE(f.lin.Wl.slot(1).lastUB, 0.0);
     QCOMPARE(f.lin.Wl.slot(1).editCount, 2);
-    const QString memo = f.form->Memo1->toPlainText();
+    const QString memo = f.form->logView->toPlainText();
     QVERIFY2(memo.contains("Upload cancelled: the server keeps its earlier file."),
              qPrintable(memo));
     QVERIFY(f.messages.messages.isEmpty());
@@ -518,7 +518,7 @@ void TestFrmBackup::cancelledUploadKeepsTheServersFile()
     // Sent again without a limit, the new archive replaces the server's.
     f.form->uploadRateLimit = 0;
     pressed = true; // no more cancelling
-    QVERIFY2(f.form->Upload(), qPrintable(f.form->Memo1->toPlainText()));
+    QVERIFY2(f.form->Upload(), qPrintable(f.form->logView->toPlainText()));
     QCOMPARE(allFiles(server.root), QStringList({f.kjvArchive()}));
     QCOMPARE(unzip(server.root + '/' + f.kjvArchive()).value("TL_KJV.dat").size(), 2 << 20);
 }

@@ -68,15 +68,15 @@ void TstFormsBackup::backupZipAtExitAfterAnEdit()
         QVERIFY(form);
         offered = true;
         tlsByDefault = form->cbTls->isChecked();
-        QVERIFY(form->AdvStringGrid1->rowCount() >= 1);
-        QCOMPARE(form->AdvStringGrid1->item(0, 0)->text(), QStringLiteral("TL_KJV"));
+        QVERIFY(form->sublinearGrid->rowCount() >= 1);
+        QCOMPARE(form->sublinearGrid->item(0, 0)->text(), QStringLiteral("TL_KJV"));
         QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(
             form->frameGeometry().topLeft()));
-        form->Edit1->setText(folder);
+        form->folderEdit->setText(folder);
         QTest::keyClicks(form->edServer, QStringLiteral("backup.example.org"));
         QTest::keyClicks(form->edUser, QStringLiteral("anna"));
-        QTest::mouseClick(form->Button3, Qt::LeftButton);
-        QVERIFY(form->Memo1->toPlainText().contains(QStringLiteral("Ready.")));
+        QTest::mouseClick(form->localBackupButton, Qt::LeftButton);
+        QVERIFY(form->logView->toPlainText().contains(QStringLiteral("Ready.")));
         QTest::mouseClick(form->btnClose, Qt::LeftButton);
     };
     s.stop();

@@ -103,46 +103,46 @@ TfrmBackup::TfrmBackup(TintLin &intLin, TSettings &settings, SettingsStore &stor
     setObjectName(QStringLiteral("frmBackup"));
     setWindowTitle(QStringLiteral("Backup Manager"));
 
-    AdvStringGrid1 = new QTableWidget(0, kColumns, this);
-    AdvStringGrid1->setObjectName(QStringLiteral("AdvStringGrid1"));
-    AdvStringGrid1->setHorizontalHeaderLabels(
+    sublinearGrid = new QTableWidget(0, kColumns, this);
+    sublinearGrid->setObjectName(QStringLiteral("sublinearGrid"));
+    sublinearGrid->setHorizontalHeaderLabels(
         {QStringLiteral("edited sublinear"), QStringLiteral("edit count"),
          QStringLiteral("last Local"), QStringLiteral("last upload"), QStringLiteral("last edit")});
     const int widths[kColumns] = {165, 64, 90, 90, 86};
     for (int c = 0; c < kColumns; ++c)
-        AdvStringGrid1->setColumnWidth(c, widths[c]);
-    AdvStringGrid1->verticalHeader()->hide();
-    AdvStringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    AdvStringGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    AdvStringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        sublinearGrid->setColumnWidth(c, widths[c]);
+    sublinearGrid->verticalHeader()->hide();
+    sublinearGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    sublinearGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    sublinearGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    CheckBox2 = new QCheckBox(QStringLiteral("show all"), this);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    CheckBox1 = new QCheckBox(QStringLiteral("add date to Zip name"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setChecked(true);
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Button4 = new QPushButton(QStringLiteral("browse..."), this);
-    Button4->setObjectName(QStringLiteral("Button4"));
-    Button3 = new QPushButton(QStringLiteral("Local backup"), this);
-    Button3->setObjectName(QStringLiteral("Button3"));
-    Button1 = new QPushButton(QStringLiteral("Upload"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
+    showAllBox = new QCheckBox(QStringLiteral("show all"), this);
+    showAllBox->setObjectName(QStringLiteral("showAllBox"));
+    dateInNameBox = new QCheckBox(QStringLiteral("add date to Zip name"), this);
+    dateInNameBox->setObjectName(QStringLiteral("dateInNameBox"));
+    dateInNameBox->setChecked(true);
+    folderEdit = new QLineEdit(this);
+    folderEdit->setObjectName(QStringLiteral("folderEdit"));
+    browseButton = new QPushButton(QStringLiteral("browse..."), this);
+    browseButton->setObjectName(QStringLiteral("browseButton"));
+    localBackupButton = new QPushButton(QStringLiteral("Local backup"), this);
+    localBackupButton->setObjectName(QStringLiteral("localBackupButton"));
+    uploadButton = new QPushButton(QStringLiteral("Upload"), this);
+    uploadButton->setObjectName(QStringLiteral("uploadButton"));
+    logView = new QPlainTextEdit(this);
+    logView->setObjectName(QStringLiteral("logView"));
+    logView->setReadOnly(true);
 
     auto *checks = new QHBoxLayout;
-    checks->addWidget(CheckBox2);
-    checks->addWidget(CheckBox1);
+    checks->addWidget(showAllBox);
+    checks->addWidget(dateInNameBox);
     checks->addStretch();
     auto *folder = new QHBoxLayout;
-    folder->addWidget(Edit1, 1);
-    folder->addWidget(Button4);
+    folder->addWidget(folderEdit, 1);
+    folder->addWidget(browseButton);
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(Button3);
-    buttons->addWidget(Button1);
+    buttons->addWidget(localBackupButton);
+    buttons->addWidget(uploadButton);
     buttons->addStretch();
     auto *server = new QGroupBox(QStringLiteral("Upload server"), this);
     edServer = new QLineEdit(server);
@@ -173,13 +173,13 @@ TfrmBackup::TfrmBackup(TintLin &intLin, TSettings &settings, SettingsStore &stor
             rewriteLastLine(QString::number(percent) + QLatin1Char('%'));
     });
     auto *main = new QVBoxLayout(this);
-    main->addWidget(AdvStringGrid1, 3);
+    main->addWidget(sublinearGrid, 3);
     main->addLayout(checks);
     main->addLayout(folder);
     main->addWidget(server);
     main->addLayout(buttons);
     main->addWidget(progressBar);
-    main->addWidget(Memo1, 2);
+    main->addWidget(logView, 2);
     resize(sizeHint().expandedTo(QSize(560, 480)));
     connect(btnClose, &QPushButton::clicked, this, [this] {
         if (storeUploadSettings())
@@ -189,20 +189,20 @@ TfrmBackup::TfrmBackup(TintLin &intLin, TSettings &settings, SettingsStore &stor
         connect(e, &QLineEdit::editingFinished, this, [this] { storeUploadSettings(); });
     connect(cbTls, &QCheckBox::toggled, this, [this] { storeUploadSettings(); });
 
-    connect(CheckBox2, &QCheckBox::toggled, this, [this](bool on) {
+    connect(showAllBox, &QCheckBox::toggled, this, [this](bool on) {
         if (on) // unchecking leaves the grid as it is
             ListAllSublinears();
     });
-    connect(Button4, &QPushButton::clicked, this, &TfrmBackup::Browse);
-    connect(Button3, &QPushButton::clicked, this, &TfrmBackup::LocalBackup);
-    connect(Button1, &QPushButton::clicked, this, [this] { Upload(); });
+    connect(browseButton, &QPushButton::clicked, this, &TfrmBackup::Browse);
+    connect(localBackupButton, &QPushButton::clicked, this, &TfrmBackup::LocalBackup);
+    connect(uploadButton, &QPushButton::clicked, this, [this] { Upload(); });
 }
 
 TfrmBackup::~TfrmBackup() = default;
 
 void TfrmBackup::showEvent(QShowEvent *event)
 {
-    Edit1->setText(m_settings.LocalBackupDir);
+    folderEdit->setText(m_settings.LocalBackupDir);
     loadUploadSettings();
     QDialog::showEvent(event);
 }
@@ -284,10 +284,10 @@ void TfrmBackup::fillRow(int row, int slot)
                           : QString(),
     };
     for (int c = 0; c < kColumns; ++c) {
-        QTableWidgetItem *item = AdvStringGrid1->item(row, c);
+        QTableWidgetItem *item = sublinearGrid->item(row, c);
         if (!item) {
             item = new QTableWidgetItem;
-            AdvStringGrid1->setItem(row, c, item);
+            sublinearGrid->setItem(row, c, item);
         }
         item->setText(texts[c]);
         item->setData(Qt::UserRole, slot);
@@ -296,14 +296,14 @@ void TfrmBackup::fillRow(int row, int slot)
 
 void TfrmBackup::fillGrid(bool editedOnly)
 {
-    AdvStringGrid1->clearSelection();
-    AdvStringGrid1->setRowCount(0);
+    sublinearGrid->clearSelection();
+    sublinearGrid->setRowCount(0);
     const int loaded = qMin<int>(m_lin.Wl.count, kMaxWordLists);
     for (int s = 1; s < loaded; ++s) {
         if (editedOnly && m_lin.Wl.slot(s).editCount <= 0)
             continue;
-        const int row = AdvStringGrid1->rowCount();
-        AdvStringGrid1->insertRow(row);
+        const int row = sublinearGrid->rowCount();
+        sublinearGrid->insertRow(row);
         fillRow(row, s);
     }
     fitColumns();
@@ -313,18 +313,18 @@ void TfrmBackup::fitColumns()
 {
     // The dates must show whole in the font in use.
     for (int c = 0; c < kColumns; ++c) {
-        const int given = AdvStringGrid1->columnWidth(c);
-        AdvStringGrid1->resizeColumnToContents(c);
-        if (AdvStringGrid1->columnWidth(c) < given)
-            AdvStringGrid1->setColumnWidth(c, given);
+        const int given = sublinearGrid->columnWidth(c);
+        sublinearGrid->resizeColumnToContents(c);
+        if (sublinearGrid->columnWidth(c) < given)
+            sublinearGrid->setColumnWidth(c, given);
     }
 }
 
 bool TfrmBackup::ListEditedSublinears()
 {
     fillGrid(true);
-    AdvStringGrid1->selectAll();
-    return AdvStringGrid1->rowCount() > 0;
+    sublinearGrid->selectAll();
+    return sublinearGrid->rowCount() > 0;
 }
 
 void TfrmBackup::ListAllSublinears()
@@ -334,21 +334,21 @@ void TfrmBackup::ListAllSublinears()
 
 void TfrmBackup::log(const QString &line)
 {
-    Memo1->appendPlainText(line);
+    logView->appendPlainText(line);
 }
 
 void TfrmBackup::rewriteLastLine(const QString &line)
 {
-    QTextCursor cursor(Memo1->document()->lastBlock());
+    QTextCursor cursor(logView->document()->lastBlock());
     cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     cursor.insertText(line);
 }
 
 void TfrmBackup::setBusy(bool busy)
 {
-    Button1->setEnabled(!busy);
-    Button3->setEnabled(!busy);
-    Button4->setEnabled(!busy);
+    uploadButton->setEnabled(!busy);
+    localBackupButton->setEnabled(!busy);
+    browseButton->setEnabled(!busy);
     btnClose->setEnabled(!busy);
 }
 
@@ -377,9 +377,9 @@ QList<int> TfrmBackup::ZipSelected(const QString &folder, bool forUpload)
     QList<Built> built;
     const QDir target(folder);
     const QString mainText = m_lin.Wl.slot(0).fileName;
-    const int rows = AdvStringGrid1->rowCount();
+    const int rows = sublinearGrid->rowCount();
     for (int row = 0; row < rows && !m_work->cancelled(); ++row) {
-        QTableWidgetItem *first = AdvStringGrid1->item(row, 0);
+        QTableWidgetItem *first = sublinearGrid->item(row, 0);
         if (!first || !first->isSelected())
             continue;
         bool ok = false;
@@ -391,7 +391,7 @@ QList<int> TfrmBackup::ZipSelected(const QString &folder, bool forUpload)
         Built b{row,
                 slot,
                 target.filePath(BackupArchiveName(mainText, name, lastChange(m_lin, slot),
-                                                  CheckBox1->isChecked())),
+                                                  dateInNameBox->isChecked())),
                 {}};
         QStringList files;
         for (const QString &f : SublinearFiles(m_lin.DataDir, name))
@@ -446,7 +446,7 @@ void TfrmBackup::LocalBackup()
     if (busy())
         return;
     setBusy(true);
-    m_settings.LocalBackupDir = Edit1->text();
+    m_settings.LocalBackupDir = folderEdit->text();
     ZipSelected(m_settings.LocalBackupDir, false);
     log(QStringLiteral("Ready."));
     setBusy(false);
@@ -454,11 +454,11 @@ void TfrmBackup::LocalBackup()
 
 void TfrmBackup::Browse()
 {
-    const QString chosen =
-        QFileDialog::getExistingDirectory(this, QStringLiteral("Backup location"), Edit1->text());
+    const QString chosen = QFileDialog::getExistingDirectory(
+        this, QStringLiteral("Backup location"), folderEdit->text());
     if (chosen.size() > 2)
-        Edit1->setText(chosen);
-    m_settings.LocalBackupDir = Edit1->text();
+        folderEdit->setText(chosen);
+    m_settings.LocalBackupDir = folderEdit->text();
 }
 
 std::optional<QString> TfrmBackup::askPassword(const UploadSettings &settings)
@@ -520,7 +520,7 @@ bool TfrmBackup::Upload()
         return finish(false);
     for (int slot : zipped)
         slotOf.insert(BackupArchiveName(mainText, m_lin.Wl.slot(slot).fileName,
-                                        lastChange(m_lin, slot), CheckBox1->isChecked()),
+                                        lastChange(m_lin, slot), dateInNameBox->isChecked()),
                       slot);
     QCoreApplication::processEvents();
 
@@ -567,8 +567,8 @@ bool TfrmBackup::Upload()
             RecordBackup(m_lin, it.value(), BackupKind::Upload, now);
     }
     // Refresh the rows the upload recorded.
-    for (int row = 0; row < AdvStringGrid1->rowCount(); ++row)
-        if (QTableWidgetItem *first = AdvStringGrid1->item(row, 0))
+    for (int row = 0; row < sublinearGrid->rowCount(); ++row)
+        if (QTableWidgetItem *first = sublinearGrid->item(row, 0))
             fillRow(row, first->data(Qt::UserRole).toInt());
     fitColumns();
     if (result.cancelled) {

@@ -65,14 +65,14 @@ public:
     // Defaults to the desktop keyring, then a password dialog (stored in the keyring after).
     void setPasswordProvider(PasswordProvider provider) { m_password = std::move(provider); }
 
-    QTableWidget *AdvStringGrid1 = nullptr;
-    QCheckBox *CheckBox2 = nullptr; // "show all"
-    QCheckBox *CheckBox1 = nullptr; // "add date to Zip name"
-    QLineEdit *Edit1 = nullptr;
-    QPushButton *Button4 = nullptr; // "browse..."
-    QPushButton *Button3 = nullptr; // "Local backup"
-    QPushButton *Button1 = nullptr; // "Upload"
-    QPlainTextEdit *Memo1 = nullptr;
+    QTableWidget *sublinearGrid = nullptr;
+    QCheckBox *showAllBox = nullptr;    // "show all"
+    QCheckBox *dateInNameBox = nullptr; // "add date to Zip name"
+    QLineEdit *folderEdit = nullptr;
+    QPushButton *browseButton = nullptr;      // "browse..."
+    QPushButton *localBackupButton = nullptr; // "Local backup"
+    QPushButton *uploadButton = nullptr;      // "Upload"
+    QPlainTextEdit *logView = nullptr;
     // Where the upload goes: server, port, user and whether TLS is required (the password
     // is kept in the desktop keyring or asked for, never here).
     QLineEdit *edServer = nullptr;

@@ -42,7 +42,7 @@ struct FormFixture : PrintFixture
         };
         return true;
     }
-    void range(const TPassageRef &a, const TPassageRef &b) { form->RangePanel1->setRange(a, b); }
+    void range(const TPassageRef &a, const TPassageRef &b) { form->rangePanel->setRange(a, b); }
 };
 
 } // namespace
@@ -66,21 +66,22 @@ void TstFrmPrint::captionsAndStartState()
     FormFixture f;
     QVERIFY(f.make());
     TFrmPrint &w = *f.form;
-    QCOMPARE(w.RangePanel1->title(), QStringLiteral("Range"));
-    QCOMPARE(w.RadioGroup1->title(), QStringLiteral("Pages"));
-    QCOMPARE(w.RadioGroup2->title(), QStringLiteral("Print preset"));
-    const QStringList captions{w.rbEven->text(),       w.rbUneven->text(),      w.rbBoth->text(),
-                               w.rbA->text(),          w.rbB->text(),           w.CheckBox1->text(),
-                               w.setupButton->text(),  w.BBpreview->text(),     w.BBprint->text(),
-                               w.cancelButton->text(), w.pdfBatchButton->text()};
+    QCOMPARE(w.rangePanel->title(), QStringLiteral("Range"));
+    QCOMPARE(w.pagesGroup->title(), QStringLiteral("Pages"));
+    QCOMPARE(w.presetGroup->title(), QStringLiteral("Print preset"));
+    const QStringList captions{
+        w.rbEven->text(),       w.rbUneven->text(),      w.rbBoth->text(),
+        w.rbA->text(),          w.rbB->text(),           w.stopAtVerseEndBox->text(),
+        w.setupButton->text(),  w.previewButton->text(), w.printButton->text(),
+        w.cancelButton->text(), w.pdfBatchButton->text()};
     QCOMPARE(captions, (QStringList{"Even", "Uneven", "Both", "A", "B", "Stop end verse", "&Setup",
                                     "Pre&view", "&Print", "&Cancel ", "Pdf"}));
     QVERIFY(w.rbBoth->isChecked());
     QVERIFY(w.rbA->isChecked());
     QVERIFY(w.windowFlags() & Qt::WindowStaysOnTopHint);
     // No range yet: nothing to print or preview.
-    QVERIFY(!w.BBprint->isEnabled());
-    QVERIFY(!w.BBpreview->isEnabled());
+    QVERIFY(!w.printButton->isEnabled());
+    QVERIFY(!w.previewButton->isEnabled());
     QCOMPARE(w.preview()->windowTitle(), QStringLiteral("Print Preview"));
 }
 
@@ -93,9 +94,9 @@ void TstFrmPrint::captionNamesThePrinter()
         QSKIP("this machine has a printer");
     // No printer: the caption says so, and "&Print" explains instead of doing nothing.
     w.showForm(f.passage("MAT", 1, 1), f.passage("MAT", 1, 3));
-    QVERIFY(w.BBprint->isEnabled());
+    QVERIFY(w.printButton->isEnabled());
     QCOMPARE(w.windowTitle(), QStringLiteral("Print - no printer"));
-    QTest::mouseClick(w.BBprint, Qt::LeftButton);
+    QTest::mouseClick(w.printButton, Qt::LeftButton);
     QCOMPARE(f.calls, QStringList());
     QCOMPARE(f.sink.messages.size(), 1);
     QVERIFY(f.sink.messages.first().text.startsWith(QStringLiteral("No printer is set up.")));
@@ -128,11 +129,11 @@ void TstFrmPrint::rangeValidity()
     QVERIFY(f.make());
     f.form->showForm();
     f.form->setPassage(f.passage("MAT", 1, 4)); // start box, then the end box is active
-    QVERIFY(!f.form->BBprint->isEnabled());
+    QVERIFY(!f.form->printButton->isEnabled());
     f.form->setPassage(f.passage("MAT", endChapter, endVerse));
     QCOMPARE(f.form->rangeValid(), valid);
-    QCOMPARE(f.form->BBprint->isEnabled(), valid);
-    QCOMPARE(f.form->BBpreview->isEnabled(), valid);
+    QCOMPARE(f.form->printButton->isEnabled(), valid);
+    QCOMPARE(f.form->previewButton->isEnabled(), valid);
 }
 
 void TstFrmPrint::printJobWritesPagesAndRestoresMainWindow()
@@ -146,8 +147,8 @@ void TstFrmPrint::printJobWritesPagesAndRestoresMainWindow()
     f.form->showForm(f.passage("MAT", 1, 1), f.passage("MAT", 2, 10));
     f.form->rbEven->setChecked(true);
     f.form->rbB->setChecked(true);
-    QVERIFY(f.form->BBprint->isEnabled());
-    QTest::mouseClick(f.form->BBprint, Qt::LeftButton);
+    QVERIFY(f.form->printButton->isEnabled());
+    QTest::mouseClick(f.form->printButton, Qt::LeftButton);
 
     QCOMPARE(f.calls, (QStringList{"go MAT 1:1", "hide", "show"}));
     QVERIFY(!f.form->isVisible());
@@ -155,11 +156,11 @@ void TstFrmPrint::printJobWritesPagesAndRestoresMainWindow()
     QCOMPARE(f.print->printKind, 2);
     QCOMPARE(f.print->pages, int(TPrint1::Even));
     QCOMPARE(f.print->columns().size(), 1);
-    QCOMPARE(f.form->ProgressBar1->value(), 100);
+    QCOMPARE(f.form->progressBar->value(), 100);
     QVERIFY(QFileInfo(file).size() > 0);
     const QList<TPrintPage> &pages = f.print->madePages();
     QVERIFY(!pages.isEmpty());
-    QCOMPARE(f.form->label4->text(), QString::number(pages.last().number));
+    QCOMPARE(f.form->pageLabel->text(), QString::number(pages.last().number));
     QCOMPARE(pages.last().lastPlace, f.print->rangeEnd());
 }
 
@@ -170,27 +171,27 @@ void TstFrmPrint::previewShowsPagesAndStoresEditedValues()
     // A small page, so that the range takes several.
     f.form->printer().setPageSize(QPageSize(QSizeF(63.5, 76.2), QPageSize::Millimeter));
     f.form->showForm(f.passage("MAT", 1, 1), f.passage("MAT", 2, 10));
-    QTest::mouseClick(f.form->BBpreview, Qt::LeftButton);
+    QTest::mouseClick(f.form->previewButton, Qt::LeftButton);
     TfrmPreview *pv = f.form->preview();
     QVERIFY(pv->isVisible());
     QVERIFY(f.print->busy());
     QVERIFY(f.print->preview());
-    QVERIFY(!pv->Image1->pixmap().isNull());
+    QVERIFY(!pv->pageImage->pixmap().isNull());
     QCOMPARE(f.print->madePages().size(), 1);
-    QVERIFY(!f.form->BBprint->isEnabled()); // one job at a time
+    QVERIFY(!f.form->printButton->isEnabled()); // one job at a time
 
-    QCOMPARE(pv->StringGrid1->rowCount(), 15);
-    QCOMPARE(pv->StringGrid1->item(0, 0)->text(), QStringLiteral("X0"));
-    QCOMPARE(pv->StringGrid1->item(14, 0)->text(), QStringLiteral("X separator in promile"));
-    QCOMPARE(pv->StringGrid1->item(14, 1)->text(), QStringLiteral("300"));
+    QCOMPARE(pv->parameterGrid->rowCount(), 15);
+    QCOMPARE(pv->parameterGrid->item(0, 0)->text(), QStringLiteral("X0"));
+    QCOMPARE(pv->parameterGrid->item(14, 0)->text(), QStringLiteral("X separator in promile"));
+    QCOMPARE(pv->parameterGrid->item(14, 1)->text(), QStringLiteral("300"));
 
     QTest::mouseClick(pv->tbNext, Qt::LeftButton);
     QCOMPARE(f.print->madePages().size(), 2);
 
     // Edited values become the print kind's layout values; "&Start" begins again.
-    pv->StringGrid1->item(0, 1)->setText(QStringLiteral("400"));
-    pv->StringGrid1->item(11, 1)->setText(QStringLiteral("25"));
-    pv->StringGrid1->item(14, 1)->setText(QStringLiteral("450"));
+    pv->parameterGrid->item(0, 1)->setText(QStringLiteral("400"));
+    pv->parameterGrid->item(11, 1)->setText(QStringLiteral("25"));
+    pv->parameterGrid->item(14, 1)->setText(QStringLiteral("450"));
     QTest::mouseClick(pv->tbStart, Qt::LeftButton);
     QCOMPARE(f.settings.baseGeometry(1).Wxa[0], 400);
     QCOMPARE(f.settings.geometry(1).Wxa[0], 400);
@@ -202,7 +203,7 @@ void TstFrmPrint::previewShowsPagesAndStoresEditedValues()
     pv->close();
     QVERIFY(!f.print->busy());
     QCOMPARE(f.calls, (QStringList{"go MAT 1:1", "hide", "show"}));
-    QVERIFY(f.form->BBprint->isEnabled());
+    QVERIFY(f.form->printButton->isEnabled());
 }
 
 void TstFrmPrint::pdfButtonWritesChapterFiles()

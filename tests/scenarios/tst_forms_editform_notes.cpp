@@ -127,7 +127,7 @@ void TstFormsEditFormNotes::unicodeNoteIsExportedAndPrintedWhole()
     s.action(QStringLiteral("act_Print"))->trigger();
     TFrmPrint *print = s.main().printForm();
     QVERIFY(print && print->isVisible());
-    print->RangePanel1->setRange(john11(), john11());
+    print->rangePanel->setRange(john11(), john11());
     const QString pdf = s.tmp.filePath(QStringLiteral("john11.pdf"));
     print->savePdfPath = pdf;
     QTest::mouseClick(print->btnSaveAs, Qt::LeftButton);

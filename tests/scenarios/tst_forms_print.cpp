@@ -77,8 +77,8 @@ TFrmPrint *TstFormsPrint::openOnJohn(ScenarioSession &s, const QString &to)
     TFrmPrint *form = s.main().printForm();
     if (!form || !form->isVisible())
         return nullptr;
-    if (!choosePassage(s, form->RangePanel1, TRangePanel::StartBox, QStringLiteral("Joh 1:1")) ||
-        !choosePassage(s, form->RangePanel1, TRangePanel::EndBox, to))
+    if (!choosePassage(s, form->rangePanel, TRangePanel::StartBox, QStringLiteral("Joh 1:1")) ||
+        !choosePassage(s, form->rangePanel, TRangePanel::EndBox, to))
         return nullptr;
     return form;
 }
@@ -89,7 +89,7 @@ void TstFormsPrint::johnOneWithTheKjvColumnToOnePdf()
     QVERIFY(s.ok());
     TFrmPrint *form = openOnJohn(s, QStringLiteral("Joh 1:51"));
     QVERIFY(form);
-    QVERIFY(form->BBprint->isEnabled());
+    QVERIFY(form->printButton->isEnabled());
     const QString path = s.tmp.filePath(QStringLiteral("john1.pdf"));
     form->savePdfPath = path;
     QTest::mouseClick(form->btnSaveAs, Qt::LeftButton);
@@ -113,7 +113,7 @@ void TstFormsPrint::pdfBatchStopsHalfWay()
     QTemporaryDir out;
     form->pdfFolder = out.path();
     // The user presses "&Cancel " once the progress bar stands half way.
-    connect(form->ProgressBar1, &QProgressBar::valueChanged, form, [form](int v) {
+    connect(form->progressBar, &QProgressBar::valueChanged, form, [form](int v) {
         if (v >= 50 && form->cancelButton->isEnabled())
             QTest::mouseClick(form->cancelButton, Qt::LeftButton);
     });

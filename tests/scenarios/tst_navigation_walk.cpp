@@ -402,7 +402,7 @@ void TstNavigationWalk::rangeFieldsTakePassages()
 
     s.action(QStringLiteral("act_Print"))->trigger();
     QVERIFY(m.printForm());
-    TRangePanel *print = m.printForm()->RangePanel1;
+    TRangePanel *print = m.printForm()->rangePanel;
     QVERIFY(print && print->isVisible());
     pick(print, 0, QStringLiteral("John 3:16"));
     QCOMPARE(key(print->startPassage()), QStringLiteral("JHN 3:16"));

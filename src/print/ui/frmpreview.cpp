@@ -66,34 +66,34 @@ TfrmPreview::TfrmPreview(TPrint1 &engine, TSettings &settings, QWidget *parent)
     connect(tbStart, &QToolButton::clicked, this, &TfrmPreview::StartClick);
     connect(tbNext, &QToolButton::clicked, this, &TfrmPreview::NextClick);
 
-    StringGrid1 = new QTableWidget(kParameterRows, 2, this);
-    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->horizontalHeader()->hide();
-    StringGrid1->verticalHeader()->hide();
-    StringGrid1->setColumnWidth(0, 110);
-    StringGrid1->setColumnWidth(1, 70);
-    StringGrid1->setFixedWidth(kGridWidth);
-    StringGrid1->installEventFilter(this);
-    connect(StringGrid1, &QTableWidget::cellClicked, this, [this] { storeParameters(); });
+    parameterGrid = new QTableWidget(kParameterRows, 2, this);
+    parameterGrid->setObjectName(QStringLiteral("parameterGrid"));
+    parameterGrid->horizontalHeader()->hide();
+    parameterGrid->verticalHeader()->hide();
+    parameterGrid->setColumnWidth(0, 110);
+    parameterGrid->setColumnWidth(1, 70);
+    parameterGrid->setFixedWidth(kGridWidth);
+    parameterGrid->installEventFilter(this);
+    connect(parameterGrid, &QTableWidget::cellClicked, this, [this] { storeParameters(); });
 
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setFixedWidth(kGridWidth);
+    progressBar = new QProgressBar(this);
+    progressBar->setObjectName(QStringLiteral("progressBar"));
+    progressBar->setRange(0, 100);
+    progressBar->setFixedWidth(kGridWidth);
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    pageImage = new QLabel(this);
+    pageImage->setObjectName(QStringLiteral("pageImage"));
+    pageImage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     auto *left = new QVBoxLayout;
     left->addWidget(bar);
-    left->addWidget(StringGrid1, 1);
-    left->addWidget(ProgressBar1);
+    left->addWidget(parameterGrid, 1);
+    left->addWidget(progressBar);
     auto *main = new QHBoxLayout(this);
     main->setContentsMargins(kGridMargin / 2, kGridMargin / 2, 0, 0);
     main->setSpacing(kGridMargin);
     main->addLayout(left);
-    main->addWidget(Image1, 1);
+    main->addWidget(pageImage, 1);
     fillParameters();
 }
 
@@ -103,7 +103,7 @@ double TfrmPreview::scaleFor(QSize pagePixels) const
         return 1.0;
     const double byHeight = height() / double(pagePixels.height());
     const double byWidth =
-        (width() - StringGrid1->width() - kGridMargin) / double(pagePixels.width());
+        (width() - parameterGrid->width() - kGridMargin) / double(pagePixels.width());
     return std::max(0.01, std::min(byHeight, byWidth));
 }
 
@@ -121,8 +121,8 @@ void TfrmPreview::fillParameters()
     for (int r = 0; r < kParameterRows; ++r) {
         auto *name = new QTableWidgetItem(QString::fromLatin1(kRowNames[r]));
         name->setFlags(Qt::ItemIsEnabled);
-        StringGrid1->setItem(r, 0, name);
-        StringGrid1->setItem(r, 1, new QTableWidgetItem(QString::number(values[r])));
+        parameterGrid->setItem(r, 0, name);
+        parameterGrid->setItem(r, 1, new QTableWidgetItem(QString::number(values[r])));
     }
 }
 
@@ -131,7 +131,7 @@ void TfrmPreview::storeParameters()
     const int kind = std::clamp(m_engine.printKind, 1, 2);
     LayoutGeometry &g = m_settings.baseGeometry(kind);
     auto value = [this](int row, int fallback) {
-        const QTableWidgetItem *it = StringGrid1->item(row, 1);
+        const QTableWidgetItem *it = parameterGrid->item(row, 1);
         bool ok = false;
         const int v = it ? it->text().trimmed().toInt(&ok) : 0;
         return ok ? v : fallback;
@@ -183,12 +183,12 @@ void TfrmPreview::NextClick()
 
 void TfrmPreview::showPage()
 {
-    Image1->setPixmap(QPixmap::fromImage(m_engine.previewImage()));
+    pageImage->setPixmap(QPixmap::fromImage(m_engine.previewImage()));
 }
 
 bool TfrmPreview::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == StringGrid1 && event->type() == QEvent::KeyPress) {
+    if (watched == parameterGrid && event->type() == QEvent::KeyPress) {
         const auto *k = static_cast<QKeyEvent *>(event);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             StartClick();

@@ -36,9 +36,9 @@ public:
     // Called when the form closes (the main window comes back).
     std::function<void()> onClosed;
 
-    QLabel *Image1 = nullptr;
-    QTableWidget *StringGrid1 = nullptr;
-    QProgressBar *ProgressBar1 = nullptr;
+    QLabel *pageImage = nullptr;
+    QTableWidget *parameterGrid = nullptr;
+    QProgressBar *progressBar = nullptr;
     QToolButton *tbStart = nullptr;
     QToolButton *tbNext = nullptr;
 

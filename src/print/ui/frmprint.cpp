@@ -48,41 +48,41 @@ TFrmPrint::TFrmPrint(TPrint1 &engine, TSettings &settings, QWidget *parent)
 {
     setObjectName(QStringLiteral("FrmPrint"));
 
-    RangePanel1 = new TRangePanel(this);
-    RangePanel1->setObjectName(QStringLiteral("RangePanel1"));
-    RangePanel1->setTitle(QStringLiteral("Range"));
+    rangePanel = new TRangePanel(this);
+    rangePanel->setObjectName(QStringLiteral("rangePanel"));
+    rangePanel->setTitle(QStringLiteral("Range"));
     for (int b = 0; b < 2; ++b) {
-        QLabel *box = RangePanel1->valueBox(b);
+        QLabel *box = rangePanel->valueBox(b);
         box->setAutoFillBackground(true);
         QPalette pal = box->palette();
         pal.setColor(QPalette::Window, Qt::white);
         box->setPalette(pal);
     }
-    connect(RangePanel1, &TRangePanel::OnTestValid, this, &TFrmPrint::OnTestValid);
-    connect(RangePanel1, &TRangePanel::OnStaticTextMouseDown, this, [this](int, QPoint pos) {
+    connect(rangePanel, &TRangePanel::OnTestValid, this, &TFrmPrint::OnTestValid);
+    connect(rangePanel, &TRangePanel::OnStaticTextMouseDown, this, [this](int, QPoint pos) {
         if (m_passageMenu)
             m_passageMenu->popup(pos);
     });
 
-    RadioGroup1 = new QGroupBox(QStringLiteral("Pages"), this);
-    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    auto *l1 = new QVBoxLayout(RadioGroup1);
-    rbEven = radio(RadioGroup1, l1, QStringLiteral("Even"), "rbEven");
-    rbUneven = radio(RadioGroup1, l1, QStringLiteral("Uneven"), "rbUneven");
-    rbBoth = radio(RadioGroup1, l1, QStringLiteral("Both"), "rbBoth");
+    pagesGroup = new QGroupBox(QStringLiteral("Pages"), this);
+    pagesGroup->setObjectName(QStringLiteral("pagesGroup"));
+    auto *l1 = new QVBoxLayout(pagesGroup);
+    rbEven = radio(pagesGroup, l1, QStringLiteral("Even"), "rbEven");
+    rbUneven = radio(pagesGroup, l1, QStringLiteral("Uneven"), "rbUneven");
+    rbBoth = radio(pagesGroup, l1, QStringLiteral("Both"), "rbBoth");
     rbBoth->setChecked(true);
 
-    RadioGroup2 = new QGroupBox(QStringLiteral("Print preset"), this);
-    RadioGroup2->setObjectName(QStringLiteral("RadioGroup2"));
-    auto *l2 = new QVBoxLayout(RadioGroup2);
-    rbA = radio(RadioGroup2, l2, QStringLiteral("A"), "rbA");
-    rbB = radio(RadioGroup2, l2, QStringLiteral("B"), "rbB");
+    presetGroup = new QGroupBox(QStringLiteral("Print preset"), this);
+    presetGroup->setObjectName(QStringLiteral("presetGroup"));
+    auto *l2 = new QVBoxLayout(presetGroup);
+    rbA = radio(presetGroup, l2, QStringLiteral("A"), "rbA");
+    rbB = radio(presetGroup, l2, QStringLiteral("B"), "rbB");
     rbA->setChecked(true);
 
-    CheckBox1 = new QCheckBox(QStringLiteral("Stop end verse"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setChecked(m_settings.active.lineOptions.lineBreak);
-    connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) {
+    stopAtVerseEndBox = new QCheckBox(QStringLiteral("Stop end verse"), this);
+    stopAtVerseEndBox->setObjectName(QStringLiteral("stopAtVerseEndBox"));
+    stopAtVerseEndBox->setChecked(m_settings.active.lineOptions.lineBreak);
+    connect(stopAtVerseEndBox, &QCheckBox::toggled, this, [this](bool on) {
         m_settings.active.lineOptions.lineBreak = on;
         m_settings.edited.lineOptions.lineBreak = on;
     });
@@ -90,10 +90,10 @@ TFrmPrint::TFrmPrint(TPrint1 &engine, TSettings &settings, QWidget *parent)
     setupButton = new QToolButton(this);
     setupButton->setObjectName(QStringLiteral("setupButton"));
     setupButton->setText(QStringLiteral("&Setup"));
-    BBpreview = new QPushButton(QStringLiteral("Pre&view"), this);
-    BBpreview->setObjectName(QStringLiteral("BBpreview"));
-    BBprint = new QPushButton(QStringLiteral("&Print"), this);
-    BBprint->setObjectName(QStringLiteral("BBprint"));
+    previewButton = new QPushButton(QStringLiteral("Pre&view"), this);
+    previewButton->setObjectName(QStringLiteral("previewButton"));
+    printButton = new QPushButton(QStringLiteral("&Print"), this);
+    printButton->setObjectName(QStringLiteral("printButton"));
     cancelButton = new QPushButton(QStringLiteral("&Cancel "), this);
     cancelButton->setObjectName(QStringLiteral("cancelButton"));
     pdfBatchButton = new QPushButton(QStringLiteral("Pdf"), this);
@@ -102,37 +102,37 @@ TFrmPrint::TFrmPrint(TPrint1 &engine, TSettings &settings, QWidget *parent)
     btnSaveAs = new QPushButton(QStringLiteral("Save as"), this);
     btnSaveAs->setObjectName(QStringLiteral("btnSaveAs"));
     btnSaveAs->setToolTip(QStringLiteral("The range as one PDF file"));
-    label4 = new QLabel(this);
-    label4->setObjectName(QStringLiteral("label4"));
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
+    pageLabel = new QLabel(this);
+    pageLabel->setObjectName(QStringLiteral("pageLabel"));
+    progressBar = new QProgressBar(this);
+    progressBar->setObjectName(QStringLiteral("progressBar"));
+    progressBar->setRange(0, 100);
+    progressBar->setValue(0);
     connect(setupButton, &QToolButton::clicked, this, &TFrmPrint::setupClicked);
-    connect(BBpreview, &QPushButton::clicked, this, &TFrmPrint::BBpreviewClick);
-    connect(BBprint, &QPushButton::clicked, this, &TFrmPrint::BBprintClick);
+    connect(previewButton, &QPushButton::clicked, this, &TFrmPrint::BBpreviewClick);
+    connect(printButton, &QPushButton::clicked, this, &TFrmPrint::BBprintClick);
     connect(cancelButton, &QPushButton::clicked, this, &TFrmPrint::cancelClicked);
     connect(pdfBatchButton, &QPushButton::clicked, this, &TFrmPrint::pdfBatchClicked);
     connect(btnSaveAs, &QPushButton::clicked, this, &TFrmPrint::saveAsPdf);
 
     auto *grid = new QGridLayout(this);
-    grid->addWidget(RangePanel1, 0, 0, 1, 3);
-    grid->addWidget(RadioGroup1, 1, 0);
-    grid->addWidget(RadioGroup2, 1, 1);
+    grid->addWidget(rangePanel, 0, 0, 1, 3);
+    grid->addWidget(pagesGroup, 1, 0);
+    grid->addWidget(presetGroup, 1, 1);
     auto *side = new QVBoxLayout;
-    side->addWidget(CheckBox1);
+    side->addWidget(stopAtVerseEndBox);
     side->addWidget(setupButton);
     side->addStretch(1);
     grid->addLayout(side, 1, 2);
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(BBpreview);
-    buttons->addWidget(BBprint);
+    buttons->addWidget(previewButton);
+    buttons->addWidget(printButton);
     buttons->addWidget(pdfBatchButton);
     buttons->addWidget(btnSaveAs);
     buttons->addWidget(cancelButton);
     grid->addLayout(buttons, 2, 0, 1, 3);
-    grid->addWidget(label4, 3, 0);
-    grid->addWidget(ProgressBar1, 3, 1, 1, 2);
+    grid->addWidget(pageLabel, 3, 0);
+    grid->addWidget(progressBar, 3, 1, 1, 2);
 
     m_preview = new TfrmPreview(m_engine, m_settings, this);
     m_preview->hide();
@@ -152,13 +152,13 @@ void TFrmPrint::hookEngine()
     // In the PDF batch the bar and the label count chapters, not the pages of one chapter.
     m_engine.onPage = [this](int page) {
         if (!m_engine.pdfBatchRunning())
-            label4->setText(QString::number(page));
+            pageLabel->setText(QString::number(page));
     };
     m_engine.onProgress = [this](int percent) {
         if (m_engine.pdfBatchRunning())
             return;
-        ProgressBar1->setValue(percent);
-        m_preview->ProgressBar1->setValue(percent);
+        progressBar->setValue(percent);
+        m_preview->progressBar->setValue(percent);
     };
     m_engine.onIdle = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
 }
@@ -166,8 +166,8 @@ void TFrmPrint::hookEngine()
 void TFrmPrint::showForm(const TPassageRef &start, const TPassageRef &end)
 {
     if (!start.Bks.isEmpty() && !end.Bks.isEmpty())
-        RangePanel1->setRange(start, end);
-    CheckBox1->setChecked(m_settings.active.lineOptions.lineBreak);
+        rangePanel->setRange(start, end);
+    stopAtVerseEndBox->setChecked(m_settings.active.lineOptions.lineBreak);
     const FormPlace &place = m_settings.forms[size_t(FormPrint)];
     if (place.width > 0 && place.height > 0)
         setGeometry(place.left, place.top, place.width, place.height);
@@ -180,13 +180,13 @@ void TFrmPrint::showForm(const TPassageRef &start, const TPassageRef &end)
 
 void TFrmPrint::setPassage(const TPassageRef &p)
 {
-    RangePanel1->setPassage(p);
+    rangePanel->setPassage(p);
 }
 
 bool TFrmPrint::rangeValid() const
 {
-    const TPassageRef a = RangePanel1->startPassage();
-    const TPassageRef b = RangePanel1->endPassage();
+    const TPassageRef a = rangePanel->startPassage();
+    const TPassageRef b = rangePanel->endPassage();
     if (a.Bks.isEmpty() || b.Bks.isEmpty())
         return false;
     const qint32 pa = m_engine.versePlace(a);
@@ -196,15 +196,15 @@ bool TFrmPrint::rangeValid() const
 
 void TFrmPrint::OnTestValid()
 {
-    RangePanel1->setRangeValid(rangeValid());
+    rangePanel->setRangeValid(rangeValid());
     updateButtons();
 }
 
 void TFrmPrint::updateButtons()
 {
-    const bool valid = RangePanel1->RangeValid();
-    BBprint->setEnabled(valid && !m_running);
-    BBpreview->setEnabled(valid && !m_running);
+    const bool valid = rangePanel->RangeValid();
+    printButton->setEnabled(valid && !m_running);
+    previewButton->setEnabled(valid && !m_running);
     pdfBatchButton->setEnabled(!m_running);
     btnSaveAs->setEnabled(valid && !m_running);
 }
@@ -265,10 +265,10 @@ bool TFrmPrint::startJob()
 {
     if (m_running || m_engine.busy() || !rangeValid())
         return false;
-    const TPassageRef start = RangePanel1->startPassage();
+    const TPassageRef start = rangePanel->startPassage();
     if (goToPassage)
         goToPassage(start);
-    if (!m_engine.setRange(start, RangePanel1->endPassage()))
+    if (!m_engine.setRange(start, rangePanel->endPassage()))
         return false;
     m_running = true;
     updateButtons();
@@ -349,7 +349,7 @@ void TFrmPrint::pdfBatchClicked()
     // The chapters of the range (the whole text without a valid range).
     qint32 from = 0;
     qint32 to = std::numeric_limits<qint32>::max();
-    if (rangeValid() && m_engine.setRange(RangePanel1->startPassage(), RangePanel1->endPassage())) {
+    if (rangeValid() && m_engine.setRange(rangePanel->startPassage(), rangePanel->endPassage())) {
         from = m_engine.rangeStart();
         to = m_engine.rangeEnd();
     }
@@ -365,15 +365,15 @@ void TFrmPrint::pdfBatchClicked()
     const int written = m_engine.pdfBatch(
         dir, page, kPdfResolution, from, to,
         [this](int done, int total) {
-            ProgressBar1->setValue(total > 0 ? done * 100 / total : 100);
-            label4->setText(QStringLiteral("%1 / %2").arg(done).arg(total));
+            progressBar->setValue(total > 0 ? done * 100 / total : 100);
+            pageLabel->setText(QStringLiteral("%1 / %2").arg(done).arg(total));
             // The user's own events too: "&Cancel " stops the batch between chapters.
             QCoreApplication::processEvents();
             return !m_stopBatch;
         },
         &failed);
     if (m_stopBatch)
-        label4->setText(QStringLiteral("stopped: %1 files").arg(written));
+        pageLabel->setText(QStringLiteral("stopped: %1 files").arg(written));
     finishJob(true);
     for (const QString &path : failed)
         if (messages)
@@ -384,8 +384,8 @@ void TFrmPrint::saveAsPdf()
 {
     if (m_running || m_engine.busy() || !rangeValid())
         return;
-    const TPassageRef start = RangePanel1->startPassage();
-    const TPassageRef end = RangePanel1->endPassage();
+    const TPassageRef start = rangePanel->startPassage();
+    const TPassageRef end = rangePanel->endPassage();
     QString path = savePdfPath;
     if (path.isEmpty()) {
         QString name = (start.Bks + QString::number(start.Chapter)).toLower();
@@ -402,11 +402,11 @@ void TFrmPrint::saveAsPdf()
     if (!startJob())
         return;
     const QSize page = m_printer->pageLayout().fullRectPixels(kPdfResolution).size();
-    const QString title = RangePanel1->boxText(start).trimmed() + QStringLiteral(" - ") +
-                          RangePanel1->boxText(end).trimmed();
+    const QString title = rangePanel->boxText(start).trimmed() + QStringLiteral(" - ") +
+                          rangePanel->boxText(end).trimmed();
     const bool ok = m_engine.writePdf(path, title, m_engine.rangeStart(), m_engine.rangeEnd(), page,
                                       kPdfResolution);
-    ProgressBar1->setValue(100);
+    progressBar->setValue(100);
     finishJob(false);
     if (!ok && messages)
         messages->error(QStringLiteral("Write Error ") + path);

@@ -70,24 +70,24 @@ public:
     TfrmPreview *preview() const { return m_preview; }
     TPrint1 &engine() { return m_engine; }
 
-    // Controls, named as the form's design names them.
-    TRangePanel *RangePanel1 = nullptr;
-    QGroupBox *RadioGroup1 = nullptr; // "Pages"
+    // The form's controls.
+    TRangePanel *rangePanel = nullptr;
+    QGroupBox *pagesGroup = nullptr; // "Pages"
     QRadioButton *rbEven = nullptr;
     QRadioButton *rbUneven = nullptr;
     QRadioButton *rbBoth = nullptr;
-    QGroupBox *RadioGroup2 = nullptr; // "Print preset"
+    QGroupBox *presetGroup = nullptr; // "Print preset"
     QRadioButton *rbA = nullptr;
     QRadioButton *rbB = nullptr;
-    QCheckBox *CheckBox1 = nullptr;
+    QCheckBox *stopAtVerseEndBox = nullptr;
     QToolButton *setupButton = nullptr;
-    QPushButton *BBpreview = nullptr;
-    QPushButton *BBprint = nullptr;
+    QPushButton *previewButton = nullptr;
+    QPushButton *printButton = nullptr;
     QPushButton *cancelButton = nullptr;
     QPushButton *pdfBatchButton = nullptr;
     QPushButton *btnSaveAs = nullptr; // "Save as": the range as one PDF file
-    QLabel *label4 = nullptr;
-    QProgressBar *ProgressBar1 = nullptr;
+    QLabel *pageLabel = nullptr;
+    QProgressBar *progressBar = nullptr;
 
 public Q_SLOTS:
     void BBpreviewClick();

@@ -94,8 +94,8 @@ struct Fixture
     QStringList items() const
     {
         QStringList out;
-        for (int i = 0; i < popup->ListBox1->count(); ++i)
-            out << popup->ListBox1->item(i)->text();
+        for (int i = 0; i < popup->parsingList->count(); ++i)
+            out << popup->parsingList->item(i)->text();
         return out;
     }
 };
@@ -224,7 +224,7 @@ private Q_SLOTS:
         QVERIFY(f.popup->isVisible());
         QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(f.popup->ListBox1->viewport(), &move);
+        QApplication::sendEvent(f.popup->parsingList->viewport(), &move);
         QVERIFY(!f.popup->isVisible());
     }
 

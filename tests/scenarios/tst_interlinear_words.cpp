@@ -176,7 +176,7 @@ void TstInterlinearWords::parsingOfGreekAndHebrewWordsAtZoomTwoIsWhole()
     // Rests on the word of `slot` whose parsing is `code`; the lines and the width shown.
     auto rest = [&](int cell) {
         popup->Hide();
-        popup->ListBox1->clear();
+        popup->parsingList->clear();
         const QPoint at = cellPoint(win, 0, cell);
         global = win.paintArea()->mapToGlobal(at);
         if (at.x() < 0)
@@ -184,8 +184,8 @@ void TstInterlinearWords::parsingOfGreekAndHebrewWordsAtZoomTwoIsWhole()
         popup->tick();
         popup->tick();
         QStringList lines;
-        for (int i = 0; i < popup->ListBox1->count(); ++i)
-            lines << popup->ListBox1->item(i)->text();
+        for (int i = 0; i < popup->parsingList->count(); ++i)
+            lines << popup->parsingList->item(i)->text();
         return std::make_pair(lines, popup->width());
     };
     struct Case

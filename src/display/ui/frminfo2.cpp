@@ -104,21 +104,21 @@ TFrmInfo2::TFrmInfo2(TintLin &intLin, QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
     setObjectName(QStringLiteral("FrmInfo2"));
 
-    ListBox1 = new QListWidget(this);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setFocusPolicy(Qt::NoFocus);
-    ListBox1->setFrameShape(QFrame::NoFrame);
-    ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ListBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ListBox1->setUniformItemSizes(true);
-    ListBox1->setSpacing(0);
-    QPalette pal = ListBox1->palette();
+    parsingList = new QListWidget(this);
+    parsingList->setObjectName(QStringLiteral("parsingList"));
+    parsingList->setFocusPolicy(Qt::NoFocus);
+    parsingList->setFrameShape(QFrame::NoFrame);
+    parsingList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    parsingList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    parsingList->setUniformItemSizes(true);
+    parsingList->setSpacing(0);
+    QPalette pal = parsingList->palette();
     pal.setColor(QPalette::Base, pal.color(QPalette::ToolTipBase));
-    ListBox1->setPalette(pal);
-    ListBox1->setItemDelegate(new Info2Delegate(*m_render, ListBox1));
-    ListBox1->setMouseTracking(true);
-    ListBox1->viewport()->setMouseTracking(true);
-    ListBox1->viewport()->installEventFilter(this);
+    parsingList->setPalette(pal);
+    parsingList->setItemDelegate(new Info2Delegate(*m_render, parsingList));
+    parsingList->setMouseTracking(true);
+    parsingList->viewport()->setMouseTracking(true);
+    parsingList->viewport()->installEventFilter(this);
 
     TimerInfo2 = new QTimer(this);
     TimerInfo2->setObjectName(QStringLiteral("TimerInfo2"));
@@ -213,12 +213,12 @@ bool TFrmInfo2::Show(const TInfo2Request &request)
     // The renderer's width limit grows with the zoom, so that long lines are not cut.
     m_render->setScale(1.0, factor);
     m_render->SetFreeFont(kFontName, itemHeight, kFontSlot);
-    auto *delegate = static_cast<Info2Delegate *>(ListBox1->itemDelegate());
+    auto *delegate = static_cast<Info2Delegate *>(parsingList->itemDelegate());
     delegate->itemHeight = itemHeight;
 
     const QStringList lines = parsingLines(m_intLin, slot, code);
-    ListBox1->clear();
-    ListBox1->addItems(lines);
+    parsingList->clear();
+    parsingList->addItems(lines);
     int widest = 0;
     for (const QString &line : std::as_const(lines))
         widest = std::max(widest, delegate->measure(line));
@@ -237,7 +237,7 @@ bool TFrmInfo2::Show(const TInfo2Request &request)
         x = area.x() + area.width() - width;
     if (y + height > area.y() + area.height())
         y = request.origin.y() + request.top - height; // above the word
-    ListBox1->setGeometry(0, 0, width, height);
+    parsingList->setGeometry(0, 0, width, height);
     setGeometry(x, y, width, height);
     if (!isVisible())
         show();
@@ -254,7 +254,7 @@ bool TFrmInfo2::eventFilter(QObject *watched, QEvent *event)
 {
     // The pop-up never stands in the way: touching it with the mouse or a click anywhere sends
     // it away.
-    if (watched == ListBox1->viewport() && event->type() == QEvent::MouseMove)
+    if (watched == parsingList->viewport() && event->type() == QEvent::MouseMove)
         Hide();
     if (event->type() == QEvent::MouseButtonPress && isVisible())
         Hide();

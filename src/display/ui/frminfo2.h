@@ -65,7 +65,7 @@ public:
     // The parsing sublinear, when one is loaded with its flag set (0 otherwise).
     int parsingSlot() const;
 
-    QListWidget *ListBox1 = nullptr;
+    QListWidget *parsingList = nullptr;
     QTimer *TimerInfo2 = nullptr;
     QTimer *TimerHide = nullptr;
 

@@ -78,12 +78,12 @@ private Q_SLOTS:
         QVERIFY(f.child<QCheckBox>("CBvs")->isChecked());
         QVERIFY(f.child<QCheckBox>("CB_OrgTxtCheck")->isChecked());
         QVERIFY(f.child<QCheckBox>("CB_reportempty")->isChecked());
-        QCOMPARE(f.child<QLineEdit>("Edit1")->text(), "0");
+        QCOMPARE(f.child<QLineEdit>("bookOffsetEdit")->text(), "0");
         const QList<QRadioButton *> refs =
-            f.child<QWidget>("RadioGroup3")->findChildren<QRadioButton *>();
+            f.child<QWidget>("referenceFormatGroup")->findChildren<QRadioButton *>();
         QCOMPARE(refs.size(), 3);
         QVERIFY(refs[2]->isChecked());
-        auto *sources = f.child<QListWidget>("LBTrnNote1");
+        auto *sources = f.child<QListWidget>("textSourceList");
         QCOMPARE(sources->item(0)->text(), "T  KJV");
         QCOMPARE(sources->item(1)->text(), "---------");
     }
@@ -92,15 +92,15 @@ private Q_SLOTS:
     {
         FormFixture f;
         auto *exportText = f.child<QPushButton>("exportTextButton");
-        auto *exportRange = f.child<QPushButton>("BBGo1");
-        auto *exportResults = f.child<QPushButton>("BtnSR1");
+        auto *exportRange = f.child<QPushButton>("exportRangeButton");
+        auto *exportResults = f.child<QPushButton>("exportResultsButton");
         QVERIFY(!exportText->isEnabled());
         QSignalSpy asked(&f.form, &TFrmExImport::passageSelectorRequested);
         // Pressing the range box selects the first sublinear line and asks for a passage.
         Q_EMIT f.form.rangePanel1()->OnStaticTextMouseDown(0, QPoint());
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked[0][0].toInt(), 29);
-        QCOMPARE(f.child<QListWidget>("LBInterlinear")->currentRow(), 0);
+        QCOMPARE(f.child<QListWidget>("interlinearList")->currentRow(), 0);
         f.form.rangePanel1()->setRange(ref("MAT", 1, 2), ref("MAT", 1, 1));
         QVERIFY(!exportText->isEnabled()); // start after end
         f.form.rangePanel1()->setRange(ref("MAT", 1, 1), ref("MAT", 1, 1));
@@ -108,12 +108,12 @@ private Q_SLOTS:
 
         f.form.rangePanel2()->setRange(ref("MAT", 1, 1), ref("MAT", 1, 2));
         QVERIFY(!exportRange->isEnabled());
-        f.child<QListWidget>("LBTrnNote1")->setCurrentRow(1); // the separator is no source
+        f.child<QListWidget>("textSourceList")->setCurrentRow(1); // the separator is no source
         QVERIFY(!exportRange->isEnabled());
-        f.child<QListWidget>("LBTrnNote1")->setCurrentRow(0);
+        f.child<QListWidget>("textSourceList")->setCurrentRow(0);
         QVERIFY(exportRange->isEnabled());
         QVERIFY(!exportResults->isEnabled());
-        f.child<QListWidget>("LBtrnNote2")->setCurrentRow(0);
+        f.child<QListWidget>("resultsSourceList")->setCurrentRow(0);
         QVERIFY(exportResults->isEnabled());
     }
 
@@ -135,12 +135,14 @@ private Q_SLOTS:
         QFETCH(bool, pointNewLine);
         QFETCH(QString, output);
         FormFixture f;
-        f.child<QListWidget>("LBTrnNote1")->setCurrentRow(0);
+        f.child<QListWidget>("textSourceList")->setCurrentRow(0);
         f.form.rangePanel2()->setRange(ref("MAT", 1, 1), ref("MAT", 1, 2));
-        f.child<QWidget>("RadioGroup1")->findChildren<QRadioButton *>()[format]->setChecked(true);
+        f.child<QWidget>("textFormatGroup")
+            ->findChildren<QRadioButton *>()[format]
+            ->setChecked(true);
         f.child<QCheckBox>("cbbk")->setChecked(true);
         f.child<QCheckBox>("cbcr")->setChecked(true);
-        f.child<QCheckBox>("CheckBox5")->setChecked(pointNewLine);
+        f.child<QCheckBox>("pointNewLineBox")->setChecked(pointNewLine);
         f.form.exportRange();
         QCOMPARE(f.form.output()->toPlainText(), output);
 
@@ -154,7 +156,7 @@ private Q_SLOTS:
     void richTextSavesAsRtf()
     {
         FormFixture f;
-        f.child<QListWidget>("LBTrnNote1")->setCurrentRow(0);
+        f.child<QListWidget>("textSourceList")->setCurrentRow(0);
         f.form.rangePanel2()->setRange(ref("MAT", 1, 2), ref("MAT", 1, 2));
         f.form.exportRange();
         QCOMPARE(f.form.output()->toPlainText(), "2 And the Word\n");
@@ -169,8 +171,8 @@ private Q_SLOTS:
     void searchResults()
     {
         FormFixture f;
-        f.child<QListWidget>("LBtrnNote2")->setCurrentRow(0);
-        f.child<QWidget>("RadioGroup2")->findChildren<QRadioButton *>()[1]->setChecked(true);
+        f.child<QListWidget>("resultsSourceList")->setCurrentRow(0);
+        f.child<QWidget>("resultsFormatGroup")->findChildren<QRadioButton *>()[1]->setChecked(true);
         TPassageRef v1 = ref("MAT", 1, 2);
         v1.Bka = "Mat";
         TPassageRef v2 = ref("MAT", 2, 1);
@@ -187,7 +189,7 @@ private Q_SLOTS:
         f.data.writeImport(tabbed({"1|1|1|2|en|IN", "1|1|1|3|arche|BEGIN"}));
         QSignalSpy mode(&f.form, &TFrmExImport::exportModeChanged);
         f.form.setImportFolder(f.data.folder());
-        QCOMPARE(f.child<QListWidget>("FileListBox1")->count(), 1);
+        QCOMPARE(f.child<QListWidget>("importFileList")->count(), 1);
         f.form.importRun();
         const QStringList lines = f.form.output()->toPlainText().split('\n');
         QCOMPARE(lines.last(), "Ready.");

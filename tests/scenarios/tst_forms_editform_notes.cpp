@@ -76,7 +76,7 @@ void TstFormsEditFormNotes::unicodeNoteIsExportedAndPrintedWhole()
     s.action(QStringLiteral("act_ExportTrnNote"))->trigger();
     TFrmExImport *form = s.main().exImportForm();
     QVERIFY(form && form->isVisible());
-    auto *sources = form->findChild<QListWidget *>(QStringLiteral("LBTrnNote1"));
+    auto *sources = form->findChild<QListWidget *>(QStringLiteral("textSourceList"));
     const QList<QListWidgetItem *> mine =
         sources->findItems(QStringLiteral("Mine"), Qt::MatchEndsWith);
     QCOMPARE(mine.size(), 1);
@@ -85,11 +85,11 @@ void TstFormsEditFormNotes::unicodeNoteIsExportedAndPrintedWhole()
     QRadioButton *html = nullptr;
     for (QRadioButton *r : form->findChildren<QRadioButton *>())
         if (r->text() == QStringLiteral("HTML Text") &&
-            r->parentWidget()->objectName() == QStringLiteral("RadioGroup1"))
+            r->parentWidget()->objectName() == QStringLiteral("textFormatGroup"))
             html = r;
     QVERIFY(html);
     html->click();
-    auto *go = form->findChild<QPushButton *>(QStringLiteral("BBGo1"));
+    auto *go = form->findChild<QPushButton *>(QStringLiteral("exportRangeButton"));
     QVERIFY(go->isEnabled());
     QTest::mouseClick(go, Qt::LeftButton);
     QVERIFY2(form->output()->toPlainText().contains(kNote),
@@ -101,7 +101,7 @@ void TstFormsEditFormNotes::unicodeNoteIsExportedAndPrintedWhole()
     // The same as rich text: the RTF file spells every character.
     for (QRadioButton *r : form->findChildren<QRadioButton *>())
         if (r->text() == QStringLiteral("Rich  Text") &&
-            r->parentWidget()->objectName() == QStringLiteral("RadioGroup1"))
+            r->parentWidget()->objectName() == QStringLiteral("textFormatGroup"))
             r->click();
     QTest::mouseClick(go, Qt::LeftButton);
     QVERIFY(form->output()->toPlainText().contains(kNote));

@@ -123,7 +123,7 @@ void TstFormsExImport::exportedChaptersImportBackWithoutDifference()
     // File › Import: the folder, the file, "Import"; nothing is reported as different.
     s.action(QStringLiteral("act_Import"))->trigger();
     form->setImportFolder(expDir);
-    auto *files = form->findChild<QListWidget *>(QStringLiteral("FileListBox1"));
+    auto *files = form->findChild<QListWidget *>(QStringLiteral("importFileList"));
     QList<QListWidgetItem *> found =
         files->findItems(QStringLiteral("TL_KJV.exp"), Qt::MatchExactly);
     QCOMPARE(found.size(), 1);
@@ -205,7 +205,7 @@ void TstFormsExImport::cancelledExportAndImportLeaveEveryFile()
 
     s.action(QStringLiteral("act_Import"))->trigger();
     form->setImportFolder(expDir);
-    auto *files = form->findChild<QListWidget *>(QStringLiteral("FileListBox1"));
+    auto *files = form->findChild<QListWidget *>(QStringLiteral("importFileList"));
     files->setCurrentItem(files->findItems(QStringLiteral("TL_KJV.exp"), Qt::MatchExactly).first());
     cancelAt(form, 50, &pressed);
     QTest::mouseClick(button(form, "btn_Import"), Qt::LeftButton);

@@ -413,7 +413,7 @@ void TstNavigationWalk::rangeFieldsTakePassages()
     s.action(QStringLiteral("Act_ExportIntWlOrText"))->trigger();
     QWidget *exportForm = m.findChild<QWidget *>(QStringLiteral("FrmExImport"));
     QVERIFY(exportForm);
-    auto *exportRange = exportForm->findChild<TRangePanel *>(QStringLiteral("RangePanel1"));
+    auto *exportRange = exportForm->findChild<TRangePanel *>(QStringLiteral("interlinearRange"));
     QVERIFY(exportRange && exportRange->isVisible());
     pick(exportRange, 0, QStringLiteral("Rom 8:28"));
     QCOMPARE(key(exportRange->startPassage()), QStringLiteral("ROM 8:28"));

@@ -138,11 +138,11 @@ TFrmExImport::TFrmExImport(TintLin &lin, SublinearEditor &editor, MessageSink &m
         if (!m_work->running())
             importCancel();
     });
-    m_output = named(new QTextEdit, "RichEdit1");
+    m_output = named(new QTextEdit, "output");
     top->addWidget(m_output, 1);
     for (QPushButton *b : findChildren<QPushButton *>())
         if (b != m_btnCancel && b != m_btnExportWordList &&
-            b->objectName() != QStringLiteral("Button5")) // "Break" stays at hand
+            b->objectName() != QStringLiteral("breakButton")) // "Break" stays at hand
             m_commands << b;
     m_commands << m_pages->tabBar();
     updateEnabling();
@@ -186,11 +186,11 @@ TFrmExImport::~TFrmExImport() = default;
 void TFrmExImport::buildExportInterlinearPage(QWidget *page)
 {
     auto *l = new QHBoxLayout(page);
-    m_range1 = named(new TRangePanel, "RangePanel1");
+    m_range1 = named(new TRangePanel, "interlinearRange");
     m_range1->setTitle(QStringLiteral("Range"));
     m_range1->setHorizontal(false);
     l->addWidget(m_range1);
-    m_lbInterlinear = named(new QListWidget, "LBInterlinear");
+    m_lbInterlinear = named(new QListWidget, "interlinearList");
     l->addWidget(m_lbInterlinear, 1);
     auto *right = new QVBoxLayout;
     m_cbHyphen = checkBox("Cb_exp_hypen", QStringLiteral("export Hypen"));
@@ -216,23 +216,23 @@ void TFrmExImport::buildExportInterlinearPage(QWidget *page)
 void TFrmExImport::buildExportTextPage(QWidget *page)
 {
     auto *l = new QHBoxLayout(page);
-    m_lbSource1 = named(new QListWidget, "LBTrnNote1");
+    m_lbSource1 = named(new QListWidget, "textSourceList");
     l->addWidget(m_lbSource1, 1);
     auto *mid = new QVBoxLayout;
-    m_range2 = named(new TRangePanel, "RangePanel2");
+    m_range2 = named(new TRangePanel, "textRange");
     m_range2->setTitle(QStringLiteral("Range"));
     mid->addWidget(m_range2);
-    mid->addWidget(radioGroup("RadioGroup1", QStringLiteral("Text Format"),
+    mid->addWidget(radioGroup("textFormatGroup", QStringLiteral("Text Format"),
                               {"Rich  Text", "HTML Text", "ZEP_HTML text"}, 0, m_format1));
     l->addLayout(mid);
     auto *right = new QVBoxLayout;
     m_cbBook = checkBox("cbbk", QStringLiteral("bookname"));
     m_cbChapter = checkBox("cbcr", QStringLiteral("Chapter #"));
     m_cbVerse = checkBox("CBvs", QStringLiteral("Verse #"), true);
-    m_cbPointNewLine = checkBox("CheckBox5", QStringLiteral("point -> new line"));
+    m_cbPointNewLine = checkBox("pointNewLineBox", QStringLiteral("point -> new line"));
     m_cbEmptyVerse = checkBox("Cb_AEV", QStringLiteral("Also empty verse"));
-    m_btnRange = button("BBGo1", QStringLiteral("export Range"));
-    m_btnSaveAs = button("Button8", QStringLiteral("Save As"));
+    m_btnRange = button("exportRangeButton", QStringLiteral("export Range"));
+    m_btnSaveAs = button("saveAsButton", QStringLiteral("Save As"));
     for (QWidget *w :
          std::initializer_list<QWidget *>{m_cbBook, m_cbChapter, m_cbVerse, m_cbPointNewLine,
                                           m_cbEmptyVerse, m_btnRange, m_btnSaveAs})
@@ -259,15 +259,15 @@ void TFrmExImport::buildExportTextPage(QWidget *page)
 void TFrmExImport::buildExportResultsPage(QWidget *page)
 {
     auto *l = new QHBoxLayout(page);
-    m_lbSource2 = named(new QListWidget, "LBtrnNote2");
+    m_lbSource2 = named(new QListWidget, "resultsSourceList");
     l->addWidget(m_lbSource2, 1);
     auto *right = new QVBoxLayout;
-    right->addWidget(radioGroup("RadioGroup2", QStringLiteral("Text Format"),
+    right->addWidget(radioGroup("resultsFormatGroup", QStringLiteral("Text Format"),
                                 {"Rich  Text", "HTML Text"}, 0, m_format2));
-    right->addWidget(radioGroup("RadioGroup3", QStringLiteral("Reference Format"),
+    right->addWidget(radioGroup("referenceFormatGroup", QStringLiteral("Reference Format"),
                                 {"Reference only ", "Ref. and text no LB", "Ref. and text and LB"},
                                 2, m_refFormat));
-    m_btnResults = button("BtnSR1", QStringLiteral("export SearchResults"));
+    m_btnResults = button("exportResultsButton", QStringLiteral("export SearchResults"));
     right->addWidget(m_btnResults);
     right->addStretch();
     l->addLayout(right);
@@ -279,25 +279,25 @@ void TFrmExImport::buildImportPage(QWidget *page)
 {
     auto *l = new QHBoxLayout(page);
     auto *left = new QVBoxLayout;
-    m_fileList = named(new QListWidget, "FileListBox1");
+    m_fileList = named(new QListWidget, "importFileList");
     left->addWidget(m_fileList, 1);
     auto *folderRow = new QHBoxLayout;
-    auto *choose = button("Button2", QStringLiteral("..."));
-    auto *refresh = button("Button1", QStringLiteral("refresh"));
+    auto *choose = button("chooseFolderButton", QStringLiteral("..."));
+    auto *refresh = button("refreshButton", QStringLiteral("refresh"));
     folderRow->addWidget(choose);
     folderRow->addWidget(refresh);
     left->addLayout(folderRow);
     l->addLayout(left, 1);
 
     auto *opts = new QGridLayout;
-    m_offset = named(new QLineEdit(QStringLiteral("0")), "Edit1");
+    m_offset = named(new QLineEdit(QStringLiteral("0")), "bookOffsetEdit");
     opts->addWidget(new QLabel(QStringLiteral("+ or - book #")), 0, 0);
     opts->addWidget(m_offset, 0, 1);
     m_cbOrgText = checkBox("CB_OrgTxtCheck", QStringLiteral("Org.Text Check"), true);
     m_cbReportEmpty = checkBox("CB_reportempty", QStringLiteral("report if 'empty'"), true);
-    m_cbQy = checkBox("CheckBox1", QStringLiteral("q<->y conv."));
-    m_cbXc = checkBox("CheckBox4", QStringLiteral("x<->c"));
-    m_cbEndV = checkBox("CheckBox7", QStringLiteral("end v->s"));
+    m_cbQy = checkBox("qyConversionBox", QStringLiteral("q<->y conv."));
+    m_cbXc = checkBox("xcConversionBox", QStringLiteral("x<->c"));
+    m_cbEndV = checkBox("endVerseBox", QStringLiteral("end v->s"));
     m_cbSsw1 = checkBox("CB_ssw1", QStringLiteral("Skip split word 1"));
     m_cbSsw2 = checkBox("CB_ssw2", QStringLiteral("Skip split word 2"));
     m_cbNextWord = checkBox("CB_nextword", QStringLiteral("Next import if word not exist"));
@@ -313,7 +313,7 @@ void TFrmExImport::buildImportPage(QWidget *page)
     auto *bInit = button("btn_Import_Init", QStringLiteral("init"));
     auto *bUse = button("btn_Import_use", QStringLiteral("&use"));
     auto *bStop = button("btn_Import_stop", QStringLiteral("stop"));
-    auto *bBreak = button("Button5", QStringLiteral("Break"));
+    auto *bBreak = button("breakButton", QStringLiteral("Break"));
     auto *bSort = button("btn_SortSubLists", QStringLiteral("Sort sublists"));
     for (QPushButton *b : {bImport, bInit, bUse, bStop, bBreak, bSort})
         buttons->addWidget(b);

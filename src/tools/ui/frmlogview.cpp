@@ -61,10 +61,10 @@ TfrmLogView::TfrmLogView(const QString &dataDir, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmLogView"));
     m_combo = new LogComboBox(this);
-    m_combo->setObjectName(QStringLiteral("ComboBox1"));
+    m_combo->setObjectName(QStringLiteral("logFileCombo"));
     m_label = new QLabel(QStringLiteral("*.log"), this);
     m_grid = new QTableWidget(0, ColCount, this);
-    m_grid->setObjectName(QStringLiteral("AdvStringGrid1"));
+    m_grid->setObjectName(QStringLiteral("logGrid"));
     m_grid->setHorizontalHeaderLabels({QStringLiteral("Date"), QStringLiteral("Time"), QString(),
                                        QStringLiteral("Passage"), QStringLiteral("EditType"),
                                        QStringLiteral("Old"), QStringLiteral("New")});

@@ -312,15 +312,15 @@ void TFrmZEPMain::buildThemeMenu(QMenu *menu)
 {
     // The themes are the installed widget styles; the stored name is kept when it is none.
     menu->setObjectName(QStringLiteral("menuTheme"));
-    SpTBXThemeGroupItem2 = new QActionGroup(this);
-    SpTBXThemeGroupItem2->setObjectName(QStringLiteral("SpTBXThemeGroupItem2"));
+    themeGroup = new QActionGroup(this);
+    themeGroup->setObjectName(QStringLiteral("themeGroup"));
     const QString current = QApplication::style() ? QApplication::style()->name() : QString();
     for (const QString &key : QStyleFactory::keys()) {
         QAction *a = menu->addAction(key);
         a->setObjectName(QStringLiteral("miTheme_") + key);
         a->setCheckable(true);
         a->setChecked(key.compare(current, Qt::CaseInsensitive) == 0);
-        SpTBXThemeGroupItem2->addAction(a);
+        themeGroup->addAction(a);
         connect(a, &QAction::triggered, this, [this, key] {
             QApplication::setStyle(QStyleFactory::create(key));
             if (!m_app.StartingUp && m_app.Settings)
@@ -536,7 +536,7 @@ void TFrmZEPMain::initMenus()
     if (m_app.Settings->NonInterlinearMode && Act_NonInterlinearMode &&
         !Act_NonInterlinearMode->isChecked())
         Act_NonInterlinearMode->trigger();
-    for (QAction *a : SpTBXThemeGroupItem2->actions()) {
+    for (QAction *a : themeGroup->actions()) {
         if (a->text().compare(m_app.Settings->TBXTheme, Qt::CaseInsensitive) == 0 &&
             !a->isChecked())
             a->trigger();

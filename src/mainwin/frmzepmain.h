@@ -493,7 +493,7 @@ public:
     QAction *act_STagBoldFont = nullptr;
     QAction *act_STagYellowBG = nullptr;
     QAction *act_ShowAllCellView = nullptr;
-    QActionGroup *SpTBXThemeGroupItem2 = nullptr;
+    QActionGroup *themeGroup = nullptr;
     QAction *act_SaveLayout = nullptr;  // save layout
     QAction *act_ResetLayout = nullptr; // reset layout
     QAction *act_TrnSearch = nullptr;

@@ -184,7 +184,7 @@ bool VerseNotesCommands::addNote(int column, const TPassageRef &passage)
     verse.passage = passage;
     verse.verse = passage.Verse;
     memo->openVerse(MemoFromTranslations, notesColumn, *c, verse);
-    memo->RichEdit1()->setFocus();
+    memo->noteEdit()->setFocus();
     return true;
 }
 
@@ -193,7 +193,7 @@ void VerseNotesCommands::showMemo()
     TfrmRichEdit *memo = m_main.memoWindow();
     if (!memo)
         return;
-    const bool empty = memo->RichEdit1()->document()->isEmpty();
+    const bool empty = memo->noteEdit()->document()->isEmpty();
     if (!memo->isVisible() && empty && openSelectedInterlinearNote()) {
         memo->showNormal();
         memo->raise();

@@ -58,7 +58,7 @@ struct Fixture
             qFatal("fixture not loaded");
 
         popup = std::make_unique<TFrmInfo2>(lin);
-        popup->TimerInfo2->stop(); // the test ticks by hand
+        popup->hoverTimer->stop(); // the test ticks by hand
         popup->cursorPos = [this] { return cursor; };
         popup->addSurface(&surface, [this](const QPoint &pos, TInfo2Request &r) {
             for (int code : {0, 1}) {

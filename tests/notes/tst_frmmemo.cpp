@@ -78,7 +78,7 @@ private:
     MemoColumn m_trn;
     MemoColumn m_mine;
 
-    QString memoText() const { return m->RichEdit1()->toPlainText(); }
+    QString memoText() const { return m->noteEdit()->toPlainText(); }
 
     Tnotes userNotes()
     {
@@ -104,8 +104,8 @@ private:
 
     void type(const QString &text)
     {
-        m->RichEdit1()->moveCursor(QTextCursor::End);
-        m->RichEdit1()->insertPlainText(text);
+        m->noteEdit()->moveCursor(QTextCursor::End);
+        m->noteEdit()->insertPlainText(text);
     }
 
 private Q_SLOTS:
@@ -170,7 +170,7 @@ private Q_SLOTS:
             memoText(),
             QStringLiteral("KJV Matthew 1:1 The book of the generation of Jesus Christ.\n\n\n"
                            "KJV Matthew 1:2 Abraham begat Isaac; and Isaac begat Jacob.\n\n\n"));
-        QCOMPARE(raisedRuns(*m->RichEdit1()->document()),
+        QCOMPARE(raisedRuns(*m->noteEdit()->document()),
                  (QStringList{QStringLiteral("KJV"), QStringLiteral("KJV")}));
         QVERIFY(!m->editing());
     }
@@ -213,7 +213,7 @@ private Q_SLOTS:
         QCOMPARE(m->editColumn(), 2);
         QCOMPARE(m->editDir(), m_notesDir);
         QCOMPARE(memoText(), QStringLiteral("Plain bold end\nsecond"));
-        const QFont font = m->RichEdit1()->document()->defaultFont();
+        const QFont font = m->noteEdit()->document()->defaultFont();
         QCOMPARE(font.pixelSize(), 20); // 13 x 1.5, rounded
 
         type(QStringLiteral(" more"));
@@ -303,7 +303,7 @@ private Q_SLOTS:
         QCOMPARE(m->windowTitle(), QStringLiteral("Memo Copy to Clipboard"));
         QVERIFY(!m->saveAction()->isVisible());
         QCOMPARE(memoText(), QStringLiteral("before\nA raised word\n\n"));
-        const QTextBlock b = m->RichEdit1()->document()->findBlockByNumber(1);
+        const QTextBlock b = m->noteEdit()->document()->findBlockByNumber(1);
         QTextCursor cur(b);
         cur.setPosition(b.position() + 3);
         QVERIFY(cur.charFormat().fontItalic());
@@ -356,7 +356,7 @@ private Q_SLOTS:
     void styleToggles()
     {
         type(QStringLiteral("one two three"));
-        QTextEdit *e = m->RichEdit1();
+        QTextEdit *e = m->noteEdit();
         QTextCursor c = e->textCursor();
         c.setPosition(4);
         c.setPosition(7, QTextCursor::KeepAnchor);

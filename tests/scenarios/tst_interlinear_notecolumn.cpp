@@ -103,7 +103,7 @@ void TstInterlinearNoteColumn::doubleClickBesideAVerseWritesItsNote()
     QVERIFY2(memo->windowTitle().endsWith(QStringLiteral("8:28 Notes")),
              qPrintable(memo->windowTitle()));
     const QString note = QStringLiteral("συνεργεῖ: works together");
-    typeText(memo->RichEdit1(), note);
+    typeText(memo->noteEdit(), note);
     memo->saveAction()->trigger();
     win.paintArea()->repaint();
     int j = verseBox(*columns, 1, 28);
@@ -156,7 +156,7 @@ void TstInterlinearNoteColumn::pressSelectsTheNoteThatF7Opens()
     s.main().KeyDispatch(&s.main(), Qt::Key_F7, {}, true);
     QVERIFY(memo->isVisible());
     QVERIFY(memo->editing());
-    QCOMPARE(memo->RichEdit1()->toPlainText(), QStringLiteral("the deep"));
+    QCOMPARE(memo->noteEdit()->toPlainText(), QStringLiteral("the deep"));
     QVERIFY2(memo->windowTitle().endsWith(QStringLiteral("1:2 Notes")),
              qPrintable(memo->windowTitle()));
 }
@@ -200,7 +200,7 @@ void TstInterlinearNoteColumn::notesShowOnTopWithTheTranslations()
     QVERIFY(memo->isVisible());
     QVERIFY2(memo->windowTitle().endsWith(QStringLiteral("1:2 Notes")),
              qPrintable(memo->windowTitle()));
-    QCOMPARE(memo->RichEdit1()->toPlainText(), QStringLiteral("the deep"));
+    QCOMPARE(memo->noteEdit()->toPlainText(), QStringLiteral("the deep"));
     memo->hide();
     // A chapter without notes leaves the box empty.
     s.main().GoToPassage(passage("GEN", 2, 1), PassageRefresh::NewPassage, true, true);

@@ -54,7 +54,7 @@ void TstInterlinearParsingSurfaces::checkZoomAndClick(ScenarioSession &s, QWidge
                                                       const QPoint &at, const QString &expected)
 {
     TFrmInfo2 &popup = *s.main().parsingPopup();
-    popup.TimerInfo2->stop();
+    popup.hoverTimer->stop();
     s.main().SetZoom(0);
     const QStringList lines = restOn(popup, surface, at);
     QVERIFY2(popup.isVisible(), qPrintable(surface->objectName()));

@@ -172,7 +172,7 @@ void TstInterlinearWords::parsingOfGreekAndHebrewWordsAtZoomTwoIsWhole()
     QPoint global;
     popup->cursorPos = [&] { return global; };
     popup->widgetAt = [&](const QPoint &) { return win.paintArea(); };
-    popup->TimerInfo2->stop();
+    popup->hoverTimer->stop();
     // Rests on the word of `slot` whose parsing is `code`; the lines and the width shown.
     auto rest = [&](int cell) {
         popup->Hide();

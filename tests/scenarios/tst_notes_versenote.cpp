@@ -163,8 +163,8 @@ void TstNotesVerseNote::writesAGreekNoteOnRomans828AndSeesItAfterARestart()
     QVERIFY(memo->editing());
     QVERIFY(memo->saveAction()->isVisible());
     QVERIFY(memo->windowTitle().endsWith(QStringLiteral("8:28 Notes")));
-    typeText(memo->RichEdit1(), kGreek);
-    QCOMPARE(memo->RichEdit1()->toPlainText(), kGreek);
+    typeText(memo->noteEdit(), kGreek);
+    QCOMPARE(memo->noteEdit()->toPlainText(), kGreek);
     memo->saveAction()->trigger();
     QVERIFY(!memo->isVisible());
 
@@ -203,9 +203,9 @@ void TstNotesVerseNote::doubleClickAndF7OpenTheVerseNote()
     TfrmRichEdit *memo = s.main().memoWindow();
     QVERIFY(memo->isVisible());
     QVERIFY(memo->editing());
-    QCOMPARE(memo->RichEdit1()->toPlainText(), QStringLiteral("Caf\u00E9 cr\u00E8me"));
-    memo->RichEdit1()->moveCursor(QTextCursor::End);
-    typeText(memo->RichEdit1(), QStringLiteral(" ἀγάπη"));
+    QCOMPARE(memo->noteEdit()->toPlainText(), QStringLiteral("Caf\u00E9 cr\u00E8me"));
+    memo->noteEdit()->moveCursor(QTextCursor::End);
+    typeText(memo->noteEdit(), QStringLiteral(" ἀγάπη"));
     memo->saveAction()->trigger();
     QCOMPARE(noteShown(*panel), QStringLiteral("Caf\u00E9 cr\u00E8me ἀγάπη"));
 
@@ -215,7 +215,7 @@ void TstNotesVerseNote::doubleClickAndF7OpenTheVerseNote()
     s.main().KeyDispatch(&s.main(), Qt::Key_F7, {}, true);
     QVERIFY(memo->isVisible());
     QVERIFY(memo->editing());
-    QCOMPARE(memo->RichEdit1()->toPlainText(), QStringLiteral("Caf\u00E9 cr\u00E8me ἀγάπη"));
+    QCOMPARE(memo->noteEdit()->toPlainText(), QStringLiteral("Caf\u00E9 cr\u00E8me ἀγάπη"));
 }
 
 QTEST_MAIN(TstNotesVerseNote)

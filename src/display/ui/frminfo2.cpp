@@ -120,10 +120,10 @@ TFrmInfo2::TFrmInfo2(TintLin &intLin, QWidget *parent)
     parsingList->viewport()->setMouseTracking(true);
     parsingList->viewport()->installEventFilter(this);
 
-    TimerInfo2 = new QTimer(this);
-    TimerInfo2->setObjectName(QStringLiteral("TimerInfo2"));
-    TimerInfo2->setInterval(kTickMs);
-    connect(TimerInfo2, &QTimer::timeout, this, &TFrmInfo2::tick);
+    hoverTimer = new QTimer(this);
+    hoverTimer->setObjectName(QStringLiteral("hoverTimer"));
+    hoverTimer->setInterval(kTickMs);
+    connect(hoverTimer, &QTimer::timeout, this, &TFrmInfo2::tick);
     TimerHide = new QTimer(this);
     TimerHide->setObjectName(QStringLiteral("TimerHide"));
     TimerHide->setInterval(kTickMs);
@@ -132,7 +132,7 @@ TFrmInfo2::TFrmInfo2(TintLin &intLin, QWidget *parent)
         if (m_notShownNow)
             Hide();
     });
-    TimerInfo2->start();
+    hoverTimer->start();
     qApp->installEventFilter(this);
 }
 

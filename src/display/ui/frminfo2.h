@@ -59,14 +59,14 @@ public:
     bool Show(const TInfo2Request &request);
     // Hides the window, when it is visible, without activating anything.
     void Hide();
-    // One tick of TimerInfo2.
+    // One tick of hoverTimer.
     void tick();
 
     // The parsing sublinear, when one is loaded with its flag set (0 otherwise).
     int parsingSlot() const;
 
     QListWidget *parsingList = nullptr;
-    QTimer *TimerInfo2 = nullptr;
+    QTimer *hoverTimer = nullptr;
     QTimer *TimerHide = nullptr;
 
     // The zoom factor of the interlinear (1.0 unless the owner sets it).

@@ -47,7 +47,7 @@ TfrmRichEdit::TfrmRichEdit(MessageSink &messages, TranslationSlots &slots, QWidg
     m_toolBar = new QToolBar(QStringLiteral("Memo Toolbar"), this);
     m_toolBar->setObjectName(QStringLiteral("Memo Toolbar"));
     m_edit = new QTextEdit(this);
-    m_edit->setObjectName(QStringLiteral("RichEdit1"));
+    m_edit->setObjectName(QStringLiteral("noteEdit"));
     m_edit->setAcceptRichText(true);
     m_edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -95,7 +95,7 @@ public:
     void applyPlace(const FormPlace &place);
     FormPlace place() const;
 
-    QTextEdit *RichEdit1() const { return m_edit; }
+    QTextEdit *noteEdit() const { return m_edit; }
     QToolBar *toolBar() const { return m_toolBar; }
     QMenuBar *menuBar() const { return m_menuBar; }
     QAction *saveAction() const { return m_save; }

@@ -55,6 +55,14 @@ QString readItem(const QJsonObject &o, UserWorkItem &item)
         return true;
     };
     auto name = [&](const char *key, QString &out) { return str(key, out) && isUserWorkName(out); };
+    auto verse = [&] {
+        QString text;
+        const std::optional<UserWorkVerse> v =
+            str("verse", text) ? UserWorkVerse::parse(text) : std::nullopt;
+        if (v)
+            item.verse = *v;
+        return v.has_value();
+    };
     QString kind;
     if (!str("kind", kind))
         return QStringLiteral("an item without a \"kind\"");
@@ -79,12 +87,8 @@ QString readItem(const QJsonObject &o, UserWorkItem &item)
     }
     case UserWorkItem::VerseNote:
     case UserWorkItem::Bookmark: {
-        QString verse;
-        const std::optional<UserWorkVerse> v =
-            str("verse", verse) ? UserWorkVerse::parse(verse) : std::nullopt;
-        if (!v)
+        if (!verse())
             return QStringLiteral("\"verse\" must read like JHN.1.1");
-        item.verse = *v;
         if (item.kind == UserWorkItem::Bookmark)
             return {};
         if (!name("source", item.source))
@@ -98,12 +102,8 @@ QString readItem(const QJsonObject &o, UserWorkItem &item)
             return QStringLiteral("links need a plain \"translation\" name");
         if (!name("text", item.text))
             return QStringLiteral("links need a plain \"text\" name");
-        QString verse;
-        const std::optional<UserWorkVerse> v =
-            str("verse", verse) ? UserWorkVerse::parse(verse) : std::nullopt;
-        if (!v)
+        if (!verse())
             return QStringLiteral("\"verse\" must read like JHN.1.1");
-        item.verse = *v;
         const QJsonValue links = o.value(QLatin1String("links"));
         if (!links.isArray())
             return QStringLiteral("\"links\" must be a list");

@@ -493,12 +493,19 @@ QString TFrmExImport::convertText(const QString &text, TextFormat format) const
     return text;
 }
 
-void TFrmExImport::appendRich(const QString &prefix, const QString &text)
+// A cursor at the start of a new last line of the output.
+QTextCursor TFrmExImport::newOutputLine()
 {
     QTextCursor cursor(m_output->document());
     cursor.movePosition(QTextCursor::End);
     if (!m_output->document()->isEmpty())
         cursor.insertBlock();
+    return cursor;
+}
+
+void TFrmExImport::appendRich(const QString &prefix, const QString &text)
+{
+    QTextCursor cursor = newOutputLine();
     QTextCharFormat f;
     f.setFont(exportFont);
     f.setForeground(QColor(int(exportColour & 0xFF), int((exportColour >> 8) & 0xFF),
@@ -510,10 +517,7 @@ void TFrmExImport::appendRich(const QString &prefix, const QString &text)
 
 void TFrmExImport::appendRichLine(const QString &line)
 {
-    QTextCursor cursor(m_output->document());
-    cursor.movePosition(QTextCursor::End);
-    if (!m_output->document()->isEmpty())
-        cursor.insertBlock();
+    QTextCursor cursor = newOutputLine();
     QTextCharFormat f;
     f.setFont(exportFont);
     cursor.insertText(line, f);

@@ -20,6 +20,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class QTextCursor;
 class QTextEdit;
 
 namespace zep {
@@ -128,6 +129,7 @@ private:
     TextFormat textFormat() const;
     const TtrnNote *source(const QListWidget *list) const;
     QString convertText(const QString &text, TextFormat format) const;
+    QTextCursor newOutputLine();
     void appendRich(const QString &prefix, const QString &text);
     void appendRichLine(const QString &line);
     // Ends a text or search-result export; a cancelled one leaves an empty output area.

@@ -7,7 +7,6 @@
 #include "textdb/intlin.h"
 #include "textdb/passageref.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTextStream>
 
@@ -62,8 +61,7 @@ int runConsistencyCommand(ToolInvocation &inv)
     ConsistencyOptions o;
     if (!parseArgs(inv.args, o, inv.messages))
         return 2;
-    ToolDatabase db(inv.messages);
-    db.openProgramDir(inv.programDir, QCoreApplication::applicationDirPath());
+    ToolDatabase db(inv);
     if (!db.loadText(o.textName, TextParts::SlotTableAndStream))
         return 1;
     TintLin &il = db.intLin();

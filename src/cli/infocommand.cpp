@@ -4,7 +4,6 @@
 #include "core/messages.h"
 #include "textdb/intlin.h"
 
-#include <QCoreApplication>
 #include <QTextStream>
 
 namespace zep {
@@ -55,8 +54,7 @@ int runInfoCommand(ToolInvocation &inv)
             return 2;
         }
     }
-    ToolDatabase db(inv.messages);
-    db.openProgramDir(inv.programDir, QCoreApplication::applicationDirPath());
+    ToolDatabase db(inv);
     inv.out << "program directory: " << db.dirs().programDir << "\n";
     inv.out << "main texts: " << db.mainTexts().size() << "\n";
     for (const QString &name : db.mainTexts()) {

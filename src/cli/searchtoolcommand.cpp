@@ -6,7 +6,6 @@
 #include "search/searchcommand.h"
 #include "search/wordgpsource.h"
 
-#include <QCoreApplication>
 #include <memory>
 #include <vector>
 
@@ -39,8 +38,7 @@ int runSearchToolCommand(ToolInvocation &inv)
         textName = args[t + 1];
         args.remove(t, 2);
     }
-    ToolDatabase db(inv.messages);
-    db.openProgramDir(inv.programDir, QCoreApplication::applicationDirPath());
+    ToolDatabase db(inv);
     // A translation search reads the translation alone: the interlinear text stays unread.
     const bool translationOnly =
         args.contains(QStringLiteral("--translation")) && !args.contains(QStringLiteral("--cell"));

@@ -4,7 +4,6 @@
 #include "core/inifile.h"
 #include "core/messages.h"
 
-#include <QCoreApplication>
 #include <QTextStream>
 
 namespace zep {
@@ -32,8 +31,7 @@ int runSettingsCommand(ToolInvocation &inv)
         inv.messages.error(QStringLiteral("settings: unknown argument ") + inv.args.first());
         return 2;
     }
-    ToolDatabase db(inv.messages);
-    db.openProgramDir(inv.programDir, QCoreApplication::applicationDirPath());
+    ToolDatabase db(inv);
     SettingsAccess &access = db.app().access();
 
     const bool mainStored = access.mainExists();

@@ -14,7 +14,6 @@
 #include "textdb/transliteration.h"
 #include "textdb/wordgp.h"
 
-#include <QCoreApplication>
 #include <QTextStream>
 
 namespace zep {
@@ -114,8 +113,7 @@ int runShowCommand(ToolInvocation &inv)
     ShowOptions o;
     if (!parseShowArgs(inv.args, o, inv.messages))
         return 2;
-    ToolDatabase db(inv.messages);
-    db.openProgramDir(inv.programDir, QCoreApplication::applicationDirPath());
+    ToolDatabase db(inv);
     if (!db.loadText(o.textName))
         return 1;
     TintLin &il = db.intLin();

@@ -1,4 +1,5 @@
 #include "cli/tooldatabase.h"
+#include "cli/toolcommand.h"
 
 #include "app/settings.h"
 #include "app/startup.h"
@@ -10,12 +11,18 @@
 #include "textdb/passageref.h"
 #include "textdb/wordlist.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 namespace zep {
 
 ToolDatabase::ToolDatabase(MessageSink &messages) : m_messages(messages) {}
+
+ToolDatabase::ToolDatabase(const ToolInvocation &inv) : m_messages(inv.messages)
+{
+    openProgramDir(inv.programDir, QCoreApplication::applicationDirPath());
+}
 
 ToolDatabase::~ToolDatabase() = default;
 

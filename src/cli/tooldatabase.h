@@ -10,6 +10,7 @@ namespace zep {
 
 class MessageSink;
 class TCharMapList;
+struct ToolInvocation;
 
 // How much of its text a command reads.
 enum class TextParts {
@@ -25,6 +26,8 @@ class ToolDatabase
 {
 public:
     explicit ToolDatabase(MessageSink &messages);
+    // The program directory a command line names (or the program finds), opened.
+    explicit ToolDatabase(const ToolInvocation &inv);
     ~ToolDatabase();
 
     // Resolves the program directory (`programDir` empty: as the program finds it) and lists

@@ -7,7 +7,6 @@
 #include "core/messages.h"
 #include "userwork/userwork.h"
 
-#include <QCoreApplication>
 #include <QTextStream>
 
 namespace zep {
@@ -94,8 +93,7 @@ int runExportWorkCommand(ToolInvocation &inv)
     QString path;
     if (!takeFile(inv, "export-work", path))
         return 2;
-    ToolDatabase db(inv.messages);
-    db.openProgramDir(inv.programDir, QCoreApplication::applicationDirPath());
+    ToolDatabase db(inv);
     UserWork work(db.dirs(), inv.messages);
     UserWorkSummary summary;
     if (!work.exportTo(path, storedBookmarks(db.app().access()), &summary))
@@ -110,8 +108,7 @@ int runImportWorkCommand(ToolInvocation &inv)
     QString path;
     if (!takeFile(inv, "import-work", path))
         return 2;
-    ToolDatabase db(inv.messages);
-    db.openProgramDir(inv.programDir, QCoreApplication::applicationDirPath());
+    ToolDatabase db(inv);
     SettingsAccess &access = db.app().access();
     UserWork work(db.dirs(), inv.messages);
     std::optional<UserWorkReport> report = work.importFrom(path, storedBookmarks(access));

@@ -28,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace zep;
@@ -250,16 +251,20 @@ QStringList argumentsOf(const QString &line)
 
 std::vector<Case> tableOfCases()
 {
-    std::vector<QString> lines;
+    // The logic mode goes after the arguments: at the end of the line it would become part
+    // of a translation's query line.
+    std::vector<std::pair<QString, QString>> lines; // the line, its logic mode
     for (const char *mode : {"phrase", "inorder", "noorder"})
         for (const char *l : kPerMode)
-            lines.push_back(QString::fromUtf8(l) + QStringLiteral(" --logic ") +
-                            QLatin1String(mode));
+            lines.emplace_back(QString::fromUtf8(l), QLatin1String(mode));
     for (const char *l : kOnce)
-        lines.push_back(QString::fromUtf8(l));
+        lines.emplace_back(QString::fromUtf8(l), QString());
     std::vector<Case> cases;
-    for (const QString &line : lines) {
-        QStringList args = argumentsOf(line);
+    for (const auto &[text, mode] : lines) {
+        const QString line = mode.isEmpty() ? text : text + QStringLiteral(" --logic ") + mode;
+        QStringList args = argumentsOf(text);
+        if (!mode.isEmpty())
+            args << QStringLiteral("--logic") << mode;
         QString textName = QStringLiteral("SBLGNT");
         const qsizetype t = args.indexOf(QStringLiteral("--text"));
         if (t >= 0) {
@@ -307,13 +312,17 @@ int main(int argc, char **argv)
             std::printf("searches of %s skipped: it cannot be loaded\n", qPrintable(name));
     }
     const std::vector<Case> cases = tableOfCases();
+    // ZEP_BENCH_MIN_TIME (seconds) lengthens the steady cases, e.g. for a profiler.
+    const double minTime = qEnvironmentVariableIsSet("ZEP_BENCH_MIN_TIME")
+                               ? qEnvironmentVariable("ZEP_BENCH_MIN_TIME").toDouble()
+                               : 0.2;
     for (const Case &c : cases) {
         auto *b = benchmark::RegisterBenchmark(c.name.c_str(), BM_Search, c);
         b->Unit(benchmark::kMillisecond);
         if (c.first)
             b->Iterations(5);
         else
-            b->MinTime(0.2);
+            b->MinTime(minTime);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -6,6 +6,7 @@
 #include "textdb/passageref.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -32,6 +33,75 @@ bool equalIgnoringAsciiCase(QByteArrayView a, QByteArrayView b)
     }
     return true;
 }
+
+// The places of the first cell's codes and of the verse markers, gathered a block at a time
+// without a branch per code, then read in order.
+class CandidateScan
+{
+public:
+    CandidateScan(const quint16 *codes, qint32 start, qint32 end,
+                  const std::vector<std::uint64_t> &wanted)
+        : m_codes(codes), m_end(end), m_next(start), m_bits(65536 / 64, 0)
+    {
+        std::copy_n(wanted.begin(), qMin(wanted.size(), m_bits.size()), m_bits.begin());
+        for (std::size_t w = kVerseMarkerBase / 64; w < m_bits.size(); ++w)
+            m_bits[w] = ~std::uint64_t(0);
+        for (unsigned c = (kVerseMarkerBase / 64) * 64; c < kVerseMarkerBase; ++c)
+            m_bits[c >> 6] &= ~(std::uint64_t(1) << (c & 63));
+    }
+
+    // The first place from the last one returned on that holds a wanted code, past the end
+    // when there is none; the verse markers on the way are noted, and the verse-information
+    // code after each is never a word.
+    qint32 next(qint32 &verseStart, quint16 &verseNr)
+    {
+        for (;;) {
+            while (m_at < m_count) {
+                const qint32 p = m_buf[std::size_t(m_at++)];
+                if (p == m_skip)
+                    continue;
+                const quint16 c = m_codes[p];
+                if (c >= kVerseMarkerBase) {
+                    verseStart = p;
+                    verseNr = quint16(c - kVerseMarkerBase);
+                    m_skip = p + 1;
+                    continue;
+                }
+                return p;
+            }
+            if (m_next > m_end)
+                return m_end + 1;
+            fill();
+        }
+    }
+
+private:
+    static constexpr qint32 kBlock = 4096;
+
+    void fill()
+    {
+        const qint32 stop = qMin(m_end, m_next + kBlock - 1);
+        const std::uint64_t *bits = m_bits.data();
+        qint32 n = 0;
+        for (qint32 p = m_next; p <= stop; ++p) {
+            const quint16 c = m_codes[p];
+            m_buf[std::size_t(n)] = p;
+            n += qint32((bits[c >> 6] >> (c & 63)) & 1);
+        }
+        m_count = n;
+        m_at = 0;
+        m_next = stop + 1;
+    }
+
+    const quint16 *m_codes;
+    qint32 m_end;
+    qint32 m_next;
+    qint32 m_skip = -1;
+    qint32 m_at = 0;
+    qint32 m_count = 0;
+    std::vector<std::uint64_t> m_bits; // wanted codes and verse markers
+    std::array<qint32, kBlock> m_buf{};
+};
 
 } // namespace
 
@@ -62,8 +132,10 @@ void TSrchList::clear()
 
 void TSrchList::sortByEntry()
 {
-    std::stable_sort(m_items.begin(), m_items.end(),
-                     [](const TSrchItem &a, const TSrchItem &b) { return a.EntryId < b.EntryId; });
+    const auto byId = [](const TSrchItem &a, const TSrchItem &b) { return a.EntryId < b.EntryId; };
+    // The word-list searches append in id order already.
+    if (!std::is_sorted(m_items.begin(), m_items.end(), byId))
+        std::stable_sort(m_items.begin(), m_items.end(), byId);
     m_txt.assign(m_items.size(), 0);
     m_sub.assign(m_items.size(), 0);
     rebuildEntryMap();
@@ -110,6 +182,7 @@ void tWLresults::clear()
 TSearch::TSearch(TintLin &intLin, MessageSink &messages) : m_intLin(intLin), m_messages(messages)
 {
     Hits.reserve(16001);
+    m_pending.reserve(std::size_t(kMaxWordCells) + 1);
 }
 
 TSearch::~TSearch()
@@ -124,7 +197,8 @@ TGndStream &TSearch::translationWalker(TranslationSearchSource &src, bool lookAh
     std::unique_ptr<TGndStream> &w = lookAhead ? m_trnLook : m_trnWalk;
     if (!w)
         w = std::make_unique<TGndStream>(m_intLin.Gs, m_intLin.Switches);
-    w->setStreamFile(src.wordCodeFile());
+    const TranslationSearchIndex &ix = translationIndex(src);
+    w->setStream(ix.file, ix.codes);
     return *w;
 }
 
@@ -170,6 +244,7 @@ void TSearch::PrepareIndexes()
     const qint32 owners = qMin<qint32>(qint32(m_intLin.Entries[0].size()), kFirstControlCode);
     if (owners <= 0)
         return; // nothing loaded yet: the first search builds the index
+    rowForm(0);
     for (int row = 1; row < loadedRows(); ++row) {
         const WordEntryList &entries = m_intLin.Entries[std::size_t(row)];
         const RowTexts &have = m_rowTexts[std::size_t(row)];
@@ -180,7 +255,7 @@ void TSearch::PrepareIndexes()
         RowTexts &ix = m_prepared[std::size_t(row)];
         ix.snapshot = m_intLin.Entries[std::size_t(row)];
         const qint32 rowOwners = qBound<qint32>(0, owners, qint32(ix.snapshot.size()));
-        const RowTextForm form = RowTextForm::forRow(m_intLin, row, Folding);
+        const RowTextForm form = rowForm(row);
         m_preparing[std::size_t(row)] = std::thread([&ix, rowOwners, form] {
             try {
                 buildRowTexts(ix, rowOwners, form);
@@ -295,6 +370,21 @@ void TSearch::buildRowTexts(RowTexts &ix, qint32 owners, const RowTextForm &form
             ix.ringOwner[std::size_t(fill[std::size_t(ix.ringText[std::size_t(s)])]++)] = e;
 }
 
+const RowTextForm &TSearch::rowForm(int row)
+{
+    FormOfRow &f = m_forms[std::size_t(row)];
+    std::array<quint16, 256> drawn{};
+    const TCharMapList &map = m_intLin.CharMaps[std::size_t(row)];
+    for (int code = 0; code < 256; ++code)
+        drawn[std::size_t(code)] = map.drawn(code);
+    if (!f.form || f.drawn != drawn || !(f.folding == Folding)) {
+        f.form = RowTextForm::forRow(m_intLin, row, Folding);
+        f.drawn = drawn;
+        f.folding = Folding;
+    }
+    return *f.form;
+}
+
 bool TSearch::WordListSearch(int cell)
 {
     if (!m_query || cell < 1 || cell > kMaxWordCells)
@@ -339,12 +429,12 @@ bool TSearch::WordListSearch(int cell)
     // Sublinear rows go through their distinct texts.
     std::vector<const RowTexts *> index(nUsed, nullptr);
     std::vector<std::vector<qint8>> tested(nUsed);
-    std::vector<RowTextForm> forms(nUsed);
+    std::vector<const RowTextForm *> forms(nUsed, nullptr);
     for (std::size_t u = 0; u < nUsed; ++u) {
-        forms[u] = RowTextForm::forRow(m_intLin, rows[int(u)], Folding);
+        forms[u] = &rowForm(rows[int(u)]);
         if (rows[int(u)] == 0)
             continue; // the main text's forms are all different
-        index[u] = &rowTexts(rows[int(u)], n, forms[u]);
+        index[u] = &rowTexts(rows[int(u)], n, *forms[u]);
     }
     // Every distinct text of a sublinear row is tested once, in storage order; most fail the
     // quick character check.
@@ -372,13 +462,18 @@ bool TSearch::WordListSearch(int cell)
         if (!ix)
             continue;
         allEntries = false;
+        // Marked in a bit set, then read in order: sorted and without repeats.
+        std::vector<std::uint64_t> marked(std::size_t(qMax(n, 0)) / 64 + 1, 0);
         for (std::size_t t = 0; t < ix->texts.size(); ++t)
             if (tested[u][t])
-                for (qint32 s = ix->ownerStart[t]; s < ix->ownerStart[t + 1]; ++s)
-                    if (ix->ringOwner[std::size_t(s)] >= 1 && ix->ringOwner[std::size_t(s)] < n)
-                        candidates.push_back(ix->ringOwner[std::size_t(s)]);
-        std::sort(candidates.begin(), candidates.end());
-        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+                for (qint32 s = ix->ownerStart[t]; s < ix->ownerStart[t + 1]; ++s) {
+                    const qint32 e = ix->ringOwner[std::size_t(s)];
+                    if (e >= 1 && e < n)
+                        marked[std::size_t(e) >> 6] |= std::uint64_t(1) << (e & 63);
+                }
+        for (std::size_t w = 0; w < marked.size(); ++w)
+            for (std::uint64_t bits = marked[w]; bits; bits &= bits - 1)
+                candidates.push_back(qint32(w * 64) + std::countr_zero(bits));
     }
     const qint32 steps = allEntries ? qMax(0, n - 1) : qint32(candidates.size());
     bool full = false;
@@ -402,7 +497,7 @@ bool TSearch::WordListSearch(int cell)
                             m.push_back(quint8(s));
                 } else { // the main text has no alternative renderings
                     size = 1;
-                    const RowTextForm &form = forms[std::size_t(u)];
+                    const RowTextForm &form = *forms[std::size_t(u)];
                     if (form.folds() ? SearchStr.TestText(form.compared(entries.rawText(e)))
                                      : SearchStr.TestText(entries.text(e)))
                         m.push_back(0);
@@ -442,27 +537,36 @@ bool TSearch::WordListSearch(int cell)
     return true;
 }
 
-const TSearch::Vocabulary &TSearch::vocabulary(const TranslationSearchSource &src)
+TranslationSearchIndex TranslationSearchIndex::build(const TranslationSearchSource &src,
+                                                     const QString &codeFile)
 {
-    const qint32 words = qMin<qint32>(src.wordCount(), kFirstControlCode);
-    const QString file = src.wordCodeFile();
-    if (m_vocabulary.source == &src && m_vocabulary.words == words && m_vocabulary.file == file)
-        return m_vocabulary;
-    Vocabulary v;
-    v.source = &src;
-    v.file = file;
-    v.words = words;
-    v.start.reserve(std::size_t(words) + 1);
-    for (qint32 i = 0; i < words; ++i) {
-        v.start.push_back(qint32(v.blob.size()));
+    TranslationSearchIndex ix;
+    ix.words = qMin<qint32>(src.wordCount(), kFirstControlCode);
+    ix.start.reserve(std::size_t(ix.words) + 1);
+    for (qint32 i = 0; i < ix.words; ++i) {
+        ix.start.push_back(qint32(ix.blob.size()));
         // The italic and formatting codes inside a word are not letters.
         for (char c : src.wordText(i))
             if (c != 2 && c != 25)
-                v.blob.append(c);
+                ix.blob.append(c);
     }
-    v.start.push_back(qint32(v.blob.size()));
-    m_vocabulary = std::move(v);
-    return m_vocabulary;
+    ix.start.push_back(qint32(ix.blob.size()));
+    ix.file = codeFile;
+    readStreamFile(ix.file, ix.codes);
+    return ix;
+}
+
+const TranslationSearchIndex &TSearch::translationIndex(const TranslationSearchSource &src)
+{
+    if (const TranslationSearchIndex *ix = src.searchIndex())
+        return *ix;
+    const qint32 words = qMin<qint32>(src.wordCount(), kFirstControlCode);
+    if (m_ownIndexSource != &src || m_ownIndex.words != words ||
+        m_ownIndex.file != src.wordCodeFile()) {
+        m_ownIndex = TranslationSearchIndex::build(src, src.wordCodeFile());
+        m_ownIndexSource = &src;
+    }
+    return m_ownIndex;
 }
 
 bool TSearch::TrnWordListSearch(int cell)
@@ -495,7 +599,7 @@ bool TSearch::TrnWordListSearch(int cell)
         m_messages.error(TSearchStr::errorText(cr));
         return false;
     }
-    const Vocabulary &voc = vocabulary(*src);
+    const TranslationSearchIndex &voc = translationIndex(*src);
     const char *blob = voc.blob.constData();
     for (qint32 i = 0; i < voc.words && ItemCount < kMaxSearchItems; ++i) {
         const qint32 from = voc.start[std::size_t(i)];
@@ -580,20 +684,85 @@ bool TSearch::passesAlternatives(const TSrchList &list, const TSrchItem &item, q
     return true;
 }
 
-bool TSearch::accepts(const TSrchList &list, qint32 pos, quint16 code, bool useMap) const
+TSearch::CellCheck TSearch::cellCheck(const TSrchList &list) const
 {
+    CellCheck c;
+    c.list = &list;
+    const int rows = loadedRows();
+    for (int r = 1; r < rows; ++r)
+        if (list.RowFlags[std::size_t(r)]) {
+            c.row[std::size_t(c.rows)] = quint8(r);
+            c.selectors[std::size_t(c.rows)] = &m_intLin.Selectors[std::size_t(r)];
+            ++c.rows;
+        }
+    // One row: the ordinals each id accepts as a bit set, gathered as the map lookup finds
+    // them (the items of the id that end at its map slot).
+    if (c.rows == 1 && !list.AllRenderings && !list.m_items.empty()) {
+        c.runOf.assign(std::size_t(kFirstControlCode), 0);
+        const std::size_t r = c.row[0];
+        for (std::size_t i = 0; i < list.m_items.size(); ++i) {
+            const quint16 id = list.m_items[i].EntryId;
+            if (id >= kFirstControlCode || list.EntryMap(id) != int(i + 1))
+                continue;
+            std::array<quint64, 4> set{};
+            for (std::size_t k = i + 1; k >= 1 && list.m_items[k - 1].EntryId == id; --k) {
+                const quint8 o = list.m_items[k - 1].AltOrdinal[r];
+                set[o >> 6] |= quint64(1) << (o & 63);
+            }
+            c.ordinals.push_back(set);
+            c.runOf[id] = quint16(c.ordinals.size());
+        }
+    }
+    return c;
+}
+
+// The alternatives check reads only the rows the cell uses.
+static bool passesRows(const TSearch::CellCheck &c, const TSrchItem &item, qint32 pos)
+{
+    for (int k = 0; k < c.rows; ++k)
+        if (c.selectors[std::size_t(k)]->at(pos) != item.AltOrdinal[c.row[std::size_t(k)]])
+            return false;
+    return true;
+}
+
+bool TSearch::accepts(const CellCheck &c, qint32 pos, quint16 code, bool useMap) const
+{
+    const TSrchList &list = *c.list;
+    const bool any = list.AllRenderings || c.rows == 0;
     if (useMap) {
-        for (int i = list.EntryMap(code); i >= 1; --i) {
+        const int last = list.EntryMap(code);
+        if (any)
+            return last >= 1 && list.m_items[std::size_t(last - 1)].EntryId == code;
+        if (c.rows == 1 && !c.runOf.empty()) { // one bit of the id's set of ordinals
+            const quint16 run = code < c.runOf.size() ? c.runOf[code] : 0;
+            if (run == 0)
+                return false;
+            const quint8 b = c.selectors[0]->at(pos);
+            return (c.ordinals[run - 1u][b >> 6] >> (b & 63)) & 1;
+        }
+        if (c.rows == 1) { // one byte against the items of the id
+            const quint8 b = c.selectors[0]->at(pos);
+            const std::size_t r = c.row[0];
+            for (int i = last; i >= 1; --i) {
+                const TSrchItem &it = list.m_items[std::size_t(i - 1)];
+                if (it.EntryId != code)
+                    break;
+                if (it.AltOrdinal[r] == b)
+                    return true;
+            }
+            return false;
+        }
+        for (int i = last; i >= 1; --i) {
             const TSrchItem &it = list.m_items[std::size_t(i - 1)];
             if (it.EntryId != code)
                 break;
-            if (list.AllRenderings || passesAlternatives(list, it, pos))
+            if (passesRows(c, it, pos))
                 return true;
         }
         return false;
     }
     for (const TSrchItem &it : list.m_items)
-        if (it.EntryId == code && (list.AllRenderings || passesAlternatives(list, it, pos)))
+        if (it.EntryId == code && (any || passesRows(c, it, pos)))
             return true;
     return false;
 }
@@ -608,9 +777,7 @@ bool TSearch::furtherCells(TGndStream &gs, int cells, bool useMap, bool translat
             return false;
         return ownMarker || !gs.NewVerse;
     };
-    auto list = [this](int c) -> const TSrchList & {
-        return SearchLists.Lists[std::size_t(c - 1)];
-    };
+    auto list = [this](int c) -> const CellCheck & { return m_checks[std::size_t(c - 1)]; };
 
     if (mode == 2 && !translation)
         return phraseRun(gs, cells, useMap);
@@ -625,7 +792,7 @@ bool TSearch::furtherCells(TGndStream &gs, int cells, bool useMap, bool translat
             while (nextInVerse(first)) {
                 first = false;
                 if (accepts(list(c), gs.WordPos, gs.Code, useMap)) {
-                    m_pending.append(gs.WordPos);
+                    m_pending.push_back(gs.WordPos);
                     found = true;
                     break;
                 }
@@ -637,7 +804,7 @@ bool TSearch::furtherCells(TGndStream &gs, int cells, bool useMap, bool translat
             bool found = false;
             while (nextInVerse(false)) {
                 if (accepts(list(c), gs.WordPos, gs.Code, useMap)) {
-                    m_pending.append(gs.WordPos);
+                    m_pending.push_back(gs.WordPos);
                     found = true;
                     break;
                 }
@@ -648,7 +815,7 @@ bool TSearch::furtherCells(TGndStream &gs, int cells, bool useMap, bool translat
         for (int c = 2; c <= cells && ok; ++c) {
             ok = nextInVerse(false) && accepts(list(c), gs.WordPos, gs.Code, useMap);
             if (ok)
-                m_pending.append(gs.WordPos);
+                m_pending.push_back(gs.WordPos);
         }
     }
     gs.setVsMode(false);
@@ -690,7 +857,7 @@ bool TSearch::phraseRun(TGndStream &gs, int cells, bool useMap)
             shown |= 1 << g;
 
     bool ok = false;
-    const qsizetype base = m_pending.size();
+    const std::size_t base = m_pending.size();
     const qint32 from = gs.Pos;
     for (int s = 0; s < 32 && !ok; ++s) {
         if (s & ~shown)
@@ -703,9 +870,9 @@ bool TSearch::phraseRun(TGndStream &gs, int cells, bool useMap)
         for (int c = 2; c <= cells && ok; ++c) {
             gs.NewVerse = false;
             ok = gs.Next() && !gs.NewVerse &&
-                 accepts(SearchLists.Lists[std::size_t(c - 1)], gs.WordPos, gs.Code, useMap);
+                 accepts(m_checks[std::size_t(c - 1)], gs.WordPos, gs.Code, useMap);
             if (ok)
-                m_pending.append(gs.WordPos);
+                m_pending.push_back(gs.WordPos);
         }
         const qint32 reached = gs.Pos;
         gs.setVsMode(false);
@@ -739,14 +906,14 @@ void TSearch::applyHit(qint32 verseStart, quint16 verseNr, bool interlinear, int
 {
     switch (m_query->SRMode) {
     case 1:
-        for (qint32 p : std::as_const(m_pending)) {
+        for (qint32 p : m_pending) {
             Map.flip(p);
             changed = true;
             lastBit = Map.test(p);
         }
         break;
     case 2:
-        for (qint32 p : std::as_const(m_pending)) {
+        for (qint32 p : m_pending) {
             if (Map.test(p)) {
                 Map.clear(p);
                 changed = true;
@@ -755,9 +922,9 @@ void TSearch::applyHit(qint32 verseStart, quint16 verseNr, bool interlinear, int
         }
         break;
     default:
-        for (qint32 p : std::as_const(m_pending))
+        for (qint32 p : m_pending)
             Map.set(p);
-        listWord(m_pending.last(), verseStart, verseNr, interlinear, cells);
+        listWord(m_pending.back(), verseStart, verseNr, interlinear, cells);
         break;
     }
 }
@@ -801,14 +968,15 @@ void TSearch::VerseSearch(bool useMap)
     gs.Start = q.SearchRangeStart;
     gs.End = q.SearchRangeEnd;
     gs.Prepare();
-    const TSrchList &first = SearchLists.Lists[0];
 
     // The first cell is sought in one pass over the codes: a word is looked at only when its
     // code is one of the cell's entries (or, when combining, its bit is set), and only then is
     // it checked to be shown. Further cells are read with a walker from the hit on.
     std::vector<CodeBits> cellCodes(static_cast<std::size_t>(cells));
-    for (int c = 0; c < cells; ++c)
+    for (int c = 0; c < cells; ++c) {
         cellCodes[std::size_t(c)] = codeBitsOf(SearchLists.Lists[std::size_t(c)]);
+        m_checks[std::size_t(c)] = cellCheck(SearchLists.Lists[std::size_t(c)]);
+    }
     const std::vector<std::uint64_t> &wanted = cellCodes[0];
     std::optional<TGndStream> mainLook;
     TGndStream *look = nullptr;
@@ -827,19 +995,21 @@ void TSearch::VerseSearch(bool useMap)
     {
         qint32 verse = -1;
         bool complete = false;
-        QList<qint32> found; // the places of cells 2..n
+        std::vector<qint32> found; // the places of cells 2..n
     } noOrder;
 
     qint32 inOrderFailed = -1; // the verse where an in-order search can complete no more
+    VerseCodes verseCodes;
 
     const quint16 *codes = gs.stream().codes().constData();
     const qint32 start = gs.Start;
     const qint32 end = gs.End;
     qint32 verseStart = start;
     quint16 verseNr = 1;
+    CandidateScan scan(codes, start, end, wanted);
     for (qint32 pos = start; pos <= end; ++pos) {
         if (!combine) {
-            pos = nextCandidate(codes, pos, end, wanted.data(), verseStart, verseNr);
+            pos = scan.next(verseStart, verseNr);
             if (pos > end)
                 break;
         }
@@ -864,7 +1034,8 @@ void TSearch::VerseSearch(bool useMap)
                 (q.LogicMode == 1 && inOrderFailed == verseStart))
                 continue;
             if (!(q.LogicMode == 0 && noOrder.verse == verseStart) &&
-                !mayComplete(codes, pos, verseStart, end, q.LogicMode, cellCodes, excluded)) {
+                !mayComplete(codes, pos, verseStart, end, q.LogicMode, cellCodes, excluded,
+                             verseCodes)) {
                 if (q.LogicMode == 0) {
                     noOrder.verse = verseStart;
                     noOrder.complete = false;
@@ -879,15 +1050,15 @@ void TSearch::VerseSearch(bool useMap)
             continue;
         bool changed = false;
         bool lastBit = false;
-        if (candidate && accepts(first, pos, code, useMap)) {
+        if (candidate && accepts(m_checks[0], pos, code, useMap)) {
             m_pending.clear();
-            m_pending.append(pos);
+            m_pending.push_back(pos);
             bool complete = true;
             if (cells > 1 && q.LogicMode == 0 && noOrder.verse == verseStart) {
                 complete = noOrder.complete;
-                m_pending.append(noOrder.found);
+                m_pending.insert(m_pending.end(), noOrder.found.begin(), noOrder.found.end());
             } else if (cells > 1 && !mayComplete(codes, pos, verseStart, end, q.LogicMode,
-                                                 cellCodes, excluded)) {
+                                                 cellCodes, excluded, verseCodes)) {
                 complete = false;
                 if (q.LogicMode == 0) {
                     noOrder.verse = verseStart;
@@ -910,10 +1081,10 @@ void TSearch::VerseSearch(bool useMap)
                 if (q.LogicMode == 0) {
                     noOrder.verse = verseStart;
                     noOrder.complete = complete;
-                    noOrder.found = m_pending.mid(1);
+                    noOrder.found.assign(m_pending.begin() + 1, m_pending.end());
                 }
             }
-            if (complete && m_pending.size() <= kMaxPending)
+            if (complete && m_pending.size() <= std::size_t(kMaxPending))
                 applyHit(verseStart, verseNr, !translation, cells, changed, lastBit);
             m_pending.clear();
         }
@@ -939,7 +1110,7 @@ TSearch::CodeBits TSearch::codeBitsOf(const TSrchList &list)
 // the first one (no control code between) is the next word the walker reads.
 bool TSearch::mayComplete(const quint16 *codes, qint32 pos, qint32 verseStart, qint32 end,
                           int logicMode, const std::vector<CodeBits> &cells,
-                          const QList<quint16> &excluded)
+                          const QList<quint16> &excluded, VerseCodes &seen)
 {
     auto holds = [](const CodeBits &bits, quint16 c) {
         return c < kFirstControlCode && ((bits[c >> 6] >> (c & 63)) & 1);
@@ -952,46 +1123,28 @@ bool TSearch::mayComplete(const quint16 *codes, qint32 pos, qint32 verseStart, q
             return true;
         return holds(cells[1], next);
     }
-    qint32 from = logicMode == 0 ? verseStart : pos + 1;
-    if (from <= end && isVerseMarker(codes[from]))
-        from += 2;
-    std::uint32_t missing = 0;
-    for (std::size_t c = 1; c < cells.size(); ++c)
-        missing |= 1u << c;
-    for (qint32 p = from; p <= end && missing; ++p) {
-        const quint16 c = codes[p];
-        if (c >= kVerseMarkerBase)
-            break;
-        for (std::size_t k = 1; k < cells.size(); ++k)
-            if (((missing >> k) & 1) && holds(cells[k], c))
-                missing &= ~(1u << k);
-    }
-    return missing == 0;
-}
-
-// The first place from `pos` on that holds a code of `wanted`, past end when there is none; the
-// verse markers on the way are noted. Kept apart so that the pass stays in registers.
-qint32 TSearch::nextCandidate(const quint16 *codes, qint32 pos, qint32 end,
-                              const std::uint64_t *wanted, qint32 &verseStart, quint16 &verseNr)
-{
-    qint32 vs = verseStart;
-    quint16 vn = verseNr;
-    for (; pos <= end; ++pos) {
-        const quint16 c = codes[pos];
-        if (c >= kFirstControlCode) {
-            if (c >= kVerseMarkerBase) {
-                vs = pos;
-                vn = quint16(c - kVerseMarkerBase);
-                ++pos; // the verse-information code is never a word
-            }
-            continue;
+    // Where each further cell's codes last stand in the verse, found once per verse.
+    if (seen.verse != verseStart) {
+        seen.verse = verseStart;
+        seen.last.fill(-1);
+        qint32 from = verseStart;
+        if (from <= end && isVerseMarker(codes[from]))
+            from += 2;
+        for (qint32 p = from; p <= end; ++p) {
+            const quint16 c = codes[p];
+            if (c >= kVerseMarkerBase)
+                break;
+            for (std::size_t k = 1; k < cells.size(); ++k)
+                if (holds(cells[k], c))
+                    seen.last[k] = p;
         }
-        if ((wanted[c >> 6] >> (c & 63)) & 1)
-            break;
     }
-    verseStart = vs;
-    verseNr = vn;
-    return pos;
+    // No order: somewhere in the verse; in order: after the first cell's word.
+    const qint32 after = logicMode == 0 ? -1 : pos;
+    for (std::size_t k = 1; k < cells.size(); ++k)
+        if (seen.last[k] <= after)
+            return false;
+    return true;
 }
 
 // Start of the control codes directly before the word at `pos` (verse markers and their

@@ -3,6 +3,7 @@
 #include "search/positionmap.h"
 #include "search/searchstr.h"
 #include "search/srchquery.h"
+#include "textdb/gsdata.h"
 #include "textdb/rowtext.h"
 #include "textdb/wordlist.h"
 
@@ -103,6 +104,23 @@ struct THitRecord
     bool operator==(const THitRecord &o) const = default;
 };
 
+class TranslationSearchSource;
+
+// A translation's words as a search tests them (formatting codes removed) and its word codes,
+// made once per translation so that no search reads or decodes them.
+struct TranslationSearchIndex
+{
+    qint32 words = 0;
+    QByteArray blob;
+    std::vector<qint32> start; // words + 1 offsets into blob
+    QString file;              // the word-code file `codes` was read from
+    TgsData codes;
+
+    // `codeFile`: the source's word-code file.
+    static TranslationSearchIndex build(const TranslationSearchSource &src,
+                                        const QString &codeFile);
+};
+
 // What a translation search needs from one translation: its word index and the file of its
 // word codes. The translation store implements it.
 class TranslationSearchSource
@@ -123,6 +141,9 @@ public:
     virtual qint32 lastPosition() const = 0;
     // The passage of a place as "MAT 1:1".
     virtual QString passageLabel(qint32 position) = 0;
+    // The index made when the translation was opened; null when the source keeps none (the
+    // engine then makes its own).
+    virtual const TranslationSearchIndex *searchIndex() const { return nullptr; }
 };
 
 // The search engine: word-list search per cell, then the verse search over the kept entries.
@@ -185,8 +206,22 @@ public:
     static QString limitWarningText();
     static QString trnLimitText();
 
+    // The rows a result list's alternatives check reads, and their selectors.
+    struct CellCheck
+    {
+        const TSrchList *list = nullptr;
+        int rows = 0;
+        std::array<quint8, kSearchRows> row{};
+        std::array<const tWLxData *, kSearchRows> selectors{};
+        // With one row: per id (below the control codes) 1 + its index in `ordinals`, 0 when
+        // the list has none.
+        std::vector<quint16> runOf;
+        std::vector<std::array<quint64, 4>> ordinals;
+    };
+
 private:
-    bool accepts(const TSrchList &list, qint32 pos, quint16 code, bool useMap) const;
+    CellCheck cellCheck(const TSrchList &list) const;
+    bool accepts(const CellCheck &c, qint32 pos, quint16 code, bool useMap) const;
     bool passesAlternatives(const TSrchList &list, const TSrchItem &item, qint32 pos) const;
     bool furtherCells(TGndStream &gs, int cells, bool useMap, bool translation);
     bool phraseRun(TGndStream &gs, int cells, bool useMap);
@@ -194,14 +229,18 @@ private:
     void applyHit(qint32 verseStart, quint16 verseNr, bool interlinear, int cells, bool &changed,
                   bool &lastBit);
     int loadedRows() const;
-    static qint32 nextCandidate(const quint16 *codes, qint32 pos, qint32 end,
-                                const std::uint64_t *wanted, qint32 &verseStart, quint16 &verseNr);
     static bool togglesBetween(const TgsData &stream, qint32 from, qint32 to);
     using CodeBits = std::vector<std::uint64_t>; // one bit per word code
     static CodeBits codeBitsOf(const TSrchList &list);
+    // The last place in a verse of a code of each further cell (-1: none).
+    struct VerseCodes
+    {
+        qint32 verse = -1;
+        std::array<qint32, kMaxWordCells> last{};
+    };
     static bool mayComplete(const quint16 *codes, qint32 pos, qint32 verseStart, qint32 end,
                             int logicMode, const std::vector<CodeBits> &cells,
-                            const QList<quint16> &excluded);
+                            const QList<quint16> &excluded, VerseCodes &seen);
     static qint32 controlRunStart(const quint16 *codes, qint32 start, qint32 pos);
     static bool shownAfterRun(const quint16 *codes, qint32 run, qint32 pos, const TGndStream &gs);
     tWLresults &target() { return ResultTarget == 1 ? SearchLists : FoundLists; }
@@ -217,7 +256,8 @@ private:
     std::unique_ptr<TGndStream> m_trnLook;
     tSrchQuery *m_query = nullptr;
     tSrchQuery m_ownQuery;
-    QList<qint32> m_pending;
+    std::vector<qint32> m_pending;
+    std::array<CellCheck, kMaxWordCells> m_checks; // of the verse search running
 
     // The distinct texts of a sublinear's word list, so that a text shared by many entries is
     // tested once. The snapshot shares the list's data: any change to the list detaches it, and
@@ -243,6 +283,16 @@ private:
     const RowTexts &rowTexts(int row, qint32 owners, const RowTextForm &form);
     static void buildRowTexts(RowTexts &ix, qint32 owners, const RowTextForm &form);
     std::array<RowTexts, kSearchRows> m_rowTexts;
+    // The compared form of each row, made again only when its character map or the folding
+    // changes (making one is far dearer than a search's look at the map).
+    struct FormOfRow
+    {
+        std::array<quint16, 256> drawn{};
+        TextFolding folding;
+        std::optional<RowTextForm> form;
+    };
+    const RowTextForm &rowForm(int row);
+    std::array<FormOfRow, kSearchRows> m_forms;
     // The indexes of the rows loaded when the engine was made, built beside the user interface
     // so that even the first search of a row finds its index; each thread writes only its
     // row's entry, taken over (joined) when the row is first searched.
@@ -250,18 +300,10 @@ private:
     std::array<RowTexts, kSearchRows> m_prepared;
     std::array<std::thread, kSearchRows> m_preparing;
 
-    // A translation's vocabulary as searched (formatting codes removed), made once per source
-    // so that a search tests the words in place without copying them.
-    struct Vocabulary
-    {
-        const TranslationSearchSource *source = nullptr;
-        QString file; // the source's word-code file, so a new source at the same address is seen
-        qint32 words = -1;
-        QByteArray blob;
-        std::vector<qint32> start; // words + 1 offsets into blob
-    };
-    const Vocabulary &vocabulary(const TranslationSearchSource &src);
-    Vocabulary m_vocabulary;
+    // The index of a source that keeps none, made at its first search.
+    const TranslationSearchIndex &translationIndex(const TranslationSearchSource &src);
+    const TranslationSearchSource *m_ownIndexSource = nullptr;
+    TranslationSearchIndex m_ownIndex;
 };
 
 } // namespace zep

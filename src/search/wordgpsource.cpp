@@ -10,6 +10,30 @@ WordGPSearchSource::WordGPSearchSource(const QString &dir, const QString &name)
     m_reader.setDir(dir);
     m_reader.setName(name);
     m_open = m_books.Init() == 0 && m_reader.init();
+    // The thread reads only the reader's vocabulary, which nothing changes after init, and the
+    // code file on its own.
+    if (m_open)
+        m_indexing = std::thread([this, file = m_reader.streamPath()] {
+            try {
+                m_index = TranslationSearchIndex::build(*this, file);
+                m_indexed = true;
+            } catch (...) {
+                m_index = TranslationSearchIndex(); // the engine makes its own
+            }
+        });
+}
+
+WordGPSearchSource::~WordGPSearchSource()
+{
+    if (m_indexing.joinable())
+        m_indexing.join();
+}
+
+const TranslationSearchIndex *WordGPSearchSource::searchIndex() const
+{
+    if (m_indexing.joinable())
+        m_indexing.join();
+    return m_indexed ? &m_index : nullptr;
 }
 
 std::optional<qint32> WordGPSearchSource::positionOf(const TPassageRef &p)

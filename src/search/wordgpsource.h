@@ -4,6 +4,8 @@
 #include "textdb/calcpos.h"
 #include "textdb/wordgp.h"
 
+#include <thread>
+
 namespace zep {
 
 // A translation opened for searching: its own book table and reader over the translation's
@@ -13,6 +15,9 @@ class WordGPSearchSource : public TranslationSearchSource
 public:
     // `dir` is the translation's directory (NAME.t/), `name` its name.
     WordGPSearchSource(const QString &dir, const QString &name);
+    ~WordGPSearchSource() override;
+    WordGPSearchSource(const WordGPSearchSource &) = delete;
+    WordGPSearchSource &operator=(const WordGPSearchSource &) = delete;
 
     // False when the book table or the word files cannot be read.
     bool isOpen() const { return m_open; }
@@ -27,11 +32,17 @@ public:
     qint32 nextVerse(qint32 position) override;
     qint32 lastPosition() const override { return m_reader.lastRecord(); }
     QString passageLabel(qint32 position) override;
+    const TranslationSearchIndex *searchIndex() const override;
 
 private:
     TCalcpos m_books;
     TWordGP m_reader;
     bool m_open = false;
+    // Made beside the caller from the moment the translation opens; the first search waits
+    // for it.
+    TranslationSearchIndex m_index;
+    bool m_indexed = false;
+    mutable std::thread m_indexing;
 };
 
 } // namespace zep

@@ -1,7 +1,6 @@
 #include "textdb/gndstream.h"
 
 #include "core/atomicfile.h"
-#include "textdb/bytes.h"
 
 namespace zep {
 
@@ -158,15 +157,26 @@ bool TGndStream::setStreamFile(const QString &path)
     m_file.clear();
     if (path.isEmpty())
         return true;
+    return readStreamFile(path, m_file);
+}
+
+void TGndStream::setStream(const QString &path, const TgsData &codes)
+{
+    m_fileName = path;
+    m_file = codes;
+}
+
+bool readStreamFile(const QString &path, TgsData &data)
+{
+    data.clear();
     QByteArray bytes;
     if (!readWholeFile(path, bytes))
         return false;
-    QList<quint16> codes;
-    codes.reserve(bytes.size() / 2);
-    ByteReader r(bytes);
-    while (r.remaining() >= 2)
-        codes.append(r.u16());
-    m_file.setCodes(codes);
+    QList<quint16> codes(bytes.size() / 2);
+    const uchar *b = reinterpret_cast<const uchar *>(bytes.constData());
+    for (qsizetype i = 0; i < codes.size(); ++i)
+        codes[i] = quint16(b[2 * i] | (b[2 * i + 1] << 8));
+    data.setCodes(codes);
     return true;
 }
 

@@ -60,6 +60,8 @@ public:
     // again only when the name changes). False when it cannot be read (the walk then has an
     // empty stream).
     bool setStreamFile(const QString &path);
+    // Walks `codes`, already read from the file `path` (shared, not copied).
+    void setStream(const QString &path, const TgsData &codes);
     QString streamFile() const { return m_fileName; }
     // The stream the walk runs over.
     const TgsData &stream() const { return m_fileName.isEmpty() ? m_main : m_file; }
@@ -98,5 +100,9 @@ private:
     bool m_savedDone = false;
     bool m_done = true; // the end position has been passed
 };
+
+// Reads a file of 16-bit little-endian codes into `data`; false (and `data` empty) when it
+// cannot be read.
+bool readStreamFile(const QString &path, TgsData &data);
 
 } // namespace zep

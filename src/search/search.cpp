@@ -999,6 +999,13 @@ void TSearch::VerseSearch(bool useMap)
     } noOrder;
 
     qint32 inOrderFailed = -1; // the verse where an in-order search can complete no more
+    struct
+    {
+        qint32 verse = -1;
+        qint32 from = -1; // the first cell's word the further cells were sought after
+        bool complete = false;
+        std::vector<qint32> found;
+    } inOrder;
     VerseCodes verseCodes;
 
     const quint16 *codes = gs.stream().codes().constData();
@@ -1071,12 +1078,27 @@ void TSearch::VerseSearch(bool useMap)
                 look->Prepare();
                 if (q.LogicMode != 0)
                     complete = look->Next() && look->WordPos == pos;
-                if (complete) {
+                // In order, the further cells are the first ones found after the word: a later
+                // word of the verse before the first of them finds the same ones, and after a
+                // word that found none, none is found either.
+                const bool known =
+                    q.LogicMode == 1 && inOrder.verse == verseStart &&
+                    (inOrder.complete ? pos < inOrder.found.front() : pos > inOrder.from);
+                if (complete && known) {
+                    complete = inOrder.complete;
+                    m_pending.insert(m_pending.end(), inOrder.found.begin(), inOrder.found.end());
+                } else if (complete) {
                     if (!excluded.isEmpty())
                         look->setExcluded(excluded);
                     complete = furtherCells(*look, cells, useMap, translation);
                     if (!excluded.isEmpty())
                         look->setExcluded({});
+                    if (q.LogicMode == 1) {
+                        inOrder.verse = verseStart;
+                        inOrder.from = pos;
+                        inOrder.complete = complete && m_pending.size() > 1;
+                        inOrder.found.assign(m_pending.begin() + 1, m_pending.end());
+                    }
                 }
                 if (q.LogicMode == 0) {
                     noOrder.verse = verseStart;

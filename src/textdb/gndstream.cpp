@@ -102,7 +102,7 @@ bool TGndStream::Next()
         const quint16 c = s.at(Pos);
         if (!isWordCode(c))
             break;
-        shown = state != VariantState::Hidden && WordVisible && !m_excluded.contains(c);
+        shown = state != VariantState::Hidden && WordVisible && !isExcluded(c);
         Code = c;
         WordPos = Pos;
         advance();
@@ -146,7 +146,10 @@ void TGndStream::setVsMode(bool on)
 
 void TGndStream::setExcluded(const QList<quint16> &codes)
 {
-    m_excluded = codes.mid(0, kMaxExcluded);
+    m_excluded = codes.size() <= kMaxExcluded ? codes : codes.mid(0, kMaxExcluded);
+    m_excludedBits = 0;
+    for (quint16 c : std::as_const(m_excluded))
+        m_excludedBits |= quint64(1) << (c & 63);
 }
 
 bool TGndStream::setStreamFile(const QString &path)

@@ -87,6 +87,11 @@ private:
     TgsData m_file;
     QString m_fileName;
     QList<quint16> m_excluded;
+    quint64 m_excludedBits = 0; // bit c % 64 of every excluded code: most codes need no search
+    bool isExcluded(quint16 c) const
+    {
+        return ((m_excludedBits >> (c & 63)) & 1) && m_excluded.contains(c);
+    }
     bool m_vsMode = false;
     // Verse state at the last marker, and the place saved by VsMode.
     int m_markVerse = 1;

@@ -210,8 +210,8 @@ const char *const kPerMode[] = {
     "--cell strong=G3588",
     "--cell strong=G3588 --cell strong=G5207 --cell strong=G3588",
     "--cell strong=G3588 --cell strong=G5207 --cell strong=G3588 --cell strong=G444",
-    "--cell strong=G2532 --cell strong=G3588 --cell strong=G2316 --cell strong=G2532 "
-    "--cell strong=G3588",
+    ("--cell strong=G2532 --cell strong=G3588 --cell strong=G2316 --cell strong=G2532 "
+     "--cell strong=G3588"),
     "--cell strong=G3056 --cell strong=G2316",
     "--cell TL_KJV=the* --cell TL_KJV=son*",
     "--cell Lemma=λόγος --cell strong=G2316",

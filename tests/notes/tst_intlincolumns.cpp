@@ -1,9 +1,12 @@
 #include "app/settings.h"
 #include "app/translationslots.h"
+#include "core/messages.h"
 #include "display/fontsubstitutions.h"
 #include "notes/ui/intlincolumns.h"
 #include "trnfixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -115,6 +118,40 @@ private Q_SLOTS:
         QCOMPARE(c.shownVerses(1)[1].passage.Chapter, quint8(2));
         for (const TCellVsItem &i : c.shownVerses(2))
             QVERIFY(i.top < 60);
+    }
+
+    // Translation on top: a notes box shows the notes of the verses the first translation box
+    // shows, and nothing for the verses without one.
+    void topNotesFollowTheTranslationBox()
+    {
+        QTemporaryDir dir;
+        const QString chapter = dir.filePath(QStringLiteral("Mine.n/MAT"));
+        QVERIFY(QDir().mkpath(chapter));
+        for (const auto &[file, text] : {std::pair{"00001.vs", "00001\r\nbefore the box\r\n"},
+                                         std::pair{"00002.vs", "00002\r\nwhere is he\r\n"}}) {
+            QFile f(chapter + QLatin1Char('/') + QLatin1String(file));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        }
+        RecordingMessageSink sink;
+        TIntLinColumns c(m_slots, m_settings);
+        TrnSource mine;
+        mine.name = QStringLiteral("Mine");
+        mine.kind = 'N';
+        c.setSources(TTrnNoteWin::translationSources(m_slots) << mine);
+        c.useNotes(sink, dir.path(), dir.filePath(QStringLiteral("olb")));
+        c.setColumnSource(1, 0);
+        c.setColumnSource(2, 2);
+        m_image.fill(Qt::white);
+        QPainter p(&m_image);
+        c.drawTopBoxes(p, at("MAT", 1, 3), {QRect(0, 0, 390, 300), QRect(400, 0, 390, 300)});
+        QCOMPARE(verses(c.shownVerses(1)), QList<int>({3, 1, 2, 4, 1}));
+        const TCellVs &notes = c.shownVerses(2);
+        QCOMPARE(notes.size(), 1);
+        QCOMPARE(notes[0].passage.Chapter, quint8(2));
+        QCOMPARE(notes[0].verse, 2);
+        QCOMPARE(notes[0].displayText(), QStringLiteral("where is he"));
+        QCOMPARE(notes[0].top, 0);
     }
 
     void resetEmptiesTheColumns()

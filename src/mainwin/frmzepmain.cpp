@@ -11,6 +11,7 @@
 #include "mainwin/concordantpanel.h"
 #include "mainwin/imagesave.h"
 #include "mainwin/interprogramlink.h"
+#include "mainwin/strongnotes.h"
 #include "mainwin/translationspanel.h"
 #include "mainwin/translinking.h"
 #include "textdb/bookref.h"
@@ -91,7 +92,8 @@ TFrmZEPMain::TFrmZEPMain(AppContext &app, QWidget *parent)
     : QMainWindow(parent), m_app(app),
       m_trnSlots(std::make_unique<TranslationSlots>(&app.messages())),
       m_translations(std::make_unique<TranslationsPanel>(*this, app, *m_trnSlots)),
-      m_concordant(std::make_unique<ConcordantPanel>(*this, app))
+      m_concordant(std::make_unique<ConcordantPanel>(*this, app)),
+      m_strongNotes(std::make_unique<StrongNotesWindow>(*this, app))
 {
     setObjectName(QStringLiteral("FrmZEPMain"));
     setDockNestingEnabled(true);
@@ -919,7 +921,7 @@ int TFrmZEPMain::KeyDispatch(QObject *sender, int key, Qt::KeyboardModifiers shi
         showMemoWindow();
         return 0;
     }
-    if (key == Qt::Key_F8 && m_snote) {
+    if (key == Qt::Key_F8 && strongNoteForm()) {
         showStrongNoteForm();
         return 0;
     }

@@ -46,7 +46,6 @@ class TFrmSelPas;
 class TFrmSNote;
 class TfrmRichEdit;
 class TFrmSwordModules;
-class TmemoNote;
 class TfrmEdit;
 class SublinearEditor;
 class TPrint1;
@@ -70,6 +69,7 @@ class UserWorkCommands;
 class TranslationLinking;
 class TranslationsPanel;
 class ConcordantPanel;
+class StrongNotesWindow;
 struct TrnSource;
 
 // How GoToPassage and DisplayPassage redraw the interlinear window for the passage.
@@ -219,7 +219,7 @@ public:
     // Adds the current passage to the bookmarks (F10).
     void setBookmark();
     // The "StrongNote" window (null in a build without it); shown restored by F8.
-    TFrmSNote *strongNoteForm() const { return m_snote; }
+    TFrmSNote *strongNoteForm() const;
     void showStrongNoteForm();
     // The "Memo" window (null in a build without it); shown restored by F7.
     TfrmRichEdit *memoWindow() const { return m_memoWin; }
@@ -425,8 +425,7 @@ private:
     SearchWindows *m_search = nullptr;
     std::unique_ptr<ConcordantPanel> m_concordant; // DPanel_CV
     TFrmSelPas *m_selPas = nullptr;
-    std::shared_ptr<TmemoNote> m_memo; // shared: its deleter is made where the type is known
-    TFrmSNote *m_snote = nullptr;
+    std::unique_ptr<StrongNotesWindow> m_strongNotes;
     TfrmRichEdit *m_memoWin = nullptr;
     VerseNotesCommands *m_verseNotes = nullptr;
     TranslationLinking *m_linking = nullptr;

@@ -51,8 +51,22 @@ TIntLinWin::TIntLinWin(TintLin &intLin, TSettings &settings, TTxtDrw &txtDrw, TR
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
+    buildHeader(outer);
+    buildPaintArea(outer);
 
-    // Header strip.
+    m_smoothTimer.setInterval(10);
+    connect(&m_smoothTimer, &QTimer::timeout, this, &TIntLinWin::smoothStep);
+
+    QPalette hp = m_header->palette();
+    hp.setColor(QPalette::Window, toQColor(colour("clBgIntHdr")));
+    m_header->setPalette(hp);
+    updateHeader();
+}
+
+// The strip above the text: passage, row and column labels, the translation buttons and the
+// notice for a passage without interlinear.
+void TIntLinWin::buildHeader(QVBoxLayout *outer)
+{
     m_header = new QWidget(this);
     m_header->setObjectName(QStringLiteral("IntLinHeader"));
     m_header->setMinimumHeight(kHeaderHeight);
@@ -133,8 +147,11 @@ TIntLinWin::TIntLinWin(TintLin &intLin, TSettings &settings, TTxtDrw &txtDrw, TR
     m_notice->setStyleSheet(QStringLiteral("color: #ff0000; background: #ffffff"));
     m_notice->hide();
     outer->addWidget(m_header);
+}
 
-    // Paint area with the scroll bars.
+// The paint area with the key-focus and the relative scroll bar.
+void TIntLinWin::buildPaintArea(QVBoxLayout *outer)
+{
     auto *body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
@@ -202,14 +219,6 @@ TIntLinWin::TIntLinWin(TintLin &intLin, TSettings &settings, TTxtDrw &txtDrw, TR
         if (verses != 0)
             Q_EMIT navigatePosition(m_intLin.MoveVerses(m_position, verses, true).position);
     });
-
-    m_smoothTimer.setInterval(10);
-    connect(&m_smoothTimer, &QTimer::timeout, this, &TIntLinWin::smoothStep);
-
-    QPalette hp = m_header->palette();
-    hp.setColor(QPalette::Window, toQColor(colour("clBgIntHdr")));
-    m_header->setPalette(hp);
-    updateHeader();
 }
 
 TIntLinWin::~TIntLinWin() = default;

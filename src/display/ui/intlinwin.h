@@ -18,6 +18,7 @@
 
 class QLabel;
 class QScrollBar;
+class QVBoxLayout;
 class QToolButton;
 class QMenu;
 class QActionGroup;
@@ -272,6 +273,8 @@ private:
     RenderInputs renderInputs() const;
     void scrolled();
     void drawHeading(int y, int left, int right);
+    void buildHeader(QVBoxLayout *outer);
+    void buildPaintArea(QVBoxLayout *outer);
     void updateHeader();
     void updateRowLabels();
     void placeColumnLabels();

@@ -2,6 +2,7 @@
 #include "app/startup.h"
 #include "core/appdirs.h"
 #include "core/settingsstore.h"
+#include "core/startuptimeline.h"
 #include "firstpaintreport.h"
 #include "mainwin/frmzepmain.h"
 #include "mainwin/guimessagesink.h"
@@ -12,10 +13,18 @@
 
 int main(int argc, char *argv[])
 {
+    // The benchmark's start time comes in the variable that asks for the report.
+    if (FirstPaintReport::asked())
+        zep::StartupTimeline::enable(
+            qEnvironmentVariable("ZEPHALON_REPORT_FIRST_PAINT").toLongLong());
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zephalon"));
     QApplication::setQuitOnLastWindowClosed(false);
-    FirstPaintReport::installIfAsked();
+    zep::StartupTimeline::mark(QStringLiteral("QApplication"));
+    FirstPaintReport::installIfAsked([] {
+        zep::StartupTimeline::mark(QStringLiteral("shown to first paint"));
+        zep::StartupTimeline::print(stdout);
+    });
 
     zep::GuiMessageSink messages;
     zep::AppContext app(messages, zep::AppDirs::resolve(QCoreApplication::applicationDirPath()),

@@ -3,6 +3,7 @@
 #include "app/appcontext.h"
 #include "app/editinfo.h"
 #include "core/messages.h"
+#include "core/startuptimeline.h"
 #include "display/fontsubstitutions.h"
 #include "mainwin/frmzepmain.h"
 #include "mainwin/frmzepsplash.h"
@@ -120,6 +121,11 @@ void GuiStartupHooks::addSplashInfo(const QString &line)
 {
     if (m_splash)
         m_splash->addInfo(line);
+}
+
+void GuiStartupHooks::stepDone(const QString &name)
+{
+    StartupTimeline::mark(name);
 }
 
 void GuiStartupHooks::createMainForm(AppContext &app)

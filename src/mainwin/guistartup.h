@@ -29,6 +29,7 @@ public:
     void setProgress(int value) override;
     void setSplashLabel(const QString &text) override;
     void addSplashInfo(const QString &line) override;
+    void stepDone(const QString &name) override;
 
     void createMainForm(AppContext &app) override;
     void createPassageSelection(AppContext &app) override;

@@ -35,7 +35,7 @@ void TFrmZEPMain::createSearchWindows()
     if (!m_app.IntLin)
         return;
     m_search = new SearchWindows(*m_app.IntLin, m_app.Settings.get(), m_app.messages(), this);
-    m_owned << m_search << m_search->results() << m_search->matchForm() << m_search->searchForm();
+    m_owned << m_search << m_search->results();
     TSrchResults *results = m_search->results();
     results->setObjectName(QStringLiteral("SrchResults"));
     if (m_txtDrw)
@@ -63,18 +63,11 @@ void TFrmZEPMain::createSearchWindows()
             tb_SR_Forward->setEnabled(forward);
         }
     });
-    TFrmSearchText *match = m_search->matchForm();
-    connect(match, &TFrmSearchText::browseModeRequested, this, [this] { setBrowseMode(true); });
     auto showResults = [this] {
         if (DPanel_SR->isHidden())
             DPanel_SR->show();
         panelRestore(PanelSR, StackRestoreMinimized);
     };
-    connect(match, &TFrmSearchText::resultsRestoreRequested, this, showResults);
-    connect(match, &TFrmSearchText::resultsMinimizeRequested, this, [this] {
-        if (!panelState(PanelSR).minimized)
-            panelMinimizeOrRestore(PanelSR);
-    });
     // While results are browsed the interlinear marks the hits.
     connect(m_search, &SearchWindows::searchTagsChanged, this, [this](bool on) {
         if (m_intLinWin) {
@@ -88,19 +81,31 @@ void TFrmZEPMain::createSearchWindows()
     });
     connect(results, &TSrchResults::refreshRequested, this, [this] { refresh(Refresh::Redraw); });
     connect(results, &TSrchResults::exportRequested, this, [this] { showExImport(2); });
-    auto restoreConcordant = [this] { m_concordant->open(); };
-    connect(match, &TFrmSearchText::concordantRestoreRequested, this, restoreConcordant);
-    TFrmSearch *form = m_search->searchForm();
-    connect(form, &TFrmSearch::resultsMinimizeRequested, this, [this] {
-        if (!panelState(PanelSR).minimized)
-            panelMinimizeOrRestore(PanelSR);
-    });
-    connect(form, &TFrmSearch::keyForwarded, this,
+    // The forms are made when first opened.
+    m_search->whenFormsMade([this, showResults](TFrmSearchText &matchForm, TFrmSearch &searchForm) {
+        m_owned << &matchForm << &searchForm;
+        TFrmSearchText *match = &matchForm;
+        connect(match, &TFrmSearchText::browseModeRequested, this, [this] { setBrowseMode(true); });
+        connect(match, &TFrmSearchText::resultsRestoreRequested, this, showResults);
+        connect(match, &TFrmSearchText::resultsMinimizeRequested, this, [this] {
+            if (!panelState(PanelSR).minimized)
+                panelMinimizeOrRestore(PanelSR);
+        });
+        auto restoreConcordant = [this] { m_concordant->open(); };
+        connect(match, &TFrmSearchText::concordantRestoreRequested, this, restoreConcordant);
+        TFrmSearch *form = &searchForm;
+        connect(form, &TFrmSearch::resultsMinimizeRequested, this, [this] {
+            if (!panelState(PanelSR).minimized)
+                panelMinimizeOrRestore(PanelSR);
+        });
+        connect(
+            form, &TFrmSearch::keyForwarded, this,
             [this, form](int key, Qt::KeyboardModifiers m) { KeyDispatch(form, key, m, true); });
-    connect(form, &TFrmSearch::concordantRestoreRequested, this, restoreConcordant);
-    connect(form, &TFrmSearch::switchTestamentRequested, this, [this] {
-        if (const QString other = otherTestamentPreset(); !other.isEmpty())
-            ApplyPreset(other, true);
+        connect(form, &TFrmSearch::concordantRestoreRequested, this, restoreConcordant);
+        connect(form, &TFrmSearch::switchTestamentRequested, this, [this] {
+            if (const QString other = otherTestamentPreset(); !other.isEmpty())
+                ApplyPreset(other, true);
+        });
     });
     // The parsing pop-up over the hits as over the interlinear.
     if (m_info2)

@@ -150,13 +150,14 @@ void TFrmZEPMain::wireToolForms()
                         menu->popup(pos);
                 });
     // The word-list match form's range texts take a passage the same way.
-    if (m_search && m_search->matchForm())
-        connect(m_search->matchForm(), &TFrmSearchText::passageMenuRequested, this,
-                [this](QLineEdit *target) {
-                    m_matchRangeTarget = target;
-                    if (QMenu *menu = rangeMenu(ActMatchRange))
-                        menu->popup(QCursor::pos());
-                });
+    if (m_search)
+        m_search->whenFormsMade([this](TFrmSearchText &match, TFrmSearch &) {
+            connect(&match, &TFrmSearchText::passageMenuRequested, this, [this](QLineEdit *target) {
+                m_matchRangeTarget = target;
+                if (QMenu *menu = rangeMenu(ActMatchRange))
+                    menu->popup(QCursor::pos());
+            });
+        });
     if (m_printForm) {
         m_printForm->setPassageMenu(rangeMenu(ActPrintRange));
         // The columns the translations panel shows now, printed beside the interlinear.

@@ -46,13 +46,14 @@ void TFrmZEPMain::setNonInterlinearMode(bool on)
         if (QAction *a = findChild<QAction *>(QLatin1String(name)))
             a->setEnabled(!on);
     // The search form keeps its translation page, without the tabs.
-    if (m_search && m_search->searchForm()) {
-        QTabWidget *pages = m_search->searchForm()->pages();
-        if (on && pages->count() > 0)
-            pages->setCurrentIndex(0);
-        pages->tabBar()->setVisible(!on);
-        m_search->searchForm()->adjustSize();
-    }
+    if (m_search)
+        m_search->whenFormsMade([on](TFrmSearchText &, TFrmSearch &form) {
+            QTabWidget *pages = form.pages();
+            if (on && pages->count() > 0)
+                pages->setCurrentIndex(0);
+            pages->tabBar()->setVisible(!on);
+            form.adjustSize();
+        });
     if (m_settingsDialog && m_settingsDialog->PageControl1) {
         m_settingsDialog->PageControl1->setTabVisible(TfrmSettings::PageTexts, !on);
         m_settingsDialog->PageControl1->setTabVisible(TfrmSettings::PageFonts, !on);

@@ -18,7 +18,6 @@ namespace zep {
 template <class CView> void connectConcordantView(SearchWindows &windows, CView *view)
 {
     TSrchResults *results = windows.results();
-    TFrmSearchText *match = windows.matchForm();
     TSearch *engine = &windows.engine();
     QObject::connect(
         results, &TSrchResults::concordantViewRequested, view,
@@ -26,19 +25,22 @@ template <class CView> void connectConcordantView(SearchWindows &windows, CView 
     QObject::connect(
         results, &TSrchResults::concordantBoxSync, view,
         [view](bool shown, int checked) { view->setAllRenderingsBox(shown, checked); });
-    // The forms name the cell by its tab (0-based); the view counts from 1.
-    QObject::connect(
-        match, &TFrmSearchText::concordantViewRequested, view,
-        [view](tSrchQuery *query, int cell) { view->FromSearchQuery(query, cell + 1); });
-    QObject::connect(
-        windows.searchForm(), &TFrmSearch::concordantViewRequested, view,
-        [view](tSrchQuery *query, int cell) { view->FromSearchQuery(query, cell + 1); });
-    QObject::connect(windows.searchForm(), &TFrmSearch::advancedSearchOpened, view, [view] {
-        if (view->viewQuery() && view->viewQuery()->StartMode == 4)
-            view->allRenderingsBox()->setEnabled(false);
+    windows.whenFormsMade([view](TFrmSearchText &match, TFrmSearch &form) {
+        // The forms name the cell by its tab (0-based); the view counts from 1.
+        QObject::connect(
+            &match, &TFrmSearchText::concordantViewRequested, view,
+            [view](tSrchQuery *query, int cell) { view->FromSearchQuery(query, cell + 1); });
+        QObject::connect(
+            &form, &TFrmSearch::concordantViewRequested, view,
+            [view](tSrchQuery *query, int cell) { view->FromSearchQuery(query, cell + 1); });
+        QObject::connect(&form, &TFrmSearch::advancedSearchOpened, view, [view] {
+            if (view->viewQuery() && view->viewQuery()->StartMode == 4)
+                view->allRenderingsBox()->setEnabled(false);
+        });
     });
     QObject::connect(view, &CView::searchResultsReady, results, &TSrchResults::ShowResults);
-    view->RangeFromSearchForm = [match](tSrchQuery &query) {
+    view->RangeFromSearchForm = [&windows](tSrchQuery &query) {
+        TFrmSearchText *match = windows.matchForm();
         query.RangeStart = match->rangeStart();
         query.RangeEnd = match->rangeEnd();
         return match->rangeValid();

@@ -17,6 +17,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace zep {
@@ -41,27 +42,18 @@ struct SearchWindows::TrnReader
 SearchWindows::SearchWindows(TintLin &intLin, TSettings *settings, MessageSink &messages,
                              QWidget *mainWindow)
     : QObject(mainWindow), m_engine(std::make_unique<TSearch>(intLin, messages)), m_intLin(intLin),
-      m_settings(settings)
+      m_settings(settings), m_messages(messages), m_mainWindow(mainWindow)
 {
     // The results panel is reparented into its dock; the forms stay on top of the window.
     m_results = new TSrchResults(*m_engine, intLin, settings, mainWindow);
-    m_match = new TFrmSearchText(*m_engine, intLin, messages, mainWindow);
-    m_form = new TFrmSearch(*m_engine, intLin, *m_match, messages, mainWindow);
-    m_match->hide();
-    m_form->hide();
-    m_results->setMatchForm(m_match);
-    m_match->setResultsPanel(m_results);
-    m_form->setResultsPanel(m_results);
-    m_engine->setQuery(&m_match->Query);
+    m_results->setMatchFormSource([this](bool make) { return make ? matchForm() : m_match; });
+    m_engine->setQuery(&m_earlyQuery);
 
-    connect(m_match, &TFrmSearchText::searchTagsChanged, this, &SearchWindows::searchTagsChanged);
     connect(m_results, &TSrchResults::searchTagsChanged, this, &SearchWindows::searchTagsChanged);
     connect(m_results, &TSrchResults::browseModeChanged, this, [this](bool on) {
         if (!on)
             Q_EMIT searchTagsChanged(false);
     });
-    connect(m_form, &TFrmSearch::logicModeChanged, m_match,
-            [this](int mode) { m_match->LogicMode = quint8(std::max(0, mode)); });
     m_engine->ResultReady = [this] { m_results->ShowResults(); };
 
     m_status = new QLabel(mainWindow);
@@ -74,6 +66,46 @@ SearchWindows::SearchWindows(TintLin &intLin, TSettings *settings, MessageSink &
     connect(m_results, &TSrchResults::statusTextChanged, m_status, &QLabel::setText);
     connect(m_results, &TSrchResults::itemLabelChanged, m_item, &QLabel::setText);
     m_engine->StatusChanged = [this](const QString &text) { m_status->setText(text); };
+}
+
+TFrmSearchText *SearchWindows::matchForm()
+{
+    makeForms();
+    return m_match;
+}
+
+TFrmSearch *SearchWindows::searchForm()
+{
+    makeForms();
+    return m_form;
+}
+
+void SearchWindows::whenFormsMade(FormsWork wire)
+{
+    if (formsMade())
+        wire(*m_match, *m_form);
+    else
+        m_formsWork.push_back(std::move(wire));
+}
+
+void SearchWindows::makeForms()
+{
+    if (formsMade())
+        return;
+    m_match = new TFrmSearchText(*m_engine, m_intLin, m_messages, m_mainWindow);
+    m_form = new TFrmSearch(*m_engine, m_intLin, *m_match, m_messages, m_mainWindow);
+    m_match->hide();
+    m_form->hide();
+    m_match->setResultsPanel(m_results);
+    m_form->setResultsPanel(m_results);
+    // What was searched without the forms stays the query.
+    m_match->Query = m_earlyQuery;
+    if (m_engine->query() == &m_earlyQuery)
+        m_engine->setQuery(&m_match->Query);
+
+    connect(m_match, &TFrmSearchText::searchTagsChanged, this, &SearchWindows::searchTagsChanged);
+    connect(m_form, &TFrmSearch::logicModeChanged, m_match,
+            [this](int mode) { m_match->LogicMode = quint8(std::max(0, mode)); });
 
     // "&Assist" and a click on a row name open the help on what the row holds and takes.
     auto rowHelp = [this](int row) {
@@ -88,6 +120,10 @@ SearchWindows::SearchWindows(TintLin &intLin, TSettings *settings, MessageSink &
             m_settings->IgnorePoints = f.ignorePoints;
         }
     });
+
+    const std::vector<FormsWork> work = std::exchange(m_formsWork, {});
+    for (const FormsWork &w : work)
+        w(*m_match, *m_form);
 }
 
 QString SearchWindows::rowHelpAnchor(int row) const
@@ -104,10 +140,15 @@ void SearchWindows::textChanged(bool newMainText, bool switchOffered, bool newTe
         m_status->clear();
         m_item->clear();
     }
+    std::optional<TextFolding> folding;
     if (m_settings)
-        m_form->setFolding({m_settings->IgnoreAccents, m_settings->IgnorePoints});
-    m_form->LayoutGrid();
-    m_form->setSwitchOffered(switchOffered, newTestament);
+        folding = TextFolding{m_settings->IgnoreAccents, m_settings->IgnorePoints};
+    whenFormsMade([folding, switchOffered, newTestament](TFrmSearchText &, TFrmSearch &form) {
+        if (folding)
+            form.setFolding(*folding);
+        form.LayoutGrid();
+        form.setSwitchOffered(switchOffered, newTestament);
+    });
 }
 
 SearchWindows::~SearchWindows()
@@ -139,26 +180,37 @@ FormPlace formPlace(const QWidget *w)
 
 void SearchWindows::loadState(const TSettings &settings)
 {
-    placeForm(m_form, settings.forms[FormSearch]);
-    placeForm(m_match, settings.forms[FormTrnSearch]);
-    m_form->loadHistory(settings.searchHistory);
-    m_form->logicBox()->setCurrentIndex(std::clamp(int(settings.SrchLogicMode), 0, 2));
-    m_match->LogicMode = quint8(m_form->logicBox()->currentIndex());
-    m_match->setRange(FormatPassage(settings.searchRangeStart),
-                      FormatPassage(settings.searchRangeEnd));
-    m_form->setFolding({settings.IgnoreAccents, settings.IgnorePoints});
-    m_form->LayoutGrid();
+    const FormPlace searchPlace = settings.forms[FormSearch];
+    const FormPlace matchPlace = settings.forms[FormTrnSearch];
+    const auto history = settings.searchHistory;
+    const int logicMode = std::clamp(int(settings.SrchLogicMode), 0, 2);
+    const QString rangeStart = FormatPassage(settings.searchRangeStart);
+    const QString rangeEnd = FormatPassage(settings.searchRangeEnd);
+    const TextFolding folding{settings.IgnoreAccents, settings.IgnorePoints};
+    whenFormsMade([=](TFrmSearchText &match, TFrmSearch &form) {
+        placeForm(&form, searchPlace);
+        placeForm(&match, matchPlace);
+        form.loadHistory(history);
+        form.logicBox()->setCurrentIndex(logicMode);
+        match.LogicMode = quint8(form.logicBox()->currentIndex());
+        match.setRange(rangeStart, rangeEnd);
+        form.setFolding(folding);
+        form.LayoutGrid();
+    });
 }
 
-void SearchWindows::saveState(TSettings &settings) const
+void SearchWindows::saveState(TSettings &settings)
 {
-    settings.forms[FormSearch] = formPlace(m_form);
-    settings.forms[FormTrnSearch] = formPlace(m_match);
-    settings.searchHistory = m_form->historyValues();
-    settings.SrchLogicMode = std::max(0, m_form->logicBox()->currentIndex());
-    if (const std::optional<TPassageRef> a = ParsePassage(m_match->rangeStart()))
+    // Forms never opened are made here, so that what is written is what they hold.
+    TFrmSearchText *match = matchForm();
+    TFrmSearch *form = searchForm();
+    settings.forms[FormSearch] = formPlace(form);
+    settings.forms[FormTrnSearch] = formPlace(match);
+    settings.searchHistory = form->historyValues();
+    settings.SrchLogicMode = std::max(0, form->logicBox()->currentIndex());
+    if (const std::optional<TPassageRef> a = ParsePassage(match->rangeStart()))
         settings.searchRangeStart = settingsPassage(a->Bks, a->Chapter, a->Verse);
-    if (const std::optional<TPassageRef> b = ParsePassage(m_match->rangeEnd()))
+    if (const std::optional<TPassageRef> b = ParsePassage(match->rangeEnd()))
         settings.searchRangeEnd = settingsPassage(b->Bks, b->Chapter, b->Verse);
 }
 
@@ -224,8 +276,11 @@ void SearchWindows::openTranslations(const QString &programDir, const QStringLis
         return out;
     };
     m_results->setColumnSources(columns);
-    m_match->translationName = [this](int nr) { return m_names.value(nr - 1); };
-    m_form->setTranslations(m_names);
+    const QStringList shown = m_names;
+    whenFormsMade([this, shown](TFrmSearchText &match, TFrmSearch &form) {
+        match.translationName = [this](int nr) { return m_names.value(nr - 1); };
+        form.setTranslations(shown);
+    });
 }
 
 void SearchWindows::openPendingTranslations()
@@ -242,6 +297,7 @@ void SearchWindows::openPendingTranslations()
 
 void SearchWindows::showSearchForm(int page)
 {
+    makeForms();
     m_form->setPage(page);
     m_form->show();
     m_form->raise();

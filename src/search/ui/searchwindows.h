@@ -4,6 +4,9 @@
 
 #include <QStringList>
 
+#include "search/srchquery.h"
+
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,10 +24,10 @@ class TSettings;
 class TSrchResults;
 class WordGPSearchSource;
 
-// The search engine with its three windows, created once at start-up and wired to each
-// other: the results panel (to be docked by the main window), the match form and the search
-// form (tool windows over `mainWindow`). What concerns the main window stays as signals of
-// the three widgets.
+// The search engine with its three windows, wired to each other: the results panel (to be
+// docked by the main window), made at once, and the match form and the search form (tool
+// windows over `mainWindow`), made together when first asked for, so that a start does not
+// wait for them. What concerns the main window stays as signals of the three widgets.
 class SearchWindows : public QObject
 {
     Q_OBJECT
@@ -35,13 +38,18 @@ public:
 
     TSearch &engine() { return *m_engine; }
     TSrchResults *results() const { return m_results; }
-    TFrmSearchText *matchForm() const { return m_match; }
-    TFrmSearch *searchForm() const { return m_form; }
+    // The forms, made at the first call with everything they were given until then.
+    TFrmSearchText *matchForm();
+    TFrmSearch *searchForm();
+    bool formsMade() const { return m_form != nullptr; }
+    // Runs `wire` once the forms are made (at once when they are), in the order of the calls
+    // and of the settings given to the forms meanwhile.
+    void whenFormsMade(std::function<void(TFrmSearchText &match, TFrmSearch &form)> wire);
 
     // Start-up: the history, the logic mode and the search range from the settings.
     void loadState(const TSettings &settings);
     // Exit: the same back into the settings (the settings writer stores them).
-    void saveState(TSettings &settings) const;
+    void saveState(TSettings &settings);
 
     // Opens the translations `names` (slots 1..10) of the program directory for the search:
     // the engine searches them, the results panel labels and draws their verses, the forms
@@ -72,7 +80,9 @@ Q_SIGNALS:
     void searchTagsChanged(bool on);
 
 private:
+    using FormsWork = std::function<void(TFrmSearchText &, TFrmSearch &)>;
     struct TrnReader;
+    void makeForms();
     TrnReader *reader(int trnNr);
     QString rowHelpAnchor(int row) const;
 
@@ -84,6 +94,10 @@ private:
     bool m_openPending = false;
     TintLin &m_intLin;
     TSettings *m_settings = nullptr;
+    MessageSink &m_messages;
+    QWidget *m_mainWindow = nullptr;
+    std::vector<FormsWork> m_formsWork; // what waits for the forms
+    tSrchQuery m_earlyQuery;            // the engine's query until the match form holds it
     QLabel *m_status = nullptr;
     QLabel *m_item = nullptr;
     TSrchResults *m_results = nullptr;

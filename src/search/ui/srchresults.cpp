@@ -243,8 +243,12 @@ void TSrchResults::setColumnSources(const QList<SrchColumnSource> &sources)
 
 void TSrchResults::setMatchForm(TFrmSearchText *form)
 {
-    m_matchForm = form;
-    m_matchQuery = form ? &form->Query : nullptr;
+    setMatchFormSource([form](bool) { return form; });
+}
+
+void TSrchResults::setMatchFormSource(std::function<TFrmSearchText *(bool make)> form)
+{
+    m_matchForm = std::move(form);
 }
 
 void TSrchResults::storeOptions(const tSrchQuery &query)
@@ -704,8 +708,8 @@ void TSrchResults::ResetForNewText()
     m_list->clear();
     m_list->addItem(QString());
     m_current = -1;
-    if (m_matchForm)
-        m_matchForm->clearGrids();
+    if (TFrmSearchText *form = m_matchForm ? m_matchForm(false) : nullptr)
+        form->clearGrids();
     redraw();
     updateStepButtons();
 }
@@ -760,11 +764,15 @@ void TSrchResults::placeHeaders()
 
 void TSrchResults::ShowInConcordantView()
 {
-    if (!m_saved.Interlinear || !m_matchQuery)
+    if (!m_saved.Interlinear || !m_matchForm)
         return;
-    m_matchQuery->StartMode = 2;
-    SyncAllRenderings(1, 2, m_matchQuery);
-    Q_EMIT concordantViewRequested(m_matchQuery);
+    TFrmSearchText *form = m_matchForm(true);
+    if (!form)
+        return;
+    tSrchQuery *query = &form->Query;
+    query->StartMode = 2;
+    SyncAllRenderings(1, 2, query);
+    Q_EMIT concordantViewRequested(query);
 }
 
 void TSrchResults::ToggleAllRenderings()

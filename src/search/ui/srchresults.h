@@ -91,6 +91,9 @@ public:
     const tSrchQuery &savedOptions() const { return m_saved; }
     // The match form: its query is handed on by "CV", its grids are emptied with the results.
     void setMatchForm(TFrmSearchText *form);
+    // The same for a form made when first needed: `form(true)` makes it, `form(false)` gives
+    // it only when it is made.
+    void setMatchFormSource(std::function<TFrmSearchText *(bool make)> form);
 
     // --- Commands ---
     void ShowResults();
@@ -198,8 +201,7 @@ private:
     TSettings *m_settings;
     TTxtDrw *m_txtDrw = nullptr;
     tSrchQuery m_saved;
-    tSrchQuery *m_matchQuery = nullptr;
-    TFrmSearchText *m_matchForm = nullptr;
+    std::function<TFrmSearchText *(bool make)> m_matchForm;
     QList<SrchVerseRow> m_rows;
     QList<SrchColumnSource> m_sources;
     qint32 m_current = -1;

@@ -437,6 +437,49 @@ private Q_SLOTS:
         QCOMPARE(s2.forms[FormSearch].width, 500);
     }
 
+    void formsMadeLaterTakeWhatTheyWereGiven()
+    {
+        Fixture f;
+        QVERIFY(f.loaded);
+        TSettings s;
+        s.searchHistory = {"trnKJV@son"};
+        s.SrchLogicMode = 1;
+        s.searchRangeStart = settingsPassage("MAT", 1, 2);
+        s.searchRangeEnd = settingsPassage("MAT", 1, 5);
+        s.forms[FormSearch] = {30, 40, 500, 280, 0};
+        SearchWindows sw(f.lin, &s, f.sink, nullptr);
+        QStringList wired;
+        sw.whenFormsMade(
+            [&](TFrmSearchText &, TFrmSearch &form) { wired << form.logicBox()->currentText(); });
+        sw.openTranslations(f.fx.programDir(), {"KJV", "WEB"});
+        sw.loadState(s);
+        sw.textChanged(false, true, true);
+        QVERIFY(!sw.formsMade());
+        QVERIFY(wired.isEmpty());
+
+        TFrmSearch *form = sw.searchForm();
+        QVERIFY(sw.formsMade());
+        QCOMPARE(wired.size(), 1); // wired before the settings reached the form
+        QCOMPARE(form->logicBox()->currentIndex(), 1);
+        QCOMPARE(form->findChild<QListWidget *>("lbTranslations")->count(), 2);
+        QCOMPARE(form->size(), QSize(500, 280));
+        QCOMPARE(sw.matchForm()->rangeStart(), QStringLiteral("MAT 1:2"));
+        QCOMPARE(sw.matchForm()->LogicMode, quint8(1));
+        QCOMPARE(sw.engine().query(), &sw.matchForm()->Query);
+        sw.whenFormsMade([&](TFrmSearchText &, TFrmSearch &) { wired << "now"; });
+        QCOMPARE(wired.last(), QStringLiteral("now"));
+
+        // Never opened, the windows write back what they were given.
+        TSettings unopened = s;
+        SearchWindows other(f.lin, &unopened, f.sink, nullptr);
+        other.loadState(s);
+        other.saveState(unopened);
+        QCOMPARE(unopened.searchHistory, s.searchHistory);
+        QCOMPARE(unopened.SrchLogicMode, s.SrchLogicMode);
+        QCOMPARE(FormatPassage(unopened.searchRangeEnd), QStringLiteral("MAT 1:5"));
+        QCOMPARE(unopened.forms[FormSearch].width, 500);
+    }
+
     void windowsSearchAndDrawATranslation()
     {
         Fixture f;

@@ -108,6 +108,7 @@ void TstSearchInterlinear::lemmaTypedAsShown()
     s.restart();
     QVERIFY(s.ok());
     SearchScenario again{s};
+    again.openInterlinear();
     auto *box = again.form()->findChild<QCheckBox *>(QStringLiteral("cbIgnoreAccents"));
     QVERIFY(box && box->isChecked());
 }

@@ -500,10 +500,25 @@ QString TFrmSearchText::passageAt(qint32 position) const
             m_engine.Translations ? m_engine.Translations(Query.TrnNr) : nullptr;
         return src ? src->passageLabel(position) : QString();
     }
-    if (m_intLin.Calcpos().lastRecordIndex() < 0)
+    return interlinearPassageAt(m_intLin, position);
+}
+
+QString TFrmSearchText::interlinearPassageAt(const TintLin &intLin, qint32 position)
+{
+    if (intLin.Calcpos().lastRecordIndex() < 0)
         return {};
-    const int verse = std::max(1, m_intLin.VerseAt(position).verse);
-    return FormatPassage(passageAtPosition(m_intLin.Calcpos(), position, qint16(verse)));
+    const int verse = std::max(1, intLin.VerseAt(position).verse);
+    return FormatPassage(passageAtPosition(intLin.Calcpos(), position, qint16(verse)));
+}
+
+std::optional<bool> TFrmSearchText::wholeTextRange(const TintLin &intLin, const QString &start,
+                                                   const QString &end)
+{
+    if (!interlinearRangeValid(intLin, start, end))
+        return std::nullopt;
+    return start.compare(interlinearPassageAt(intLin, 0), Qt::CaseInsensitive) == 0 &&
+           end.compare(interlinearPassageAt(intLin, intLin.Gs.lastPosition()),
+                       Qt::CaseInsensitive) == 0;
 }
 
 QString TFrmSearchText::firstPassage() const
@@ -535,16 +550,25 @@ void TFrmSearchText::setAllBooks()
 
 bool TFrmSearchText::rangeValid() const
 {
-    if (rangeStart().isEmpty() || rangeEnd().isEmpty())
+    if (!m_interlinear) {
+        // The translation's own table decides in SetSearchRange.
+        return !rangeStart().isEmpty() && !rangeEnd().isEmpty() && ParsePassage(rangeStart()) &&
+               ParsePassage(rangeEnd());
+    }
+    return interlinearRangeValid(m_intLin, rangeStart(), rangeEnd());
+}
+
+bool TFrmSearchText::interlinearRangeValid(const TintLin &intLin, const QString &start,
+                                           const QString &end)
+{
+    if (start.isEmpty() || end.isEmpty())
         return false;
-    const std::optional<TPassageRef> a = ParsePassage(rangeStart());
-    const std::optional<TPassageRef> b = ParsePassage(rangeEnd());
+    const std::optional<TPassageRef> a = ParsePassage(start);
+    const std::optional<TPassageRef> b = ParsePassage(end);
     if (!a || !b)
         return false;
-    if (!m_interlinear)
-        return true; // the translation's own table decides in SetSearchRange
     // Compared through the table without selecting anything in it.
-    const TCalcpos &books = m_intLin.Calcpos();
+    const TCalcpos &books = intLin.Calcpos();
     auto bookOf = [&books](const TPassageRef &p) {
         for (int i = 1; i <= books.bookCount(); ++i)
             if (displayBookCode(books.book(i).Code)

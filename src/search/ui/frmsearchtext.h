@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -93,6 +94,10 @@ public:
     QTableWidget *grid(int cell) const; // cell 1..10
     QCheckBox *allRenderingsBox() const { return m_allRenderings; }
     QCheckBox *allBooksBox() const { return m_allBooks; }
+    // Whether start..end covers the whole of the interlinear text; none when the range is not
+    // valid there (then a range typed into the form leaves "all books" as it is).
+    static std::optional<bool> wholeTextRange(const TintLin &intLin, const QString &start,
+                                              const QString &end);
     QComboBox *combineBox() const { return m_combine; }
     QPushButton *searchButton() const { return m_search; }
     QPushButton *cviewButton() const { return m_cview; }
@@ -123,6 +128,9 @@ private:
     bool copySelection();
     void clearResults();
     QString passageAt(qint32 position) const;
+    static QString interlinearPassageAt(const TintLin &intLin, qint32 position);
+    static bool interlinearRangeValid(const TintLin &intLin, const QString &start,
+                                      const QString &end);
     QString firstPassage() const;
     QString lastPassage() const;
     void rangeEdited();

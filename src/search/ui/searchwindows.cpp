@@ -12,6 +12,7 @@
 #include "textdb/passageref.h"
 #include "textdb/wordgp.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QTableWidget>
@@ -121,9 +122,12 @@ void SearchWindows::makeForms()
         }
     });
 
+    // The engine already searches with the folding given last; the forms only show it.
+    const TextFolding folding = m_engine->Folding;
     const std::vector<FormsWork> work = std::exchange(m_formsWork, {});
     for (const FormsWork &w : work)
         w(*m_match, *m_form);
+    m_engine->Folding = folding;
 }
 
 QString SearchWindows::rowHelpAnchor(int row) const
@@ -141,8 +145,10 @@ void SearchWindows::textChanged(bool newMainText, bool switchOffered, bool newTe
         m_item->clear();
     }
     std::optional<TextFolding> folding;
-    if (m_settings)
+    if (m_settings) {
         folding = TextFolding{m_settings->IgnoreAccents, m_settings->IgnorePoints};
+        m_engine->Folding = *folding;
+    }
     whenFormsMade([folding, switchOffered, newTestament](TFrmSearchText &, TFrmSearch &form) {
         if (folding)
             form.setFolding(*folding);
@@ -187,13 +193,22 @@ void SearchWindows::loadState(const TSettings &settings)
     const QString rangeStart = FormatPassage(settings.searchRangeStart);
     const QString rangeEnd = FormatPassage(settings.searchRangeEnd);
     const TextFolding folding{settings.IgnoreAccents, settings.IgnorePoints};
+    m_engine->Folding = folding;
+    // "All books" follows the range on the text loaded now, not on the one loaded when the
+    // form is made.
+    const bool deferred = !formsMade();
+    const std::optional<bool> whole =
+        TFrmSearchText::wholeTextRange(m_intLin, rangeStart, rangeEnd);
     whenFormsMade([=](TFrmSearchText &match, TFrmSearch &form) {
         placeForm(&form, searchPlace);
         placeForm(&match, matchPlace);
         form.loadHistory(history);
         form.logicBox()->setCurrentIndex(logicMode);
         match.LogicMode = quint8(form.logicBox()->currentIndex());
+        const bool allBooks = match.allBooksBox()->isChecked();
         match.setRange(rangeStart, rangeEnd);
+        if (deferred)
+            match.allBooksBox()->setChecked(whole.value_or(allBooks));
         form.setFolding(folding);
         form.LayoutGrid();
     });

@@ -194,7 +194,7 @@ bool buildStream(BuildContext &ctx, const SourceText &src, Model &m,
             b.Code = QString::fromLatin1(info->code);
             b.Name = QString::fromLatin1(info->name);
             b.Abbr = QString::fromLatin1(info->abbr);
-            b.Testament = v.book >= kFirstNtBook ? 'B' : 'A';
+            b.testament = v.book >= kFirstNtBook ? Testament::New : Testament::Old;
             m.books.append(b);
             lastBook = v.book;
             lastChapter = 0;

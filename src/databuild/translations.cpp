@@ -287,7 +287,7 @@ bool TranslationBuilder::write(const QString &programDir, QString *error) const
     table.header.Name = m_title;
     table.header.Abbr = m_name.left(5);
     table.header.Code = m_name.left(3).toUpper();
-    table.header.Testament = 'T';
+    table.header.testament = testamentOfLetter('T'); // a translation's table
     for (int i = 0; i < m_books.size(); ++i) {
         const BookInfo *b = bookInfo(m_books[i]);
         Tbk_rec r;
@@ -295,7 +295,7 @@ bool TranslationBuilder::write(const QString &programDir, QString *error) const
         r.Abbr = QLatin1String(b->abbr);
         r.Code = QLatin1String(b->code);
         r.Chapters = quint8(m_bookChapters[i]);
-        r.Testament = m_books[i] >= kFirstNtBook ? 'B' : 'A';
+        r.testament = m_books[i] >= kFirstNtBook ? Testament::New : Testament::Old;
         table.books.append(r);
     }
 

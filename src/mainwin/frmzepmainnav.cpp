@@ -38,7 +38,7 @@ void TFrmZEPMain::createNavigation(QMenuBar *bar)
         m_selPas->applyListColours(*m_app.Settings);
     // Both testaments can be chosen whichever main text is loaded.
     m_testamentBooks = std::make_shared<TestamentBooks>(*m_app.IntLin);
-    m_selPas->setBookTables([books = m_testamentBooks](char t) { return books->tableFor(t); });
+    m_selPas->setBookTables([books = m_testamentBooks](Testament t) { return books->tableFor(t); });
     // A bookmark is labelled with its verse in the first translation.
     m_selPas->setBookmarkText([this](const TPassageRef &p) {
         if (!m_trnSlots->isOpen(1))
@@ -110,8 +110,8 @@ QString TFrmZEPMain::presetForPassage(const TPassageRef &passage) const
         return {};
     // The testament comes from the dictionary: the loaded text's own table lacks the books of
     // the other testament.
-    const char testament = m_app.BookRef->testamentOf(passage.Bks);
-    if (testament == 0)
+    const std::optional<Testament> testament = m_app.BookRef->testamentOf(passage.Bks);
+    if (!testament)
         return {};
     const TSettings &s = *m_app.Settings;
     TCalcpos &books = m_app.IntLin->Calcpos();
@@ -123,14 +123,14 @@ QString TFrmZEPMain::presetForPassage(const TPassageRef &passage) const
     auto isCurrent = [&](const QString &name) {
         return name.compare(current, Qt::CaseInsensitive) == 0;
     };
-    const QString chosen = testament == 'B' ? s.active.presetNT : s.active.presetOT;
+    const QString chosen = *testament == Testament::New ? s.active.presetNT : s.active.presetOT;
     const bool chosenUsable = !chosen.isEmpty() && m_app.access().presetExists(chosen);
     if (textHasBook)
         return s.active.AutoPresetLoad && chosenUsable && !isCurrent(chosen) ? chosen : QString();
     if (chosenUsable && !isCurrent(chosen))
         return chosen;
     // No preset named for the testament: the first one whose text covers it.
-    const Testaments wanted = testament == 'B' ? Testaments::New : Testaments::Old;
+    const Testaments wanted = coverageOf(*testament);
     QStringList names = m_app.access().presetNames();
     names.sort(Qt::CaseInsensitive);
     for (const QString &name : names)

@@ -68,7 +68,7 @@ QMenu *TFrmZEPMain::rangeMenu(int purpose)
         if (what == 3)
             m_selPas->openBookmarks(*pos, true);
         else
-            m_selPas->openTestament(what == 1 ? 'A' : 'B', *pos, true);
+            m_selPas->openTestament(what == 1 ? Testament::Old : Testament::New, *pos, true);
     };
     connect(menu->addAction(QStringLiteral("&OT")), &QAction::triggered, this, [open] { open(1); });
     connect(menu->addAction(QStringLiteral("&NT")), &QAction::triggered, this, [open] { open(2); });

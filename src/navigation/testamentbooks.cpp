@@ -13,15 +13,15 @@ TestamentBooks::TestamentBooks(TintLin &intLin) : m_intLin(intLin) {}
 
 TestamentBooks::~TestamentBooks() = default;
 
-bool TestamentBooks::hasTestament(const TCalcpos &books, char testament)
+bool TestamentBooks::hasTestament(const TCalcpos &books, Testament testament)
 {
     for (int b = 1; b <= books.bookCount(); ++b)
-        if (books.book(b).Testament == testament)
+        if (books.book(b).testament == testament)
             return true;
     return false;
 }
 
-TCalcpos *TestamentBooks::tableFor(char testament)
+TCalcpos *TestamentBooks::tableFor(Testament testament)
 {
     if (hasTestament(m_intLin.Calcpos(), testament))
         return &m_intLin.Calcpos();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "textdb/testaments.h"
+
 #include <QString>
 #include <map>
 #include <memory>
@@ -19,11 +21,11 @@ public:
     explicit TestamentBooks(TintLin &intLin);
     ~TestamentBooks();
 
-    // 'A' Old, 'B' New Testament; null when no interlinear text has a book of it.
-    TCalcpos *tableFor(char testament);
+    // Null when no interlinear text has a book of `testament`.
+    TCalcpos *tableFor(Testament testament);
 
 private:
-    static bool hasTestament(const TCalcpos &books, char testament);
+    static bool hasTestament(const TCalcpos &books, Testament testament);
 
     TintLin &m_intLin;
     std::map<QString, std::unique_ptr<TCalcpos>> m_others; // by text name

@@ -74,7 +74,7 @@ QString TbookRef::valueInSorted(const Pairs &list, const QString &key)
     return QString();
 }
 
-char TbookRef::testamentOf(const QString &code) const
+std::optional<Testament> TbookRef::testamentOf(const QString &code) const
 {
     const QString wanted =
         code.compare(QLatin1String("LUC"), Qt::CaseInsensitive) == 0 ? QStringLiteral("LUK") : code;
@@ -83,9 +83,9 @@ char TbookRef::testamentOf(const QString &code) const
         if (kv.first.compare(QLatin1String("MAT"), Qt::CaseInsensitive) == 0)
             newTestament = true;
         if (kv.first.compare(wanted, Qt::CaseInsensitive) == 0)
-            return newTestament ? 'B' : 'A';
+            return newTestament ? Testament::New : Testament::Old;
     }
-    return 0;
+    return std::nullopt;
 }
 
 QString TbookRef::ShortName(const QString &code) const

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "textdb/testaments.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
+
+#include <optional>
 
 namespace zep {
 
@@ -31,9 +35,8 @@ public:
     QString codeOfName(const QString &name) const;         // BKN
     QString codeOfAbbreviation(const QString &abbr) const; // BKA
     // The testament of a book code, from its place in BKS1 (the canon order, Matthew opening
-    // the New Testament): 'A' Old, 'B' New, 0 for a code the dictionary lacks. "LUC" counts as
-    // "LUK".
-    char testamentOf(const QString &code) const;
+    // the New Testament); none for a code the dictionary lacks. "LUC" counts as "LUK".
+    std::optional<Testament> testamentOf(const QString &code) const;
 
     const Pairs &BKS1() const { return m_bks1; }
     const Pairs &BKS2() const { return m_bks2; }

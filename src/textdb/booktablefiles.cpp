@@ -42,6 +42,12 @@ bool toByte(const QString &s, quint8 &out, int max = 255)
     return true;
 }
 
+// A book's testament line: its first letter, a blank when empty.
+Testament letterAt(const QString &line)
+{
+    return testamentOfLetter(line.isEmpty() ? ' ' : line.at(0).toLatin1());
+}
+
 } // namespace
 
 bool parseBkText(const QByteArray &bytes, BookTableText &out)
@@ -70,7 +76,7 @@ bool parseBkText(const QByteArray &bytes, BookTableText &out)
     if (!toByte(lines[i + 3], n, TCalcpos::kMaxBooks))
         return false;
     t.header.Chapters = n;
-    t.header.Testament = lines[i + 4].isEmpty() ? ' ' : lines[i + 4].at(0).toLatin1();
+    t.header.testament = letterAt(lines[i + 4]);
     i += 5;
     if (i + 5 * qsizetype(n) > lines.size())
         return false;
@@ -81,7 +87,7 @@ bool parseBkText(const QByteArray &bytes, BookTableText &out)
         r.Code = displayBookCode(lines[i + 2].left(3));
         if (!toByte(lines[i + 3], r.Chapters))
             return false;
-        r.Testament = lines[i + 4].isEmpty() ? ' ' : lines[i + 4].at(0).toLatin1();
+        r.testament = letterAt(lines[i + 4]);
         t.books.append(r);
     }
     out = t;
@@ -101,7 +107,7 @@ QByteArray encodeBkText(const BookTableText &table)
         line(r.Abbr);
         line(r.Code);
         line(QString::number(number));
-        line(QString(QLatin1Char(r.Testament)));
+        line(QString(QLatin1Char(testamentLetter(r.testament))));
     };
     entry(table.header, int(table.books.size()));
     for (const Tbk_rec &b : table.books)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "textdb/passageref.h"
+#include "textdb/testaments.h"
 
 #include <QByteArray>
 #include <QList>
@@ -41,7 +42,7 @@ struct Tbk_rec
     QString Abbr; // at most 5 characters
     QString Code; // at most 3 characters
     quint8 Chapters = 0;
-    char Testament = 'A'; // 'A' Old Testament, 'B' New Testament
+    Testament testament = Testament::Old; // entry 0: the table's type letter, as read
 
     bool operator==(const Tbk_rec &o) const = default;
 };

@@ -58,7 +58,8 @@ void parseGroundStreamHeader(const QByteArray &xml, GroundStreamContent &out)
             rec.Name = childText(f, 1);
             rec.Abbr = childText(f, 2).left(5);
             rec.Chapters = quint8(qBound(0, childText(f, 3).trimmed().toInt(), 255));
-            rec.Testament = childText(f, 4) == QLatin1String("OT") ? 'A' : 'B';
+            rec.testament =
+                childText(f, 4) == QLatin1String("OT") ? Testament::Old : Testament::New;
             out.books.append(rec);
         }
     }
@@ -127,8 +128,9 @@ QByteArray groundStreamHeaderXml(const QList<Tbk_rec> &books, const QList<GsVari
         w.writeTextElement(QStringLiteral("name"), b.Name);
         w.writeTextElement(QStringLiteral("abbr"), b.Abbr);
         w.writeTextElement(QStringLiteral("chapters"), QString::number(b.Chapters));
-        w.writeTextElement(QStringLiteral("testament"),
-                           b.Testament == 'A' ? QStringLiteral("OT") : QStringLiteral("NT"));
+        w.writeTextElement(QStringLiteral("testament"), b.testament == Testament::Old
+                                                            ? QStringLiteral("OT")
+                                                            : QStringLiteral("NT"));
         w.writeEndElement();
     }
     w.writeEndElement();

@@ -381,7 +381,7 @@ bool TintLin::ReadGroundStream()
 {
     m_calcpos.clear();
     Tbk_rec header;
-    header.Testament = '-';
+    header.testament = testamentOfLetter('-');
     m_calcpos.setHeader(header);
     Gs.clear();
     VariantCaptions.clear();

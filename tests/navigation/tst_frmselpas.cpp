@@ -57,9 +57,9 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_books.setBooks({{"Genesis", "Gen", "GEN", 2, 'A'},
-                                  {"Matthew", "Mat", "MAT", 5, 'B'},
-                                  {"Mark", "Mar", "MAR", 1, 'B'}}));
+        QVERIFY(m_books.setBooks({{"Genesis", "Gen", "GEN", 2, Testament::Old},
+                                  {"Matthew", "Mat", "MAT", 5, Testament::New},
+                                  {"Mark", "Mar", "MAR", 1, Testament::New}}));
         QList<TChapterRec> records = {{1, 1, 31, 0}, {1, 2, 25, 100}};
         for (int c = 1; c <= 5; ++c)
             records.append({2, quint8(c), quint8(10 + c), 200 + c * 100});
@@ -78,7 +78,7 @@ private Q_SLOTS:
 
     void listsFollowTheChoices()
     {
-        s->openTestament('B', QPoint(30, 20));
+        s->openTestament(Testament::New, QPoint(30, 20));
         QVERIFY(s->isVisible());
         QCOMPARE(s->shownTestament(), 2);
         QCOMPARE(itemTexts(s->ListBox1), QStringList({" Matthew", " Mark"}));
@@ -91,7 +91,7 @@ private Q_SLOTS:
         s->hoverVerse(4);
         QCOMPARE(s->Edit1->text(), QStringLiteral("Mat 3:5"));
         QCOMPARE(label(s->selectorPassage()), QStringLiteral("MAT 3:5"));
-        s->openTestament('A', QPoint(30, 20));
+        s->openTestament(Testament::Old, QPoint(30, 20));
         QCOMPARE(itemTexts(s->ListBox1), QStringList{" Genesis"});
     }
 
@@ -122,7 +122,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, label);
         QFETCH(QString, passage);
-        s->openTestament('B', QPoint(30, 20));
+        s->openTestament(Testament::New, QPoint(30, 20));
         s->Edit1->setFocus();
         QTest::keyClicks(s->Edit1, typed);
         QCOMPARE(s->Edit1->text(), typed);
@@ -142,7 +142,7 @@ private Q_SLOTS:
 
     void unknownBookChangesNothing()
     {
-        s->openTestament('B', QPoint(30, 20));
+        s->openTestament(Testament::New, QPoint(30, 20));
         s->chooseBook(1);
         s->Label1->setText("x");
         s->typeText("xyz 3 4");
@@ -152,7 +152,7 @@ private Q_SLOTS:
 
     void typingIntoTheBookListClearsTheBox()
     {
-        s->openTestament('B', QPoint(30, 20));
+        s->openTestament(Testament::New, QPoint(30, 20));
         s->Edit1->setText("mat 5 3");
         s->ListBox1->setFocus();
         QTest::keyClick(s->ListBox1, 'm');
@@ -166,10 +166,10 @@ private Q_SLOTS:
     {
         s->setBookmarkText(
             [](const TPassageRef &p) { return QStringLiteral("text of ") + FormatPassage(p); });
-        s->openTestament('B', QPoint(30, 20));
+        s->openTestament(Testament::New, QPoint(30, 20));
         s->typeText("mat 2 3");
         QVERIFY(s->Go());
-        s->openTestament('B', QPoint(30, 20));
+        s->openTestament(Testament::New, QPoint(30, 20));
         s->typeText("mat 2 3");
         QVERIFY(s->Go());
         QCOMPARE(s->bookmarks().size(), 2);
@@ -180,7 +180,7 @@ private Q_SLOTS:
     void verseSuffixLetters()
     {
         s->setVerseLabels([](int, int) { return QStringList{"1", "2a", "2b"}; });
-        s->openTestament('B', QPoint(30, 20));
+        s->openTestament(Testament::New, QPoint(30, 20));
         s->chooseBook(0);
         s->ListBox3->setCurrentRow(2);
         QSignalSpy chosen(s.get(), &TFrmSelPas::passageChosen);
@@ -191,7 +191,7 @@ private Q_SLOTS:
     void emptyVerseListDoesNothing()
     {
         s->setVerseLabels([](int, int) { return QStringList{}; });
-        s->openTestament('B', QPoint(30, 20));
+        s->openTestament(Testament::New, QPoint(30, 20));
         QSignalSpy chosen(s.get(), &TFrmSelPas::passageChosen);
         QVERIFY(!s->Go());
         QTest::keyClick(s->Edit1, Qt::Key_Return);
@@ -286,7 +286,7 @@ private Q_SLOTS:
     void floatingBoxes()
     {
         s->setFloatingCVbox(true);
-        s->openTestament('B', QPoint(30, 20));
+        s->openTestament(Testament::New, QPoint(30, 20));
         QVERIFY(!s->ListBox4->isVisible());
         s->chooseBook(0);
         QVERIFY(s->ListBox2->isVisible());
@@ -345,7 +345,7 @@ private Q_SLOTS:
 
     void escapeClosesOtherKeysGoToTheMainWindow()
     {
-        s->openTestament('B', QPoint(30, 20));
+        s->openTestament(Testament::New, QPoint(30, 20));
         QSignalSpy forwarded(s.get(), &TFrmSelPas::keyForwarded);
         QTest::keyClick(s->ListBox3, Qt::Key_F10);
         QCOMPARE(forwarded.size(), 1);

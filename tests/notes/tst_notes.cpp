@@ -27,11 +27,14 @@ TPassageRef at(const char *book, int chapter, int verse)
 // Genesis 31 + 25 verses, Matthew 25 + 23, Luke 80: small enough to count by hand.
 void fillTable(TCalcpos &t, bool withMatthew = true)
 {
-    t.setHeader({QStringLiteral("Test"), QStringLiteral("Tst"), QStringLiteral("TST"), 3, 'A'});
-    t.setBooks({{QStringLiteral("Genesis"), QStringLiteral("Gen"), QStringLiteral("GEN"), 2, 'A'},
+    t.setHeader({QStringLiteral("Test"), QStringLiteral("Tst"), QStringLiteral("TST"), 3,
+                 testamentOfLetter('A')});
+    t.setBooks({{QStringLiteral("Genesis"), QStringLiteral("Gen"), QStringLiteral("GEN"), 2,
+                 Testament::Old},
                 {QStringLiteral("Matthew"), QStringLiteral("Mat"),
-                 withMatthew ? QStringLiteral("MAT") : QStringLiteral("MRK"), 2, 'B'},
-                {QStringLiteral("Luke"), QStringLiteral("Luk"), QStringLiteral("LUK"), 1, 'B'}});
+                 withMatthew ? QStringLiteral("MAT") : QStringLiteral("MRK"), 2, Testament::New},
+                {QStringLiteral("Luke"), QStringLiteral("Luk"), QStringLiteral("LUK"), 1,
+                 Testament::New}});
     t.setChapterRecords(
         {{1, 1, 31, 0}, {1, 2, 25, 31}, {2, 1, 25, 56}, {2, 2, 23, 81}, {3, 1, 80, 104}});
 }

@@ -242,7 +242,7 @@ void TstNavigationWalk::randomWalkKeepsEveryPanelOnThePassage()
         switch (kind) {
         case 0: {
             const auto &t = typed[int(rng.bounded(typed.size()))];
-            const bool old = s.app->BookRef->testamentOf(t.second.Bks) == 'A';
+            const bool old = s.app->BookRef->testamentOf(t.second.Bks) == Testament::Old;
             // half the time through the other testament's menu: the typed book decides
             typePassage(s, rng.bounded(2) ? "act_OT" : (old ? "act_OT" : "act_NT"), t.first);
             want = t.second;
@@ -304,7 +304,8 @@ void TstNavigationWalk::randomWalkKeepsEveryPanelOnThePassage()
             const bool ot = rng.bounded(2) == 0;
             s.action(QLatin1String(ot ? "miPreset_OT" : "miPreset_default"))->trigger();
             // a text without the book starts at its first verse
-            const bool has = s.app->BookRef->testamentOf(want.Bks) == (ot ? 'A' : 'B');
+            const bool has =
+                s.app->BookRef->testamentOf(want.Bks) == (ot ? Testament::Old : Testament::New);
             if (!has)
                 want = passage(QLatin1String(ot ? "GEN" : "MAT"), 1, 1);
             what = QStringLiteral("preset ") + (ot ? "OT" : "default");

@@ -18,7 +18,7 @@ StreamBuilder &StreamBuilder::book(const QString &code, const QString &name, con
     b.Name = name;
     b.Abbr = abbr;
     b.Chapters = 0;
-    b.Testament = testament;
+    b.testament = testamentOfLetter(testament);
     m_books.append(b);
     return *this;
 }

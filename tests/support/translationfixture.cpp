@@ -11,7 +11,7 @@ TranslationFixture &TranslationFixture::book(const QString &code, const QString 
                                              const QString &abbr, char testament)
 {
     Book b;
-    b.rec = {name, abbr, code, 0, testament};
+    b.rec = {name, abbr, code, 0, testamentOfLetter(testament)};
     m_books.append(b);
     return *this;
 }
@@ -70,7 +70,7 @@ bool writeTranslation(const QString &programDir, const TranslationFixture &desc)
     WordGroupWriter w;
     QList<TChapterRec> records;
     BookTableText bk;
-    bk.header = {desc.name(), desc.name().left(5), desc.name().left(3), 0, 'T'};
+    bk.header = {desc.name(), desc.name().left(5), desc.name().left(3), 0, testamentOfLetter('T')};
     for (int b = 0; b < desc.books().size(); ++b) {
         const auto &book = desc.books()[b];
         bk.books.append(book.rec);

@@ -37,12 +37,13 @@ private Q_SLOTS:
         }
         QCOMPARE(codes.size(), 66);
         // The testament follows the canon order: Matthew opens the New Testament.
-        QCOMPARE(r.testamentOf(QStringLiteral("MAL")), 'A');
-        QCOMPARE(r.testamentOf(QStringLiteral("gen")), 'A');
-        QCOMPARE(r.testamentOf(QStringLiteral("MAT")), 'B');
-        QCOMPARE(r.testamentOf(QStringLiteral("LUC")), 'B');
-        QCOMPARE(r.testamentOf(QStringLiteral("REV")), 'B');
-        QCOMPARE(r.testamentOf(QStringLiteral("XYZ")), char(0));
+        using T = std::optional<Testament>;
+        QCOMPARE(r.testamentOf(QStringLiteral("MAL")), T(Testament::Old));
+        QCOMPARE(r.testamentOf(QStringLiteral("gen")), T(Testament::Old));
+        QCOMPARE(r.testamentOf(QStringLiteral("MAT")), T(Testament::New));
+        QCOMPARE(r.testamentOf(QStringLiteral("LUC")), T(Testament::New));
+        QCOMPARE(r.testamentOf(QStringLiteral("REV")), T(Testament::New));
+        QCOMPARE(r.testamentOf(QStringLiteral("XYZ")), T());
         for (const auto &kv : r.BKN())
             QVERIFY2(codes.contains(kv.second), qPrintable(kv.first));
         for (const auto &kv : r.BKA())

@@ -13,7 +13,7 @@ namespace {
 Tbk_rec book(const char *name, const char *abbr, const char *code, int chapters, char testament)
 {
     return {QString::fromUtf8(name), QString::fromLatin1(abbr), QString::fromLatin1(code),
-            quint8(chapters), testament};
+            quint8(chapters), testamentOfLetter(testament)};
 }
 
 // Three books: GEN with 3 chapters, MAT with 2, LUK with 1; chapter c of book b starts at
@@ -377,7 +377,7 @@ private Q_SLOTS:
         QCOMPARE(t.header.Chapters, quint8(1));
         QCOMPARE(t.books.size(), 1);
         QCOMPARE(t.books[0].Chapters, quint8(24));
-        QCOMPARE(t.books[0].Testament, 'B');
+        QCOMPARE(t.books[0].testament, Testament::New);
     }
 
     void bkLimitsAndLuc()

@@ -58,7 +58,7 @@ private Q_SLOTS:
         QCOMPARE(f.lin.Ont, QStringLiteral("NT"));
         TCalcpos &c = f.lin.Calcpos();
         QCOMPARE(c.bookCount(), 2);
-        QCOMPARE(c.book(0).Testament, '-');
+        QCOMPARE(testamentLetter(c.book(0).testament), '-');
         QCOMPARE(c.book(2).Code, QStringLiteral("MRK"));
         QCOMPARE(c.book(2).Chapters, quint8(1));
         QCOMPARE(c.book(1).Chapters, quint8(2));
@@ -79,7 +79,7 @@ private Q_SLOTS:
             b.Name = QStringLiteral("\u0392\u03b9\u03b2\u03bb\u03bf\u03c2 %1").arg(i);
             b.Abbr = QStringLiteral("abcdefg");
             b.Chapters = 3;
-            b.Testament = i < 39 ? 'A' : 'B';
+            b.testament = i < 39 ? Testament::Old : Testament::New;
             books << b;
         }
         QList<GsVariant> variants;
@@ -92,8 +92,8 @@ private Q_SLOTS:
         QCOMPARE(c.variants.size(), 5);
         QCOMPARE(c.books[69].Name, books[69].Name); // UTF-8 texts
         QCOMPARE(c.books[0].Abbr, QStringLiteral("abcde"));
-        QCOMPARE(c.books[0].Testament, 'A');
-        QCOMPARE(c.books[50].Testament, 'B');
+        QCOMPARE(c.books[0].testament, Testament::Old);
+        QCOMPARE(c.books[50].testament, Testament::New);
         QCOMPARE(c.ont, QStringLiteral("ALL"));
 
         Fixture f;
@@ -265,9 +265,9 @@ private Q_SLOTS:
         Fixture f;
         BookTableText table;
         table.header = Tbk_rec{QStringLiteral("King James"), QStringLiteral("KJV"),
-                               QStringLiteral("KJV"), 1, 'B'};
-        table.books = {
-            Tbk_rec{QStringLiteral("Luke"), QStringLiteral("Lk"), QStringLiteral("LUK"), 1, 'B'}};
+                               QStringLiteral("KJV"), 1, Testament::New};
+        table.books = {Tbk_rec{QStringLiteral("Luke"), QStringLiteral("Lk"), QStringLiteral("LUK"),
+                               1, Testament::New}};
         const QList<TChapterRec> records{{1, 1, 80, 0}};
         QVERIFY(f.fx.writeTranslationTables("KJV", records, table));
         QVERIFY(f.fx.writeBooksIni({{"BKS1", {{"LUK", "Lk"}}}}));

@@ -78,13 +78,13 @@ void writeTranslation(const QString &dir, const QString &name, const QList<QByte
     writeFile(dir + name + ".GD", gd.data());
     QVERIFY(writeGdiFile(dir + name + ".gdi", records));
     BookTableText bk;
-    bk.header = {name, name.left(5), name.left(3), 0, 'T'};
+    bk.header = {name, name.left(5), name.left(3), 0, testamentOfLetter('T')};
     bk.books = books;
     QVERIFY(writeBkFile(dir + name + ".bk", bk));
 }
 
-const QList<Tbk_rec> kBooks = {{"Genesis", "Gen", "GEN", 2, 'A'},
-                               {"Matthew", "Mat", "MAT", 1, 'B'}};
+const QList<Tbk_rec> kBooks = {{"Genesis", "Gen", "GEN", 2, Testament::Old},
+                               {"Matthew", "Mat", "MAT", 1, Testament::New}};
 
 // The fixture translation opened as a slot would open it.
 struct OpenSlot

@@ -162,11 +162,11 @@ TFrmSelPas::TFrmSelPas(TCalcpos &books, const TbookRef &names, QWidget *parent)
     };
     connect(act_OT, &QAction::triggered, this, [this, barPos, pressed] {
         if (!pressed(act_OT))
-            openTestament('A', barPos());
+            openTestament(Testament::Old, barPos());
     });
     connect(act_NT, &QAction::triggered, this, [this, barPos, pressed] {
         if (!pressed(act_NT))
-            openTestament('B', barPos());
+            openTestament(Testament::New, barPos());
     });
     connect(act_BookMarks, &QAction::triggered, this, [this, barPos, pressed] {
         if (!pressed(act_BookMarks))
@@ -177,9 +177,9 @@ TFrmSelPas::TFrmSelPas(TCalcpos &books, const TbookRef &names, QWidget *parent)
     pmPassage->setObjectName(QStringLiteral("pmPassage"));
     connect(pmPassage, &QMenu::aboutToShow, this, [this] { m_menuPos = QCursor::pos(); });
     connect(pmPassage->addAction(QStringLiteral("&OT")), &QAction::triggered, this,
-            [this] { openTestament('A', m_menuPos, true); });
+            [this] { openTestament(Testament::Old, m_menuPos, true); });
     connect(pmPassage->addAction(QStringLiteral("&NT")), &QAction::triggered, this,
-            [this] { openTestament('B', m_menuPos, true); });
+            [this] { openTestament(Testament::New, m_menuPos, true); });
     connect(pmPassage->addAction(QStringLiteral("&BookMarks")), &QAction::triggered, this,
             [this] { openBookmarks(m_menuPos, true); });
 
@@ -270,19 +270,19 @@ void TFrmSelPas::setFloatingCVbox(bool on)
     }
 }
 
-void TFrmSelPas::setBookTables(std::function<TCalcpos *(char testament)> tableFor)
+void TFrmSelPas::setBookTables(std::function<TCalcpos *(Testament testament)> tableFor)
 {
     m_tableFor = std::move(tableFor);
-    m_testament = 0; // refilled at the next opening
+    m_testament.reset(); // refilled at the next opening
 }
 
-TCalcpos *TFrmSelPas::tableOf(char testament) const
+TCalcpos *TFrmSelPas::tableOf(Testament testament) const
 {
     TCalcpos *table = m_tableFor ? m_tableFor(testament) : nullptr;
     return table ? table : m_mainBooks;
 }
 
-void TFrmSelPas::fillBooks(char testament)
+void TFrmSelPas::fillBooks(Testament testament)
 {
     // Always refilled: a preset may have loaded another text since the list was made, and the
     // chapters must come from the table the items were made from.
@@ -294,7 +294,7 @@ void TFrmSelPas::fillBooks(char testament)
     int selected = 0;
     for (int b = 1; b <= m_books->bookCount(); ++b) {
         const Tbk_rec &r = m_books->book(b);
-        if (r.Testament != testament)
+        if (r.testament != testament)
             continue;
         auto *item = new QListWidgetItem(' ' + r.Name, ListBox1);
         item->setData(kBookRole, b);
@@ -322,11 +322,11 @@ void TFrmSelPas::placeAt(QPoint globalPos)
     move(p);
 }
 
-void TFrmSelPas::openTestament(char testament, QPoint globalPos, bool keepPurpose)
+void TFrmSelPas::openTestament(Testament testament, QPoint globalPos, bool keepPurpose)
 {
     if (!keepPurpose)
         selectorPurpose = PurposeNavigate;
-    m_shown = testament == 'A' ? 1 : 2;
+    m_shown = testament == Testament::Old ? 1 : 2;
     fillBooks(testament);
     layOutFixed();
     for (QWidget *w :
@@ -490,13 +490,14 @@ void TFrmSelPas::typeText(const QString &text)
     Label1->setText(m_names.DisplayName(code));
     // The book's testament comes from the dictionary, so a book of the other testament is found
     // while the loaded text lacks it.
-    char testament = m_names.testamentOf(code);
-    for (int b = 1; testament == 0 && b <= m_mainBooks->bookCount(); ++b)
+    std::optional<Testament> found = m_names.testamentOf(code);
+    for (int b = 1; !found && b <= m_mainBooks->bookCount(); ++b)
         if (displayBookCode(m_mainBooks->book(b).Code)
                 .compare(displayBookCode(code), Qt::CaseInsensitive) == 0)
-            testament = m_mainBooks->book(b).Testament;
-    if (testament == 0)
+            found = m_mainBooks->book(b).testament;
+    if (!found)
         return;
+    const Testament testament = *found;
     TCalcpos *table = tableOf(testament);
     int bnr = 0;
     for (int b = 1; b <= table->bookCount(); ++b)
@@ -508,7 +509,7 @@ void TFrmSelPas::typeText(const QString &text)
     m_typing = true;
     if (testament != m_testament || table != m_books) {
         fillBooks(testament);
-        m_shown = testament == 'A' ? 1 : 2;
+        m_shown = testament == Testament::Old ? 1 : 2;
     }
     for (int row = 0; row < ListBox1->count(); ++row)
         if (ListBox1->item(row)->data(kBookRole).toInt() == bnr)
@@ -635,7 +636,8 @@ void TFrmSelPas::loadBookmarks(const QList<TPassageRef> &saved)
         if (s.Bks.isEmpty())
             break;
         TPassageRef p = s;
-        TCalcpos *table = tableOf(m_names.testamentOf(p.Bks));
+        const std::optional<Testament> testament = m_names.testamentOf(p.Bks);
+        TCalcpos *table = testament ? tableOf(*testament) : m_mainBooks;
         table->setBks(p.Bks);
         if (table->found()) {
             p.Bnr = quint8(table->Bnr());

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "textdb/passageref.h"
+#include "textdb/testaments.h"
 
 #include <QList>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -61,8 +63,8 @@ public:
     TFrmSelPas(TCalcpos &books, const TbookRef &names, QWidget *parent = nullptr);
     ~TFrmSelPas() override;
 
-    // The book table listed for a testament ('A', 'B'); by default the one given at creation.
-    void setBookTables(std::function<TCalcpos *(char testament)> tableFor);
+    // The book table listed for a testament; by default the one given at creation.
+    void setBookTables(std::function<TCalcpos *(Testament testament)> tableFor);
     // Verse labels of a chapter ("1", "2", "5a"...); by default 1 up to the chapter's count.
     void setVerseLabels(std::function<QStringList(int book, int chapter)> labels);
     // The text a new bookmark is labelled with; by default "___".
@@ -77,9 +79,9 @@ public:
     bool floatingBox() const { return m_floating; }
     void setFloatingCVbox(bool on);
 
-    // Shows the books of a testament ('A' Old, 'B' New) with its top left near `globalPos`
+    // Shows the books of a testament with its top left near `globalPos`
     // (moved to lie on the screen); purpose 22 unless `keepPurpose`.
-    void openTestament(char testament, QPoint globalPos, bool keepPurpose = false);
+    void openTestament(Testament testament, QPoint globalPos, bool keepPurpose = false);
     // The bookmark list across the whole selector.
     void openBookmarks(QPoint globalPos, bool keepPurpose = false);
     // 1 Old Testament, 2 New Testament, 3 bookmarks.
@@ -143,8 +145,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    void fillBooks(char testament);
-    TCalcpos *tableOf(char testament) const;
+    void fillBooks(Testament testament);
+    TCalcpos *tableOf(Testament testament) const;
     void placeAt(QPoint globalPos);
     void layOutFixed();
     void floatNextTo(QListWidget *list, QListWidget *owner, int row);
@@ -156,14 +158,14 @@ private:
 
     TCalcpos *m_books;     // the table of the books listed
     TCalcpos *m_mainBooks; // the loaded main text's
-    std::function<TCalcpos *(char)> m_tableFor;
+    std::function<TCalcpos *(Testament)> m_tableFor;
     const TbookRef &m_names;
     MessageSink *m_messages = nullptr;
     std::function<QStringList(int, int)> m_verseLabels;
     std::function<QString(const TPassageRef &)> m_bookmarkText;
     TPassageRef m_sel;
     int m_shown = 0;
-    char m_testament = 0;
+    std::optional<Testament> m_testament;
     bool m_floating = false;
     bool m_ignoreNextClick = false;
     bool m_typing = false;

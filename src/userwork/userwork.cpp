@@ -74,6 +74,23 @@ std::unique_ptr<TintLin> loadBuilt(const TintLin &lin, int slot)
     return built;
 }
 
+// Whether the sublinear's files are still those the builder made: then no place was edited.
+bool sameAsBuilt(const TintLin &lin, int slot)
+{
+    const QString dir = builtRenderingsDir(lin.DataDir);
+    const QString fileName = lin.Wl.slot(slot).fileName;
+    for (const QString &name : {fileName, selectorFileName(fileName)}) {
+        if (QFileInfo(lin.DataDir + name).size() != QFileInfo(dir + name).size())
+            return false;
+        QByteArray own;
+        QByteArray built;
+        if (!readWholeFile(lin.DataDir + name, own) || !readWholeFile(dir + name, built) ||
+            own != built)
+            return false;
+    }
+    return true;
+}
+
 // The places an edit log names (its second field), in stream order.
 QList<qint32> loggedPlaces(const TintLin &lin, int slot)
 {
@@ -199,13 +216,15 @@ void UserWork::collectRenderings(QList<UserWorkItem> &items)
     for (const QString &text : userWorkMainTexts(m_dirs.interlinearDir)) {
         if (!isUserWorkName(text))
             continue;
-        const std::unique_ptr<TintLin> lin = loadUserWorkText(m_dirs, text, m_messages);
+        const std::unique_ptr<TintLin> lin =
+            loadUserWorkText(m_dirs, text, m_messages, WordListDepth::Headers);
         if (!lin)
             continue;
         const WordIds ids(*lin);
         for (int slot = 1; slot < lin->Wl.count; ++slot) {
             const QString row = rowOf(*lin, slot);
-            if (!isUserWorkName(row))
+            if (!isUserWorkName(row) || sameAsBuilt(*lin, slot) ||
+                !lin->LoadSlotEntries(slot, m_messages))
                 continue;
             const std::unique_ptr<TintLin> built = loadBuilt(*lin, slot);
             QList<qint32> places;

@@ -75,7 +75,7 @@ std::unique_ptr<LinkContext> openLinks(const AppDirs &dirs, MessageSink &message
         return nullptr;
     if (r != TTxtLink::ReadOk && r != TTxtLink::ReadNoFile)
         return nullptr;
-    c->lin = loadUserWorkText(dirs, text, messages);
+    c->lin = loadUserWorkText(dirs, text, messages, WordListDepth::Headers);
     if (!c->lin || !c->data())
         return nullptr;
     return c;

@@ -21,7 +21,7 @@ QStringList userWorkMainTexts(const QString &interlinearDir)
 }
 
 std::unique_ptr<TintLin> loadUserWorkText(const AppDirs &dirs, const QString &name,
-                                          MessageSink &messages)
+                                          MessageSink &messages, WordListDepth depth)
 {
     auto lin = std::make_unique<TintLin>();
     lin->InterlinearDir = dirs.interlinearDir;
@@ -43,7 +43,10 @@ std::unique_ptr<TintLin> loadUserWorkText(const AppDirs &dirs, const QString &na
         messages.error(QStringLiteral("Open Error ") + lin->DataDir + name + QStringLiteral(".gs"));
         return nullptr;
     }
-    if (!lin->LoadAtStartUp(messages))
+    if (!lin->LoadAtStartUp(messages, {}, depth))
+        return nullptr;
+    // Word ids are made of the main text's forms.
+    if (depth == WordListDepth::Headers && !lin->LoadSlotEntries(0, messages))
         return nullptr;
     return lin;
 }

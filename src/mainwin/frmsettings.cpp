@@ -88,22 +88,22 @@ QString illegalNameCharacters(const QString &name)
 
 TFrmInput::TFrmInput(AppContext &app, QWidget *parent) : QDialog(parent), m_app(app)
 {
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
+    nameEdit = new QLineEdit(this);
+    nameEdit->setObjectName(QStringLiteral("nameEdit"));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Edit1);
+    layout->addWidget(nameEdit);
     setWindowFlag(Qt::WindowStaysOnTopHint);
     resize(220, 40);
 }
 
 QString TFrmInput::text() const
 {
-    return Edit1->text();
+    return nameEdit->text();
 }
 
 void TFrmInput::enterPressed()
 {
-    const QString name = Edit1->text();
+    const QString name = nameEdit->text();
     if (name.isEmpty()) {
         reject();
         return;
@@ -156,13 +156,13 @@ TfrmSettings::TfrmSettings(AppContext &app, QWidget *parent) : QDialog(parent), 
     if (m_ppi <= 0)
         m_ppi = 96;
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    pages = new QTabWidget(this);
+    pages->setObjectName(QStringLiteral("pages"));
     buildTextsPage();
     buildFontsPage();
     buildColorsPage();
     buildNotesPage();
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
+    connect(pages, &QTabWidget::currentChanged, this, [this](int page) {
         if (page == PageFonts)
             refreshFonts();
     });
@@ -179,7 +179,7 @@ TfrmSettings::TfrmSettings(AppContext &app, QWidget *parent) : QDialog(parent), 
     buttons->addWidget(BtnSettingsOK);
     buttons->addWidget(cancelButton);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl1);
+    layout->addWidget(pages);
     layout->addLayout(buttons);
     layout->setContentsMargins(6, 6, 6, 5);
 
@@ -213,7 +213,7 @@ void TfrmSettings::buildTextsPage()
         grid->addWidget(w, 1, column);
     };
     list(LBorgtexts, "LBorgtexts", "Main Text", 0);
-    list(ListBox4, "ListBox4", "Available SubLin.", 1);
+    list(availableSublinears, "availableSublinears", "Available SubLin.", 1);
     list(CLBselected, "CLBselected", "Selected Lines", 2);
     list(LBpreset, "LBpreset", "Presets", 3);
 
@@ -231,12 +231,12 @@ void TfrmSettings::buildTextsPage()
     auto_->addWidget(CBautoload);
     grid->addLayout(auto_, 2, 3);
 
-    TntRichEdit1 = new QTextEdit(page);
-    TntRichEdit1->setObjectName(QStringLiteral("TntRichEdit1"));
-    TntRichEdit1->setReadOnly(true);
-    grid->addWidget(TntRichEdit1, 2, 0, 1, 3);
+    headerInfo = new QTextEdit(page);
+    headerInfo->setObjectName(QStringLiteral("headerInfo"));
+    headerInfo->setReadOnly(true);
+    grid->addWidget(headerInfo, 2, 0, 1, 3);
 
-    for (QListWidget *w : {ListBox4, CLBselected}) {
+    for (QListWidget *w : {availableSublinears, CLBselected}) {
         w->setDragEnabled(true);
         w->setAcceptDrops(true);
         w->viewport()->setAcceptDrops(true);
@@ -244,7 +244,7 @@ void TfrmSettings::buildTextsPage()
         w->viewport()->installEventFilter(this);
         w->installEventFilter(this);
     }
-    ListBox4->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    availableSublinears->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
     connect(LBorgtexts, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { selectMainText(item->text()); });
@@ -255,9 +255,9 @@ void TfrmSettings::buildTextsPage()
         if (okEnabled())
             BtnSettingsOKClick();
     });
-    connect(ListBox4, &QListWidget::itemDoubleClicked, this,
+    connect(availableSublinears, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem *item) { appendSublinear(item->text()); });
-    connect(ListBox4, &QListWidget::itemClicked, this,
+    connect(availableSublinears, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { showHeaderOf(item->text()); });
     connect(CLBselected, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { showHeaderOf(item->text()); });
@@ -290,40 +290,45 @@ void TfrmSettings::buildTextsPage()
             deletePreset();
         }
     });
-    ListBox4->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ListBox4, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        // New sublinears are built over the loaded word-code stream, so only for the main
-        // text that is loaded now.
-        const bool loaded = m_app.IntLin && m_mainText.compare(m_app.IntLin->MainTextNameCommitted,
-                                                               Qt::CaseInsensitive) == 0;
-        QMenu menu(this);
-        QAction *plain = menu.addAction(QStringLiteral("&New Sublinear"));
-        QAction *open = menu.addAction(QStringLiteral("New Sublinear with non edited field tags"));
-        plain->setEnabled(loaded);
-        open->setEnabled(loaded);
-        QAction *edit = menu.addAction(QStringLiteral("Edit"));
-        edit->setEnabled(ListBox4->currentItem() != nullptr);
-        QAction *chosen = menu.exec(ListBox4->viewport()->mapToGlobal(pos));
-        if (chosen == edit && ListBox4->currentItem()) {
-            openHeaderEditor(ListBox4->currentItem()->text() + QStringLiteral(".wl"));
-            return;
-        }
-        if (chosen != plain && chosen != open)
-            return;
-        const QString name =
-            askName(QStringLiteral("Name Sublinear"), ListBox4->mapToGlobal(QPoint(-2, -2)));
-        if (name.isEmpty() || !loaded)
-            return;
-        TintLin &il = *m_app.IntLin;
-        if (!QFileInfo::exists(il.DataDirCommitted + name + QStringLiteral(".wl"))) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            SublinearEditor(il, m_app.messages()).CreateSublinear(name, chosen == plain ? 0 : 255);
-            QApplication::restoreOverrideCursor();
-        }
-        fillAvailable();
-    });
+    availableSublinears->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(availableSublinears, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) {
+                // New sublinears are built over the loaded word-code stream, so only for the main
+                // text that is loaded now.
+                const bool loaded =
+                    m_app.IntLin && m_mainText.compare(m_app.IntLin->MainTextNameCommitted,
+                                                       Qt::CaseInsensitive) == 0;
+                QMenu menu(this);
+                QAction *plain = menu.addAction(QStringLiteral("&New Sublinear"));
+                QAction *open =
+                    menu.addAction(QStringLiteral("New Sublinear with non edited field tags"));
+                plain->setEnabled(loaded);
+                open->setEnabled(loaded);
+                QAction *edit = menu.addAction(QStringLiteral("Edit"));
+                edit->setEnabled(availableSublinears->currentItem() != nullptr);
+                QAction *chosen = menu.exec(availableSublinears->viewport()->mapToGlobal(pos));
+                if (chosen == edit && availableSublinears->currentItem()) {
+                    openHeaderEditor(availableSublinears->currentItem()->text() +
+                                     QStringLiteral(".wl"));
+                    return;
+                }
+                if (chosen != plain && chosen != open)
+                    return;
+                const QString name = askName(QStringLiteral("Name Sublinear"),
+                                             availableSublinears->mapToGlobal(QPoint(-2, -2)));
+                if (name.isEmpty() || !loaded)
+                    return;
+                TintLin &il = *m_app.IntLin;
+                if (!QFileInfo::exists(il.DataDirCommitted + name + QStringLiteral(".wl"))) {
+                    QApplication::setOverrideCursor(Qt::WaitCursor);
+                    SublinearEditor(il, m_app.messages())
+                        .CreateSublinear(name, chosen == plain ? 0 : 255);
+                    QApplication::restoreOverrideCursor();
+                }
+                fillAvailable();
+            });
 
-    PageControl1->addTab(page, QStringLiteral("Interlinear texts"));
+    pages->addTab(page, QStringLiteral("Interlinear texts"));
 }
 
 QStringList TfrmSettings::originalTexts() const
@@ -461,11 +466,11 @@ void TfrmSettings::showDialog(Page page)
     fillSelectedFromSlots();
     m_okAllowed = mainTextExists(m_mainText);
     BtnSettingsOK->setEnabled(m_okAllowed);
-    TntRichEdit1->clear();
+    headerInfo->clear();
     refreshFonts();
     refreshColours();
     refreshNotes();
-    PageControl1->setCurrentIndex(page);
+    pages->setCurrentIndex(page);
     open();
 }
 
@@ -545,7 +550,7 @@ void TfrmSettings::clearTextLists()
     m_filling = true;
     LBorgtexts->setCurrentRow(-1);
     LBorgtexts->clearSelection();
-    ListBox4->clear();
+    availableSublinears->clear();
     CLBselected->clear();
     m_filling = false;
     m_mainText.clear();
@@ -613,14 +618,14 @@ QString TfrmSettings::askName(const QString &title, const QPoint &at)
 
 void TfrmSettings::fillAvailable()
 {
-    ListBox4->clear();
+    availableSublinears->clear();
     if (!m_app.IntLin || m_mainText.isEmpty())
         return;
     const QDir dir(m_app.IntLin->InterlinearDir + m_mainText);
     const QStringList files = dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QString &f : files) {
         if (f.endsWith(QStringLiteral(".wl"), Qt::CaseInsensitive))
-            ListBox4->addItem(f.left(f.size() - 3));
+            availableSublinears->addItem(f.left(f.size() - 3));
     }
 }
 
@@ -827,7 +832,7 @@ QString TfrmSettings::headerInformation(const QString &name) const
 
 void TfrmSettings::showHeaderOf(const QString &name)
 {
-    TntRichEdit1->setPlainText(headerInformation(name));
+    headerInfo->setPlainText(headerInformation(name));
 }
 
 // --- Keys and dragging ---------------------------------------------------------------------
@@ -844,13 +849,15 @@ void TfrmSettings::keyPressEvent(QKeyEvent *event)
 
 bool TfrmSettings::eventFilter(QObject *watched, QEvent *event)
 {
-    const bool onAvailable = watched == ListBox4 || watched == ListBox4->viewport();
+    const bool onAvailable =
+        watched == availableSublinears || watched == availableSublinears->viewport();
     const bool onSelected = watched == CLBselected || watched == CLBselected->viewport();
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (watched == ListBox4 && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            if (ListBox4->currentItem())
-                appendSublinear(ListBox4->currentItem()->text());
+        if (watched == availableSublinears &&
+            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            if (availableSublinears->currentItem())
+                appendSublinear(availableSublinears->currentItem()->text());
             return true;
         }
         if (watched == CLBselected && key->key() == Qt::Key_Delete) {
@@ -862,7 +869,7 @@ bool TfrmSettings::eventFilter(QObject *watched, QEvent *event)
         (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {
         auto *drag = static_cast<QDragMoveEvent *>(event);
         QObject *source = drag->source();
-        const bool ok = (onSelected && (source == ListBox4 || source == CLBselected)) ||
+        const bool ok = (onSelected && (source == availableSublinears || source == CLBselected)) ||
                         (onAvailable && source == CLBselected);
         if (ok)
             drag->acceptProposedAction();
@@ -876,9 +883,9 @@ bool TfrmSettings::eventFilter(QObject *watched, QEvent *event)
         if (onSelected) {
             QListWidgetItem *at = CLBselected->itemAt(drop->position().toPoint());
             const int row = at ? CLBselected->row(at) : CLBselected->count();
-            if (source == ListBox4) {
+            if (source == availableSublinears) {
                 QStringList names;
-                for (QListWidgetItem *item : ListBox4->selectedItems())
+                for (QListWidgetItem *item : availableSublinears->selectedItems())
                     names << item->text();
                 insertSublinears(names, row);
             } else if (source == CLBselected) {
@@ -891,7 +898,7 @@ bool TfrmSettings::eventFilter(QObject *watched, QEvent *event)
         drop->accept();
         return true;
     }
-    if (StringGrid3 && watched == StringGrid3->viewport() && event->type() == QEvent::Wheel)
+    if (colourGrid && watched == colourGrid->viewport() && event->type() == QEvent::Wheel)
         return true;
     return QDialog::eventFilter(watched, event);
 }
@@ -931,10 +938,10 @@ bool TfrmSettings::BtnSettingsOKClick()
 
     // The Strong-note databases checked on the notes page.
     m_edit.strongNoteDbs.clear();
-    for (int i = 0; i < CheckListBox1->count() && m_edit.strongNoteDbs.size() < kMaxStrongNoteDbs;
+    for (int i = 0; i < strongNotesList->count() && m_edit.strongNoteDbs.size() < kMaxStrongNoteDbs;
          ++i) {
-        if (CheckListBox1->item(i)->checkState() == Qt::Checked)
-            m_edit.strongNoteDbs << CheckListBox1->item(i)->text();
+        if (strongNotesList->item(i)->checkState() == Qt::Checked)
+            m_edit.strongNoteDbs << strongNotesList->item(i)->text();
     }
     m_edit.notesDir = m_notesDir;
 

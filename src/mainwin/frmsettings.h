@@ -44,7 +44,7 @@ class TFrmInput : public QDialog
 public:
     TFrmInput(AppContext &app, QWidget *parent = nullptr);
 
-    QLineEdit *Edit1 = nullptr;
+    QLineEdit *nameEdit = nullptr;
     QString text() const;
 
     // What Enter does: closes the prompt (accepted or cancelled) or leaves it open.
@@ -79,9 +79,9 @@ public:
     bool loadXml();
     bool saveXml();
 
-    QLineEdit *Edit1 = nullptr;
-    QTableWidget *StringGrid1 = nullptr;
-    QTextEdit *TntRichEdit1 = nullptr;
+    QLineEdit *fileNameEdit = nullptr;
+    QTableWidget *headerGrid = nullptr;
+    QTextEdit *xmlEdit = nullptr;
 
 private:
     QString filePath() const;
@@ -171,23 +171,23 @@ public:
     QStringList selectedLineNames() const;
     QList<bool> selectedLineChecks() const;
 
-    // Controls, named as the stored layout names them.
-    QTabWidget *PageControl1 = nullptr;
+    // Controls.
+    QTabWidget *pages = nullptr;
     QListWidget *LBorgtexts = nullptr;
-    QListWidget *ListBox4 = nullptr;
+    QListWidget *availableSublinears = nullptr;
     QListWidget *CLBselected = nullptr;
     QListWidget *LBpreset = nullptr;
     QComboBox *CBpresetNT = nullptr;
     QComboBox *CBpresetOT = nullptr;
     QCheckBox *CBautoload = nullptr;
-    QTextEdit *TntRichEdit1 = nullptr;
-    QTabBar *TabControl1 = nullptr;
-    QTableWidget *StringGrid1 = nullptr;
-    QTableWidget *StringGrid2 = nullptr;
+    QTextEdit *headerInfo = nullptr;
+    QTabBar *fontLayoutTabs = nullptr;
+    QTableWidget *fontGrid = nullptr;
+    QTableWidget *spacingGrid = nullptr;
     QPushButton *resetFontsButton = nullptr;
-    QTableWidget *StringGrid3 = nullptr;
+    QTableWidget *colourGrid = nullptr;
     QListWidget *LBnotes = nullptr;
-    QListWidget *CheckListBox1 = nullptr;
+    QListWidget *strongNotesList = nullptr;
     QLabel *LABELolbdir = nullptr;
     QPushButton *BtnSettingsOK = nullptr;
     QPushButton *cancelButton = nullptr;

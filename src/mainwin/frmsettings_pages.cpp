@@ -72,51 +72,51 @@ void TfrmSettings::buildFontsPage()
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
-    TabControl1 = new QTabBar(page);
-    TabControl1->setObjectName(QStringLiteral("TabControl1"));
-    TabControl1->addTab(QStringLiteral("Screen"));
-    TabControl1->addTab(QStringLiteral("Print preset A"));
-    TabControl1->addTab(QStringLiteral("Print preset B"));
-    layout->addWidget(TabControl1);
+    fontLayoutTabs = new QTabBar(page);
+    fontLayoutTabs->setObjectName(QStringLiteral("fontLayoutTabs"));
+    fontLayoutTabs->addTab(QStringLiteral("Screen"));
+    fontLayoutTabs->addTab(QStringLiteral("Print preset A"));
+    fontLayoutTabs->addTab(QStringLiteral("Print preset B"));
+    layout->addWidget(fontLayoutTabs);
 
-    StringGrid1 = new QTableWidget(0, 6, page);
-    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->setHorizontalHeaderLabels(
+    fontGrid = new QTableWidget(0, 6, page);
+    fontGrid->setObjectName(QStringLiteral("fontGrid"));
+    fontGrid->setHorizontalHeaderLabels(
         {QStringLiteral("Text "), QStringLiteral("font name"), QStringLiteral("font height"),
          QStringLiteral("font example"), QStringLiteral("UpSpc"), QStringLiteral("DwnSpc")});
     const int widths[] = {120, 129, 54, 115, 49, 43};
     for (int c = 0; c < 6; ++c)
-        StringGrid1->setColumnWidth(c, widths[c]);
-    StringGrid1->verticalHeader()->hide();
-    StringGrid1->horizontalHeader()->setStyleSheet(
+        fontGrid->setColumnWidth(c, widths[c]);
+    fontGrid->verticalHeader()->hide();
+    fontGrid->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background-color: #EAEAEA; }"));
-    layout->addWidget(StringGrid1, 1);
+    layout->addWidget(fontGrid, 1);
 
-    StringGrid2 = new QTableWidget(4, 2, page);
-    StringGrid2->setObjectName(QStringLiteral("StringGrid2"));
-    StringGrid2->horizontalHeader()->hide();
-    StringGrid2->verticalHeader()->hide();
-    StringGrid2->setColumnWidth(0, 140);
-    StringGrid2->verticalHeader()->setDefaultSectionSize(22);
-    StringGrid2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    StringGrid2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    StringGrid2->setFixedSize(140 + 80 + 2 * StringGrid2->frameWidth(),
-                              4 * 22 + 2 * StringGrid2->frameWidth());
-    layout->addWidget(StringGrid2);
+    spacingGrid = new QTableWidget(4, 2, page);
+    spacingGrid->setObjectName(QStringLiteral("spacingGrid"));
+    spacingGrid->horizontalHeader()->hide();
+    spacingGrid->verticalHeader()->hide();
+    spacingGrid->setColumnWidth(0, 140);
+    spacingGrid->verticalHeader()->setDefaultSectionSize(22);
+    spacingGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    spacingGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    spacingGrid->setFixedSize(140 + 80 + 2 * spacingGrid->frameWidth(),
+                              4 * 22 + 2 * spacingGrid->frameWidth());
+    layout->addWidget(spacingGrid);
 
     resetFontsButton = new QPushButton(QStringLiteral("Reset fonts"), page);
     resetFontsButton->setObjectName(QStringLiteral("resetFontsButton"));
     resetFontsButton->setToolTip(QStringLiteral("Reset font settings to default"));
     layout->addWidget(resetFontsButton, 0, Qt::AlignLeft);
 
-    connect(TabControl1, &QTabBar::currentChanged, this, &TfrmSettings::setLayoutKind);
-    connect(StringGrid1, &QTableWidget::cellClicked, this, &TfrmSettings::fontCellClicked);
-    connect(StringGrid1, &QTableWidget::cellChanged, this, &TfrmSettings::fontItemChanged);
-    connect(StringGrid2, &QTableWidget::cellChanged, this,
+    connect(fontLayoutTabs, &QTabBar::currentChanged, this, &TfrmSettings::setLayoutKind);
+    connect(fontGrid, &QTableWidget::cellClicked, this, &TfrmSettings::fontCellClicked);
+    connect(fontGrid, &QTableWidget::cellChanged, this, &TfrmSettings::fontItemChanged);
+    connect(spacingGrid, &QTableWidget::cellChanged, this,
             [this](int row, int) { spacingItemChanged(row); });
     connect(resetFontsButton, &QPushButton::clicked, this, &TfrmSettings::resetFonts);
 
-    PageControl1->addTab(page, QStringLiteral("Fonts"));
+    pages->addTab(page, QStringLiteral("Fonts"));
 }
 
 void TfrmSettings::setLayoutKind(int kind)
@@ -124,20 +124,20 @@ void TfrmSettings::setLayoutKind(int kind)
     if (kind < 0 || kind >= kLayoutKinds)
         return;
     m_kind = kind;
-    if (TabControl1->currentIndex() != kind)
-        TabControl1->setCurrentIndex(kind);
+    if (fontLayoutTabs->currentIndex() != kind)
+        fontLayoutTabs->setCurrentIndex(kind);
     refreshFonts();
 }
 
 void TfrmSettings::refreshFonts()
 {
-    if (!StringGrid1)
+    if (!fontGrid)
         return;
     const bool filling = m_filling;
     m_filling = true;
     const int k = m_kind;
     const int lines = qBound(1, int(m_wl.count), kMaxWordLists);
-    StringGrid1->setRowCount(lines + 2);
+    fontGrid->setRowCount(lines + 2);
     const QColor grey(0xEA, 0xEA, 0xEA);
     const QString dir =
         m_app.IntLin ? m_app.IntLin->InterlinearDir + m_mainText + QLatin1Char('/') : QString();
@@ -151,7 +151,7 @@ void TfrmSettings::refreshFonts()
         item->setFont(f);
         item->setForeground(toQColor(colour));
         item->setTextAlignment((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-        StringGrid1->setItem(row, 3, item);
+        fontGrid->setItem(row, 3, item);
     };
 
     for (int i = 0; i < lines; ++i) {
@@ -160,9 +160,9 @@ void TfrmSettings::refreshFonts()
         const QString name = i == 0 ? m_mainText : upToFirstDot(s.fileName);
         QTableWidgetItem *title = cell(QStringLiteral("int  ") + name);
         title->setBackground(grey);
-        StringGrid1->setItem(i, 0, title);
-        StringGrid1->setItem(i, 1, cell(f.name));
-        StringGrid1->setItem(i, 2, cell(QString::number(fontSizeForHeight(f.height, m_ppi))));
+        fontGrid->setItem(i, 0, title);
+        fontGrid->setItem(i, 1, cell(f.name));
+        fontGrid->setItem(i, 2, cell(QString::number(fontSizeForHeight(f.height, m_ppi))));
         // The sample goes through the line's character map, as the display draws it.
         QString text = s.desS.isEmpty() ? kExample : s.desS;
         QByteArray file;
@@ -176,8 +176,8 @@ void TfrmSettings::refreshFonts()
             text = mapped;
         }
         example(i, text, f.name, f.height, f.colour, s.rtl);
-        StringGrid1->setItem(i, 4, cell(QString::number(f.dyH), true));
-        StringGrid1->setItem(i, 5, cell(QString::number(f.dyL), true));
+        fontGrid->setItem(i, 4, cell(QString::number(f.dyH), true));
+        fontGrid->setItem(i, 5, cell(QString::number(f.dyL), true));
     }
     const PaneFont *panes[2] = {&m_edit.edited.tranFonts[size_t(k)],
                                 &m_edit.edited.noteFonts[size_t(k)]};
@@ -186,13 +186,13 @@ void TfrmSettings::refreshFonts()
         const int row = lines + p;
         QTableWidgetItem *title = cell(paneTitles[p]);
         title->setBackground(grey);
-        StringGrid1->setItem(row, 0, title);
-        StringGrid1->setItem(row, 1, cell(panes[p]->name));
-        StringGrid1->setItem(row, 2,
-                             cell(QString::number(fontSizeForHeight(panes[p]->height, m_ppi))));
+        fontGrid->setItem(row, 0, title);
+        fontGrid->setItem(row, 1, cell(panes[p]->name));
+        fontGrid->setItem(row, 2,
+                          cell(QString::number(fontSizeForHeight(panes[p]->height, m_ppi))));
         example(row, kExample, panes[p]->name, panes[p]->height, panes[p]->colour, false);
-        StringGrid1->setItem(row, 4, cell(QString::number(panes[p]->lineSpace), true));
-        StringGrid1->setItem(row, 5, cell(QString()));
+        fontGrid->setItem(row, 4, cell(QString::number(panes[p]->lineSpace), true));
+        fontGrid->setItem(row, 5, cell(QString()));
     }
 
     const TWlSpacing &sp = m_wl.spacing[size_t(k)];
@@ -203,8 +203,8 @@ void TfrmSettings::refreshFonts()
     for (int r = 0; r < 4; ++r) {
         QTableWidgetItem *title = cell(labels[r]);
         title->setBackground(grey);
-        StringGrid2->setItem(r, 0, title);
-        StringGrid2->setItem(r, 1, cell(QString::number(values[r]), true));
+        spacingGrid->setItem(r, 0, title);
+        spacingGrid->setItem(r, 1, cell(QString::number(values[r]), true));
     }
     m_filling = filling;
 }
@@ -213,7 +213,7 @@ void TfrmSettings::fontItemChanged(int row, int column)
 {
     if (m_filling || (column != 4 && column != 5))
         return;
-    QTableWidgetItem *item = StringGrid1->item(row, column);
+    QTableWidgetItem *item = fontGrid->item(row, column);
     if (!item)
         return;
     bool ok = false;
@@ -238,7 +238,7 @@ void TfrmSettings::spacingItemChanged(int row)
 {
     if (m_filling)
         return;
-    QTableWidgetItem *item = StringGrid2->item(row, 1);
+    QTableWidgetItem *item = spacingGrid->item(row, 1);
     bool ok = false;
     const qint32 value = item ? item->text().trimmed().toInt(&ok) : 0;
     if (!ok) {
@@ -253,7 +253,7 @@ void TfrmSettings::spacingItemChanged(int row)
 
 void TfrmSettings::fontCellClicked(int row, int column)
 {
-    if (column > 3 || row < 0 || row >= StringGrid1->rowCount())
+    if (column > 3 || row < 0 || row >= fontGrid->rowCount())
         return;
     const int lines = qBound(1, int(m_wl.count), kMaxWordLists);
     const size_t k = size_t(m_kind);
@@ -322,32 +322,32 @@ void TfrmSettings::buildColorsPage()
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
-    StringGrid3 = new QTableWidget(kColourCount, 3, page);
-    StringGrid3->setObjectName(QStringLiteral("StringGrid3"));
-    StringGrid3->setHorizontalHeaderLabels(
+    colourGrid = new QTableWidget(kColourCount, 3, page);
+    colourGrid->setObjectName(QStringLiteral("colourGrid"));
+    colourGrid->setHorizontalHeaderLabels(
         {QStringLiteral("Object Name"), QStringLiteral("Color"), QStringLiteral("Default")});
-    StringGrid3->setColumnWidth(0, 300);
-    StringGrid3->setColumnWidth(1, 100);
-    StringGrid3->setColumnWidth(2, 50);
-    StringGrid3->verticalHeader()->hide();
-    StringGrid3->viewport()->setCursor(Qt::PointingHandCursor);
-    StringGrid3->viewport()->installEventFilter(this);
-    layout->addWidget(StringGrid3);
-    connect(StringGrid3, &QTableWidget::cellClicked, this, &TfrmSettings::colourCellClicked);
-    PageControl1->addTab(page, QStringLiteral("Colors"));
+    colourGrid->setColumnWidth(0, 300);
+    colourGrid->setColumnWidth(1, 100);
+    colourGrid->setColumnWidth(2, 50);
+    colourGrid->verticalHeader()->hide();
+    colourGrid->viewport()->setCursor(Qt::PointingHandCursor);
+    colourGrid->viewport()->installEventFilter(this);
+    layout->addWidget(colourGrid);
+    connect(colourGrid, &QTableWidget::cellClicked, this, &TfrmSettings::colourCellClicked);
+    pages->addTab(page, QStringLiteral("Colors"));
 }
 
 void TfrmSettings::refreshColours()
 {
     const auto &table = colourTable();
     for (int i = 0; i < kColourCount; ++i) {
-        StringGrid3->setItem(i, 0, cell(QString::fromLatin1(table[size_t(i)].displayName)));
+        colourGrid->setItem(i, 0, cell(QString::fromLatin1(table[size_t(i)].displayName)));
         QTableWidgetItem *edited = cell(QString());
         edited->setBackground(toQColor(m_edit.edited.colours[size_t(i)]));
-        StringGrid3->setItem(i, 1, edited);
+        colourGrid->setItem(i, 1, edited);
         QTableWidgetItem *def = cell(QString());
         def->setBackground(toQColor(table[size_t(i)].defaultValue));
-        StringGrid3->setItem(i, 2, def);
+        colourGrid->setItem(i, 2, def);
     }
 }
 
@@ -388,12 +388,12 @@ void TfrmSettings::buildNotesPage()
     auto *left = new QVBoxLayout;
     LBnotes = new QListWidget(page);
     LBnotes->setObjectName(QStringLiteral("LBnotes"));
-    CheckListBox1 = new QListWidget(page);
-    CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
+    strongNotesList = new QListWidget(page);
+    strongNotesList->setObjectName(QStringLiteral("strongNotesList"));
     left->addWidget(new QLabel(QStringLiteral("Verse-Notes"), page));
     left->addWidget(LBnotes);
     left->addWidget(new QLabel(QStringLiteral("Strong-Notes"), page));
-    left->addWidget(CheckListBox1);
+    left->addWidget(strongNotesList);
     layout->addLayout(left, 1);
 
     auto *group = new QGroupBox(QStringLiteral("OnLineBible directory"), page);
@@ -435,10 +435,10 @@ void TfrmSettings::buildNotesPage()
     };
     newNotes(LBnotes, QStringLiteral("&New Verse Note"), QStringLiteral("VerseNote"),
              QStringLiteral(".n"));
-    newNotes(CheckListBox1, QStringLiteral("&New Strong Note"), QStringLiteral("StrongNote"),
+    newNotes(strongNotesList, QStringLiteral("&New Strong Note"), QStringLiteral("StrongNote"),
              QStringLiteral(".s"));
 
-    PageControl1->addTab(page, QStringLiteral("Comments/Notes"));
+    pages->addTab(page, QStringLiteral("Comments/Notes"));
 }
 
 void TfrmSettings::refreshNotes()
@@ -448,9 +448,9 @@ void TfrmSettings::refreshNotes()
     LBnotes->clear();
     for (const NotesSource &n : m_notes.verseNotes)
         LBnotes->addItem(n.name);
-    CheckListBox1->clear();
+    strongNotesList->clear();
     for (const NotesSource &n : m_notes.strongNotes) {
-        auto *item = new QListWidgetItem(n.name, CheckListBox1);
+        auto *item = new QListWidgetItem(n.name, strongNotesList);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         bool checked = false;
         for (const QString &db : m_edit.strongNoteDbs)

@@ -69,23 +69,23 @@ TfrmWLsettings::TfrmWLsettings(AppContext &app, std::function<QString()> dataDir
     setObjectName(QStringLiteral("frmWLsettings"));
     setWindowTitle(QStringLiteral("Word list header"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    StringGrid1 = new QTableWidget(6, 2, this);
-    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->horizontalHeader()->hide();
-    StringGrid1->verticalHeader()->hide();
-    StringGrid1->setColumnWidth(0, 130);
-    StringGrid1->setColumnWidth(1, 170);
+    fileNameEdit = new QLineEdit(this);
+    fileNameEdit->setObjectName(QStringLiteral("fileNameEdit"));
+    headerGrid = new QTableWidget(6, 2, this);
+    headerGrid->setObjectName(QStringLiteral("headerGrid"));
+    headerGrid->horizontalHeader()->hide();
+    headerGrid->verticalHeader()->hide();
+    headerGrid->setColumnWidth(0, 130);
+    headerGrid->setColumnWidth(1, 170);
     for (int r = 0; r < 6; ++r) {
         auto *name = new QTableWidgetItem(QLatin1String(kRowNames[r]));
         name->setFlags(Qt::ItemIsEnabled);
-        StringGrid1->setItem(r, 0, name);
-        StringGrid1->setItem(r, 1, new QTableWidgetItem);
+        headerGrid->setItem(r, 0, name);
+        headerGrid->setItem(r, 1, new QTableWidgetItem);
     }
-    TntRichEdit1 = new QTextEdit(this);
-    TntRichEdit1->setObjectName(QStringLiteral("TntRichEdit1"));
-    TntRichEdit1->setAcceptRichText(false);
+    xmlEdit = new QTextEdit(this);
+    xmlEdit->setObjectName(QStringLiteral("xmlEdit"));
+    xmlEdit->setAcceptRichText(false);
 
     auto button = [this](const char *text, auto slot) {
         auto *b = new QPushButton(QLatin1String(text), this);
@@ -98,26 +98,26 @@ TfrmWLsettings::TfrmWLsettings(AppContext &app, std::function<QString()> dataDir
     buttons->addWidget(button("Load XML data", [this] { loadXml(); }));
     buttons->addWidget(button("Save XML data", [this] { saveXml(); }));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Edit1);
+    layout->addWidget(fileNameEdit);
     layout->addLayout(buttons);
-    layout->addWidget(StringGrid1);
-    layout->addWidget(TntRichEdit1, 1);
+    layout->addWidget(headerGrid);
+    layout->addWidget(xmlEdit, 1);
     resize(560, 480);
 }
 
 QString TfrmWLsettings::filePath() const
 {
-    return m_dataDir() + Edit1->text();
+    return m_dataDir() + fileNameEdit->text();
 }
 
 QString TfrmWLsettings::xmlPath() const
 {
-    return m_dataDir() + Edit1->text() + QStringLiteral(".xml");
+    return m_dataDir() + fileNameEdit->text() + QStringLiteral(".xml");
 }
 
 bool TfrmWLsettings::loadHeader()
 {
-    const QString name = Edit1->text();
+    const QString name = fileNameEdit->text();
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
         return false;
     QByteArray file;
@@ -138,14 +138,14 @@ bool TfrmWLsettings::loadHeader()
         QString::number(m_data.verData.nRelease),
         QString::number(m_data.verData.nBuild)};
     for (int r = 0; r < 6; ++r)
-        StringGrid1->item(r, 1)->setText(values[r]);
-    TntRichEdit1->setPlainText(QString::fromUtf8(slot.headerXml));
+        headerGrid->item(r, 1)->setText(values[r]);
+    xmlEdit->setPlainText(QString::fromUtf8(slot.headerXml));
     return true;
 }
 
 bool TfrmWLsettings::saveHeader()
 {
-    const QString name = Edit1->text();
+    const QString name = fileNameEdit->text();
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
         return false;
     QByteArray file;
@@ -158,13 +158,13 @@ bool TfrmWLsettings::saveHeader()
     // A cell that does not read back keeps the value it was loaded with.
     auto date = [&](int row, double &value) {
         const QDateTime t =
-            locale.toDateTime(StringGrid1->item(row, 1)->text().trimmed(), QLocale::ShortFormat);
+            locale.toDateTime(headerGrid->item(row, 1)->text().trimmed(), QLocale::ShortFormat);
         if (t.isValid())
             value = toStoredDateTime(t);
     };
     auto number = [&](int row, qint32 &value) {
         bool ok = false;
-        const int v = StringGrid1->item(row, 1)->text().trimmed().toInt(&ok);
+        const int v = headerGrid->item(row, 1)->text().trimmed().toInt(&ok);
         if (ok)
             value = v;
     };
@@ -175,7 +175,7 @@ bool TfrmWLsettings::saveHeader()
     number(4, data.verData.nRelease);
     number(5, data.verData.nBuild);
     QByteArray out;
-    if (!rewriteWordListHeader(file, data, TntRichEdit1->toPlainText().toUtf8(), out)) {
+    if (!rewriteWordListHeader(file, data, xmlEdit->toPlainText().toUtf8(), out)) {
         m_app.messages().error(QStringLiteral("Write Error ") + filePath());
         return false;
     }
@@ -193,18 +193,18 @@ bool TfrmWLsettings::saveHeader()
 bool TfrmWLsettings::loadXml()
 {
     QByteArray text;
-    if (Edit1->text().isEmpty() || !readWholeFile(xmlPath(), text)) {
+    if (fileNameEdit->text().isEmpty() || !readWholeFile(xmlPath(), text)) {
         m_app.messages().error(QStringLiteral("Open Error ") + xmlPath());
         return false;
     }
-    TntRichEdit1->setPlainText(QString::fromUtf8(text));
+    xmlEdit->setPlainText(QString::fromUtf8(text));
     return true;
 }
 
 bool TfrmWLsettings::saveXml()
 {
-    if (Edit1->text().isEmpty() ||
-        !writeFileAtomically(xmlPath(), TntRichEdit1->toPlainText().toUtf8())) {
+    if (fileNameEdit->text().isEmpty() ||
+        !writeFileAtomically(xmlPath(), xmlEdit->toPlainText().toUtf8())) {
         m_app.messages().error(QStringLiteral("Write Error ") + xmlPath());
         return false;
     }
@@ -222,7 +222,7 @@ TfrmWLsettings &TfrmSettings::openHeaderEditor(const QString &fileName)
             },
             [this] { BtnSettingsOKClick(); }, parentWidget());
     }
-    m_headerEditor->Edit1->setText(fileName);
+    m_headerEditor->fileNameEdit->setText(fileName);
     m_headerEditor->loadHeader();
     done(QDialog::Rejected);
     m_headerEditor->show();

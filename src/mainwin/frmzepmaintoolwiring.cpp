@@ -90,7 +90,8 @@ bool TFrmZEPMain::deliverRangePassage(int purpose)
     case ActExportRange2:
         if (!m_exImport)
             return false;
-        (purpose == ActExportRange1 ? m_exImport->rangePanel1() : m_exImport->rangePanel2())
+        (purpose == ActExportRange1 ? m_exImport->interlinearRange()
+                                    : m_exImport->textRange())
             ->setPassage(SelectorPassage);
         return true;
     case ActCountRange:

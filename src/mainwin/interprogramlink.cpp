@@ -166,7 +166,7 @@ void InterProgramLink::onTypedPassage(const QString &text)
     // As typed and entered, but a passage the selector refuses is counted here, not shown
     // in a box.
     sel.typeText(text);
-    if (!sel.typedPassageSelected() || sel.ListBox3->count() == 0) {
+    if (!sel.typedPassageSelected() || sel.verseList->count() == 0) {
         m_ip->drop(QStringLiteral("'%1' is not a valid passage.").arg(shownPayload(text)));
         return;
     }

@@ -54,9 +54,9 @@ void TFrmZEPMain::setNonInterlinearMode(bool on)
             pages->tabBar()->setVisible(!on);
             form.adjustSize();
         });
-    if (m_settingsDialog && m_settingsDialog->PageControl1) {
-        m_settingsDialog->PageControl1->setTabVisible(TfrmSettings::PageTexts, !on);
-        m_settingsDialog->PageControl1->setTabVisible(TfrmSettings::PageFonts, !on);
+    if (m_settingsDialog && m_settingsDialog->pages) {
+        m_settingsDialog->pages->setTabVisible(TfrmSettings::PageTexts, !on);
+        m_settingsDialog->pages->setTabVisible(TfrmSettings::PageFonts, !on);
     }
     if (!on && m_exImport)
         if (auto *pages = m_exImport->findChild<QTabWidget *>())

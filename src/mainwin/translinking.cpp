@@ -52,7 +52,7 @@ TfrmTxtLinkE *TranslationLinking::editor() const
 void TranslationLinking::addCommand(QMenu *extra)
 {
     m_command = new QAction(QStringLiteral("Translation Linking"), this);
-    m_command->setObjectName(QStringLiteral("SpTBXItem13"));
+    m_command->setObjectName(QStringLiteral("act_TranslationLinking"));
     extra->addAction(m_command);
     connect(m_command, &QAction::triggered, this, &TranslationLinking::openEditor);
 }

@@ -97,16 +97,16 @@ private Q_SLOTS:
         QVERIFY(!exportText->isEnabled());
         QSignalSpy asked(&f.form, &TFrmExImport::passageSelectorRequested);
         // Pressing the range box selects the first sublinear line and asks for a passage.
-        Q_EMIT f.form.rangePanel1()->OnStaticTextMouseDown(0, QPoint());
+        Q_EMIT f.form.interlinearRange()->OnStaticTextMouseDown(0, QPoint());
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked[0][0].toInt(), 29);
         QCOMPARE(f.child<QListWidget>("interlinearList")->currentRow(), 0);
-        f.form.rangePanel1()->setRange(ref("MAT", 1, 2), ref("MAT", 1, 1));
+        f.form.interlinearRange()->setRange(ref("MAT", 1, 2), ref("MAT", 1, 1));
         QVERIFY(!exportText->isEnabled()); // start after end
-        f.form.rangePanel1()->setRange(ref("MAT", 1, 1), ref("MAT", 1, 1));
+        f.form.interlinearRange()->setRange(ref("MAT", 1, 1), ref("MAT", 1, 1));
         QVERIFY(exportText->isEnabled());
 
-        f.form.rangePanel2()->setRange(ref("MAT", 1, 1), ref("MAT", 1, 2));
+        f.form.textRange()->setRange(ref("MAT", 1, 1), ref("MAT", 1, 2));
         QVERIFY(!exportRange->isEnabled());
         f.child<QListWidget>("textSourceList")->setCurrentRow(1); // the separator is no source
         QVERIFY(!exportRange->isEnabled());
@@ -136,7 +136,7 @@ private Q_SLOTS:
         QFETCH(QString, output);
         FormFixture f;
         f.child<QListWidget>("textSourceList")->setCurrentRow(0);
-        f.form.rangePanel2()->setRange(ref("MAT", 1, 1), ref("MAT", 1, 2));
+        f.form.textRange()->setRange(ref("MAT", 1, 1), ref("MAT", 1, 2));
         f.child<QWidget>("textFormatGroup")
             ->findChildren<QRadioButton *>()[format]
             ->setChecked(true);
@@ -157,7 +157,7 @@ private Q_SLOTS:
     {
         FormFixture f;
         f.child<QListWidget>("textSourceList")->setCurrentRow(0);
-        f.form.rangePanel2()->setRange(ref("MAT", 1, 2), ref("MAT", 1, 2));
+        f.form.textRange()->setRange(ref("MAT", 1, 2), ref("MAT", 1, 2));
         f.form.exportRange();
         QCOMPARE(f.form.output()->toPlainText(), "2 And the Word\n");
         const QString path = f.data.dir.path() + "/out.rtf";

@@ -140,7 +140,7 @@ void TstFrmSettings::listsTextsPresetsAndLines()
     QCOMPARE(texts(dlg.LBorgtexts), QStringList({"SBLGNT", "WLC"}));
     QCOMPARE(texts(dlg.LBpreset), QStringList({"default", "Hebrew", "OT"}));
     QCOMPARE(dlg.LBpreset->currentItem()->text(), QStringLiteral("default"));
-    QCOMPARE(texts(dlg.ListBox4), QStringList({"strong", "TL_KJV"}));
+    QCOMPARE(texts(dlg.availableSublinears), QStringList({"strong", "TL_KJV"}));
     QCOMPARE(texts(dlg.CLBselected), QStringList({"SBLGNT", "strong", "TL_KJV"}));
     QCOMPARE(checks(dlg.CLBselected), QList<bool>({true, true, true}));
     QCOMPARE(dlg.CBpresetNT->count(), 3);
@@ -157,7 +157,7 @@ void TstFrmSettings::listsTextsPresetsAndLines()
         dlg.resize(760, 520);
         dlg.showDialog();
         for (int page = 0; page < 4; ++page) {
-            dlg.PageControl1->setCurrentIndex(page);
+            dlg.pages->setCurrentIndex(page);
             QVERIFY(dlg.grab().save(dir + QStringLiteral("/frmsettings_%1.png").arg(page)));
         }
         dlg.hide();
@@ -237,7 +237,7 @@ void TstFrmSettings::switchingTheMainTextReloadsIt()
     dlg.showDialog();
     dlg.selectMainText(QStringLiteral("WLC"));
     QCOMPARE(texts(dlg.CLBselected), QStringList({"WLC"}));
-    QCOMPARE(texts(dlg.ListBox4), QStringList({"morph"}));
+    QCOMPARE(texts(dlg.availableSublinears), QStringList({"morph"}));
     QVERIFY(dlg.appendSublinear(QStringLiteral("morph")));
     QVERIFY(dlg.BtnSettingsOKClick());
 
@@ -305,8 +305,8 @@ void TstFrmSettings::keysEditTheLineList()
     QVERIFY(p.started);
     TfrmSettings dlg(*p.app);
     dlg.showDialog();
-    dlg.ListBox4->setCurrentRow(0); // "strong"
-    QTest::keyClick(dlg.ListBox4, Qt::Key_Return);
+    dlg.availableSublinears->setCurrentRow(0); // "strong"
+    QTest::keyClick(dlg.availableSublinears, Qt::Key_Return);
     QCOMPARE(texts(dlg.CLBselected), QStringList({"SBLGNT", "strong", "TL_KJV", "strong"}));
     dlg.CLBselected->setCurrentRow(1);
     QTest::keyClick(dlg.CLBselected, Qt::Key_Delete);
@@ -383,7 +383,7 @@ void TstFrmSettings::presetSelection()
     QVERIFY(broken.save());
     dlg.selectPreset(QStringLiteral("Broken"));
     QVERIFY(!dlg.okEnabled());
-    QVERIFY(dlg.CLBselected->count() == 0 && dlg.ListBox4->count() == 0);
+    QVERIFY(dlg.CLBselected->count() == 0 && dlg.availableSublinears->count() == 0);
     QVERIFY(!dlg.BtnSettingsOKClick());
     dlg.selectMainText(QStringLiteral("SBLGNT"));
     QVERIFY(dlg.okEnabled());
@@ -468,16 +468,16 @@ void TstFrmSettings::fontsAndColoursReachTheStore()
     dlg.showDialog(TfrmSettings::PageFonts);
 
     // Grid rows: the lines, then the translation and note panes.
-    QCOMPARE(dlg.StringGrid1->rowCount(), 5);
-    QCOMPARE(dlg.StringGrid1->item(1, 0)->text(), QStringLiteral("int  strong"));
-    QCOMPARE(dlg.StringGrid1->item(1, 3)->text(), QStringLiteral("Strong numbers"));
-    QCOMPARE(dlg.StringGrid1->item(3, 0)->text(), QStringLiteral("tn  Translation"));
-    QCOMPARE(dlg.StringGrid1->item(4, 0)->text(), QStringLiteral("tn  Notes"));
+    QCOMPARE(dlg.fontGrid->rowCount(), 5);
+    QCOMPARE(dlg.fontGrid->item(1, 0)->text(), QStringLiteral("int  strong"));
+    QCOMPARE(dlg.fontGrid->item(1, 3)->text(), QStringLiteral("Strong numbers"));
+    QCOMPARE(dlg.fontGrid->item(3, 0)->text(), QStringLiteral("tn  Translation"));
+    QCOMPARE(dlg.fontGrid->item(4, 0)->text(), QStringLiteral("tn  Notes"));
 
     dlg.setLayoutKind(1);
     dlg.setRowFont(2, QStringLiteral("Liberation Serif"), 10, 0x0000FF);
-    dlg.StringGrid1->item(2, 4)->setText(QStringLiteral("7"));
-    dlg.StringGrid2->item(0, 1)->setText(QStringLiteral("33"));
+    dlg.fontGrid->item(2, 4)->setText(QStringLiteral("7"));
+    dlg.spacingGrid->item(0, 1)->setText(QStringLiteral("33"));
     dlg.setRowFont(3, QStringLiteral("Liberation Sans"), 12, 0);
     dlg.setColour(0, 0x00E0E0E0);
     dlg.setColour(1, 0x00000001);
@@ -557,7 +557,7 @@ void TstFrmSettings::inputPrompt()
     QVERIFY(p.messages.messages.isEmpty());
 
     input.open();
-    input.Edit1->setText(QStringLiteral("a/b.c"));
+    input.nameEdit->setText(QStringLiteral("a/b.c"));
     p.messages.answers = {MessageAnswer::Ok};
     input.enterPressed(); // OK on the warning: stays open for correction
     QVERIFY(input.isVisible());
@@ -571,7 +571,7 @@ void TstFrmSettings::inputPrompt()
     QCOMPARE(input.result(), int(QDialog::Rejected));
 
     input.open();
-    input.Edit1->setText(QStringLiteral("Good"));
+    input.nameEdit->setText(QStringLiteral("Good"));
     input.enterPressed();
     QCOMPARE(input.result(), int(QDialog::Accepted));
     QCOMPARE(input.text(), QStringLiteral("Good"));
@@ -589,8 +589,8 @@ void TstFrmSettings::notesPageLists()
     dlg.setNotesDirectory(olb.path());
     QCOMPARE(dlg.LABELolbdir->text(), olb.path() + QLatin1Char('/'));
     QCOMPARE(texts(dlg.LBnotes), QStringList({"Mine"}));
-    QCOMPARE(texts(dlg.CheckListBox1), QStringList({"Lex"}));
-    QCOMPARE(checks(dlg.CheckListBox1), QList<bool>({true}));
+    QCOMPARE(texts(dlg.strongNotesList), QStringList({"Lex"}));
+    QCOMPARE(checks(dlg.strongNotesList), QList<bool>({true}));
 }
 
 void TstFrmSettings::headerRewriteKeepsEntries()
@@ -635,12 +635,12 @@ void TstFrmSettings::headerEditor()
     dlg.showDialog();
     TfrmWLsettings &editor = dlg.openHeaderEditor(QStringLiteral("strong.wl"));
     QVERIFY(!dlg.isVisible());
-    QCOMPARE(editor.StringGrid1->item(2, 0)->text(), QStringLiteral("verData.nMajor"));
-    QCOMPARE(editor.StringGrid1->item(2, 1)->text(), QStringLiteral("1"));
-    QVERIFY(editor.TntRichEdit1->toPlainText().contains(QStringLiteral("Strong numbers")));
+    QCOMPARE(editor.headerGrid->item(2, 0)->text(), QStringLiteral("verData.nMajor"));
+    QCOMPARE(editor.headerGrid->item(2, 1)->text(), QStringLiteral("1"));
+    QVERIFY(editor.xmlEdit->toPlainText().contains(QStringLiteral("Strong numbers")));
 
-    editor.StringGrid1->item(2, 1)->setText(QStringLiteral("7"));
-    editor.TntRichEdit1->setPlainText(editor.TntRichEdit1->toPlainText().replace(
+    editor.headerGrid->item(2, 1)->setText(QStringLiteral("7"));
+    editor.xmlEdit->setPlainText(editor.xmlEdit->toPlainText().replace(
         QStringLiteral("Strong numbers"), QStringLiteral("Strong's numbers")));
     p.messages.answers = {MessageAnswer::Ok};
     QVERIFY(editor.saveHeader());
@@ -661,9 +661,9 @@ void TstFrmSettings::headerEditor()
 
     // The XML text kept beside the word list.
     QVERIFY(editor.saveXml());
-    editor.TntRichEdit1->clear();
+    editor.xmlEdit->clear();
     QVERIFY(editor.loadXml());
-    QVERIFY(editor.TntRichEdit1->toPlainText().contains(QStringLiteral("Strong's numbers")));
+    QVERIFY(editor.xmlEdit->toPlainText().contains(QStringLiteral("Strong's numbers")));
     QVERIFY(QFileInfo::exists(path + QStringLiteral(".xml")));
     editor.close();
 }

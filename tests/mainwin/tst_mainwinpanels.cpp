@@ -367,10 +367,10 @@ void TstMainWinPanels::formsFromCommandsKeysAndWords()
     // The settings dialog opens on the page its command names.
     s.action(QStringLiteral("act_SettingsColours"))->trigger();
     QVERIFY(w.settingsDialog() && w.settingsDialog()->isVisible());
-    QCOMPARE(w.settingsDialog()->PageControl1->currentIndex(), int(TfrmSettings::PageColors));
+    QCOMPARE(w.settingsDialog()->pages->currentIndex(), int(TfrmSettings::PageColors));
     w.settingsDialog()->reject();
     s.action(QStringLiteral("act_SettingsTexts"))->trigger();
-    QCOMPARE(w.settingsDialog()->PageControl1->currentIndex(), int(TfrmSettings::PageTexts));
+    QCOMPARE(w.settingsDialog()->pages->currentIndex(), int(TfrmSettings::PageTexts));
     w.settingsDialog()->reject();
     for (const char *name : {"act_ExportTrnNote", "Act_ExportIntWlOrText", "act_Import"}) {
         s.action(QLatin1String(name))->trigger();

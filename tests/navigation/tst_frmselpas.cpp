@@ -81,18 +81,18 @@ private Q_SLOTS:
         s->openTestament(Testament::New, QPoint(30, 20));
         QVERIFY(s->isVisible());
         QCOMPARE(s->shownTestament(), 2);
-        QCOMPARE(itemTexts(s->ListBox1), QStringList({" Matthew", " Mark"}));
+        QCOMPARE(itemTexts(s->bookList), QStringList({" Matthew", " Mark"}));
         s->chooseBook(0);
-        QCOMPARE(itemTexts(s->ListBox2), QStringList({"1", "2", "3", "4", "5"}));
-        QCOMPARE(s->ListBox3->count(), 11);
-        QCOMPARE(s->Edit1->text(), QStringLiteral("Mat 1:"));
+        QCOMPARE(itemTexts(s->chapterList), QStringList({"1", "2", "3", "4", "5"}));
+        QCOMPARE(s->verseList->count(), 11);
+        QCOMPARE(s->passageEdit->text(), QStringLiteral("Mat 1:"));
         s->chooseChapter(2);
-        QCOMPARE(s->ListBox3->count(), 13);
+        QCOMPARE(s->verseList->count(), 13);
         s->hoverVerse(4);
-        QCOMPARE(s->Edit1->text(), QStringLiteral("Mat 3:5"));
+        QCOMPARE(s->passageEdit->text(), QStringLiteral("Mat 3:5"));
         QCOMPARE(label(s->selectorPassage()), QStringLiteral("MAT 3:5"));
         s->openTestament(Testament::Old, QPoint(30, 20));
-        QCOMPARE(itemTexts(s->ListBox1), QStringList{" Genesis"});
+        QCOMPARE(itemTexts(s->bookList), QStringList{" Genesis"});
     }
 
     void typingSelects_data()
@@ -123,12 +123,12 @@ private Q_SLOTS:
         QFETCH(QString, label);
         QFETCH(QString, passage);
         s->openTestament(Testament::New, QPoint(30, 20));
-        s->Edit1->setFocus();
-        QTest::keyClicks(s->Edit1, typed);
-        QCOMPARE(s->Edit1->text(), typed);
-        QCOMPARE(s->Label1->text(), label);
+        s->passageEdit->setFocus();
+        QTest::keyClicks(s->passageEdit, typed);
+        QCOMPARE(s->passageEdit->text(), typed);
+        QCOMPARE(s->bookNameLabel->text(), label);
         QSignalSpy chosen(s.get(), &TFrmSelPas::passageChosen);
-        QTest::keyClick(s->Edit1, Qt::Key_Return);
+        QTest::keyClick(s->passageEdit, Qt::Key_Return);
         if (passage.isEmpty()) {
             QCOMPARE(chosen.size(), 0);
             QVERIFY(s->isVisible());
@@ -144,22 +144,22 @@ private Q_SLOTS:
     {
         s->openTestament(Testament::New, QPoint(30, 20));
         s->chooseBook(1);
-        s->Label1->setText("x");
+        s->bookNameLabel->setText("x");
         s->typeText("xyz 3 4");
-        QVERIFY(s->Label1->text().isEmpty());
+        QVERIFY(s->bookNameLabel->text().isEmpty());
         QCOMPARE(label(s->selectorPassage()), QStringLiteral("MAR 1:1"));
     }
 
     void typingIntoTheBookListClearsTheBox()
     {
         s->openTestament(Testament::New, QPoint(30, 20));
-        s->Edit1->setText("mat 5 3");
-        s->ListBox1->setFocus();
-        QTest::keyClick(s->ListBox1, 'm');
-        QCOMPARE(s->Edit1->text(), QStringLiteral("m"));
-        QTest::keyClick(s->Edit1, 'k');
-        QCOMPARE(s->Edit1->text(), QStringLiteral("mk"));
-        QCOMPARE(s->Label1->text(), QStringLiteral("Mark"));
+        s->passageEdit->setText("mat 5 3");
+        s->bookList->setFocus();
+        QTest::keyClick(s->bookList, 'm');
+        QCOMPARE(s->passageEdit->text(), QStringLiteral("m"));
+        QTest::keyClick(s->passageEdit, 'k');
+        QCOMPARE(s->passageEdit->text(), QStringLiteral("mk"));
+        QCOMPARE(s->bookNameLabel->text(), QStringLiteral("Mark"));
     }
 
     void goPutsThePassageOnTopOfTheBookmarks()
@@ -173,7 +173,7 @@ private Q_SLOTS:
         s->typeText("mat 2 3");
         QVERIFY(s->Go());
         QCOMPARE(s->bookmarks().size(), 2);
-        QCOMPARE(s->ListBox4->item(0)->text(), QStringLiteral("text of MAT 2:3"));
+        QCOMPARE(s->bookmarkList->item(0)->text(), QStringLiteral("text of MAT 2:3"));
         QCOMPARE(label(s->bookmarks()[1].bcv.passage), QStringLiteral("MAT 2:3"));
     }
 
@@ -182,7 +182,7 @@ private Q_SLOTS:
         s->setVerseLabels([](int, int) { return QStringList{"1", "2a", "2b"}; });
         s->openTestament(Testament::New, QPoint(30, 20));
         s->chooseBook(0);
-        s->ListBox3->setCurrentRow(2);
+        s->verseList->setCurrentRow(2);
         QSignalSpy chosen(s.get(), &TFrmSelPas::passageChosen);
         QVERIFY(s->Go());
         QCOMPARE(label(chosen.first().first().value<TPassageRef>()), QStringLiteral("MAT 1:2b"));
@@ -194,7 +194,7 @@ private Q_SLOTS:
         s->openTestament(Testament::New, QPoint(30, 20));
         QSignalSpy chosen(s.get(), &TFrmSelPas::passageChosen);
         QVERIFY(!s->Go());
-        QTest::keyClick(s->Edit1, Qt::Key_Return);
+        QTest::keyClick(s->passageEdit, Qt::Key_Return);
         QCOMPARE(chosen.size(), 0);
     }
 
@@ -205,15 +205,15 @@ private Q_SLOTS:
         QSignalSpy chosen(s.get(), &TFrmSelPas::passageChosen);
         s->openBookmarks(QPoint(30, 20));
         QCOMPARE(s->shownTestament(), 3);
-        QVERIFY(!s->ListBox1->isVisible());
-        QVERIFY(s->ListBox4->isVisible());
-        QCOMPARE(s->ListBox4->currentRow(), 0);
+        QVERIFY(!s->bookList->isVisible());
+        QVERIFY(s->bookmarkList->isVisible());
+        QCOMPARE(s->bookmarkList->currentRow(), 0);
         // the first click counts only after the mouse moved over the list
         s->chooseBookmark(0);
         QCOMPARE(chosen.size(), 0);
-        QTest::mouseMove(s->ListBox4->viewport(), QPoint(5, 5));
+        QTest::mouseMove(s->bookmarkList->viewport(), QPoint(5, 5));
         QMouseEvent move(QEvent::MouseMove, QPointF(6, 6), QPointF(6, 6), Qt::NoButton, {}, {});
-        QCoreApplication::sendEvent(s->ListBox4->viewport(), &move);
+        QCoreApplication::sendEvent(s->bookmarkList->viewport(), &move);
         s->chooseBookmark(1);
         QCOMPARE(chosen.size(), 1);
         QCOMPARE(label(chosen.first().first().value<TPassageRef>()), QStringLiteral("MAT 1:1"));
@@ -248,7 +248,7 @@ private Q_SLOTS:
         QCOMPARE(again.bookmarks()[9].bcv.passage.Verse, qint16(3));
         QCOMPARE(again.bookmarks()[0].bcv.passage.Bka, QStringLiteral("Mar"));
         QCOMPARE(int(again.bookmarks()[1].bcv.passage.Bnr), 2);
-        QCOMPARE(again.ListBox4->count(), 10);
+        QCOMPARE(again.bookmarkList->count(), 10);
     }
 
     // An entry without a book code ends the saved list.
@@ -287,15 +287,15 @@ private Q_SLOTS:
     {
         s->setFloatingCVbox(true);
         s->openTestament(Testament::New, QPoint(30, 20));
-        QVERIFY(!s->ListBox4->isVisible());
+        QVERIFY(!s->bookmarkList->isVisible());
         s->chooseBook(0);
-        QVERIFY(s->ListBox2->isVisible());
-        QVERIFY(s->ListBox2->x() > s->ListBox1->x());
-        QVERIFY(s->ListBox3->isVisible());
+        QVERIFY(s->chapterList->isVisible());
+        QVERIFY(s->chapterList->x() > s->bookList->x());
+        QVERIFY(s->verseList->isVisible());
         // a book of one chapter goes straight on to the verses
         s->chooseBook(1);
-        QVERIFY(!s->ListBox2->isVisible());
-        QVERIFY(s->ListBox3->isVisible());
+        QVERIFY(!s->chapterList->isVisible());
+        QVERIFY(s->verseList->isVisible());
     }
 
     void passageMenuAndMenuBar()
@@ -347,10 +347,10 @@ private Q_SLOTS:
     {
         s->openTestament(Testament::New, QPoint(30, 20));
         QSignalSpy forwarded(s.get(), &TFrmSelPas::keyForwarded);
-        QTest::keyClick(s->ListBox3, Qt::Key_F10);
+        QTest::keyClick(s->verseList, Qt::Key_F10);
         QCOMPARE(forwarded.size(), 1);
         QCOMPARE(forwarded.first().first().toInt(), int(Qt::Key_F10));
-        QTest::keyClick(s->ListBox1, Qt::Key_Escape);
+        QTest::keyClick(s->bookList, Qt::Key_Escape);
         QVERIFY(!s->isVisible());
     }
 

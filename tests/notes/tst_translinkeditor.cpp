@@ -47,7 +47,7 @@ private Q_SLOTS:
         m_hover = std::make_unique<TTxtLinkHover>(*m_store);
         m_form = std::make_unique<TfrmTxtLinkE>(*m_store, *m_hover);
         m_form->Open();
-        m_form->ComboBox1->setCurrentIndex(1);
+        m_form->slotCombo->setCurrentIndex(1);
     }
     void cleanup()
     {
@@ -58,21 +58,21 @@ private Q_SLOTS:
 
     void captions()
     {
-        QCOMPARE(m_form->ComboBox1->count(), 2);
-        QCOMPARE(m_form->ComboBox1->itemText(1), QStringLiteral("a.txd"));
+        QCOMPARE(m_form->slotCombo->count(), 2);
+        QCOMPARE(m_form->slotCombo->itemText(1), QStringLiteral("a.txd"));
         QStringList items;
-        for (QRadioButton *r : m_form->RadioGroup1)
+        for (QRadioButton *r : m_form->modeButtons)
             items << r->text();
         QCOMPARE(items, (QStringList{"Normal", "TxtLink", "TxtLink Edit"}));
-        QCOMPARE(m_form->Button1->text(), QStringLiteral("Init"));
-        QCOMPARE(m_form->Button3->text(), QStringLiteral("fill sg"));
-        QCOMPARE(m_form->Button5->text(), QStringLiteral("use Strong"));
+        QCOMPARE(m_form->initButton->text(), QStringLiteral("Init"));
+        QCOMPARE(m_form->fillGridButton->text(), QStringLiteral("fill sg"));
+        QCOMPARE(m_form->useStrongButton->text(), QStringLiteral("use Strong"));
     }
 
     // Init, a link, Save; switching to the link mode loads the saved set for the columns.
     void modesLoadSavedSets()
     {
-        m_form->Button1->click();
+        m_form->initButton->click();
         TTxtLink *s = m_store->set(1);
         QVERIFY(s);
         s->FreeId(0);
@@ -80,7 +80,7 @@ private Q_SLOTS:
         QVERIFY(s->log);
         s->newLink.id = 0;
         s->AddWord(0);
-        QVERIFY(m_form->Memo1->toPlainText().contains("(idInfoNew.nId=0"));
+        QVERIFY(m_form->logMemo->toPlainText().contains("(idInfoNew.nId=0"));
         m_form->actSave->trigger();
         QVERIFY(QFileInfo::exists(m_dir.filePath("a_GNT.tlk")));
 
@@ -96,12 +96,12 @@ private Q_SLOTS:
             edit = e;
         };
         form.translationSlots = [] { return QList<int>{1}; };
-        form.RadioGroup1[2]->click();
+        form.modeButtons[2]->click();
         QVERIFY(fresh.state.linkMode && fresh.state.editMode);
         QVERIFY(link && edit);
         QVERIFY(fresh.set(1));
         QCOMPARE(fresh.set(1)->textLinks, (QList<TTextLinkEntry>{{1, 1, 3}}));
-        form.RadioGroup1[0]->click();
+        form.modeButtons[0]->click();
         QVERIFY(!fresh.state.linkMode && !fresh.state.editMode);
         QVERIFY(fresh.set(1)); // kept when the mode goes off
         QVERIFY(m_messages.messages.isEmpty());
@@ -109,13 +109,13 @@ private Q_SLOTS:
 
     void fillGrid()
     {
-        m_form->Button1->click();
+        m_form->initButton->click();
         TTxtLink *s = m_store->set(1);
         s->FreeId(1);
         s->AddSpan("two", 1);
         s->AddWord(5);
-        m_form->Button3->click();
-        QTableWidget *g = m_form->StringGrid1;
+        m_form->fillGridButton->click();
+        QTableWidget *g = m_form->linkGrid;
         QCOMPARE(g->rowCount(), 1000);
         auto at = [g](int r, int c) { return g->item(r, c) ? g->item(r, c)->text() : QString(); };
         QCOMPARE(at(0, 1), QStringLiteral("1"));
@@ -130,7 +130,7 @@ private Q_SLOTS:
 
     void hoverShownInLabels()
     {
-        m_form->Button1->click();
+        m_form->initButton->click();
         m_hover->interlinear.count = [] { return 1; };
         m_hover->interlinear.slot = [](int) { return 1; };
         TCellVs shown(1);
@@ -140,10 +140,10 @@ private Q_SLOTS:
         shown[0].content = "one";
         m_hover->interlinear.verses = [&shown](int) { return &shown; };
         m_hover->TranslationHover(1, 1, 0, 2);
-        QCOMPARE(m_form->labels[0]->text(), QStringLiteral("1"));
-        QCOMPARE(m_form->labels[1]->text(), QStringLiteral("1"));
-        QCOMPARE(m_form->labels[2]->text(), QStringLiteral("idInfoActT.id=-1"));
-        QCOMPARE(m_form->labels[3]->text(), QStringLiteral("idInfoNewT.id=0"));
+        QCOMPARE(m_form->hoverLabels[0]->text(), QStringLiteral("1"));
+        QCOMPARE(m_form->hoverLabels[1]->text(), QStringLiteral("1"));
+        QCOMPARE(m_form->hoverLabels[2]->text(), QStringLiteral("idInfoActT.id=-1"));
+        QCOMPARE(m_form->hoverLabels[3]->text(), QStringLiteral("idInfoNewT.id=0"));
     }
 
     // Moving along the first line of a drawn verse meets its characters in order, the verse

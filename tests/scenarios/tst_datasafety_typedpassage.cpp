@@ -61,15 +61,15 @@ void TstDataSafetyTypedPassage::typedPassages()
     selector->act_NT->trigger();
     QTRY_VERIFY(selector->isVisible());
     s.messages.messages.clear();
-    selector->Edit1->clear();
-    QTest::keyClicks(selector->Edit1, typed);
-    QTest::keyClick(selector->Edit1, Qt::Key_Return);
+    selector->passageEdit->clear();
+    QTest::keyClicks(selector->passageEdit, typed);
+    QTest::keyClick(selector->passageEdit, Qt::Key_Return);
     if (shown.isEmpty()) {
         QCOMPARE(s.messages.texts(), QStringList{QLatin1Char('\'') + typed +
                                                  QStringLiteral("' is not a valid passage.")});
         QCOMPARE(s.passageLabel(), start);
         QVERIFY(selector->isVisible());
-        QTest::keyClick(selector->Edit1, Qt::Key_Escape);
+        QTest::keyClick(selector->passageEdit, Qt::Key_Escape);
     } else {
         QVERIFY2(s.messages.texts().isEmpty(), qPrintable(s.messages.texts().join('\n')));
         QCOMPARE(s.passageLabel(), shown);

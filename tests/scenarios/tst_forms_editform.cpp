@@ -166,7 +166,7 @@ void TstFormsEditForm::correctionFileRowsGoToTheirPassages()
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
     };
     clickRow(1);
-    QCOMPARE(viewer->label1()->text(), QStringLiteral("1"));
+    QCOMPARE(viewer->rowLabel()->text(), QStringLiteral("1"));
     QTRY_VERIFY2(s.passageLabel().contains(QStringLiteral("3:16")), qPrintable(s.passageLabel()));
     QVERIFY2(s.passageLabel().contains(code), qPrintable(s.passageLabel()));
     clickRow(2);

@@ -81,7 +81,7 @@ void TstFormsEditFormNotes::unicodeNoteIsExportedAndPrintedWhole()
         sources->findItems(QStringLiteral("Mine"), Qt::MatchEndsWith);
     QCOMPARE(mine.size(), 1);
     sources->setCurrentItem(mine.first());
-    form->rangePanel2()->setRange(john11(), john11());
+    form->textRange()->setRange(john11(), john11());
     QRadioButton *html = nullptr;
     for (QRadioButton *r : form->findChildren<QRadioButton *>())
         if (r->text() == QStringLiteral("HTML Text") &&

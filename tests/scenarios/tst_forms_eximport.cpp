@@ -49,10 +49,10 @@ bool choosePassage(ScenarioSession &s, TRangePanel *panel, int box, const QStrin
     TFrmSelPas *sel = s.main().passageSelector();
     if (!sel->isVisible())
         return false;
-    sel->Edit1->setFocus();
-    QTest::keyClick(sel->Edit1, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(sel->Edit1, typed);
-    QTest::keyClick(sel->Edit1, Qt::Key_Return);
+    sel->passageEdit->setFocus();
+    QTest::keyClick(sel->passageEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(sel->passageEdit, typed);
+    QTest::keyClick(sel->passageEdit, Qt::Key_Return);
     return !sel->isVisible();
 }
 
@@ -100,11 +100,12 @@ void TstFormsExImport::exportedChaptersImportBackWithoutDifference()
     s.action(QStringLiteral("Act_ExportIntWlOrText"))->trigger();
     TFrmExImport *form = s.main().exImportForm();
     QVERIFY(form && form->isVisible());
-    QVERIFY(
-        choosePassage(s, form->rangePanel1(), TRangePanel::StartBox, QStringLiteral("Joh 1:1")));
-    QVERIFY(choosePassage(s, form->rangePanel1(), TRangePanel::EndBox, QStringLiteral("Joh 3:36")));
-    QCOMPARE(form->rangePanel1()->startPassage().Bks, QStringLiteral("JHN"));
-    QCOMPARE(form->rangePanel1()->endPassage().Chapter, quint8(3));
+    QVERIFY(choosePassage(s, form->interlinearRange(), TRangePanel::StartBox,
+                          QStringLiteral("Joh 1:1")));
+    QVERIFY(choosePassage(s, form->interlinearRange(), TRangePanel::EndBox,
+                          QStringLiteral("Joh 3:36")));
+    QCOMPARE(form->interlinearRange()->startPassage().Bks, QStringLiteral("JHN"));
+    QCOMPARE(form->interlinearRange()->endPassage().Chapter, quint8(3));
     QPushButton *exportText = button(form, "exportTextButton");
     QVERIFY(exportText->isEnabled());
     QTest::mouseClick(exportText, Qt::LeftButton);
@@ -160,19 +161,20 @@ void TstFormsExImport::cancelledExportAndImportLeaveEveryFile()
     s.action(QStringLiteral("Act_ExportIntWlOrText"))->trigger();
     TFrmExImport *form = s.main().exImportForm();
     QVERIFY(form && form->isVisible());
-    QVERIFY(
-        choosePassage(s, form->rangePanel1(), TRangePanel::StartBox, QStringLiteral("Joh 1:1")));
-    QVERIFY(choosePassage(s, form->rangePanel1(), TRangePanel::EndBox, QStringLiteral("Joh 3:36")));
+    QVERIFY(choosePassage(s, form->interlinearRange(), TRangePanel::StartBox,
+                          QStringLiteral("Joh 1:1")));
+    QVERIFY(choosePassage(s, form->interlinearRange(), TRangePanel::EndBox,
+                          QStringLiteral("Joh 3:36")));
     QPushButton *exportText = button(form, "exportTextButton");
     QTest::mouseClick(exportText, Qt::LeftButton);
     const QMap<QString, QByteArray> exported = snapshot(expDir);
     QVERIFY(exported.contains(QStringLiteral("TL_KJV.exp")));
 
     // The whole New Testament, cancelled a tenth of the way: the earlier files stay.
-    QVERIFY(
-        choosePassage(s, form->rangePanel1(), TRangePanel::StartBox, QStringLiteral("Mat 1:1")));
-    QVERIFY(
-        choosePassage(s, form->rangePanel1(), TRangePanel::EndBox, QStringLiteral("Rev 22:21")));
+    QVERIFY(choosePassage(s, form->interlinearRange(), TRangePanel::StartBox,
+                          QStringLiteral("Mat 1:1")));
+    QVERIFY(choosePassage(s, form->interlinearRange(), TRangePanel::EndBox,
+                          QStringLiteral("Rev 22:21")));
     bool pressed = false;
     cancelAt(form, 10, &pressed);
     QTest::mouseClick(exportText, Qt::LeftButton);
@@ -217,9 +219,10 @@ void TstFormsExImport::cancelledExportAndImportLeaveEveryFile()
 
     // Exported again, the renderings are those from before the import.
     s.action(QStringLiteral("Act_ExportIntWlOrText"))->trigger();
-    QVERIFY(
-        choosePassage(s, form->rangePanel1(), TRangePanel::StartBox, QStringLiteral("Joh 1:1")));
-    QVERIFY(choosePassage(s, form->rangePanel1(), TRangePanel::EndBox, QStringLiteral("Joh 3:36")));
+    QVERIFY(choosePassage(s, form->interlinearRange(), TRangePanel::StartBox,
+                          QStringLiteral("Joh 1:1")));
+    QVERIFY(choosePassage(s, form->interlinearRange(), TRangePanel::EndBox,
+                          QStringLiteral("Joh 3:36")));
     QObject::disconnect(form->progressBar(), &QProgressBar::valueChanged, nullptr, nullptr);
     QTest::mouseClick(exportText, Qt::LeftButton);
     QCOMPARE(snapshot(expDir).value(QStringLiteral("TL_KJV.exp")),

@@ -52,10 +52,10 @@ bool choosePassage(ScenarioSession &s, TRangePanel *panel, int box, const QStrin
     (*nt)->trigger();
     menu->hide();
     TFrmSelPas *sel = s.main().passageSelector();
-    sel->Edit1->setFocus();
-    QTest::keyClick(sel->Edit1, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(sel->Edit1, typed);
-    QTest::keyClick(sel->Edit1, Qt::Key_Return);
+    sel->passageEdit->setFocus();
+    QTest::keyClick(sel->passageEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(sel->passageEdit, typed);
+    QTest::keyClick(sel->passageEdit, Qt::Key_Return);
     return !sel->isVisible();
 }
 

@@ -246,8 +246,8 @@ void TstMessagesPassages::passageGoesOutWhole()
     m_viewer->clear();
     nt->trigger();
     QTRY_VERIFY(selector->isVisible());
-    QTest::keyClicks(selector->Edit1, QStringLiteral("Rom 8:28"));
-    QTest::keyClick(selector->Edit1, Qt::Key_Return);
+    QTest::keyClicks(selector->passageEdit, QStringLiteral("Rom 8:28"));
+    QTest::keyClick(selector->passageEdit, Qt::Key_Return);
     QTRY_COMPARE(m_session->passageLabel(), QStringLiteral("Romans  ROM 8:28"));
     QTRY_COMPARE(m_viewer->lastBlock(), expected);
 

@@ -50,11 +50,11 @@ void typeIntoSelector(ScenarioSession &s, const QString &typed)
 {
     TFrmSelPas *sel = selector(s);
     QVERIFY(sel && sel->isVisible());
-    QTest::keyClick(sel->ListBox1, Qt::Key_Tab); // leaves the list alone
-    sel->Edit1->setFocus();
-    QTest::keyClick(sel->Edit1, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(sel->Edit1, typed);
-    QTest::keyClick(sel->Edit1, Qt::Key_Return);
+    QTest::keyClick(sel->bookList, Qt::Key_Tab); // leaves the list alone
+    sel->passageEdit->setFocus();
+    QTest::keyClick(sel->passageEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(sel->passageEdit, typed);
+    QTest::keyClick(sel->passageEdit, Qt::Key_Return);
 }
 
 // Opens the selector for a testament and types the passage.
@@ -137,15 +137,15 @@ TPassageRef clickPassage(ScenarioSession &s, QRandomGenerator &rng)
         l->scrollToItem(item);
         QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(item).center());
     };
-    const int book = int(rng.bounded(sel->ListBox1->count()));
-    click(sel->ListBox1, book);
-    const int chapter = int(rng.bounded(sel->ListBox2->count()));
-    click(sel->ListBox2, chapter);
-    const int verse = int(rng.bounded(sel->ListBox3->count()));
+    const int book = int(rng.bounded(sel->bookList->count()));
+    click(sel->bookList, book);
+    const int chapter = int(rng.bounded(sel->chapterList->count()));
+    click(sel->chapterList, chapter);
+    const int verse = int(rng.bounded(sel->verseList->count()));
     const TPassageRef want =
-        passage(sel->selectorPassage().Bks, sel->ListBox2->item(chapter)->text().toInt(),
-                sel->ListBox3->item(verse)->text().toInt());
-    click(sel->ListBox3, verse);
+        passage(sel->selectorPassage().Bks, sel->chapterList->item(chapter)->text().toInt(),
+                sel->verseList->item(verse)->text().toInt());
+    click(sel->verseList, verse);
     return want;
 }
 
@@ -173,7 +173,7 @@ void TstNavigationWalk::textFollowsTheBook()
 
     // With the Greek loaded, the OT menu lists the Old Testament books.
     s.action(QStringLiteral("act_OT"))->trigger();
-    QCOMPARE(selector(s)->ListBox1->count(), 39);
+    QCOMPARE(selector(s)->bookList->count(), 39);
     selector(s)->hide();
 
     typePassage(s, "act_OT", QStringLiteral("Gen 1:1"));
@@ -265,12 +265,12 @@ void TstNavigationWalk::randomWalkKeepsEveryPanelOnThePassage()
                 continue;
             s.action(QStringLiteral("act_BookMarks"))->trigger();
             TFrmSelPas *sel = selector(s);
-            const int row = int(rng.bounded(sel->ListBox4->count()));
+            const int row = int(rng.bounded(sel->bookmarkList->count()));
             want = sel->bookmarks()[row].bcv.passage;
             // the first item is selected at the opening; the keys move on to the row
             for (int i = 0; i < row; ++i)
-                QTest::keyClick(sel->ListBox4, Qt::Key_Down);
-            QTest::keyClick(sel->ListBox4, Qt::Key_Return);
+                QTest::keyClick(sel->bookmarkList, Qt::Key_Down);
+            QTest::keyClick(sel->bookmarkList, Qt::Key_Return);
             what = QStringLiteral("bookmark ") + key(want);
             break;
         }
@@ -376,7 +376,7 @@ void TstNavigationWalk::bookmarksCarryTheirVerse()
     QVERIFY(!selector(s)->bookmarks().isEmpty());
     QVERIFY2(selector(s)->bookmarks().first().label.contains(QStringLiteral("God so loved")),
              qPrintable(selector(s)->bookmarks().first().label));
-    QCOMPARE(selector(s)->ListBox4->item(0)->text(), selector(s)->bookmarks().first().label);
+    QCOMPARE(selector(s)->bookmarkList->item(0)->text(), selector(s)->bookmarks().first().label);
 }
 
 // A press on a range field of the print and export forms opens the passage menu; the passage

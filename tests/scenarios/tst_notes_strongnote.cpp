@@ -91,7 +91,7 @@ void TstNotesStrongNote::userNotesStandBesideTheDictionary()
     // File › Comments/Notes, right click in the Strong-notes list › "New Strong Note", "Mine".
     s.action(QStringLiteral("act_SettingsNotes"))->trigger();
     auto *dialog = s.main().findChild<TfrmSettings *>();
-    auto *list = dialog->findChild<QListWidget *>(QStringLiteral("CheckListBox1"));
+    auto *list = dialog->findChild<QListWidget *>(QStringLiteral("strongNotesList"));
     QVERIFY(list);
     QTimer::singleShot(0, [] {
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
@@ -100,7 +100,7 @@ void TstNotesStrongNote::userNotesStandBesideTheDictionary()
         QTimer::singleShot(0, [] {
             auto *input = qobject_cast<TFrmInput *>(QApplication::activeModalWidget());
             QVERIFY(input);
-            input->Edit1->setText(QStringLiteral("Mine"));
+            input->nameEdit->setText(QStringLiteral("Mine"));
             input->accept();
         });
         QTest::keyClick(menu, Qt::Key_Return);

@@ -51,10 +51,10 @@ struct LinkView
         if (QAction *full = win->findChild<QAction *>(QStringLiteral("LayoutMode4")))
             full->trigger();
         QTest::qWait(20);
-        s.action(QStringLiteral("SpTBXItem13"))->trigger();
+        s.action(QStringLiteral("act_TranslationLinking"))->trigger();
         auto *editor = s.main().findChild<TfrmTxtLinkE *>();
         if (editor && editor->isVisible())
-            editor->RadioGroup1[mode]->click();
+            editor->modeButtons[mode]->click();
         return editor;
     }
     int kjvColumn() const
@@ -163,7 +163,7 @@ void TstNotesTransLink::hoveringLovedMarksTheGreekWordAndBack()
     QVERIFY(v.win && v.columns);
     TfrmTxtLinkE *editor = v.open(1);
     QVERIFY(editor && editor->isVisible());
-    QVERIFY(editor->ComboBox1->findText(QStringLiteral("KJV.lit")) >= 0);
+    QVERIFY(editor->slotCombo->findText(QStringLiteral("KJV.lit")) >= 0);
     QVERIFY(v.win->linkMode);
     QVERIFY(!v.win->linkEditMode);
     v.win->Repaint(4);

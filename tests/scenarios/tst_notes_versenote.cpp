@@ -131,7 +131,7 @@ void TstNotesVerseNote::writesAGreekNoteOnRomans828AndSeesItAfterARestart()
         whenModal([] {
             auto *input = qobject_cast<TFrmInput *>(QApplication::activeModalWidget());
             QVERIFY(input);
-            input->Edit1->setText(QStringLiteral("Mine"));
+            input->nameEdit->setText(QStringLiteral("Mine"));
             input->accept();
         });
         QTest::keyClick(menu, Qt::Key_Return);

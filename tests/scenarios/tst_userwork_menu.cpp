@@ -88,9 +88,9 @@ void TstUserWorkMenu::exportThenImportIntoFreshData()
         a.action(QStringLiteral("act_NT"))->trigger();
         TFrmSelPas *sel = selector(a);
         QVERIFY(sel && sel->isVisible());
-        sel->Edit1->setFocus();
-        QTest::keyClicks(sel->Edit1, QStringLiteral("Rom 8:28"));
-        QTest::keyClick(sel->Edit1, Qt::Key_Return);
+        sel->passageEdit->setFocus();
+        QTest::keyClicks(sel->passageEdit, QStringLiteral("Rom 8:28"));
+        QTest::keyClick(sel->passageEdit, Qt::Key_Return);
         QCOMPARE(sel->bookmarks().value(0).bcv.passage.Bks, QStringLiteral("ROM"));
         // A rendering edited, saved as every edit is.
         TintLin &lin = *a.app->IntLin;

@@ -93,7 +93,7 @@ private Q_SLOTS:
 
         QSignalSpy go(&view, &TFrmCorrectionEdit::goToPassage);
         view.rowClicked(2); // no passage in it
-        QCOMPARE(view.label1()->text(), QStringLiteral("2"));
+        QCOMPARE(view.rowLabel()->text(), QStringLiteral("2"));
         view.rowClicked(1);
         view.rowClicked(3);
         QCOMPARE(go.size(), 2);

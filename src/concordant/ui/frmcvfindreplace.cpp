@@ -22,7 +22,7 @@ TfrmCVfindReplace::TfrmCVfindReplace(QWidget *parent)
     setWindowTitle(QStringLiteral("Find & Replace"));
     auto *lay = new QVBoxLayout(this);
     m_bar = new tREstyleBar(this);
-    m_bar->setObjectName(QStringLiteral("REstyleBar1"));
+    m_bar->setObjectName(QStringLiteral("styleBar"));
     m_share = std::make_unique<TREStyleBarShare>(*m_bar);
     lay->addWidget(m_bar);
     auto *texts = new QGridLayout;

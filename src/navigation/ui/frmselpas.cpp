@@ -74,71 +74,72 @@ TFrmSelPas::TFrmSelPas(TCalcpos &books, const TbookRef &names, QWidget *parent)
     };
     m_bookmarkText = [](const TPassageRef &) { return QStringLiteral("___"); };
 
-    ListBox1 = makeList(this, "ListBox1", 100);
-    ListBox2 = makeList(this, "ListBox2", 32);
-    ListBox3 = makeList(this, "ListBox3", 32);
-    ListBox4 = new QListWidget(this);
-    ListBox4->setObjectName(QStringLiteral("ListBox4"));
-    ListBox4->setMouseTracking(true);
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    bookList = makeList(this, "bookList", 100);
+    chapterList = makeList(this, "chapterList", 32);
+    verseList = makeList(this, "verseList", 32);
+    bookmarkList = new QListWidget(this);
+    bookmarkList->setObjectName(QStringLiteral("bookmarkList"));
+    bookmarkList->setMouseTracking(true);
+    passageEdit = new QLineEdit(this);
+    passageEdit->setObjectName(QStringLiteral("passageEdit"));
+    bookNameLabel = new QLabel(this);
+    bookNameLabel->setObjectName(QStringLiteral("bookNameLabel"));
     m_chapterCaption = new QLabel(QStringLiteral("Chapter"), this);
     m_verseCaption = new QLabel(QStringLiteral("Verse"), this);
     m_bookmarkCaption = new QLabel(QStringLiteral("BookMarks"), this);
-    for (QWidget *w : {static_cast<QWidget *>(ListBox1), static_cast<QWidget *>(ListBox2),
-                       static_cast<QWidget *>(ListBox3), static_cast<QWidget *>(ListBox4),
-                       static_cast<QWidget *>(Edit1)})
+    for (QWidget *w : {static_cast<QWidget *>(bookList), static_cast<QWidget *>(chapterList),
+                       static_cast<QWidget *>(verseList), static_cast<QWidget *>(bookmarkList),
+                       static_cast<QWidget *>(passageEdit)})
         w->installEventFilter(this);
-    for (QListWidget *l : {ListBox1, ListBox2, ListBox3, ListBox4})
+    for (QListWidget *l : {bookList, chapterList, verseList, bookmarkList})
         l->viewport()->installEventFilter(this);
 
-    connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
+    connect(bookList, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!m_typing && row >= 0)
             chooseBook(row, true);
     });
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
-        chooseBook(ListBox1->row(item), true);
+    connect(bookList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        chooseBook(bookList->row(item), true);
         Go();
     });
-    connect(ListBox2, &QListWidget::currentRowChanged, this, [this](int row) {
+    connect(chapterList, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!m_typing && row >= 0)
             chooseChapter(row, true);
     });
     // with fixed boxes, moving over the books with the button held fills both number lists
-    connect(ListBox1, &QListWidget::itemEntered, this, [this](QListWidgetItem *item) {
+    connect(bookList, &QListWidget::itemEntered, this, [this](QListWidgetItem *item) {
         if (!m_floating && (QGuiApplication::mouseButtons() & Qt::LeftButton))
-            chooseBook(ListBox1->row(item), true);
+            chooseBook(bookList->row(item), true);
     });
-    connect(ListBox2, &QListWidget::itemEntered, this, [this](QListWidgetItem *item) {
-        if (ListBox2->hasFocus())
-            chooseChapter(ListBox2->row(item), true);
+    connect(chapterList, &QListWidget::itemEntered, this, [this](QListWidgetItem *item) {
+        if (chapterList->hasFocus())
+            chooseChapter(chapterList->row(item), true);
     });
-    connect(ListBox2, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { chooseChapter(ListBox2->row(item), true); });
-    connect(ListBox2, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
-        chooseChapter(ListBox2->row(item), true);
+    connect(chapterList, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { chooseChapter(chapterList->row(item), true); });
+    connect(chapterList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        chooseChapter(chapterList->row(item), true);
         Go();
     });
-    connect(ListBox3, &QListWidget::currentRowChanged, this, [this](int row) {
+    connect(verseList, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!m_typing && row >= 0)
             hoverVerse(row);
     });
-    connect(ListBox3, &QListWidget::itemEntered, this,
-            [this](QListWidgetItem *item) { hoverVerse(ListBox3->row(item)); });
-    connect(ListBox3, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-        ListBox3->setCurrentItem(item);
+    connect(verseList, &QListWidget::itemEntered, this,
+            [this](QListWidgetItem *item) { hoverVerse(verseList->row(item)); });
+    connect(verseList, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        verseList->setCurrentItem(item);
         Go();
     });
-    connect(ListBox4, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { chooseBookmark(ListBox4->row(item)); });
-    connect(Edit1, &QLineEdit::textEdited, this, [this](const QString &text) { typeText(text); });
+    connect(bookmarkList, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { chooseBookmark(bookmarkList->row(item)); });
+    connect(passageEdit, &QLineEdit::textEdited, this,
+            [this](const QString &text) { typeText(text); });
 
-    Timer1.setObjectName(QStringLiteral("Timer1"));
-    Timer1.setSingleShot(true);
-    Timer1.setInterval(kHideDelayMs);
-    connect(&Timer1, &QTimer::timeout, this, [this] {
+    hideTimer.setObjectName(QStringLiteral("hideTimer"));
+    hideTimer.setSingleShot(true);
+    hideTimer.setInterval(kHideDelayMs);
+    connect(&hideTimer, &QTimer::timeout, this, [this] {
         if (!isActiveWindow())
             hide();
     });
@@ -193,9 +194,9 @@ TFrmSelPas::TFrmSelPas(TCalcpos &books, const TbookRef &names, QWidget *parent)
 TFrmSelPas::~TFrmSelPas()
 {
     // the lists and the typing box go with the base class: their signals must not reach here
-    for (QObject *o : {static_cast<QObject *>(ListBox1), static_cast<QObject *>(ListBox2),
-                       static_cast<QObject *>(ListBox3), static_cast<QObject *>(ListBox4),
-                       static_cast<QObject *>(Edit1)})
+    for (QObject *o : {static_cast<QObject *>(bookList), static_cast<QObject *>(chapterList),
+                       static_cast<QObject *>(verseList), static_cast<QObject *>(bookmarkList),
+                       static_cast<QObject *>(passageEdit)})
         disconnect(o, nullptr, this, nullptr);
 }
 
@@ -233,7 +234,7 @@ void TFrmSelPas::applyListColours(const TSettings &settings)
             }
         return QColor(Qt::white);
     };
-    for (QListWidget *l : {ListBox1, ListBox2, ListBox3, ListBox4}) {
+    for (QListWidget *l : {bookList, chapterList, verseList, bookmarkList}) {
         QPalette pal = l->palette();
         pal.setColor(QPalette::Base, colour("clListBg"));
         pal.setColor(QPalette::Highlight, colour("clListHL"));
@@ -246,15 +247,16 @@ void TFrmSelPas::layOutFixed()
 {
     const int numbersX = kMargin + kBooksWidth + kMargin;
     const int bookmarksX = numbersX + kNumbersWidth + kMargin;
-    ListBox1->setGeometry(kMargin, 22, kBooksWidth, kListHeight);
+    bookList->setGeometry(kMargin, 22, kBooksWidth, kListHeight);
     m_chapterCaption->move(numbersX, 4);
-    ListBox2->setGeometry(numbersX, 22, kNumbersWidth, kListHeight / 2 - 12);
+    chapterList->setGeometry(numbersX, 22, kNumbersWidth, kListHeight / 2 - 12);
     m_verseCaption->move(numbersX, 22 + kListHeight / 2 - 8);
-    ListBox3->setGeometry(numbersX, 22 + kListHeight / 2 + 10, kNumbersWidth, kListHeight / 2 - 10);
+    verseList->setGeometry(numbersX, 22 + kListHeight / 2 + 10, kNumbersWidth,
+                           kListHeight / 2 - 10);
     m_bookmarkCaption->move(bookmarksX, 4);
-    ListBox4->setGeometry(bookmarksX, 22, kBookmarksWidth, kListHeight);
-    Edit1->setGeometry(kMargin, 22 + kListHeight + kMargin, kBooksWidth, 22);
-    Label1->setGeometry(numbersX, 22 + kListHeight + kMargin, kNumbersWidth, 22);
+    bookmarkList->setGeometry(bookmarksX, 22, kBookmarksWidth, kListHeight);
+    passageEdit->setGeometry(kMargin, 22 + kListHeight + kMargin, kBooksWidth, 22);
+    bookNameLabel->setGeometry(numbersX, 22 + kListHeight + kMargin, kNumbersWidth, 22);
     setFixedSize(bookmarksX + kBookmarksWidth + kMargin, 22 + kListHeight + kMargin + 22 + kMargin);
 }
 
@@ -264,7 +266,7 @@ void TFrmSelPas::setFloatingCVbox(bool on)
     if (!on) {
         layOutFixed();
         for (QWidget *w :
-             {static_cast<QWidget *>(ListBox2), static_cast<QWidget *>(ListBox3),
+             {static_cast<QWidget *>(chapterList), static_cast<QWidget *>(verseList),
               static_cast<QWidget *>(m_chapterCaption), static_cast<QWidget *>(m_verseCaption)})
             w->show();
     }
@@ -290,21 +292,21 @@ void TFrmSelPas::fillBooks(Testament testament)
     m_books = tableOf(testament);
     const bool typing = m_typing;
     m_typing = true;
-    ListBox1->clear();
+    bookList->clear();
     int selected = 0;
     for (int b = 1; b <= m_books->bookCount(); ++b) {
         const Tbk_rec &r = m_books->book(b);
         if (r.testament != testament)
             continue;
-        auto *item = new QListWidgetItem(' ' + r.Name, ListBox1);
+        auto *item = new QListWidgetItem(' ' + r.Name, bookList);
         item->setData(kBookRole, b);
         if (r.Code.compare(m_sel.Bks, Qt::CaseInsensitive) == 0)
-            selected = ListBox1->count() - 1;
+            selected = bookList->count() - 1;
     }
     m_typing = typing;
-    if (ListBox1->count() > 0) {
-        QSignalBlocker block(ListBox1);
-        ListBox1->setCurrentRow(selected);
+    if (bookList->count() > 0) {
+        QSignalBlocker block(bookList);
+        bookList->setCurrentRow(selected);
     }
 }
 
@@ -330,15 +332,15 @@ void TFrmSelPas::openTestament(Testament testament, QPoint globalPos, bool keepP
     fillBooks(testament);
     layOutFixed();
     for (QWidget *w :
-         {static_cast<QWidget *>(ListBox1), static_cast<QWidget *>(ListBox2),
-          static_cast<QWidget *>(ListBox3), static_cast<QWidget *>(ListBox4),
-          static_cast<QWidget *>(Edit1), static_cast<QWidget *>(Label1),
+         {static_cast<QWidget *>(bookList), static_cast<QWidget *>(chapterList),
+          static_cast<QWidget *>(verseList), static_cast<QWidget *>(bookmarkList),
+          static_cast<QWidget *>(passageEdit), static_cast<QWidget *>(bookNameLabel),
           static_cast<QWidget *>(m_chapterCaption), static_cast<QWidget *>(m_verseCaption),
           static_cast<QWidget *>(m_bookmarkCaption)})
         w->show();
     if (m_floating) {
-        ListBox3->hide();
-        ListBox4->hide();
+        verseList->hide();
+        bookmarkList->hide();
         m_verseCaption->hide();
         m_bookmarkCaption->hide();
     }
@@ -347,7 +349,7 @@ void TFrmSelPas::openTestament(Testament testament, QPoint globalPos, bool keepP
     show();
     raise();
     activateWindow();
-    ListBox1->setFocus();
+    bookList->setFocus();
 }
 
 void TFrmSelPas::openBookmarks(QPoint globalPos, bool keepPurpose)
@@ -356,23 +358,23 @@ void TFrmSelPas::openBookmarks(QPoint globalPos, bool keepPurpose)
         selectorPurpose = PurposeNavigate;
     m_shown = 3;
     for (QWidget *w :
-         {static_cast<QWidget *>(ListBox1), static_cast<QWidget *>(ListBox2),
-          static_cast<QWidget *>(ListBox3), static_cast<QWidget *>(Edit1),
-          static_cast<QWidget *>(Label1), static_cast<QWidget *>(m_chapterCaption),
+         {static_cast<QWidget *>(bookList), static_cast<QWidget *>(chapterList),
+          static_cast<QWidget *>(verseList), static_cast<QWidget *>(passageEdit),
+          static_cast<QWidget *>(bookNameLabel), static_cast<QWidget *>(m_chapterCaption),
           static_cast<QWidget *>(m_verseCaption), static_cast<QWidget *>(m_bookmarkCaption)})
         w->hide();
-    ListBox4->setGeometry(kMargin, kMargin, width() - 2 * kMargin, height() - 2 * kMargin);
-    ListBox4->show();
+    bookmarkList->setGeometry(kMargin, kMargin, width() - 2 * kMargin, height() - 2 * kMargin);
+    bookmarkList->show();
     placeAt(globalPos);
     setWindowOpacity(1.0);
     show();
     raise();
     activateWindow();
-    ListBox4->setFocus();
+    bookmarkList->setFocus();
     // the first item is selected for the keys; a click only counts once the mouse moved here
     m_ignoreNextClick = true;
-    if (ListBox4->count() > 0)
-        ListBox4->setCurrentRow(0);
+    if (bookmarkList->count() > 0)
+        bookmarkList->setCurrentRow(0);
 }
 
 void TFrmSelPas::floatNextTo(QListWidget *list, QListWidget *owner, int row)
@@ -391,7 +393,7 @@ void TFrmSelPas::floatNextTo(QListWidget *list, QListWidget *owner, int row)
 
 void TFrmSelPas::chooseBook(int row, bool reset)
 {
-    QListWidgetItem *item = ListBox1->item(row);
+    QListWidgetItem *item = bookList->item(row);
     if (!item)
         return;
     const int bnr = item->data(kBookRole).toInt();
@@ -401,93 +403,93 @@ void TFrmSelPas::chooseBook(int row, bool reset)
     m_sel.Bks = b.Code;
     m_sel.VerseSuffix = ' ';
     {
-        QSignalBlocker block(ListBox1);
-        ListBox1->setCurrentRow(row);
+        QSignalBlocker block(bookList);
+        bookList->setCurrentRow(row);
     }
     const bool typing = m_typing;
     m_typing = true;
-    ListBox2->clear();
+    chapterList->clear();
     for (int i = 0; i < m_books->recordCount(); ++i) {
         const TChapterRec &r = m_books->record(i);
         if (r.Book == bnr && r.Chapter > 0)
-            new QListWidgetItem(QString::number(r.Chapter), ListBox2);
+            new QListWidgetItem(QString::number(r.Chapter), chapterList);
     }
-    for (int i = 0; i < ListBox2->count(); ++i)
-        ListBox2->item(i)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (int i = 0; i < chapterList->count(); ++i)
+        chapterList->item(i)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_typing = typing;
     if (!m_typing) {
-        Edit1->setText(m_sel.Bka);
-        Label1->clear();
+        passageEdit->setText(m_sel.Bka);
+        bookNameLabel->clear();
     }
     if (m_floating) {
-        ListBox3->hide();
-        ListBox4->hide();
-        floatNextTo(ListBox2, ListBox1, row);
+        verseList->hide();
+        bookmarkList->hide();
+        floatNextTo(chapterList, bookList, row);
     }
-    if (reset && ListBox2->count() > 0)
+    if (reset && chapterList->count() > 0)
         chooseChapter(0, true);
-    else if (ListBox2->count() == 0)
-        ListBox3->clear();
+    else if (chapterList->count() == 0)
+        verseList->clear();
 }
 
 void TFrmSelPas::chooseChapter(int row, bool reset)
 {
-    QListWidgetItem *item = ListBox2->item(row);
+    QListWidgetItem *item = chapterList->item(row);
     if (!item)
         return;
     m_sel.Chapter = quint8(item->text().toInt());
     {
-        QSignalBlocker block(ListBox2);
-        ListBox2->setCurrentRow(row);
+        QSignalBlocker block(chapterList);
+        chapterList->setCurrentRow(row);
     }
     const bool typing = m_typing;
     m_typing = true;
-    ListBox3->clear();
+    verseList->clear();
     for (const QString &v : m_verseLabels(m_sel.Bnr, m_sel.Chapter)) {
-        auto *vi = new QListWidgetItem(v, ListBox3);
+        auto *vi = new QListWidgetItem(v, verseList);
         vi->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     m_typing = typing;
     if (!m_typing)
-        Edit1->setText(m_sel.Bka + ' ' + QString::number(m_sel.Chapter) + ':');
+        passageEdit->setText(m_sel.Bka + ' ' + QString::number(m_sel.Chapter) + ':');
     if (m_floating) {
         // a single chapter passes straight on to the verses
-        if (ListBox2->count() == 1)
-            ListBox2->hide();
-        floatNextTo(ListBox3, ListBox2->isVisible() ? ListBox2 : ListBox1,
-                    ListBox2->isVisible() ? row : ListBox1->currentRow());
+        if (chapterList->count() == 1)
+            chapterList->hide();
+        floatNextTo(verseList, chapterList->isVisible() ? chapterList : bookList,
+                    chapterList->isVisible() ? row : bookList->currentRow());
     }
-    if (reset && ListBox3->count() > 0) {
-        QSignalBlocker block(ListBox3);
-        ListBox3->setCurrentRow(0);
-        m_sel.Verse = qint16(ListBox3->item(0)->text().toInt());
+    if (reset && verseList->count() > 0) {
+        QSignalBlocker block(verseList);
+        verseList->setCurrentRow(0);
+        m_sel.Verse = qint16(verseList->item(0)->text().toInt());
     }
 }
 
 void TFrmSelPas::hoverVerse(int row)
 {
-    QListWidgetItem *item = ListBox3->item(row);
+    QListWidgetItem *item = verseList->item(row);
     if (!item)
         return;
     m_sel.Verse = qint16(item->text().toInt());
     if (!m_typing)
-        Edit1->setText(m_sel.Bka + ' ' + QString::number(m_sel.Chapter) + ':' + item->text());
+        passageEdit->setText(m_sel.Bka + ' ' + QString::number(m_sel.Chapter) + ':' + item->text());
 }
 
 void TFrmSelPas::typeText(const QString &text)
 {
-    if (Edit1->text() != text)
-        Edit1->setText(text);
-    Edit1->setCursorPosition(int(Edit1->text().size()));
+    if (passageEdit->text() != text)
+        passageEdit->setText(text);
+    passageEdit->setCursorPosition(int(passageEdit->text().size()));
     const TypedPassageParts parts = SplitTypedPassage(text);
     const QString &chapterPart = parts.chapter;
     const QString &versePart = parts.verse;
     const QString code = codeOfTypedBook(parts.book);
     if (code.isEmpty()) {
-        Label1->clear();
+        bookNameLabel->clear();
         return;
     }
-    Label1->setText(m_names.DisplayName(code));
+    bookNameLabel->setText(m_names.DisplayName(code));
     // The book's testament comes from the dictionary, so a book of the other testament is found
     // while the loaded text lacks it.
     std::optional<Testament> found = m_names.testamentOf(code);
@@ -511,19 +513,19 @@ void TFrmSelPas::typeText(const QString &text)
         fillBooks(testament);
         m_shown = testament == Testament::Old ? 1 : 2;
     }
-    for (int row = 0; row < ListBox1->count(); ++row)
-        if (ListBox1->item(row)->data(kBookRole).toInt() == bnr)
+    for (int row = 0; row < bookList->count(); ++row)
+        if (bookList->item(row)->data(kBookRole).toInt() == bnr)
             chooseBook(row, true);
     if (!chapterPart.isEmpty()) {
-        for (int row = 0; row < ListBox2->count(); ++row)
-            if (ListBox2->item(row)->text() == QString::number(chapterPart.toInt()))
+        for (int row = 0; row < chapterList->count(); ++row)
+            if (chapterList->item(row)->text() == QString::number(chapterPart.toInt()))
                 chooseChapter(row, true);
     }
     if (!versePart.isEmpty()) {
-        for (int row = 0; row < ListBox3->count(); ++row)
-            if (ListBox3->item(row)->text() == QString::number(versePart.toInt())) {
-                QSignalBlocker block(ListBox3);
-                ListBox3->setCurrentRow(row);
+        for (int row = 0; row < verseList->count(); ++row)
+            if (verseList->item(row)->text() == QString::number(versePart.toInt())) {
+                QSignalBlocker block(verseList);
+                verseList->setCurrentRow(row);
                 m_sel.Verse = qint16(versePart.toInt());
             }
     }
@@ -546,39 +548,39 @@ QString TFrmSelPas::codeOfTypedBook(const QString &book) const
 
 bool TFrmSelPas::typedPassageSelected() const
 {
-    const TypedPassageParts parts = SplitTypedPassage(Edit1->text());
+    const TypedPassageParts parts = SplitTypedPassage(passageEdit->text());
     const QString code = codeOfTypedBook(parts.book);
     if (code.isEmpty() ||
         displayBookCode(code).compare(displayBookCode(m_sel.Bks), Qt::CaseInsensitive) != 0)
         return false;
-    const QListWidgetItem *chapter = ListBox2->currentItem();
+    const QListWidgetItem *chapter = chapterList->currentItem();
     if (!parts.chapter.isEmpty() &&
         (!chapter || chapter->text() != QString::number(parts.chapter.toInt())))
         return false;
-    const QListWidgetItem *verse = ListBox3->currentItem();
+    const QListWidgetItem *verse = verseList->currentItem();
     return parts.verse.isEmpty() ||
            (verse && verse->text() == QString::number(parts.verse.toInt()));
 }
 
 bool TFrmSelPas::goTyped()
 {
-    if (!Edit1->text().trimmed().isEmpty() && !typedPassageSelected()) {
+    if (!passageEdit->text().trimmed().isEmpty() && !typedPassageSelected()) {
         // Going to the first chapter or verse instead would hide the typing error.
         if (m_messages)
-            m_messages->warning(QLatin1Char('\'') + Edit1->text().trimmed() +
+            m_messages->warning(QLatin1Char('\'') + passageEdit->text().trimmed() +
                                 QStringLiteral("' is not a valid passage."));
         return false;
     }
-    return ListBox3->count() > 0 && Go();
+    return verseList->count() > 0 && Go();
 }
 
 bool TFrmSelPas::Go()
 {
-    if (ListBox1->currentRow() < 0 && ListBox1->count() > 0)
+    if (bookList->currentRow() < 0 && bookList->count() > 0)
         chooseBook(0, true);
-    if (ListBox2->currentRow() < 0 && ListBox2->count() > 0)
+    if (chapterList->currentRow() < 0 && chapterList->count() > 0)
         chooseChapter(0, true);
-    QListWidgetItem *v = ListBox3->currentItem();
+    QListWidgetItem *v = verseList->currentItem();
     if (!v)
         return false;
     QString label = v->text();
@@ -618,14 +620,14 @@ void TFrmSelPas::AddBookmark(const TPassageRef &p)
 {
     m_bookmarks.prepend(BookmarkItem{m_bookmarkText(p), TbcvObj{p.copied()}});
     refreshBookmarkList();
-    ListBox4->setCurrentRow(0);
+    bookmarkList->setCurrentRow(0);
 }
 
 void TFrmSelPas::refreshBookmarkList()
 {
-    ListBox4->clear();
+    bookmarkList->clear();
     for (const BookmarkItem &b : m_bookmarks) {
-        auto *item = new QListWidgetItem(b.label, ListBox4);
+        auto *item = new QListWidgetItem(b.label, bookmarkList);
         item->setToolTip(FormatPassage(b.bcv.passage));
     }
 }
@@ -688,51 +690,51 @@ bool TFrmSelPas::listKey(QListWidget *list, QKeyEvent *k)
 {
     const int key = k->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (list == ListBox1) {
+    if (list == bookList) {
         if (enter) {
-            chooseBook(qMax(0, ListBox1->currentRow()), true);
-            (ListBox2->count() == 1 ? ListBox3 : ListBox2)->setFocus();
+            chooseBook(qMax(0, bookList->currentRow()), true);
+            (chapterList->count() == 1 ? verseList : chapterList)->setFocus();
             return true;
         }
         if (isTypingKey(k)) {
             // the rest of the name goes on in the typing box
-            Edit1->clear();
+            passageEdit->clear();
             typeText(k->text());
-            Edit1->setFocus();
+            passageEdit->setFocus();
             return true;
         }
         return false;
     }
-    if (list == ListBox2) {
+    if (list == chapterList) {
         if (enter) {
-            chooseChapter(qMax(0, ListBox2->currentRow()), true);
-            ListBox3->setFocus();
+            chooseChapter(qMax(0, chapterList->currentRow()), true);
+            verseList->setFocus();
             return true;
         }
         if (key == Qt::Key_Left) {
-            ListBox1->setFocus();
+            bookList->setFocus();
             return true;
         }
         if (isTypingKey(k)) {
-            typeText(Edit1->text() + k->text());
+            typeText(passageEdit->text() + k->text());
             return true;
         }
         return false;
     }
-    if (list == ListBox3) {
+    if (list == verseList) {
         if (enter) {
             Go();
             return true;
         }
         if (key == Qt::Key_Left) {
-            ListBox2->setFocus();
+            chapterList->setFocus();
             return true;
         }
         return false;
     }
-    if (list == ListBox4 && enter) {
+    if (list == bookmarkList && enter) {
         m_ignoreNextClick = false;
-        chooseBookmark(ListBox4->currentRow());
+        chooseBookmark(bookmarkList->currentRow());
         return true;
     }
     return false;
@@ -751,7 +753,7 @@ bool TFrmSelPas::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
-    if (event->type() == QEvent::MouseMove && watched == ListBox4->viewport())
+    if (event->type() == QEvent::MouseMove && watched == bookmarkList->viewport())
         m_ignoreNextClick = false;
     if (event->type() == QEvent::FocusIn) {
         // entering a list with nothing selected selects its first item
@@ -775,13 +777,13 @@ bool TFrmSelPas::eventFilter(QObject *watched, QEvent *event)
             key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End ||
             key == Qt::Key_PageUp || key == Qt::Key_PageDown)
             return false;
-    } else if (watched == Edit1) {
+    } else if (watched == passageEdit) {
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             goTyped();
             return true;
         }
         if (k->matches(QKeySequence::SelectAll)) {
-            Edit1->selectAll(); // so the next typing replaces the passage
+            passageEdit->selectAll(); // so the next typing replaces the passage
             return true;
         }
         if (isTypingKey(k) || k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete ||
@@ -798,7 +800,7 @@ bool TFrmSelPas::eventFilter(QObject *watched, QEvent *event)
 bool TFrmSelPas::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowDeactivate && isVisible())
-        Timer1.start();
+        hideTimer.start();
     return QWidget::event(event);
 }
 

@@ -127,13 +127,13 @@ public:
     // The first ten, for the settings.
     QList<TPassageRef> savedBookmarks() const;
 
-    QListWidget *ListBox1 = nullptr; // books
-    QListWidget *ListBox2 = nullptr; // chapters
-    QListWidget *ListBox3 = nullptr; // verses
-    QListWidget *ListBox4 = nullptr; // bookmarks
-    QLineEdit *Edit1 = nullptr;
-    QLabel *Label1 = nullptr;
-    QTimer Timer1;
+    QListWidget *bookList = nullptr;     // books
+    QListWidget *chapterList = nullptr;  // chapters
+    QListWidget *verseList = nullptr;    // verses
+    QListWidget *bookmarkList = nullptr; // bookmarks
+    QLineEdit *passageEdit = nullptr;
+    QLabel *bookNameLabel = nullptr;
+    QTimer hideTimer;
 
 Q_SIGNALS:
     void passageChosen(const zep::TPassageRef &passage, int purpose);

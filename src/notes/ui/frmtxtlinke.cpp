@@ -32,15 +32,16 @@ TfrmTxtLinkE::TfrmTxtLinkE(TTxtLinkStore &store, TTxtLinkHover &hover, QWidget *
     top->setMenuBar(menuBar);
 
     auto *row = new QHBoxLayout;
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setEditable(false);
-    Button1 = new QPushButton(QStringLiteral("Init"), this);
-    Button2 = new QPushButton(QStringLiteral("connect words"), this);
-    Button3 = new QPushButton(QStringLiteral("fill sg"), this);
-    Button4 = new QPushButton(QStringLiteral("NewTag"), this);
-    Button5 = new QPushButton(QStringLiteral("use Strong"), this);
-    row->addWidget(ComboBox1, 1);
-    for (QPushButton *b : {Button1, Button2, Button3, Button4, Button5})
+    slotCombo = new QComboBox(this);
+    slotCombo->setEditable(false);
+    initButton = new QPushButton(QStringLiteral("Init"), this);
+    connectWordsButton = new QPushButton(QStringLiteral("connect words"), this);
+    fillGridButton = new QPushButton(QStringLiteral("fill sg"), this);
+    newTagButton = new QPushButton(QStringLiteral("NewTag"), this);
+    useStrongButton = new QPushButton(QStringLiteral("use Strong"), this);
+    row->addWidget(slotCombo, 1);
+    for (QPushButton *b :
+         {initButton, connectWordsButton, fillGridButton, newTagButton, useStrongButton})
         row->addWidget(b);
     top->addLayout(row);
 
@@ -49,33 +50,33 @@ TfrmTxtLinkE::TfrmTxtLinkE(TTxtLinkStore &store, TTxtLinkHover &hover, QWidget *
     for (const char *item : {"Normal", "TxtLink", "TxtLink Edit"}) {
         auto *r = new QRadioButton(QString::fromLatin1(item), group);
         gl->addWidget(r);
-        RadioGroup1.append(r);
+        modeButtons.append(r);
     }
-    RadioGroup1[0]->setChecked(true);
+    modeButtons[0]->setChecked(true);
     top->addWidget(group);
 
     auto *lab = new QHBoxLayout;
     for (int i = 1; i <= 5; ++i) {
         auto *l = new QLabel(QStringLiteral("Label%1").arg(i), this);
         lab->addWidget(l);
-        labels.append(l);
+        hoverLabels.append(l);
     }
-    Edit1 = new QLineEdit(this);
-    lab->addWidget(Edit1);
+    spareEdit = new QLineEdit(this);
+    lab->addWidget(spareEdit);
     top->addLayout(lab);
 
-    StringGrid1 = new QTableWidget(0, 9, this);
-    top->addWidget(StringGrid1, 1);
+    linkGrid = new QTableWidget(0, 9, this);
+    top->addWidget(linkGrid, 1);
     auto *memos = new QHBoxLayout;
-    Memo1 = new QPlainTextEdit(this);
-    Memo2 = new QPlainTextEdit(this);
-    memos->addWidget(Memo1);
-    memos->addWidget(Memo2);
+    logMemo = new QPlainTextEdit(this);
+    taggedTextMemo = new QPlainTextEdit(this);
+    memos->addWidget(logMemo);
+    memos->addWidget(taggedTextMemo);
     top->addLayout(memos);
 
-    connect(Button1, &QPushButton::clicked, this, [this] { InitSet(); });
-    connect(Button3, &QPushButton::clicked, this, [this] { FillGrid(); });
-    connect(Button5, &QPushButton::clicked, this, [this] {
+    connect(initButton, &QPushButton::clicked, this, [this] { InitSet(); });
+    connect(fillGridButton, &QPushButton::clicked, this, [this] { FillGrid(); });
+    connect(useStrongButton, &QPushButton::clicked, this, [this] {
         if (!strongCells)
             return;
         m_hover.UseStrong(strongCells());
@@ -84,22 +85,22 @@ TfrmTxtLinkE::TfrmTxtLinkE(TTxtLinkStore &store, TTxtLinkHover &hover, QWidget *
     });
     connect(actLoad, &QAction::triggered, this, [this] { LoadSet(); });
     connect(actSave, &QAction::triggered, this, [this] { SaveSet(); });
-    for (int i = 0; i < RadioGroup1.size(); ++i)
-        connect(RadioGroup1[i], &QRadioButton::clicked, this, [this, i] { setMode(i); });
+    for (int i = 0; i < modeButtons.size(); ++i)
+        connect(modeButtons[i], &QRadioButton::clicked, this, [this, i] { setMode(i); });
 
-    auto toLog = [this](const QString &line) { Memo1->appendPlainText(line); };
+    auto toLog = [this](const QString &line) { logMemo->appendPlainText(line); };
     m_store.log = toLog;
     for (int slot = 0; slot < TTxtLinkStore::kMaxSlots; ++slot)
         if (TTxtLink *s = m_store.set(slot))
             s->log = toLog;
     m_hover.log = toLog;
-    m_hover.clearLog = [this] { Memo1->clear(); };
+    m_hover.clearLog = [this] { logMemo->clear(); };
     m_hover.showTagged = [this](const QByteArray &tagged) {
-        Memo2->setPlainText(QString::fromLatin1(tagged));
+        taggedTextMemo->setPlainText(QString::fromLatin1(tagged));
     };
     m_hover.setLabel = [this](int label, const QString &text) {
-        if (label >= 1 && label <= labels.size())
-            labels[label - 1]->setText(text);
+        if (label >= 1 && label <= hoverLabels.size())
+            hoverLabels[label - 1]->setText(text);
     };
 }
 
@@ -119,27 +120,27 @@ void TfrmTxtLinkE::Open()
 {
     // the slots that have a text to link, each under its file name
     const int keep = chosenSlot();
-    ComboBox1->clear();
+    slotCombo->clear();
     for (int slot = 0; slot < m_store.count && slot < TTxtLinkStore::kMaxSlots; ++slot)
         if (!m_store.fileName(slot).isEmpty())
-            ComboBox1->addItem(m_store.fileName(slot), slot);
-    const int at = ComboBox1->findData(keep);
+            slotCombo->addItem(m_store.fileName(slot), slot);
+    const int at = slotCombo->findData(keep);
     if (at >= 0)
-        ComboBox1->setCurrentIndex(at);
+        slotCombo->setCurrentIndex(at);
     show();
     raise();
 }
 
 int TfrmTxtLinkE::chosenSlot() const
 {
-    return ComboBox1->currentIndex() < 0 ? -1 : ComboBox1->currentData().toInt();
+    return slotCombo->currentIndex() < 0 ? -1 : slotCombo->currentData().toInt();
 }
 
 void TfrmTxtLinkE::setMode(int item)
 {
-    if (item < 0 || item >= RadioGroup1.size())
+    if (item < 0 || item >= modeButtons.size())
         return;
-    RadioGroup1[item]->setChecked(true);
+    modeButtons[item]->setChecked(true);
     m_store.state.linkMode = item >= 1;
     m_store.state.editMode = item == 2;
     if (m_store.state.linkMode && translationSlots)
@@ -152,7 +153,7 @@ void TfrmTxtLinkE::setMode(int item)
 void TfrmTxtLinkE::InitSet()
 {
     if (!m_store.Init(chosenSlot()))
-        Memo1->appendPlainText(QStringLiteral("no text data: ") + m_store.fileName(chosenSlot()));
+        logMemo->appendPlainText(QStringLiteral("no text data: ") + m_store.fileName(chosenSlot()));
 }
 
 void TfrmTxtLinkE::LoadSet()
@@ -167,17 +168,17 @@ void TfrmTxtLinkE::SaveSet()
 
 void TfrmTxtLinkE::FillGrid()
 {
-    StringGrid1->clearContents();
-    StringGrid1->setRowCount(1000);
+    linkGrid->clearContents();
+    linkGrid->setRowCount(1000);
     const TTxtLink *s = m_store.set(chosenSlot());
     if (!s)
         return;
     auto put = [this](int row, int col, const QString &text) {
         if (row < 0)
             return;
-        if (row >= StringGrid1->rowCount())
-            StringGrid1->setRowCount(row + 1);
-        StringGrid1->setItem(row, col, new QTableWidgetItem(text));
+        if (row >= linkGrid->rowCount())
+            linkGrid->setRowCount(row + 1);
+        linkGrid->setItem(row, col, new QTableWidgetItem(text));
     };
     for (int i = 0; i < s->wordLinks.size(); ++i) {
         put(i, 0, QString::number(i));

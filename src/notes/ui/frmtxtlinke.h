@@ -21,7 +21,7 @@ namespace zep {
 class TTxtLinkStore;
 
 // The link editor: switches the link modes, makes, loads and saves link sets and lists their
-// tables. It shows the hover state in its labels and log.
+// tables. It shows the hover state in its hoverLabels and log.
 //
 // The main window opens it with Open() (Extra > "Translation Linking"), and gives it
 // translationSlots (the slots of the interlinear window's translation columns) and
@@ -51,18 +51,18 @@ public:
     void SaveSet();
     void FillGrid();
 
-    QComboBox *ComboBox1 = nullptr;
-    QPushButton *Button1 = nullptr;
-    QPushButton *Button2 = nullptr;
-    QPushButton *Button3 = nullptr;
-    QPushButton *Button4 = nullptr;
-    QPushButton *Button5 = nullptr;
-    QList<QRadioButton *> RadioGroup1;
-    QTableWidget *StringGrid1 = nullptr;
-    QPlainTextEdit *Memo1 = nullptr;
-    QPlainTextEdit *Memo2 = nullptr;
-    QList<QLabel *> labels; // Label1 .. Label5
-    QLineEdit *Edit1 = nullptr;
+    QComboBox *slotCombo = nullptr;
+    QPushButton *initButton = nullptr;
+    QPushButton *connectWordsButton = nullptr;
+    QPushButton *fillGridButton = nullptr;
+    QPushButton *newTagButton = nullptr;
+    QPushButton *useStrongButton = nullptr;
+    QList<QRadioButton *> modeButtons;
+    QTableWidget *linkGrid = nullptr;
+    QPlainTextEdit *logMemo = nullptr;
+    QPlainTextEdit *taggedTextMemo = nullptr;
+    QList<QLabel *> hoverLabels; // the first four show the hover state; the fifth is spare
+    QLineEdit *spareEdit = nullptr;
     QMenuBar *menuBar = nullptr;
     QAction *actLoad = nullptr;
     QAction *actSave = nullptr;

@@ -15,14 +15,14 @@ TFrmCorrectionEdit::TFrmCorrectionEdit(const QString &programDir, QWidget *paren
 {
     setObjectName(QStringLiteral("FrmCorrectionEdit"));
     m_read = new QPushButton(QStringLiteral("read cor. file"), this);
-    m_label1 = new QLabel(this);
-    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_rowLabel = new QLabel(this);
+    m_rowLabel->setObjectName(QStringLiteral("rowLabel"));
     m_grid = new QTableWidget(1, 1, this);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     auto *top = new QHBoxLayout;
     top->addWidget(m_read);
-    top->addWidget(m_label1, 1);
+    top->addWidget(m_rowLabel, 1);
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(top);
     lay->addWidget(m_grid, 1);
@@ -65,7 +65,7 @@ bool TFrmCorrectionEdit::loadFile(const QString &path)
 
 void TFrmCorrectionEdit::rowClicked(int row)
 {
-    m_label1->setText(QString::number(row));
+    m_rowLabel->setText(QString::number(row));
     auto cell = [this, row](int c) {
         const QTableWidgetItem *it = m_grid->item(row, c);
         return it ? it->text().trimmed() : QString();

@@ -22,12 +22,12 @@ public:
     // placed from column 1 on (column 0 holds the line number).
     // False, with the grid as it was, when the file cannot be read.
     bool loadFile(const QString &path);
-    // What a click on `row` does: the row number in Label1, then the passage when the row's
+    // What a click on `row` does: the row number in rowLabel, then the passage when the row's
     // second cell is not empty.
     void rowClicked(int row);
 
     QTableWidget *grid() const { return m_grid; }
-    QLabel *label1() const { return m_label1; }
+    QLabel *rowLabel() const { return m_rowLabel; }
 
 Q_SIGNALS:
     // Cell 1 is the book number or, when it is not a number, the book code; cells 2 and 3
@@ -37,7 +37,7 @@ Q_SIGNALS:
 private:
     QString m_programDir;
     QPushButton *m_read = nullptr;
-    QLabel *m_label1 = nullptr;
+    QLabel *m_rowLabel = nullptr;
     QTableWidget *m_grid = nullptr;
 };
 

@@ -38,7 +38,7 @@ TFrmCountRange::TFrmCountRange(TintLin &lin, SublinearEditor &editor, TfrmEdit &
     setObjectName(QStringLiteral("FrmCountRange"));
     setWindowTitle(QStringLiteral("Count-Range"));
     m_range = new TRangePanel(this);
-    m_range->setObjectName(QStringLiteral("RangePanel1"));
+    m_range->setObjectName(QStringLiteral("updateRange"));
     m_range->setTitle(QStringLiteral("Update Range"));
     m_white = new QPushButton(QStringLiteral("Make White"), this);
     m_white->setObjectName(QStringLiteral("BtnResetNEF"));
@@ -47,14 +47,14 @@ TFrmCountRange::TFrmCountRange(TintLin &lin, SublinearEditor &editor, TfrmEdit &
     m_sort = new QPushButton(QStringLiteral("Sort SubList"), this);
     m_sort->setObjectName(QStringLiteral("BtnSortSubList"));
     m_log = new QTextEdit(this);
-    m_log->setObjectName(QStringLiteral("RichEdit1"));
+    m_log->setObjectName(QStringLiteral("messageLog"));
     m_log->setReadOnly(true);
-    m_label14 = new QLabel(this);
-    m_label14->setObjectName(QStringLiteral("Label14"));
-    m_label15 = new QLabel(this);
-    m_label15->setObjectName(QStringLiteral("Label15"));
-    m_label14->hide();
-    m_label15->hide();
+    m_totalLabel = new QLabel(this);
+    m_totalLabel->setObjectName(QStringLiteral("totalLabel"));
+    m_progressLabel = new QLabel(this);
+    m_progressLabel->setObjectName(QStringLiteral("progressLabel"));
+    m_totalLabel->hide();
+    m_progressLabel->hide();
 
     auto *lay = new QGridLayout(this);
     lay->addWidget(m_range, 0, 0, 1, 3);
@@ -62,8 +62,8 @@ TFrmCountRange::TFrmCountRange(TintLin &lin, SublinearEditor &editor, TfrmEdit &
     lay->addWidget(m_gray, 1, 1);
     lay->addWidget(m_sort, 1, 2);
     lay->addWidget(m_log, 2, 0, 1, 3);
-    lay->addWidget(m_label14, 3, 0);
-    lay->addWidget(m_label15, 3, 1);
+    lay->addWidget(m_totalLabel, 3, 0);
+    lay->addWidget(m_progressLabel, 3, 1);
 
     connect(m_range, &TRangePanel::OnTestValid, this,
             [this] { m_range->setRangeValid(rangeValid()); });
@@ -143,9 +143,9 @@ bool TFrmCountRange::sortSubLists()
     m_lin.BatchMode = true;
     m_editForm.silent = true;
     const qint32 n = qint32(m_lin.Entries[0].size());
-    m_label14->setText(QString::number(n));
-    m_label14->show();
-    m_label15->show();
+    m_totalLabel->setText(QString::number(n));
+    m_totalLabel->show();
+    m_progressLabel->show();
     bool ok = true;
     try {
         const WordEntryList &entries = m_lin.Entries[size_t(s)];
@@ -155,7 +155,7 @@ bool TFrmCountRange::sortSubLists()
                 m_editForm.SortEntrySublist(s, e);
             if (e - shown >= 100) {
                 shown = e;
-                m_label15->setText(QString::number(e));
+                m_progressLabel->setText(QString::number(e));
             }
         }
     } catch (const std::exception &) {
@@ -176,8 +176,8 @@ bool TFrmCountRange::sortSubLists()
         // The copy stays for the user to restore from.
         addLine(QStringLiteral("Error!"));
     }
-    m_label14->hide();
-    m_label15->hide();
+    m_totalLabel->hide();
+    m_progressLabel->hide();
     return ok;
 }
 

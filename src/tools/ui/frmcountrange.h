@@ -59,8 +59,8 @@ private:
     QPushButton *m_gray = nullptr;
     QPushButton *m_sort = nullptr;
     QTextEdit *m_log = nullptr;
-    QLabel *m_label14 = nullptr;
-    QLabel *m_label15 = nullptr;
+    QLabel *m_totalLabel = nullptr;
+    QLabel *m_progressLabel = nullptr;
 };
 
 } // namespace zep

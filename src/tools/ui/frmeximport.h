@@ -47,7 +47,7 @@ struct TExportResultVerse
 // with an empty name is a separator), setSearchResults whenever the current result list
 // changes, and sortSublist (the edit form's sort). It answers passageSelectorRequested by
 // opening the passage selector with that purpose and giving the chosen passage to the panel
-// (rangePanel1/rangePanel2 ->setPassage), exportModeChanged by hiding the main window and
+// (interlinearRange/textRange ->setPassage), exportModeChanged by hiding the main window and
 // switching the interlinear to its one-verse mode (true) and back (false), and closed by
 // setting the selector purpose back to navigate and redrawing the interlinear.
 class TFrmExImport : public QWidget
@@ -98,8 +98,8 @@ public:
     void sortSublists();
     void refreshFileList();
 
-    TRangePanel *rangePanel1() const { return m_range1; }
-    TRangePanel *rangePanel2() const { return m_range2; }
+    TRangePanel *interlinearRange() const { return m_range1; }
+    TRangePanel *textRange() const { return m_range2; }
     QTextEdit *output() const { return m_output; }
     // Progress of the export or import running; Cancel (and Esc) stops it with every file as
     // it was.

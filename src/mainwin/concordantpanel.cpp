@@ -3,6 +3,7 @@
 #include "app/appcontext.h"
 #include "app/settings.h"
 #include "concordant/ui/cview.h"
+#include "display/rendertxt.h"
 #include "display/ui/frminfo2.h"
 #include "mainwin/frmzepmain.h"
 #include "mainwin/imagesave.h"
@@ -38,6 +39,7 @@ TCView *ConcordantPanel::create(QDockWidget *dock)
     m_view = new TCView(search->engine(), *m_app.IntLin, m_app.Settings->concordant,
                         m_app.messages(), dock);
     m_view->setObjectName(QStringLiteral("CView"));
+    useMainTextDisplayForm(m_view->renderer(), m_app);
     // The view's tool rows are wide; scrolled, they do not widen the whole client dock.
     auto *scroll = new QScrollArea(dock);
     scroll->setObjectName(QStringLiteral("CViewArea"));

@@ -151,6 +151,8 @@ public:
     ConcordantData &data() { return m_data; }
     CVModel *model() const { return m_model; }
     QTableView *grid() const { return m_grid; }
+    // The cells' renderer, for the main window to give it the main text's display form.
+    TRenderTxt &renderer() const { return *m_render; }
     QLabel *hitsLabel() const { return m_hits; }
     QLabel *itemsLabel() const { return m_items; }
     QLabel *groupsLabel() const { return m_groups; }

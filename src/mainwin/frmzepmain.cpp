@@ -348,8 +348,16 @@ void TFrmZEPMain::showAllCellView(bool on)
         // The window takes the bounds it had when it was last closed, in this run or before.
         if (!view->isVisible() && place.width > 0 && place.height > 0)
             view->setGeometry(place.left, place.top, place.width, place.height);
+        // The word under a resting mouse shows at once, and a click there edits it; taken
+        // first, as the new window may take the mouse from the interlinear.
+        const TCurrentWord resting = m_intLinWin->hoverWord();
         view->show();
         view->raise();
+        if (resting.valid()) {
+            m_cellViewPosition = resting.position;
+            m_cellViewCell = resting.cell;
+            m_intLinWin->showInCellView(resting);
+        }
     } else {
         const QRect r = view->geometry();
         place = {r.left(), r.top(), r.width(), r.height(), 0};

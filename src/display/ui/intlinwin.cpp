@@ -228,6 +228,25 @@ void TIntLinWin::setCellView(TfrmCellView *view)
     m_cellView = view;
 }
 
+void TIntLinWin::showInCellView(int cell)
+{
+    // A view opened by a word action stays on its word.
+    if (!m_cellView || !m_cellView->isVisible() || m_cellView->following() || cell < 0)
+        return;
+    const TCell &c = m_txtDrw.layout(0).cell(cell);
+    m_cellView->setRowGeometry(m_geo);
+    m_cellView->showWord(c.mainCode, c.entryBytes);
+    m_cellView->setCaptionText(m_intLin.PassageLabel(c.position));
+}
+
+void TIntLinWin::showInCellView(const TCurrentWord &word)
+{
+    // Hit again: the layout may have changed under the resting mouse.
+    int cell = -1, row = -1;
+    if (word.valid() && HitTest(word.click, &cell, &row))
+        showInCellView(cell);
+}
+
 WinColour TIntLinWin::colour(const char *key) const
 {
     const auto &table = colourTable();
@@ -836,20 +855,14 @@ void TIntLinWin::areaMouseMove(QMouseEvent *e)
         Repaint(3);
     }
     if (HitTest(pt, &cell, &row)) {
-        const TCell &c = m_txtDrw.layout(0).cell(cell);
         if (linkMode && cell != m_hover.cell && WordHover) {
             TCurrentWord w;
             fillWord(w, cell, row, pt);
             WordHover(w);
             Repaint(3);
         }
-        // A view opened by a word action stays on its word.
-        if (cell != m_hover.cell && m_cellView && m_cellView->isVisible() &&
-            !m_cellView->following()) {
-            m_cellView->setRowGeometry(m_geo);
-            m_cellView->showWord(c.mainCode, c.entryBytes);
-            m_cellView->setCaptionText(m_intLin.PassageLabel(c.position));
-        }
+        if (cell != m_hover.cell)
+            showInCellView(cell);
         if (cell != m_hover.cell || row != m_hover.row) {
             fillWord(m_hover, cell, row, pt);
             Tfocus::Mark &m = m_focus.marks[Tfocus::Mouse];

@@ -112,6 +112,8 @@ public:
     bool noInterlinear() const { return m_noInterlinear; }
     // The cell view shown the hovered word while it is open.
     void setCellView(TfrmCellView *view);
+    // A hovered word into the cell view, as a move onto it would.
+    void showInCellView(const TCurrentWord &word);
 
     // --- State readable by the main window and tests ---
     const TCurrentWord &currentWord() const { return m_current; }
@@ -278,6 +280,7 @@ private:
     void updateHeader();
     void updateRowLabels();
     void placeColumnLabels();
+    void showInCellView(int cell);
     void drawFocusMarks(QPainter &p);
     QRect rowRect(int cell, int row) const;
     void fillWord(TCurrentWord &w, int cell, int row, const QPoint &pt) const;

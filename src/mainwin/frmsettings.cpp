@@ -629,14 +629,22 @@ void TfrmSettings::fillAvailable()
     }
 }
 
+QStringList lineNames(const TWl &wl, const QString &mainText)
+{
+    QStringList names;
+    const int count = qBound(1, int(wl.count), kMaxWordLists);
+    for (int s = 0; s < count; ++s)
+        names << (s == 0 ? mainText : upToFirstDot(wl.slot(s).fileName));
+    return names;
+}
+
 void TfrmSettings::fillSelectedFromSlots()
 {
     m_filling = true;
     CLBselected->clear();
-    const int count = qBound(1, int(m_wl.count), kMaxWordLists);
-    for (int s = 0; s < count; ++s) {
-        const QString name = s == 0 ? m_mainText : upToFirstDot(m_wl.slot(s).fileName);
-        auto *item = new QListWidgetItem(name, CLBselected);
+    const QStringList names = lineNames(m_wl, m_mainText);
+    for (int s = 0; s < names.size(); ++s) {
+        auto *item = new QListWidgetItem(names[s], CLBselected);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(m_wl.slot(s).visible ? Qt::Checked : Qt::Unchecked);
     }

@@ -36,6 +36,10 @@ int fontSizeForHeight(qint32 height, int pixelsPerInch);
 // ("'/','.'"); empty when the name holds none of them.
 QString illegalNameCharacters(const QString &name);
 
+// The line list as "Selected Lines" shows it: the main text, then each sublinear's file name
+// up to its first dot.
+QStringList lineNames(const TWl &wl, const QString &mainText);
+
 // A one-line name prompt. Enter with an empty box cancels; names holding path or extension
 // characters are refused with a warning that offers to correct them.
 class TFrmInput : public QDialog

@@ -13,6 +13,7 @@
 #include "app/settings.h"
 #include "app/translationslots.h"
 #include "core/messages.h"
+#include "mainwin/frmsettings.h"
 #include "mainwin/translinking.h"
 #include "textdb/intlin.h"
 #include "textdb/sublinearedit.h"
@@ -27,7 +28,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDockWidget>
-#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -111,12 +111,11 @@ void TFrmZEPMain::showLogView()
         m_logView->setWindowFlag(Qt::Tool);
         connect(m_logView, &TfrmLogView::goToPlace, this, &TFrmZEPMain::goToPosition);
     }
-    // Refreshed first: the loaded sublinears, by their file names without extension.
-    QStringList names;
-    const TWl &wl = m_app.IntLin->Wl;
-    for (int i = 1; i < int(wl.count) && i < kMaxWordLists; ++i)
-        if (!wl[i].fileName.isEmpty())
-            names << QFileInfo(wl[i].fileName).completeBaseName();
+    // Refreshed first: the settings dialog's selected lines (the loaded ones while it was
+    // never opened), main text first.
+    const QStringList names = m_settingsDialog ? m_settingsDialog->selectedLineNames()
+                                               : lineNames(m_app.IntLin->WlCommitted,
+                                                           m_app.IntLin->MainTextNameCommitted);
     m_logView->setDataDir(m_app.IntLin->DataDir);
     m_logView->refill(names);
     m_logView->show();

@@ -40,6 +40,14 @@ template <class T> T defaultOf(const IniField &f, T *target)
     return T{};
 }
 
+// One printable single-byte character, as written; anything else is no suffix.
+char verseSuffixOf(const QString &stored)
+{
+    if (stored.size() != 1 || stored[0].unicode() > 0xFF || !stored[0].isPrint())
+        return ' ';
+    return char(stored[0].unicode());
+}
+
 bool applies(const IniField &f, quint32 groups, bool writing)
 {
     if (!(f.group & groups))
@@ -71,6 +79,9 @@ void readOne(const IniField &f, const IniFile &ini)
                     *target = readPassageKeys(ini, section, passageKey(f.key, "bks"),
                                               passageKey(f.key, "cr"), passageKey(f.key, "vs"),
                                               defaultOf(f, target));
+                    if (f.withSuffix)
+                        target->VerseSuffix =
+                            verseSuffixOf(ini.readString(section, passageKey(f.key, "vsx")));
                 } else {
                     static_assert(kAlwaysFalse<T>);
                 }

@@ -59,6 +59,8 @@ private Q_SLOTS:
     void fitToDesktop();
     void mainSettingsBoundsAndDefaults();
     void bookmarksEndAtFirstEmpty();
+    void verseSuffixOfThePassages_data();
+    void verseSuffixOfThePassages();
     void mainSettingsRoundTrip();
     void presetRoundTrip();
     void presetCapsSlotsAndKeepsCurrent();
@@ -152,6 +154,28 @@ void TstSettings::bookmarksEndAtFirstEmpty()
     QCOMPARE(readMain(out).bookmarks.size(), 2);
 }
 
+void TstSettings::verseSuffixOfThePassages_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<char>("suffix");
+    QTest::newRow("letter") << QByteArray("vsx1=b\n") << 'b';
+    QTest::newRow("missing") << QByteArray() << ' ';
+    QTest::newRow("empty") << QByteArray("vsx1=\n") << ' ';
+    QTest::newRow("two-characters") << QByteArray("vsx1=ab\n") << ' ';
+    QTest::newRow("beyond-one-byte") << QByteArray("vsx1=\xce\xb1\n") << ' ';
+}
+
+void TstSettings::verseSuffixOfThePassages()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(char, suffix);
+    IniFile ini;
+    ini.parse("[Passage]\nbks1=EST\ncr1=1\nvs1=1\n" + stored);
+    const TSettings s = readMain(ini);
+    QCOMPARE(s.edited.passages[1].VerseSuffix, suffix);
+    QCOMPARE(s.edited.passages[1].Bks, QStringLiteral("EST"));
+}
+
 void TstSettings::mainSettingsRoundTrip()
 {
     TSettings a;
@@ -221,6 +245,7 @@ void TstSettings::mainSettingsRoundTrip()
     QCOMPARE(b.active.AutoPresetLoad, false);
     QCOMPARE(b.active.passages[1].Bks, QStringLiteral("ROM"));
     QCOMPARE(int(b.active.passages[1].Verse), 28);
+    QCOMPARE(b.active.passages[1].VerseSuffix, 'a');
     QCOMPARE(b.zoomIdx(), 5);
     QCOMPARE(b.forms[FormPrint], a.forms[FormPrint]);
     QCOMPARE(b.NonInterlinearMode, true);

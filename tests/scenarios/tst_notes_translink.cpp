@@ -45,17 +45,32 @@ struct LinkView
     {
         s.main().resize(1400, 1000);
         s.main().show();
-        QTest::qWait(20);
+        if (!QTest::qWaitForWindowExposed(&s.main()) || !settled())
+            return nullptr;
         if (!s.main().panelState(PanelInt).maximized)
             s.main().panelMaximizeOrRestore(PanelInt);
         if (QAction *full = win->findChild<QAction *>(QStringLiteral("LayoutMode4")))
             full->trigger();
-        QTest::qWait(20);
+        if (!settled())
+            return nullptr;
         s.action(QStringLiteral("act_TranslationLinking"))->trigger();
         auto *editor = s.main().findChild<TfrmTxtLinkE *>();
         if (editor && editor->isVisible())
             editor->modeButtons[mode]->click();
         return editor;
+    }
+    // Once the pending layout is done: the paint area keeps its size over a few rounds of
+    // events, however slowly they come.
+    bool settled() const
+    {
+        QSize last;
+        int same = 0;
+        return QTest::qWaitFor([&] {
+            const QSize now = win->paintArea()->size();
+            same = now == last && !now.isEmpty() ? same + 1 : 0;
+            last = now;
+            return same >= 3;
+        });
     }
     int kjvColumn() const
     {

@@ -380,10 +380,10 @@ void TstMainWinPanels::formsFromCommandsKeysAndWords()
     s.action(QStringLiteral("TBX_Backup"))->trigger();
     QVERIFY(w.backupForm() && w.backupForm()->isVisible());
     w.backupForm()->hide();
-    // The log view lists the loaded sublinears.
+    // The log view lists the selected lines: the main text and the loaded sublinears.
     s.action(QStringLiteral("act_LogView"))->trigger();
     QVERIFY(w.logView() && w.logView()->isVisible());
-    QCOMPARE(w.logView()->comboBox()->count(), 2);
+    QCOMPARE(w.logView()->comboBox()->count(), 3);
     w.logView()->hide();
     QVERIFY(s.action(QStringLiteral("act_Print")));
     s.action(QStringLiteral("act_Print"))->trigger();

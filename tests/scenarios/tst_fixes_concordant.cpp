@@ -103,8 +103,8 @@ QStringList restOn(TFrmInfo2 &popup, QWidget *surface, const QPoint &local)
     popup.tick();
     popup.tick();
     QStringList lines;
-    for (int i = 0; popup.isVisible() && i < popup.lineList->count(); ++i)
-        lines << popup.lineList->item(i)->text();
+    for (int i = 0; popup.isVisible() && i < popup.parsingList->count(); ++i)
+        lines << popup.parsingList->item(i)->text();
     return lines;
 }
 

@@ -90,8 +90,7 @@ bool TFrmZEPMain::deliverRangePassage(int purpose)
     case ActExportRange2:
         if (!m_exImport)
             return false;
-        (purpose == ActExportRange1 ? m_exImport->interlinearRange()
-                                    : m_exImport->textRange())
+        (purpose == ActExportRange1 ? m_exImport->interlinearRange() : m_exImport->textRange())
             ->setPassage(SelectorPassage);
         return true;
     case ActCountRange:

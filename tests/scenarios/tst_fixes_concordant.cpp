@@ -132,7 +132,7 @@ void TstFixesConcordant::parsingPopupOverTheParsingColumn()
     TCView *cv = concordantOf(s, QStringLiteral("G3056"));
     QVERIFY(cv);
     TFrmInfo2 &popup = *s.main().parsingPopup();
-    popup.TimerInfo2->stop();
+    popup.hoverTimer->stop();
     QVERIFY(popup.parsingSlot() > 0);
     QTableView *grid = cv->grid();
     QWidget *surface = grid->viewport();

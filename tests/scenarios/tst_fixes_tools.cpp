@@ -89,7 +89,7 @@ void TstFixesTools::importedEditsAreOfferedForBackup()
     s.action(QStringLiteral("Act_ExportIntWlOrText"))->trigger();
     TFrmExImport *form = s.main().exImportForm();
     QVERIFY(form && form->isVisible());
-    auto *rows = form->findChild<QListWidget *>(QStringLiteral("LBInterlinear"));
+    auto *rows = form->findChild<QListWidget *>(QStringLiteral("interlinearList"));
     const QList<QListWidgetItem *> kjvRow =
         rows->findItems(QStringLiteral("KJV"), Qt::MatchContains);
     QVERIFY(!kjvRow.isEmpty());

@@ -3,9 +3,10 @@
 // growing no faster than the area up to 3840 x 2160; each size prints its time against the
 // layout alone (the floor) measured in the same run. Pass --png=FILE to save the screen drawn,
 // --text=NAME to lay out another main text (a right-to-left one runs right to left) and
-// --check to count the pixels in which a draw from kept shapes and kept cell images differs
-// from a fresh one, at every size and after scrolling; --translit shows the main text
-// transliterated.
+// --check to count the pixels in which a draw from kept shapes and kept cell images, on a
+// background painted along with the lines, differs from a fresh one on an image filled first,
+// at every size and after scrolling, and in which a scroll by shifting differs from a whole
+// draw; --translit shows the main text transliterated.
 #include "cli/tooldatabase.h"
 #include "core/messages.h"
 #include "display/fontsubstitutions.h"
@@ -48,6 +49,9 @@ struct Screen
     bool ok = false;
     // Cells drawn from kept images, as the interlinear window draws them.
     bool keepImages = true;
+    // The background painted by the engine a little ahead of the lines, as the window has it,
+    // instead of filling the whole image first.
+    bool backgroundWithLines = true;
 
     explicit Screen(const QString &text, bool translit)
     {
@@ -87,32 +91,47 @@ struct Screen
     }
 
     // One screen from `first` (the start verse unless given); returns the lines drawn.
-    int draw(bool noDraw = false, qint32 first = -1)
+    // With `exposed`, the screen scrolled `offset` pixels down from where the image shows it
+    // and only the rows of `exposed` are drawn, the rest having been moved into place.
+    int draw(bool noDraw = false, qint32 first = -1, int offset = 0, const QRect &exposed = {})
     {
         const int width = img.width();
         const int height = img.height();
-        drw->flags.NoDraw = noDraw;
-        img.fill(Qt::white);
+        if (!backgroundWithLines)
+            img.fill(Qt::white);
         QPainter p(&img);
         TDrawContext ctx;
         ctx.canvas = &p;
         ctx.clipRight = width;
         if (keepImages)
             ctx.plainArea = img.rect();
+        if (backgroundWithLines)
+            ctx.backgroundArea = img.rect();
+        if (exposed.isValid()) {
+            p.setClipRect(exposed);
+            ctx.drawArea = exposed;
+            ctx.plainArea &= exposed;
+        }
         drw->setContext(ctx);
         drw->setRange(first >= 0 ? first : start, db.intLin().Gs.lastPosition());
         drw->Restart();
-        int y = 0, lines = 0;
+        int y = -offset, lines = 0;
+        const int lh = drw->lineHeight();
         while (y < height && !drw->layout().endOfRange()) {
+            drw->flags.NoDraw =
+                noDraw || y + lh <= 0 ||
+                (exposed.isValid() && !exposed.intersects(QRect(0, y - lh, width, 3 * lh)));
             TLineBreakState &st = drw->layout().breakState();
             if (st.HeadingPending) {
                 st.HeadingDone = true;
                 st.HeadingPending = st.ChapterPending = false;
             }
             drw->LayoutLine(10, width - 10, width - 20, false, false, false, y);
-            y += drw->lineHeight();
+            y += lh;
             ++lines;
         }
+        drw->flags.NoDraw = false;
+        drw->fillBackground(height);
         p.end();
         return lines;
     }
@@ -177,6 +196,42 @@ void BM_LayoutScreen(benchmark::State &state)
     state.SetLabel("goal 2 ms at 1400x900");
 }
 
+// A smooth scroll: the screen moves up a few pixels a step, the image is shifted and only the
+// rows that come into view are drawn, as the interlinear window scrolls.
+void BM_ScrollScreen(benchmark::State &state)
+{
+    if (dataMissing(state))
+        return;
+    Screen &s = *g_screen;
+    s.resize(int(state.range(0)), int(state.range(1)));
+    s.keepImages = true;
+    const int lh = [&] {
+        s.draw();
+        return s.drw->lineHeight();
+    }();
+    s.draw(false, -1, lh); // the next line's cells are kept too
+    s.draw();
+    constexpr int kStep = 4;
+    int offset = 0;
+    for (auto _ : state) {
+        if (offset + kStep >= lh) {
+            state.PauseTiming();
+            offset = 0;
+            s.draw();
+            state.ResumeTiming();
+        }
+        offset += kStep;
+        const qsizetype bpl = s.img.bytesPerLine();
+        const int rows = s.img.height() - kStep;
+        std::memmove(s.img.bits(), s.img.bits() + kStep * bpl, size_t(rows * bpl));
+        benchmark::DoNotOptimize(s.draw(false, -1, offset, QRect(0, rows, s.img.width(), kStep)));
+    }
+    state.counters["ms_per_Mpx"] = benchmark::Counter(
+        double(state.range(0) * state.range(1)) / 1e6,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetLabel("4 pixels a step");
+}
+
 // The same screens drawn afresh every time from kept shapes, without cell images.
 void BM_LayoutScreenNoImages(benchmark::State &state)
 {
@@ -228,6 +283,7 @@ void screenSizes(benchmark::internal::Benchmark *b)
     b->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_LayoutScreen)->Apply(screenSizes);
+BENCHMARK(BM_ScrollScreen)->Apply(screenSizes);
 BENCHMARK(BM_LayoutScreenNoImages)->Apply(screenSizes);
 BENCHMARK(BM_LayoutScreenFirstDraw)->Args({kWidth, kHeight})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutScreenMeasureOnly)->Apply(screenSizes);
@@ -275,16 +331,36 @@ int main(int argc, char **argv)
                     verse == 0 ? screen.start : il.FindVerse(screen.start, 2 + 3 * verse);
                 screen.render.setShapeCacheEnabled(false);
                 screen.keepImages = false;
+                screen.backgroundWithLines = false;
                 screen.draw(false, from);
                 const QImage fresh = screen.img.copy();
                 screen.render.setShapeCacheEnabled(true);
                 screen.keepImages = true;
+                screen.backgroundWithLines = true;
                 for (int round = 0; round < 3; ++round) { // seen, kept, copied
                     screen.draw(false, from);
                     for (int y = 0; y < screen.img.height(); ++y)
                         for (int x = 0; x < screen.img.width(); ++x)
                             differ += fresh.pixel(x, y) != screen.img.pixel(x, y) ? 1 : 0;
                 }
+            }
+        }
+        // Scrolling: the image shifted and the uncovered rows drawn, against a whole draw.
+        for (const auto &size : kSizes) {
+            screen.resize(size[0], size[1]);
+            screen.draw();
+            int offset = 0;
+            for (const int step : {3, 5, 11, 40}) {
+                const qsizetype bpl = screen.img.bytesPerLine();
+                const int rows = screen.img.height() - step;
+                std::memmove(screen.img.bits(), screen.img.bits() + step * bpl, size_t(rows * bpl));
+                offset += step;
+                screen.draw(false, -1, offset, QRect(0, rows, screen.img.width(), step));
+                const QImage shifted = screen.img.copy();
+                screen.draw(false, -1, offset);
+                for (int y = 0; y < shifted.height(); ++y)
+                    for (int x = 0; x < shifted.width(); ++x)
+                        differ += shifted.pixel(x, y) != screen.img.pixel(x, y) ? 1 : 0;
             }
         }
         screen.resize(kWidth, kHeight);

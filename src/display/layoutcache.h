@@ -34,6 +34,10 @@ struct TDrawContext
     // Where the canvas is drawn on; cells known to leave it untouched are skipped. Empty
     // draws everywhere.
     QRegion drawArea;
+    // Where the engine paints the background itself, a line or two ahead of the lines it
+    // draws, instead of the client filling it first: on large canvases the rows are then
+    // still in the processor's cache when the cells are copied onto them. Empty: none.
+    QRect backgroundArea;
 };
 
 // Switches a client sets before laying out lines.
@@ -219,6 +223,7 @@ private:
     void forgetWidths();
 
     TDrawContext m_ctx;
+    int m_backgroundTo = 0; // rows of the background area above this are painted
     TGeometry m_geo;
     bool m_geoValid = false;
     int m_geoKind = -1;

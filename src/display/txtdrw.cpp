@@ -64,6 +64,8 @@ void TTxtDrw::setContext(const TDrawContext &ctx)
     const QPainter *previous = b.m_ctx.canvas;
     if (previous && ctx.canvas != previous && m_render.canvas() == previous)
         m_render.setCanvas(nullptr);
+    if (ctx.backgroundArea != b.m_ctx.backgroundArea)
+        b.m_backgroundTo = ctx.backgroundArea.top();
     b.m_ctx = ctx;
     b.m_ctx.bank = m_bank;
     const double s = ctx.deviceScale * ctx.zoom;
@@ -256,6 +258,7 @@ void TTxtDrw::Restart()
     b.m_lineFirst = 0;
     b.m_lineLast = -1;
     b.m_lastDrawn = -1;
+    b.m_backgroundTo = b.m_ctx.backgroundArea.top();
     b.m_breaks = TLineBreakState{};
     if (!flags.KeepVariantState) {
         b.m_openVariants.fill(false);
@@ -674,6 +677,9 @@ void TTxtDrw::LayoutLine(int leftX, int rightX, int contextWidth, bool stopAtSto
     ensureGeometry();
 
     TLayoutCache &b = bank();
+    // A glyph may reach below its line, onto rows the next line's background would cover.
+    if (!flags.NoDraw)
+        fillBackground(topY + 2 * b.m_geo.lineHeight);
     TLineBreakState &st = b.m_breaks;
     st.VerseBreak = false;
     st.NewLineBreak = false;
@@ -805,6 +811,19 @@ void TTxtDrw::LayoutLine(int leftX, int rightX, int contextWidth, bool stopAtSto
         b.m_builtEnd = b.m_firstCell;
     b.m_endOfRange = b.m_base + b.m_nextOffset > b.m_end ||
                      ((b.m_builtToEnd || b.m_builtToStop) && b.m_builtEnd <= b.m_firstCell);
+}
+
+void TTxtDrw::fillBackground(int y)
+{
+    TLayoutCache &b = bank();
+    const QRect &area = b.m_ctx.backgroundArea;
+    QPainter *p = b.m_ctx.canvas;
+    const int to = std::min(y, area.bottom() + 1);
+    if (!p || area.isEmpty() || to <= b.m_backgroundTo)
+        return;
+    const int from = std::max(b.m_backgroundTo, area.top());
+    p->fillRect(QRect(area.left(), from, area.width(), to - from), toQColor(clBgInt));
+    b.m_backgroundTo = to;
 }
 
 // The verse list and the verses of the line.

@@ -70,9 +70,13 @@ public:
     void setHitThreshold(qint32 p);
 
     // --- Operations on the current bank ---
+    // Starts laying out at the start of the range, and the background area afresh.
     void Restart();
     void LayoutLine(int leftX, int rightX, int contextWidth, bool stopAtStop, bool positionMode,
                     bool singleLine, int topY);
+    // Paints the background area of the context down to y (lines paint ahead of themselves;
+    // the client calls this before drawing there itself, and with the bottom at the end).
+    void fillBackground(int y);
 
     // --- Results: what is laid out, of the current bank or of a given one ---
     TLayoutCache &layout() { return bank(); }

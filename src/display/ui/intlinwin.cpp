@@ -435,7 +435,9 @@ bool TIntLinWin::renderScrolled()
     const int shift = m_pixelOffset - m_renderedOffset;
     // The band of the bitmap the lines are drawn in moves; what lies beside it stays.
     const int height = m_linesBottom - m_linesTop;
-    if (!(renderInputs() == m_rendered) || m_bitmap.isNull() || std::abs(shift) >= height)
+    // A cell wider than its line may draw onto the columns beside, which a scroll draws anew.
+    if (!(renderInputs() == m_rendered) || m_bitmap.isNull() || std::abs(shift) >= height ||
+        m_linesOverflow)
         return false;
     if (shift == 0)
         return true;
@@ -548,6 +550,9 @@ void TIntLinWin::render(const QRect &exposed)
     m_drawnLines.clear();
     m_lineStarts.clear();
     m_moreBelow = false;
+    m_linesOverflow = false;
+    m_exposed = exposed;
+    m_exposed.setLeft(0);
     const int width = m_bitmap.width();
     const int height = m_bitmap.height();
     QPainter p(&m_bitmap);
@@ -562,7 +567,6 @@ void TIntLinWin::render(const QRect &exposed)
         p.setClipRegion(drawArea);
     }
     const WinColour bg = colour("clBgInt");
-    p.fillRect(m_bitmap.rect(), toQColor(bg));
 
     const LineOptions &lo = m_settings.active.lineOptions;
     const bool full = m_layoutMode == 4;
@@ -611,13 +615,20 @@ void TIntLinWin::render(const QRect &exposed)
     if (n > 0)
         p.fillRect(QRect(m_intRight, 0, width - m_intRight, height), toQColor(colour("clBgTN")));
 
-    int top = 0;
-    int bottom = height;
+    // Translation on top: boxes across the top, the chosen number of lines below.
+    const bool onTop = !full && m_columns > 0;
+    const int fontH = std::abs(m_settings.active.tranFonts[0].height);
+    const int area = onTop ? int(std::lround(fontH * m_settings.zoom() * 6)) + 20 : 0;
+    const int top = area;
+    const int bottom = onTop ? std::min(height, top + m_layoutMode * lh) : height;
+    // The background under the lines comes with the lines (the engine paints it); above and
+    // below them it is painted now.
+    if (top > 0)
+        p.fillRect(QRect(0, 0, width, top), toQColor(bg));
+    if (bottom < height)
+        p.fillRect(QRect(0, bottom, width, height - bottom), toQColor(bg));
     m_topArea = 0;
-    if (!full && m_columns > 0) {
-        // Translation on top: boxes across the top, the chosen number of lines below.
-        const int fontH = std::abs(m_settings.active.tranFonts[0].height);
-        const int area = int(std::lround(fontH * m_settings.zoom() * 6)) + 20;
+    if (onTop) {
         const int boxW = std::max(1, (width - leftMargin - rightMargin) / m_columns);
         QFont lf(QStringLiteral("arial"));
         lf.setPixelSize(12);
@@ -638,9 +649,7 @@ void TIntLinWin::render(const QRect &exposed)
             fillTopBoxes(p, inner);
             p.restore();
         }
-        top = area;
         m_topArea = area;
-        bottom = std::min(height, top + m_layoutMode * lh);
         p.setClipRect(QRect(0, top, width, bottom - top),
                       drawArea.isEmpty() ? Qt::ReplaceClip : Qt::IntersectClip);
     }
@@ -659,17 +668,21 @@ void TIntLinWin::render(const QRect &exposed)
     if (exposed.isValid())
         lines.plainArea &= exposed;
     lines.drawArea = drawArea;
+    lines.backgroundArea = QRect(0, top, m_intRight, bottom - top);
     m_txtDrw.setContext(lines);
     if (!m_noInterlinear && m_intLin.Gs.size() > 0)
         renderLines(top - m_pixelOffset, bottom, m_intLeft, m_intRightEdge);
+    m_txtDrw.fillBackground(bottom);
     p.end();
     TDrawContext done = m_txtDrw.context();
     done.canvas = nullptr; // the painter is gone
     done.drawArea = QRegion();
+    done.backgroundArea = QRect();
     m_txtDrw.setContext(done);
     m_focus.marks[Tfocus::Mouse].shown = m_hover.valid();
     m_rendered = renderInputs();
     m_renderedOffset = m_pixelOffset;
+    m_exposed = QRect();
 }
 
 void TIntLinWin::renderLines(int top, int bottom, int left, int right)
@@ -689,21 +702,31 @@ void TIntLinWin::renderLines(int top, int bottom, int left, int right)
              ++guard) {
             TLineBreakState &st = d.layout().breakState();
             if (st.HeadingPending && d.flags.HeadingBreak) {
-                if (y + lh > 0)
+                if (y + lh > 0) {
+                    d.fillBackground(y + 2 * lh);
                     drawHeading(y, left, right);
+                }
                 st.HeadingDone = true;
                 st.HeadingPending = false;
                 st.ChapterPending = false;
             } else {
                 const qint32 start = d.layout().rangeBase() + d.layout().nextOffset();
-                // Lines scrolled out above the top are laid out for their cells only.
-                d.flags.NoDraw = y + lh <= 0;
+                // Lines scrolled out above the top are laid out for their cells only, and so
+                // are those a scroll moved, a line away from what it uncovered.
+                d.flags.NoDraw =
+                    y + lh <= 0 ||
+                    (m_exposed.isValid() && !m_exposed.intersects(QRect(0, y - lh, 1, 3 * lh)));
                 d.LayoutLine(left, right, right - left, false, false, false, y);
                 d.flags.NoDraw = false;
                 if (d.layout().lineLastCell() < d.layout().lineFirstCell()) {
                     if (st.HeadingPending)
                         continue; // the line ended at once for a heading
                     break;
+                }
+                for (int i = d.layout().lineFirstCell(); i <= d.layout().lineLastCell(); ++i) {
+                    const TCell &c = d.layout().cell(i);
+                    if (c.x < left || c.x + c.width > right)
+                        m_linesOverflow = true;
                 }
                 m_drawnLines.append({y, d.layout().lineFirstCell(), d.layout().lineLastCell()});
                 if (placeColumnBoxes && d.layout().lineVerseCount() > 0 && m_columns > 0 &&

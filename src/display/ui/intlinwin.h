@@ -321,8 +321,10 @@ private:
     int m_renderedOffset = 0;
     int m_linesTop = 0; // the band of the bitmap the lines are drawn in
     int m_linesBottom = 0;
-    TGeometry m_geo;      // row geometry of the last paint
-    int m_lastDrawn = -1; // last cell drawn by the last paint
+    QRect m_exposed;              // while a scroll renders: the rows it uncovered
+    bool m_linesOverflow = false; // a cell of the last render reached past its line's ends
+    TGeometry m_geo;              // row geometry of the last paint
+    int m_lastDrawn = -1;         // last cell drawn by the last paint
     int m_wholeLinesBottom = 0;
     QStringList m_columnNames;
     QList<qint32> m_lineStarts;

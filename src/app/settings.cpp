@@ -56,9 +56,9 @@ const std::array<KindDefaults, kLayoutKinds> kKindDefaults{{
 const QString kMainTextFont = QStringLiteral("koine ZEP");
 const QString kArial = QStringLiteral("Arial");
 
-int kindIndex(int kind)
+int kindIndex(LayoutKind kind)
 {
-    return std::clamp(kind, 0, kLayoutKinds - 1);
+    return std::clamp(int(kind), 0, kLayoutKinds - 1);
 }
 
 qint32 roundScaled(qint32 v, double f)
@@ -151,10 +151,10 @@ LayoutGeometry LayoutGeometry::scaled(double factor) const
     return g;
 }
 
-LayoutGeometry defaultLayoutGeometry(int kind)
+LayoutGeometry defaultLayoutGeometry(LayoutKind kind)
 {
     LayoutGeometry g;
-    if (kindIndex(kind) == 0) {
+    if (kind == LayoutKind::Screen) {
         g.Wxa = {0, 10, 10, 10, 25, 25, 10, 0};
         g.Wya = {0, 0, 0, 0};
         g.further = {0, 20, 2, 7, 4, 0, 0, 0};
@@ -170,8 +170,8 @@ LayoutGeometry defaultLayoutGeometry(int kind)
 TSettings::TSettings()
 {
     for (int k = 0; k < kLayoutKinds; ++k) {
-        m_base[k] = defaultLayoutGeometry(k);
-        Rescale(k, 1.0);
+        m_base[k] = defaultLayoutGeometry(LayoutKind(k));
+        Rescale(LayoutKind(k), 1.0);
     }
     setDefaultColours();
     for (SettingsCopy *c : {&edited, &active}) {
@@ -198,7 +198,7 @@ TSettings::TSettings()
 void TSettings::setZoom(double zoom)
 {
     m_zoom = zoom;
-    Rescale(0, zoom);
+    Rescale(LayoutKind::Screen, zoom);
 }
 
 void TSettings::setZoomIdx(int idx)
@@ -207,22 +207,22 @@ void TSettings::setZoomIdx(int idx)
     setZoom(1.0 + ZoomIdx / 16.0);
 }
 
-const LayoutGeometry &TSettings::baseGeometry(int kind) const
+const LayoutGeometry &TSettings::baseGeometry(LayoutKind kind) const
 {
     return m_base[kindIndex(kind)];
 }
 
-LayoutGeometry &TSettings::baseGeometry(int kind)
+LayoutGeometry &TSettings::baseGeometry(LayoutKind kind)
 {
     return m_base[kindIndex(kind)];
 }
 
-const LayoutGeometry &TSettings::geometry(int kind) const
+const LayoutGeometry &TSettings::geometry(LayoutKind kind) const
 {
     return m_scaled[kindIndex(kind)];
 }
 
-void TSettings::Rescale(int kind, double factor)
+void TSettings::Rescale(LayoutKind kind, double factor)
 {
     const int k = kindIndex(kind);
     m_scaled[k] = m_base[k].scaled(factor);
@@ -314,7 +314,7 @@ void TSettings::ReadPreset(const IniFile &ini, bool full, PresetTarget target)
         groups |= PresetFull;
     readFields(presetFields(target.wl, target.mainTextName), ini, groups);
     for (int k = 0; k < kLayoutKinds; ++k)
-        Rescale(k, m_zoom);
+        Rescale(LayoutKind(k), m_zoom);
 }
 
 void TSettings::WritePreset(IniFile &ini, bool full, const TWl &wl,

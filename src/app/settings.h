@@ -17,6 +17,9 @@ class TWl;
 
 constexpr int kColourCount = 20;
 constexpr int kFormCount = 25;
+// The layouts the settings keep geometry, pane fonts and item heights for: the screen and the
+// two print presets. The numbers index the stored tables and name their keys.
+enum class LayoutKind : int { Screen = 0, PrintPresetA = 1, PrintPresetB = 2 };
 constexpr int kLayoutKinds = 3;
 constexpr int kItemHeights = 11;
 constexpr int kMaxBookmarks = 10;
@@ -86,7 +89,7 @@ struct LayoutGeometry
     bool operator==(const LayoutGeometry &o) const = default;
     LayoutGeometry scaled(double factor) const; // each value times factor, rounded
 };
-LayoutGeometry defaultLayoutGeometry(int kind);
+LayoutGeometry defaultLayoutGeometry(LayoutKind kind);
 
 // Font of the translation or note panes for one layout kind.
 struct PaneFont
@@ -163,10 +166,10 @@ public:
     int zoomIdx() const { return ZoomIdx; }
 
     // Unscaled values as stored, and the values after the last Rescale of each kind.
-    const LayoutGeometry &baseGeometry(int kind) const;
-    LayoutGeometry &baseGeometry(int kind);
-    const LayoutGeometry &geometry(int kind) const;
-    void Rescale(int kind, double factor);
+    const LayoutGeometry &baseGeometry(LayoutKind kind) const;
+    LayoutGeometry &baseGeometry(LayoutKind kind);
+    const LayoutGeometry &geometry(LayoutKind kind) const;
+    void Rescale(LayoutKind kind, double factor);
 
     void setDefaultColours();
     // The spacing, slot fonts and pane fonts of the three layout kinds before any reading.

@@ -17,6 +17,12 @@ class QPainter;
 
 namespace zep {
 
+// The layout caches of one engine, one per client that lays out by turns with the other: the
+// interlinear page (the window; printing and images lay it out in an engine of their own) and
+// the list of search results. Each keeps its cells, fonts and row geometry apart.
+enum class LayoutBank : int { Interlinear = 0, SearchResults = 1 };
+constexpr int kLayoutBanks = 2;
+
 // What one client draws on: copied into the engine before every call.
 struct TDrawContext
 {
@@ -26,7 +32,7 @@ struct TDrawContext
     int clipRight = 0;
     double deviceScale = 1.0;
     double zoom = 1.0;
-    int bank = 0; // 0 interlinear window and printing, 1 search results
+    LayoutBank bank = LayoutBank::Interlinear;
     // Where the canvas holds nothing but the background colour before the lines are drawn.
     // Cells drawn wholly inside it may come from kept images of their earlier draws; empty
     // draws every cell afresh.

@@ -28,12 +28,12 @@ TTxtDrw::TTxtDrw(TintLin &intLin, TRenderTxt &render)
 TTxtDrw::~TTxtDrw() = default;
 
 // A bank's tables take a few megabytes: made when a client first uses the bank.
-TLayoutCache &TTxtDrw::cacheOf(int bankIndex) const
+TLayoutCache &TTxtDrw::cacheOf(LayoutBank which) const
 {
-    std::unique_ptr<TLayoutCache> &b = m_banks[size_t(bankIndex)];
+    std::unique_ptr<TLayoutCache> &b = m_banks[size_t(which)];
     if (!b) {
         b = std::make_unique<TLayoutCache>();
-        b->m_ctx.bank = bankIndex;
+        b->m_ctx.bank = which;
     }
     return *b;
 }
@@ -48,16 +48,16 @@ const TLayoutCache &TTxtDrw::bank() const
     return cacheOf(m_bank);
 }
 
-const TLayoutCache &TTxtDrw::layout(int bankIndex) const
+const TLayoutCache &TTxtDrw::layout(LayoutBank which) const
 {
-    if (bankIndex < 0 || bankIndex >= kBanks)
+    if (int(which) < 0 || int(which) >= kBanks)
         throw LayoutRangeError("layout bank out of range");
-    return cacheOf(bankIndex);
+    return cacheOf(which);
 }
 
 void TTxtDrw::setContext(const TDrawContext &ctx)
 {
-    m_bank = std::clamp(ctx.bank, 0, kBanks - 1);
+    m_bank = LayoutBank(std::clamp(int(ctx.bank), 0, kBanks - 1));
     TLayoutCache &b = bank();
     // A client drops its painter from the context when its paint ends: the renderer lets go
     // of it as well, whoever handed it over, so nothing can draw on a finished painter.
@@ -139,7 +139,7 @@ void TTxtDrw::ComputeGeometry()
         same = b.m_fontNames[size_t(slot)] == f.name && b.m_fontHeights[size_t(slot)] == f.height;
     }
     if (!same) {
-        m_render.BuildFonts(m_bank, src, s);
+        m_render.BuildFonts(fontTable(), src, s);
         for (int slot = 0; slot < kMaxWordLists; ++slot) {
             b.m_fontNames[size_t(slot)] = src.sublinears[size_t(slot)].name;
             b.m_fontHeights[size_t(slot)] = src.sublinears[size_t(slot)].height;
@@ -167,7 +167,7 @@ void TTxtDrw::ComputeGeometry()
     for (int slot = 0; slot < slots; ++slot) {
         const Tsubl &sub = wl.slot(slot);
         const TSublFont &f = sub.fonts[size_t(kind)];
-        m_render.SelectFont(m_bank, slot, 0);
+        m_render.SelectFont(fontTable(), slot, 0);
         const int ascent = int(std::lround(m_render.ascent()));
         int height = int(std::ceil(m_render.height()));
         const int above = scaled(f.dyH);
@@ -365,7 +365,7 @@ void TTxtDrw::makeVerseCell(TLayoutCache &b, TCell &c, qint32 pos, quint16 code)
     const int h = spaceWidth() / 2;
     int w = 0;
     if (flags.VerseNumberCell) {
-        m_render.SelectFont(m_bank, TRenderTxt::SlotVerseNumber, 0);
+        m_render.SelectFont(fontTable(), TRenderTxt::SlotVerseNumber, 0);
         // Measured as drawn: plain digits, not through the map a row left behind.
         m_render.setCharMap(nullptr);
         const QByteArray label =
@@ -420,7 +420,7 @@ void TTxtDrw::makeSignCell(TCell &c, qint32 pos, int kind, int before, int after
     c.signKind = quint8(kind);
     c.position = pos;
     c.mainCode = m_intLin.Gs.at(pos);
-    c.width = m_painter.signWidth(m_bank, kind);
+    c.width = m_painter.signWidth(fontTable(), kind);
     c.spaceBefore = before;
     c.spaceAfter = after;
     c.extraLeft = extraL;
@@ -600,7 +600,7 @@ void TTxtDrw::buildCells(TLayoutCache &b, int available, int contextWidth, bool 
                     if (b.m_pendingAttributes[size_t(k)])
                         c.attributes[size_t(k)] = 1;
                 if (c.attributes[0] || c.attributes[1]) {
-                    const int sw = m_painter.signWidth(m_bank, c.attributes[0] ? 13 : 14);
+                    const int sw = m_painter.signWidth(fontTable(), c.attributes[0] ? 13 : 14);
                     c.signKind = c.attributes[0] ? 13 : 14;
                     c.spaceBefore = sw;
                     c.spaceAfter = h - sw;
@@ -687,8 +687,9 @@ void TTxtDrw::LayoutLine(int leftX, int rightX, int contextWidth, bool stopAtSto
     b.m_lineVerseCount = 0;
     b.m_lineFirst = b.m_firstCell;
     b.m_lineLast = b.m_firstCell - 1;
-    m_painter.beginLine(b, m_bank, TCellStyle{&options, &flags, clBgInt, clSrchTag, &linkHighlight},
-                        leftX, rightX);
+    m_painter.beginLine(b, fontTable(),
+                        TCellStyle{&options, &flags, clBgInt, clSrchTag, &linkHighlight}, leftX,
+                        rightX);
     const int available = rightX - leftX;
     m_render.setCanvas(b.m_ctx.canvas);
     m_render.setScale(b.m_ctx.deviceScale, b.m_ctx.zoom);

@@ -28,7 +28,7 @@ public:
     static constexpr int kMaxVerses = TLayoutCache::kMaxVerses;
     static constexpr int kMaxHits = TLayoutCache::kMaxHits;
     static constexpr int kMaxLineVerses = TLayoutCache::kMaxLineVerses;
-    static constexpr int kBanks = 2;
+    static constexpr int kBanks = kLayoutBanks;
 
     static constexpr WinColour kVerseNumberColour = TCellPainter::kVerseNumberColour;
     static constexpr WinColour kVariantNameColour = TCellPainter::kVariantNameColour;
@@ -81,7 +81,7 @@ public:
     // --- Results: what is laid out, of the current bank or of a given one ---
     TLayoutCache &layout() { return bank(); }
     const TLayoutCache &layout() const { return bank(); }
-    const TLayoutCache &layout(int bank) const; // throws LayoutRangeError outside the banks
+    const TLayoutCache &layout(LayoutBank bank) const; // throws LayoutRangeError outside them
 
     const TCellPainter &painter() const { return m_painter; }
 
@@ -91,7 +91,9 @@ public:
     double scale() const;
 
 private:
-    TLayoutCache &cacheOf(int bank) const;
+    TLayoutCache &cacheOf(LayoutBank bank) const;
+    // The renderer keeps a font table per bank.
+    int fontTable() const { return int(m_bank); }
     TLayoutCache &bank();
     const TLayoutCache &bank() const;
     void clearCell(TCell &c) const;
@@ -111,7 +113,7 @@ private:
     TRenderTxt &m_render;
     TCellPainter m_painter;
     mutable std::array<std::unique_ptr<TLayoutCache>, kBanks> m_banks;
-    int m_bank = 0;
+    LayoutBank m_bank = LayoutBank::Interlinear;
 };
 
 } // namespace zep

@@ -966,8 +966,8 @@ bool TfrmSettings::BtnSettingsOKClick()
     s.wlCols = m_edit.wlCols;
     s.wlColsWidth = m_edit.wlColsWidth;
     for (int k = 0; k < kLayoutKinds; ++k) {
-        s.baseGeometry(k) = m_edit.baseGeometry(k);
-        s.Rescale(k, s.zoom());
+        s.baseGeometry(LayoutKind(k)) = m_edit.baseGeometry(LayoutKind(k));
+        s.Rescale(LayoutKind(k), s.zoom());
     }
     il.Wl = m_wl;
     il.setMainText(m_mainText);

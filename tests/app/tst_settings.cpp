@@ -285,8 +285,8 @@ void TstSettings::presetRoundTrip()
     o.TxtCmsSrch = o.ShowNonEntries = o.BlankIfSameUp = o.BlankIfSameDn = true;
     o.variantBool = {false, true, false, true, false};
     a.active.itemHeights[2][10] = 33;
-    a.baseGeometry(1).Wxa[6] = 123;
-    a.baseGeometry(2).Wya[3] = 321;
+    a.baseGeometry(LayoutKind::PrintPresetA).Wxa[6] = 123;
+    a.baseGeometry(LayoutKind::PrintPresetB).Wya[3] = 321;
     a.concordant.SortColumn = 3;
     a.concordant.colWL[20] = QStringLiteral("strong");
     a.concordant.colWidth[0] = 77;
@@ -316,8 +316,8 @@ void TstSettings::presetRoundTrip()
     expected.flipword = false; // written, never read
     QCOMPARE(b.edited.lineOptions, expected);
     QCOMPARE(b.edited.itemHeights[2][10], 33);
-    QCOMPARE(b.baseGeometry(1).Wxa[6], 123);
-    QCOMPARE(b.baseGeometry(2).Wya[3], 321);
+    QCOMPARE(b.baseGeometry(LayoutKind::PrintPresetA).Wxa[6], 123);
+    QCOMPARE(b.baseGeometry(LayoutKind::PrintPresetB).Wya[3], 321);
     QCOMPARE(b.concordant, a.concordant);
     QCOMPARE(b.wlCols[2], 0);
     QCOMPARE(b.wlColsWidth[1], 99);
@@ -355,18 +355,20 @@ void TstSettings::presetCapsSlotsAndKeepsCurrent()
 void TstSettings::zoomRescalesLayoutKinds()
 {
     TSettings s;
-    QCOMPARE(s.geometry(0), defaultLayoutGeometry(0));
-    s.setZoomIdx(8);                    // factor 1.5
-    QCOMPARE(s.geometry(0).Wxa[4], 38); // 25 * 1.5 = 37.5, rounded
-    QCOMPARE(s.geometry(0).margins[0], 75);
-    QCOMPARE(s.geometry(1), defaultLayoutGeometry(1)); // other kinds: at the next preset read
+    QCOMPARE(s.geometry(LayoutKind::Screen), defaultLayoutGeometry(LayoutKind::Screen));
+    s.setZoomIdx(8);                                     // factor 1.5
+    QCOMPARE(s.geometry(LayoutKind::Screen).Wxa[4], 38); // 25 * 1.5 = 37.5, rounded
+    QCOMPARE(s.geometry(LayoutKind::Screen).margins[0], 75);
+    QCOMPARE(
+        s.geometry(LayoutKind::PrintPresetA),
+        defaultLayoutGeometry(LayoutKind::PrintPresetA)); // other kinds: at the next preset read
 
     TWl wl;
     QString mainText;
     s.ReadPreset(iniOf("[Wxa]\n0 1=10\n[Wya]\n3 2=3\n"), false, {wl, mainText});
-    QCOMPARE(s.baseGeometry(1).Wxa[0], 10);
-    QCOMPARE(s.geometry(1).Wxa[0], 15);
-    QCOMPARE(s.geometry(2).Wya[3], 5); // 4.5 rounds away from zero
+    QCOMPARE(s.baseGeometry(LayoutKind::PrintPresetA).Wxa[0], 10);
+    QCOMPARE(s.geometry(LayoutKind::PrintPresetA).Wxa[0], 15);
+    QCOMPARE(s.geometry(LayoutKind::PrintPresetB).Wya[3], 5); // 4.5 rounds away from zero
     s.setZoomIdx(-3);
     QCOMPARE(s.zoom(), 1.0);
 }

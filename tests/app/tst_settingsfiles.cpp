@@ -124,8 +124,8 @@ TSettings samplePreset()
     for (int k = 0; k < kLayoutKinds; ++k)
         for (int i = 0; i < kItemHeights; ++i)
             a.active.itemHeights[k][i] = 10 + k * 20 + i;
-    a.baseGeometry(1).Wxa[6] = 123;
-    a.baseGeometry(2).Wya[3] = 321;
+    a.baseGeometry(LayoutKind::PrintPresetA).Wxa[6] = 123;
+    a.baseGeometry(LayoutKind::PrintPresetB).Wya[3] = 321;
     a.concordant.SortColumn = 3;
     a.concordant.colWL[20] = QStringLiteral("strong");
     a.concordant.colWidth[0] = 77;

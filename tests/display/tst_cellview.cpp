@@ -146,8 +146,9 @@ void tst_CellView::hiddenRowsAndBands()
     f.drw->Restart();
     f.drw->flags.NoDraw = true;
     f.drw->LayoutLine(0, 500, 500, false, false, false, 0);
-    f.view->SetCaption(*f.drw, 0, 2);
-    QCOMPARE(f.view->captionText(), f.lin.PassageLabel(f.drw->layout(0).cell(2).position));
+    f.view->SetCaption(*f.drw, LayoutBank::Interlinear, 2);
+    QCOMPARE(f.view->captionText(),
+             f.lin.PassageLabel(f.drw->layout(LayoutBank::Interlinear).cell(2).position));
     QVERIFY(f.view->captionText().startsWith(QStringLiteral("MAT 1:1")));
     // Wide enough for the widest text plus the room of the entry numbers.
     QVERIFY(f.view->clientWidthWanted() >= 70);

@@ -249,11 +249,11 @@ private Q_SLOTS:
 
         int wordCell = -1;
         for (int i = 0; i <= txtDrw.layout().lastDrawnCell() && wordCell < 0; ++i)
-            if (txtDrw.layout(0).cell(i).kind == TCell::Word &&
-                txtDrw.layout(0).cell(i).mainCode == 1)
+            if (txtDrw.layout(LayoutBank::Interlinear).cell(i).kind == TCell::Word &&
+                txtDrw.layout(LayoutBank::Interlinear).cell(i).mainCode == 1)
                 wordCell = i;
         QVERIFY(wordCell >= 0);
-        const TCell c = txtDrw.layout(0).cell(wordCell);
+        const TCell c = txtDrw.layout(LayoutBank::Interlinear).cell(wordCell);
         QPoint inside(c.x + c.width / 2, c.lineTop + 2);
         int cell = -1;
         int row = -1;

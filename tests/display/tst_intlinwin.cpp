@@ -137,7 +137,8 @@ void tst_IntLinWin::headingAtBookStart()
     // The heading takes the first line; the verse starts on the second.
     QVERIFY(!f.win->lineStarts().isEmpty());
     QCOMPARE(f.win->lineStarts().first(), 0);
-    QCOMPARE(f.drw->layout(0).cell(0).lineTop, lh - f.lin.WlCommitted.spacing[0].lineSpacing);
+    QCOMPARE(f.drw->layout(LayoutBank::Interlinear).cell(0).lineTop,
+             lh - f.lin.WlCommitted.spacing[0].lineSpacing);
     // Navy book name, centred in the interlinear extent.
     const QImage &img = f.win->bitmap();
     int lo = img.width(), hi = -1;
@@ -184,8 +185,8 @@ void tst_IntLinWin::hitTestWithinHalfSpace()
     Fixture f;
     QVERIFY(f.load());
     // Cells 1 and 2 are the first two words of verse 1, on one line.
-    const TCell a = f.drw->layout(0).cell(1);
-    const TCell b = f.drw->layout(0).cell(2);
+    const TCell a = f.drw->layout(LayoutBank::Interlinear).cell(1);
+    const TCell b = f.drw->layout(LayoutBank::Interlinear).cell(2);
     QCOMPARE(a.kind, quint8(TCell::Word));
     QCOMPARE(b.lineTop, a.lineTop);
     const int h = f.lin.WlCommitted.spacing[0].wordSpacing / 2;
@@ -200,7 +201,7 @@ void tst_IntLinWin::hitTestWithinHalfSpace()
     QCOMPARE(cell, 2);
     QCOMPARE(row, 1);
     // The verse cell has no width and is never hit; outside every line nothing is.
-    const TCell v = f.drw->layout(0).cell(0);
+    const TCell v = f.drw->layout(LayoutBank::Interlinear).cell(0);
     QCOMPARE(v.kind, quint8(TCell::Verse));
     QVERIFY(!f.win->HitTest(QPoint(5, f.area()->height() - 2), &cell, &row));
 }
@@ -211,7 +212,8 @@ void tst_IntLinWin::clicksAndPopups()
     QVERIFY(f.load());
     QSignalSpy clicked(f.win.get(), &TIntLinWin::wordClicked);
     QSignalSpy popup(f.win.get(), &TIntLinWin::popupRequested);
-    const TCell c = f.drw->layout(0).cell(3); // third word: code 3, "en" with two renderings
+    const TCell c = f.drw->layout(LayoutBank::Interlinear)
+                        .cell(3); // third word: code 3, "en" with two renderings
     const TGeometry &g = f.drw->geometry();
     const QPoint sub(c.x + 1, c.lineTop + g.rows[1].top + 2);
     mouse(f.area(), QEvent::MouseButtonPress, sub, Qt::LeftButton);
@@ -237,7 +239,7 @@ void tst_IntLinWin::hoverFocusMark()
 {
     Fixture f;
     QVERIFY(f.load());
-    const TCell c = f.drw->layout(0).cell(1);
+    const TCell c = f.drw->layout(LayoutBank::Interlinear).cell(1);
     const TGeometry &g = f.drw->geometry();
     QSignalSpy hovered(f.win.get(), &TIntLinWin::wordHovered);
     mouse(f.area(), QEvent::MouseMove, QPoint(c.x + 1, c.lineTop + g.rows[1].top + 2));
@@ -368,7 +370,7 @@ void tst_IntLinWin::linkModeTakesThePresses()
     f.win->WordClick = [&](const TCurrentWord &w) { linked << w.position; };
     f.win->ClickElsewhere = [&] { ++elsewhere; };
     f.win->TranslationClick = [&](int column, const QPoint &) { boxClicks += column; };
-    const TCell c = f.drw->layout(0).cell(2);
+    const TCell c = f.drw->layout(LayoutBank::Interlinear).cell(2);
     const QPoint onWord(c.x + 1, c.lineTop + f.drw->geometry().rows[0].top + 2);
     mouse(f.area(), QEvent::MouseButtonPress, onWord, Qt::LeftButton);
     QCOMPARE(linked, QList<qint32>({c.position}));

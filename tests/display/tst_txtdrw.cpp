@@ -686,12 +686,13 @@ void tst_TxtDrw::banksAreIndependent()
     const int first0 = f.drw->layout().firstCell();
 
     TDrawContext other = f.ctx;
-    other.bank = 1;
+    other.bank = LayoutBank::SearchResults;
     f.drw->setContext(other);
     f.drw->setRange(f.lin.Calcpos().record(1).Start, f.lin.Gs.lastPosition());
     f.drw->Restart();
     f.layoutLine(0, 2000, 0);
-    QCOMPARE(f.drw->layout(1).cell(0).position, f.lin.Calcpos().record(1).Start);
+    QCOMPARE(f.drw->layout(LayoutBank::SearchResults).cell(0).position,
+             f.lin.Calcpos().record(1).Start);
 
     f.drw->setContext(f.ctx);
     QCOMPARE(f.drw->layout().nextOffset(), next0);

@@ -55,8 +55,8 @@ class TestTransLinkWindow : public QObject
     qint32 firstWordPlace() const
     {
         for (int i = 0; i <= m_drw->layout().lastDrawnCell(); ++i)
-            if (m_drw->layout(0).cell(i).kind == TCell::Word)
-                return m_drw->layout(0).cell(i).position;
+            if (m_drw->layout(LayoutBank::Interlinear).cell(i).kind == TCell::Word)
+                return m_drw->layout(LayoutBank::Interlinear).cell(i).position;
         return -1;
     }
 

@@ -193,9 +193,9 @@ void TstFrmPrint::previewShowsPagesAndStoresEditedValues()
     pv->parameterGrid->item(11, 1)->setText(QStringLiteral("25"));
     pv->parameterGrid->item(14, 1)->setText(QStringLiteral("450"));
     QTest::mouseClick(pv->tbStart, Qt::LeftButton);
-    QCOMPARE(f.settings.baseGeometry(1).Wxa[0], 400);
-    QCOMPARE(f.settings.geometry(1).Wxa[0], 400);
-    QCOMPARE(TPrint1::dySeparator(f.settings.baseGeometry(1)), 25);
+    QCOMPARE(f.settings.baseGeometry(LayoutKind::PrintPresetA).Wxa[0], 400);
+    QCOMPARE(f.settings.geometry(LayoutKind::PrintPresetA).Wxa[0], 400);
+    QCOMPARE(TPrint1::dySeparator(f.settings.baseGeometry(LayoutKind::PrintPresetA)), 25);
     QCOMPARE(f.print->separator[1], 0.45);
     QCOMPARE(f.print->madePages().size(), 1);
     QCOMPARE(f.print->geometry().leftEdge, qRound(400 * f.print->geometry().s));

@@ -116,8 +116,8 @@ void TstPrint1::geometry()
     QFETCH(bool, rtl);
     QFETCH(QSize, page);
     QFETCH(QList<int>, expected);
-    const TPageGeometry g =
-        TPrint1::pageGeometry(defaultLayoutGeometry(1), separator, columns, rtl, dpi, page);
+    const TPageGeometry g = TPrint1::pageGeometry(defaultLayoutGeometry(LayoutKind::PrintPresetA),
+                                                  separator, columns, rtl, dpi, page);
     const QList<int> got{g.leftEdge,    g.topEdge,  g.rightEdge, g.bottomEdge, g.bandStart,
                          g.columnWidth, g.textLeft, g.textRight, g.firstLine};
     QCOMPARE(got, expected);

@@ -228,7 +228,7 @@ private Q_SLOTS:
         QVERIFY(word.contains(first));
         QCOMPARE(p.panel.wordAt(QPoint(1, 1)), -1); // the margin
         // The interlinear bank's context is left alone.
-        QCOMPARE(drw.context().bank, 0);
+        QCOMPARE(drw.context().bank, LayoutBank::Interlinear);
         if (qEnvironmentVariableIsSet("ZEP_SHOTS"))
             p.panel.grab().save("/tmp/searchui_results.png");
     }

@@ -122,7 +122,7 @@ void TfrmCellView::setCaptionText(const QString &caption)
     update();
 }
 
-void TfrmCellView::SetCaption(const TTxtDrw &layout, int bank, int cell)
+void TfrmCellView::SetCaption(const TTxtDrw &layout, LayoutBank bank, int cell)
 {
     try {
         setCaptionText(m_intLin.PassageLabel(layout.layout(bank).cell(cell).position));

@@ -38,7 +38,7 @@ public:
     void showWord(quint16 mainCode, const std::array<quint8, 20> &entryBytes);
     void setCaptionText(const QString &caption);
     // The caption becomes the passage text of a laid-out cell.
-    void SetCaption(const TTxtDrw &layout, int bank, int cell);
+    void SetCaption(const TTxtDrw &layout, LayoutBank bank, int cell);
     QString captionText() const { return m_caption; }
     // The count of renderings of a word in a row; by default the length of its ring.
     std::function<int(int slot, quint16 code)> entryCount;

@@ -267,13 +267,13 @@ void addIntLinWinSurface(TFrmInfo2 &popup, TIntLinWin &window, const TTxtDrw &tx
     auto lineHeight = std::make_shared<int>(0);
     popup.addSurface(window.paintArea(),
                      [&window, &txtDrw, &popup, lineHeight](const QPoint &pos, TInfo2Request &req) {
-                         if (txtDrw.context().bank == 0)
+                         if (txtDrw.context().bank == LayoutBank::Interlinear)
                              *lineHeight = txtDrw.lineHeight();
                          int cell = -1;
                          int row = -1;
                          if (!window.HitTest(pos, &cell, &row) || cell < 0 || row < 0)
                              return false;
-                         const TCell &c = txtDrw.layout(0).cell(cell);
+                         const TCell &c = txtDrw.layout(LayoutBank::Interlinear).cell(cell);
                          if (c.kind != TCell::Word)
                              return false;
                          req.slot = popup.parsingSlot();

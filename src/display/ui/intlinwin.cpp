@@ -233,7 +233,7 @@ void TIntLinWin::showInCellView(int cell)
     // A view opened by a word action stays on its word.
     if (!m_cellView || !m_cellView->isVisible() || m_cellView->following() || cell < 0)
         return;
-    const TCell &c = m_txtDrw.layout(0).cell(cell);
+    const TCell &c = m_txtDrw.layout(LayoutBank::Interlinear).cell(cell);
     m_cellView->setRowGeometry(m_geo);
     m_cellView->showWord(c.mainCode, c.entryBytes);
     m_cellView->setCaptionText(m_intLin.PassageLabel(c.position));
@@ -423,7 +423,7 @@ TIntLinWin::RenderInputs TIntLinWin::renderInputs() const
     in.searchHits = bool(searchHit);
     in.options = m_settings.active.lineOptions;
     in.colours = m_settings.active.colours;
-    in.drawStamp = m_txtDrw.layout(0).drawStamp();
+    in.drawStamp = m_txtDrw.layout(LayoutBank::Interlinear).drawStamp();
     in.lineHeight = m_geo.lineHeight;
     return in;
 }
@@ -501,7 +501,7 @@ void TIntLinWin::placeColumnLabels()
             continue;
         }
         l->setText(i < m_columnNames.size() ? m_columnNames[i] : QString());
-        const LayoutGeometry &g = m_settings.geometry(0);
+        const LayoutGeometry &g = m_settings.geometry(LayoutKind::Screen);
         const int x = m_intRight + g.Wxa[4] + i * (m_columnWidth + g.Wxa[6]);
         l->setGeometry(x, 0, std::max(1, m_columnWidth), m_header->height());
         l->show();
@@ -577,7 +577,7 @@ void TIntLinWin::render(const QRect &exposed)
     ctx.clipRight = width;
     ctx.deviceScale = 1.0;
     ctx.zoom = m_settings.zoom();
-    ctx.bank = 0;
+    ctx.bank = LayoutBank::Interlinear;
     m_txtDrw.options = lo;
     m_txtDrw.clBgInt = bg;
     m_txtDrw.clSrchTag = colour("clSrchTag");
@@ -596,7 +596,7 @@ void TIntLinWin::render(const QRect &exposed)
     m_boxLimit = (height / lh + 1) * lh;
 
     // Columns and the interlinear extent.
-    const LayoutGeometry &g = m_settings.geometry(0);
+    const LayoutGeometry &g = m_settings.geometry(LayoutKind::Screen);
     const int leftMargin = g.Wxa[1], rightMargin = g.Wxa[2], colGap = g.Wxa[3];
     const int colLeft = g.Wxa[4], colRight = g.Wxa[5], colSpacing = g.Wxa[6];
     const int n = full ? m_columns : 0;
@@ -758,7 +758,7 @@ int TIntLinWin::columnAt(const QPoint &p) const
     if (m_layoutMode != 4) {
         if (p.y() >= m_topArea)
             return 0;
-        const LayoutGeometry &g = m_settings.geometry(0);
+        const LayoutGeometry &g = m_settings.geometry(LayoutKind::Screen);
         const int boxW = std::max(1, (m_bitmap.width() - g.Wxa[1] - g.Wxa[2]) / m_columns);
         const int col = (p.x() - g.Wxa[1]) / boxW;
         return p.x() >= g.Wxa[1] && col < m_columns ? col + 1 : 0;
@@ -774,7 +774,7 @@ QRect TIntLinWin::columnRect(int i) const
     ensureRendered();
     if (i < 0 || i >= m_columns || m_columnWidth <= 0)
         return {};
-    const LayoutGeometry &g = m_settings.geometry(0);
+    const LayoutGeometry &g = m_settings.geometry(LayoutKind::Screen);
     if (m_layoutMode != 4)
         return {};
     const int x = m_intRight + g.Wxa[4] + i * (m_columnWidth + g.Wxa[6]);
@@ -790,7 +790,7 @@ bool TIntLinWin::HitTest(const QPoint &pt, int *cellOut, int *rowOut) const
         int(std::lround(m_intLin.WlCommitted.spacing[0].wordSpacing * m_settings.zoom())) / 2;
     const int lh = m_geo.lineHeight;
     for (int i = 0; i <= m_lastDrawn && i < TTxtDrw::kMaxCells; ++i) {
-        const TCell &c = m_txtDrw.layout(0).cell(i);
+        const TCell &c = m_txtDrw.layout(LayoutBank::Interlinear).cell(i);
         if (c.kind != TCell::Word || c.width == 0)
             continue;
         if (pt.x() < c.x - h || pt.x() >= c.x + c.width + h)
@@ -813,7 +813,7 @@ bool TIntLinWin::HitTest(const QPoint &pt, int *cellOut, int *rowOut) const
 
 QRect TIntLinWin::rowRect(int cellIndex, int row) const
 {
-    const TCell &c = m_txtDrw.layout(0).cell(cellIndex);
+    const TCell &c = m_txtDrw.layout(LayoutBank::Interlinear).cell(cellIndex);
     const int h =
         int(std::lround(m_intLin.WlCommitted.spacing[0].wordSpacing * m_settings.zoom())) / 2;
     const int dyLine = m_intLin.WlCommitted.spacing[0].lineSpacing;
@@ -849,7 +849,7 @@ void TIntLinWin::drawFocusMarks(QPainter &p)
 
 void TIntLinWin::fillWord(TCurrentWord &w, int cellIndex, int row, const QPoint &pt) const
 {
-    const TCell &c = m_txtDrw.layout(0).cell(cellIndex);
+    const TCell &c = m_txtDrw.layout(LayoutBank::Interlinear).cell(cellIndex);
     w.cell = cellIndex;
     w.row = row;
     w.slot = m_geo.rows[size_t(row)].slot;
@@ -1091,7 +1091,7 @@ void TIntLinWin::setWordCursor(bool on)
     m_focus.marks[Tfocus::Keyboard] = Tfocus::Mark{};
     if (on) {
         for (int i = 0; i <= m_lastDrawn && i < TTxtDrw::kMaxCells; ++i) {
-            const TCell &c = m_txtDrw.layout(0).cell(i);
+            const TCell &c = m_txtDrw.layout(LayoutBank::Interlinear).cell(i);
             if (c.kind == TCell::Word && c.width > 0 && m_geo.rowCount > 0) {
                 placeWordCursor(i, 0);
                 break;
@@ -1111,8 +1111,8 @@ bool TIntLinWin::moveWordCursor(int dx, int dy)
     for (int step = 0; dx != 0 && step < std::abs(dx); ++step) {
         int i = cell + (dx > 0 ? 1 : -1);
         while (i >= 0 && i <= m_lastDrawn && i < TTxtDrw::kMaxCells &&
-               (m_txtDrw.layout(0).cell(i).kind != TCell::Word ||
-                m_txtDrw.layout(0).cell(i).width == 0))
+               (m_txtDrw.layout(LayoutBank::Interlinear).cell(i).kind != TCell::Word ||
+                m_txtDrw.layout(LayoutBank::Interlinear).cell(i).width == 0))
             i += dx > 0 ? 1 : -1;
         if (i < 0 || i > m_lastDrawn || i >= TTxtDrw::kMaxCells)
             break;

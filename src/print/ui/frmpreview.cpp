@@ -110,7 +110,7 @@ double TfrmPreview::scaleFor(QSize pagePixels) const
 void TfrmPreview::fillParameters()
 {
     const int kind = std::clamp(m_engine.printKind, 1, 2);
-    LayoutGeometry &g = m_settings.baseGeometry(kind);
+    LayoutGeometry &g = m_settings.baseGeometry(LayoutKind(kind));
     QList<int> values;
     for (int i = 0; i < 7; ++i)
         values << g.Wxa[size_t(i)];
@@ -129,7 +129,7 @@ void TfrmPreview::fillParameters()
 void TfrmPreview::storeParameters()
 {
     const int kind = std::clamp(m_engine.printKind, 1, 2);
-    LayoutGeometry &g = m_settings.baseGeometry(kind);
+    LayoutGeometry &g = m_settings.baseGeometry(LayoutKind(kind));
     auto value = [this](int row, int fallback) {
         const QTableWidgetItem *it = parameterGrid->item(row, 1);
         bool ok = false;
@@ -146,7 +146,7 @@ void TfrmPreview::storeParameters()
     const int promille = value(14, int(std::lround(m_engine.separator[size_t(kind)] * 1000)));
     // A band of nothing or of everything leaves no room for one side.
     m_engine.separator[size_t(kind)] = std::clamp(promille, 0, 1000) / 1000.0;
-    m_settings.Rescale(kind, 1.0);
+    m_settings.Rescale(LayoutKind(kind), 1.0);
 }
 
 void TfrmPreview::startPreview(QSize pagePixels, int dpiX)

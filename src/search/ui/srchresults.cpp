@@ -496,7 +496,7 @@ int TSrchResults::drawInterlinear(QPainter &p, const THitRecord &hit, const QRec
     ctx.clipLeft = body.left();
     ctx.clipRight = body.right();
     ctx.zoom = m_settings ? m_settings->zoom() : 1.0;
-    ctx.bank = 1;
+    ctx.bank = LayoutBank::SearchResults;
     if (m_settings)
         d.options = m_settings->active.lineOptions;
     d.flags = TClientFlags{};
@@ -549,7 +549,7 @@ int TSrchResults::drawBlock(QPainter &p, const THitRecord &hit, int top, int wid
     int rows = 1;
     if (m_saved.Interlinear && m_txtDrw) {
         TDrawContext ctx;
-        ctx.bank = 1;
+        ctx.bank = LayoutBank::SearchResults;
         ctx.zoom = m_settings ? m_settings->zoom() : 1.0;
         m_txtDrw->setContext(ctx);
         m_txtDrw->ComputeGeometry();

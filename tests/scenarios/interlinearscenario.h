@@ -3,10 +3,12 @@
 // Pointing at the words of the interlinear as a user does, for the scenarios of its window.
 
 #include "display/txtdrw.h"
+#include "display/ui/frminfo2.h"
 #include "display/ui/intlinwin.h"
 #include "textdb/passageref.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QMouseEvent>
 
 namespace zep::test {
@@ -60,6 +62,21 @@ inline QPoint cellPoint(TIntLinWin &win, int slot, int cell)
                 return QPoint(x + 3, y + 1);
         }
     return QPoint(-1, -1);
+}
+
+// The mouse resting at `local` of `surface` for two ticks of the parsing pop-up; its lines.
+inline QStringList restOn(TFrmInfo2 &popup, QWidget *surface, const QPoint &local)
+{
+    const QPoint global = surface->mapToGlobal(local);
+    popup.cursorPos = [global] { return global; };
+    popup.widgetAt = [surface](const QPoint &) { return surface; };
+    popup.Hide();
+    popup.tick();
+    popup.tick();
+    QStringList lines;
+    for (int i = 0; popup.isVisible() && i < popup.parsingList->count(); ++i)
+        lines << popup.parsingList->item(i)->text();
+    return lines;
 }
 
 } // namespace zep::test

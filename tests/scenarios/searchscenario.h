@@ -51,16 +51,7 @@ struct SearchScenario
         return names;
     }
 
-    // Types `text` key by key, each key carrying its character as a keyboard would.
-    static void typeKeys(QWidget *w, const QString &text)
-    {
-        for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(w, &press);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(w, &release);
-        }
-    }
+    static void typeKeys(QWidget *w, const QString &text) { typeText(w, text); }
 
     // Types into a cell of the grid as a user does: a double click opens the cell's editor,
     // the keys go there, Enter ends the cell and starts the search.

@@ -1,3 +1,4 @@
+#include "interlinearscenario.h"
 #include "scenariosession.h"
 
 #include "concordant/ui/cview.h"
@@ -91,21 +92,6 @@ QModelIndex cellHolding(const TCView *cv, int column, const QString &stored)
             return i;
     }
     return {};
-}
-
-// The mouse resting at `local` of `surface` for two ticks of the pop-up; its lines.
-QStringList restOn(TFrmInfo2 &popup, QWidget *surface, const QPoint &local)
-{
-    const QPoint global = surface->mapToGlobal(local);
-    popup.cursorPos = [global] { return global; };
-    popup.widgetAt = [surface](const QPoint &) { return surface; };
-    popup.Hide();
-    popup.tick();
-    popup.tick();
-    QStringList lines;
-    for (int i = 0; popup.isVisible() && i < popup.parsingList->count(); ++i)
-        lines << popup.parsingList->item(i)->text();
-    return lines;
 }
 
 } // namespace

@@ -56,16 +56,6 @@ void showColumnOf(ScenarioSession &s, const QString &name)
     QVERIFY2(picked, qPrintable(name));
 }
 
-void typeText(QWidget *w, const QString &text)
-{
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(w, &release);
-    }
-}
-
 } // namespace
 
 // A note written beside a verse in the interlinear's own notes column, there after a restart.

@@ -1,3 +1,4 @@
+#include "interlinearscenario.h"
 #include "searchscenario.h"
 
 #include "display/ui/frminfo2.h"
@@ -7,21 +8,6 @@ using namespace zep;
 using namespace zep::test;
 
 namespace {
-
-// The mouse resting at `global` over `surface`, for two ticks of the pop-up; its lines.
-QStringList restOn(TFrmInfo2 &popup, QWidget *surface, const QPoint &local)
-{
-    const QPoint global = surface->mapToGlobal(local);
-    popup.cursorPos = [global] { return global; };
-    popup.widgetAt = [surface](const QPoint &) { return surface; };
-    popup.Hide();
-    popup.tick();
-    popup.tick();
-    QStringList lines;
-    for (int i = 0; popup.isVisible() && i < popup.parsingList->count(); ++i)
-        lines << popup.parsingList->item(i)->text();
-    return lines;
-}
 
 // The first point of `surface` (scanned in steps) where `hit` says a word is.
 QPoint firstPoint(QWidget *surface, const std::function<bool(const QPoint &)> &hit)

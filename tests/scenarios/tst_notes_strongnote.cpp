@@ -16,16 +16,6 @@ using namespace zep::test;
 namespace {
 
 // One key event per character, as a keyboard layout of the script gives them.
-void typeText(QWidget *w, const QString &text)
-{
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(w, &release);
-    }
-}
-
 // F8, a fresh input box, the typed word; the strong numbers of the words listed.
 QStringList lookUp(ScenarioSession &s, const QString &typed)
 {

@@ -88,17 +88,6 @@ QString noteShown(TTrnNoteWin &panel)
     return row < 0 ? QString() : panel.shownVerses(column)[row].displayText();
 }
 
-// Types text as a keyboard layout of its script does: one key event per character.
-void typeText(QWidget *w, const QString &text)
-{
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(w, &release);
-    }
-}
-
 } // namespace
 
 // A verse note with Greek in it, written from the main window and there after a restart.

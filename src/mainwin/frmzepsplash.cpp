@@ -74,6 +74,16 @@ void TFrmZEPsplash::startFadeOut()
     m_fadeTimer.start();
 }
 
+void TFrmZEPsplash::mousePressEvent(QMouseEvent *event)
+{
+    QWidget::mousePressEvent(event);
+    if (!fading())
+        return;
+    m_fadeTimer.stop();
+    hide();
+    setWindowOpacity(1.0);
+}
+
 void TFrmZEPsplash::fadeTick()
 {
     if (!m_fadeBegun) {

@@ -30,6 +30,9 @@ public:
     // opacity drops by one 255th per millisecond and the form is hidden below 15.
     void startFadeOut();
     bool fading() const { return m_fadeTimer.isActive(); }
+    // A click on the fading splash puts it away at once, so that it does not cover the main
+    // window under the mouse; while loading, a click does nothing.
+    void mousePressEvent(QMouseEvent *event) override;
     // Opacity (0..255) at `msSinceFade` milliseconds into the fade.
     static int fadeAlpha(qint64 msSinceFade) { return int(qMax<qint64>(0, 255 - msSinceFade)); }
 

@@ -112,6 +112,10 @@ void TstFrmZEPMain::startsWithPanelsAndPassage()
     QCOMPARE(s.hooks->splash()->progress(), 100);
     QVERIFY(s.hooks->splash()->infoLines().contains(QStringLiteral("Interlinear")));
     QVERIFY(s.hooks->splash()->fading());
+    // a click puts the fading splash away at once
+    QTest::mouseClick(s.hooks->splash(), Qt::LeftButton);
+    QVERIFY(!s.hooks->splash()->isVisible());
+    QVERIFY(!s.hooks->splash()->fading());
     // The sublinear commands follow the loaded slots.
     QCOMPARE(w.sublinearCommands[1]->text(), QStringLiteral("strong"));
     QCOMPARE(w.sublinearCommands[1]->toolTip(), QStringLiteral("Strong numbers"));

@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/settingsstore.h"
 #include "mainwin/frmzepmain.h"
+#include "mainwin/frmzepsplash.h"
 #include "mainwin/guistartup.h"
 
 #include <QAction>
@@ -88,6 +89,10 @@ struct ScenarioSession
             std::make_unique<AppContext>(messages, AppDirs::fromProgramDir(programDir), configDir);
         hooks = std::make_unique<GuiStartupHooks>();
         result = runStartup(*app, *hooks, instanceNo);
+        // The user clicks the fading splash away: it would otherwise take the mouse over the
+        // middle of the main window for two seconds, longer on a slow machine.
+        if (ok() && hooks->splash() && hooks->splash()->isVisible())
+            QTest::mouseClick(hooks->splash(), Qt::LeftButton);
     }
     // What the user does with the backup form the exit sequence offers after edits; the
     // form is closed afterwards (declined when this is empty).

@@ -46,7 +46,7 @@ inline TfrmEdit *openByClick(ScenarioSession &s, int slot, int k = 1, qint32 *pl
     const QPoint at = wordPoint(win, slot, k);
     if (at.x() < 0)
         return nullptr;
-    QTest::mouseMove(win.paintArea(), at);
+    hover(win.paintArea(), at);
     QTest::mouseClick(win.paintArea(), Qt::LeftButton, {}, at);
     TfrmEdit *form = s.main().editForm();
     if (place)

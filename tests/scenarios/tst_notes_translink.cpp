@@ -1,3 +1,4 @@
+#include "interlinearscenario.h"
 #include "scenariosession.h"
 
 #include "app/translationslots.h"
@@ -25,6 +26,14 @@ TPassageRef john316()
     p.Chapter = 3;
     p.Verse = 16;
     return p;
+}
+
+// The mouse moved onto `p` of `w` itself: a move through the cursor would reach whichever
+// window lies on top at that point of the screen.
+void mouseTo(QWidget *w, const QPoint &p)
+{
+    hover(w, p);
+    QCoreApplication::processEvents();
 }
 
 bool isRed(QRgb c)
@@ -122,7 +131,7 @@ struct LinkView
     // The Strong number of the word cell under the mouse at `p`.
     QByteArray strongUnder(const QPoint &p) const
     {
-        QTest::mouseMove(win->paintArea(), p);
+        mouseTo(win->paintArea(), p);
         const qint32 pos = win->hoverWord().position;
         TintLin &il = *s.app->IntLin;
         return pos < 0 ? QByteArray() : il.CellText(il.Special.strong, pos);
@@ -138,7 +147,7 @@ struct LinkView
                 if (!win->HitTest(QPoint(x, y), &cell, &row) || seen.contains(cell))
                     continue;
                 seen << cell;
-                QTest::mouseMove(win->paintArea(), QPoint(x, y));
+                mouseTo(win->paintArea(), QPoint(x, y));
                 if (win->hoverWord().position >= 0)
                     out.insert(win->hoverWord().position, QPoint(x, y));
             }
@@ -188,7 +197,7 @@ void TstNotesTransLink::hoveringLovedMarksTheGreekWordAndBack()
     const QPoint loved = v.overKjvWord("loved");
     QVERIFY(!loved.isNull());
     const QImage before = v.win->bitmap();
-    QTest::mouseMove(v.win->paintArea(), loved);
+    mouseTo(v.win->paintArea(), loved);
     const QList<QPoint> red = v.newRed(before, true);
     QVERIFY2(!red.isEmpty(), "no word of the interlinear was marked");
     // every mark lies under ἠγάπησεν (G25)
@@ -197,7 +206,7 @@ void TstNotesTransLink::hoveringLovedMarksTheGreekWordAndBack()
 
     // the reverse: on ἠγάπησεν, "loved" is marked in the KJV column (first the mouse on
     // another word of the verse, so that "loved" is not marked)
-    QTest::mouseMove(v.win->paintArea(), v.overKjvWord("For"));
+    mouseTo(v.win->paintArea(), v.overKjvWord("For"));
     const QImage plain = v.win->bitmap();
     QCOMPARE(v.strongUnder(red.first() - QPoint(0, 6)), QByteArray("G25"));
     const QList<QPoint> marked = v.newRed(plain, false);
@@ -225,17 +234,21 @@ void TstNotesTransLink::linksAWordByHandAndKeepsIt()
     for (auto it = cells.cbegin(); it != cells.cend() && pas < 0; ++it)
         if (v.strongAt(it.key()) == "G3956" && v.strongAt(it.key() + 1) == "G3588")
             pas = it.key();
-    QVERIFY(pas >= 0 && cells.contains(pas + 1));
+    QStringList shown;
+    for (auto it = cells.cbegin(); it != cells.cend(); ++it)
+        shown << QString::number(it.key()) + QLatin1Char(':') +
+                     QString::fromLatin1(v.strongAt(it.key()));
+    QVERIFY2(pas >= 0 && cells.contains(pas + 1), qPrintable(shown.join(QLatin1Char(' '))));
     QCOMPARE(v.strongAt(pas + 1), QByteArray("G3588"));
     const QPoint article = cells.value(pas + 1);
 
     const QPoint whosoever = v.overKjvWord("whosoever");
     QVERIFY(!whosoever.isNull());
-    QTest::mouseMove(v.win->paintArea(), whosoever);
+    mouseTo(v.win->paintArea(), whosoever);
     QTest::mouseClick(v.win->paintArea(), Qt::LeftButton, Qt::ControlModifier, whosoever);
-    QTest::mouseMove(v.win->paintArea(), article);
+    mouseTo(v.win->paintArea(), article);
     QTest::mouseClick(v.win->paintArea(), Qt::LeftButton, {}, article);
-    QTest::mouseMove(v.win->paintArea(), QPoint(1, 1));
+    mouseTo(v.win->paintArea(), QPoint(1, 1));
     QTest::mouseClick(v.win->paintArea(), Qt::LeftButton, {}, QPoint(1, 1));
 
     // File › Save in the editor writes the user's own links
@@ -253,7 +266,7 @@ void TstNotesTransLink::linksAWordByHandAndKeepsIt()
     again.win->Repaint(4);
     const QPoint p = again.overKjvWord("whosoever");
     const QImage plain = again.win->bitmap();
-    QTest::mouseMove(again.win->paintArea(), p);
+    mouseTo(again.win->paintArea(), p);
     const QList<QPoint> red = again.newRed(plain, true);
     QVERIFY(!red.isEmpty());
     QStringList strongs;
@@ -261,7 +274,7 @@ void TstNotesTransLink::linksAWordByHandAndKeepsIt()
         const QString n = QString::fromLatin1(again.strongUnder(red[i] - QPoint(0, 6)));
         if (!n.isEmpty() && !strongs.contains(n)) // a bar point between cells names none
             strongs << n;
-        QTest::mouseMove(again.win->paintArea(), p);
+        mouseTo(again.win->paintArea(), p);
     }
     strongs.sort();
     QCOMPARE(strongs.join(QLatin1Char(' ')), QStringLiteral("G3588 G3956"));

@@ -315,7 +315,7 @@ void TstMainWinPanels::passageSelectorBookmarksAndHistory()
         QVERIFY2(w.findChild<QAction *>(QLatin1String(name)), name);
     s.action(QStringLiteral("act_NT"))->trigger();
     QVERIFY(sel->isVisible());
-    QCOMPARE(sel->shownTestament(), 2);
+    QCOMPARE(sel->shownList(), TFrmSelPas::Shown::NewTestament);
     sel->chooseBook(0);
     sel->chooseChapter(1);
     sel->hoverVerse(0);

@@ -80,7 +80,7 @@ private Q_SLOTS:
     {
         s->openTestament(Testament::New, QPoint(30, 20));
         QVERIFY(s->isVisible());
-        QCOMPARE(s->shownTestament(), 2);
+        QCOMPARE(s->shownList(), TFrmSelPas::Shown::NewTestament);
         QCOMPARE(itemTexts(s->bookList), QStringList({" Matthew", " Mark"}));
         s->chooseBook(0);
         QCOMPARE(itemTexts(s->chapterList), QStringList({"1", "2", "3", "4", "5"}));
@@ -204,7 +204,7 @@ private Q_SLOTS:
         s->AddBookmark(at("MAR", 1, 5));
         QSignalSpy chosen(s.get(), &TFrmSelPas::passageChosen);
         s->openBookmarks(QPoint(30, 20));
-        QCOMPARE(s->shownTestament(), 3);
+        QCOMPARE(s->shownList(), TFrmSelPas::Shown::Bookmarks);
         QVERIFY(!s->bookList->isVisible());
         QVERIFY(s->bookmarkList->isVisible());
         QCOMPARE(s->bookmarkList->currentRow(), 0);
@@ -310,12 +310,12 @@ private Q_SLOTS:
         sel->selectorPurpose = PurposePrintRange;
         sel->act_NT->trigger();
         QCOMPARE(sel->selectorPurpose, int(PurposeNavigate));
-        QCOMPARE(sel->shownTestament(), 2);
+        QCOMPARE(sel->shownList(), TFrmSelPas::Shown::NewTestament);
         // from the passage menu the owner's purpose stays
         sel->selectorPurpose = PurposeCountRange;
         sel->pmPassage->actions()[0]->trigger();
         QCOMPARE(sel->selectorPurpose, int(PurposeCountRange));
-        QCOMPARE(sel->shownTestament(), 1);
+        QCOMPARE(sel->shownList(), TFrmSelPas::Shown::OldTestament);
     }
 
     // A press on " &NT " opens the selector before the button is released, and the release
@@ -335,7 +335,7 @@ private Q_SLOTS:
         QTRY_VERIFY(sel->TimerMenu.isActive());
         QTest::mousePress(bar, Qt::LeftButton, {}, at);
         QTRY_VERIFY(sel->isVisible());
-        QCOMPARE(sel->shownTestament(), 2);
+        QCOMPARE(sel->shownList(), TFrmSelPas::Shown::NewTestament);
         sel->hide();
         QTest::mouseRelease(bar, Qt::LeftButton, {}, at);
         QTest::qWait(20);

@@ -328,7 +328,7 @@ void TFrmSelPas::openTestament(Testament testament, QPoint globalPos, bool keepP
 {
     if (!keepPurpose)
         selectorPurpose = PurposeNavigate;
-    m_shown = testament == Testament::Old ? 1 : 2;
+    m_shown = testament == Testament::Old ? Shown::OldTestament : Shown::NewTestament;
     fillBooks(testament);
     layOutFixed();
     for (QWidget *w :
@@ -356,7 +356,7 @@ void TFrmSelPas::openBookmarks(QPoint globalPos, bool keepPurpose)
 {
     if (!keepPurpose)
         selectorPurpose = PurposeNavigate;
-    m_shown = 3;
+    m_shown = Shown::Bookmarks;
     for (QWidget *w :
          {static_cast<QWidget *>(bookList), static_cast<QWidget *>(chapterList),
           static_cast<QWidget *>(verseList), static_cast<QWidget *>(passageEdit),
@@ -511,7 +511,7 @@ void TFrmSelPas::typeText(const QString &text)
     m_typing = true;
     if (testament != m_testament || table != m_books) {
         fillBooks(testament);
-        m_shown = testament == Testament::Old ? 1 : 2;
+        m_shown = testament == Testament::Old ? Shown::OldTestament : Shown::NewTestament;
     }
     for (int row = 0; row < bookList->count(); ++row)
         if (bookList->item(row)->data(kBookRole).toInt() == bnr)

@@ -84,8 +84,9 @@ public:
     void openTestament(Testament testament, QPoint globalPos, bool keepPurpose = false);
     // The bookmark list across the whole selector.
     void openBookmarks(QPoint globalPos, bool keepPurpose = false);
-    // 1 Old Testament, 2 New Testament, 3 bookmarks.
-    int shownTestament() const { return m_shown; }
+    // What the selector lists: a testament's books or the bookmarks.
+    enum class Shown { Nothing, OldTestament, NewTestament, Bookmarks };
+    Shown shownList() const { return m_shown; }
 
     // " &OT ", " &NT " and "&BookMarks" on a menu bar, opening at a press (TimerMenu watches
     // the left button while the pointer is over them); the selector opens at (30, bar height)
@@ -164,7 +165,7 @@ private:
     std::function<QStringList(int, int)> m_verseLabels;
     std::function<QString(const TPassageRef &)> m_bookmarkText;
     TPassageRef m_sel;
-    int m_shown = 0;
+    Shown m_shown = Shown::Nothing;
     std::optional<Testament> m_testament;
     bool m_floating = false;
     bool m_ignoreNextClick = false;

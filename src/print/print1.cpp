@@ -207,10 +207,10 @@ bool TPrint1::done() const
 void TPrint1::beginJob(QSize pagePixels, int dpiX)
 {
     m_busy = true;
-    const int kind = std::clamp(printKind, 1, 2);
+    const LayoutKind kind = printPreset();
     const LineOptions &lo = m_settings.active.lineOptions;
-    m_geo = pageGeometry(m_settings.geometry(LayoutKind(kind)), separator[size_t(kind)],
-                         int(m_columns.size()), lo.right2left, dpiX, pagePixels);
+    m_geo = pageGeometry(m_settings.geometry(kind), separator[size_t(kind)], int(m_columns.size()),
+                         lo.right2left, dpiX, pagePixels);
     m_savedOptions = m_txtDrw.options;
     m_options = lo;
     m_flags = TClientFlags{};
@@ -487,8 +487,7 @@ void TPrint1::drawLabel(QPainter &p, qint32 first, qint32 last)
     p.save();
     p.setFont(arial(m_geo.px(kLabelHeight)));
     p.setPen(Qt::black);
-    const int band =
-        std::max(1, m_geo.px(m_settings.geometry(LayoutKind(std::clamp(printKind, 1, 2))).Wya[1]));
+    const int band = std::max(1, m_geo.px(m_settings.geometry(printPreset()).Wya[1]));
     p.drawText(QRect(0, m_geo.topEdge, m_geo.rightEdge, band), Qt::AlignRight | Qt::AlignVCenter,
                label);
     p.restore();
@@ -615,8 +614,7 @@ bool TPrint1::drawColumnVerse(QPainter &p, ColumnState &c, bool draw)
     } catch (const std::out_of_range &) {
         stop = -1; // a verse of too many words is cut
     }
-    c.y = m_wtext->bottom() +
-          m_geo.px(dyUnder(m_settings.baseGeometry(LayoutKind(std::clamp(printKind, 1, 2)))));
+    c.y = m_wtext->bottom() + m_geo.px(dyUnder(m_settings.baseGeometry(printPreset())));
     if (stop >= 0 && stop > c.startWord) {
         c.startWord = stop;
         m_columnProgress = true;
@@ -644,7 +642,7 @@ void TPrint1::continueColumns(QPainter &p, bool draw)
 void TPrint1::placeColumns(QPainter &p, int y, int lastChapter, int lastVerse, int lastBook,
                            bool draw)
 {
-    LayoutGeometry &g = m_settings.baseGeometry(LayoutKind(std::clamp(printKind, 1, 2)));
+    LayoutGeometry &g = m_settings.baseGeometry(printPreset());
     const int top = y + m_geo.px(dySeparator(g));
     for (int i = 0; i < int(m_columns.size()); ++i) {
         ColumnState &c = *m_state[size_t(i)];

@@ -103,7 +103,13 @@ public:
                                       bool rightToLeft, int dpiX, QSize pagePixels);
 
     // --- Job options ---
-    int printKind = 1; // 1 preset "A", 2 preset "B"
+    LayoutKind printKind = LayoutKind::PrintPresetA; // preset "A" or "B"
+    // The preset a job uses: "A" unless "B" was chosen.
+    LayoutKind printPreset() const
+    {
+        return printKind == LayoutKind::PrintPresetB ? LayoutKind::PrintPresetB
+                                                     : LayoutKind::PrintPresetA;
+    }
     int pages = Both;
     // Share of the right edge given to the translation band, per print kind.
     std::array<double, kLayoutKinds> separator{0.3, 0.3, 0.3};

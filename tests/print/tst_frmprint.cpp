@@ -153,7 +153,7 @@ void TstFrmPrint::printJobWritesPagesAndRestoresMainWindow()
     QCOMPARE(f.calls, (QStringList{"go MAT 1:1", "hide", "show"}));
     QVERIFY(!f.form->isVisible());
     QVERIFY(!f.print->busy());
-    QCOMPARE(f.print->printKind, 2);
+    QCOMPARE(f.print->printKind, LayoutKind::PrintPresetB);
     QCOMPARE(f.print->pages, int(TPrint1::Even));
     QCOMPARE(f.print->columns().size(), 1);
     QCOMPARE(f.form->progressBar->value(), 100);

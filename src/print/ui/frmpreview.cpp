@@ -109,8 +109,8 @@ double TfrmPreview::scaleFor(QSize pagePixels) const
 
 void TfrmPreview::fillParameters()
 {
-    const int kind = std::clamp(m_engine.printKind, 1, 2);
-    LayoutGeometry &g = m_settings.baseGeometry(LayoutKind(kind));
+    const LayoutKind kind = m_engine.printPreset();
+    LayoutGeometry &g = m_settings.baseGeometry(kind);
     QList<int> values;
     for (int i = 0; i < 7; ++i)
         values << g.Wxa[size_t(i)];
@@ -128,8 +128,8 @@ void TfrmPreview::fillParameters()
 
 void TfrmPreview::storeParameters()
 {
-    const int kind = std::clamp(m_engine.printKind, 1, 2);
-    LayoutGeometry &g = m_settings.baseGeometry(LayoutKind(kind));
+    const LayoutKind kind = m_engine.printPreset();
+    LayoutGeometry &g = m_settings.baseGeometry(kind);
     auto value = [this](int row, int fallback) {
         const QTableWidgetItem *it = parameterGrid->item(row, 1);
         bool ok = false;

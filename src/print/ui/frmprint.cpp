@@ -254,7 +254,7 @@ void TFrmPrint::keyPressEvent(QKeyEvent *event)
 
 void TFrmPrint::takeOptions()
 {
-    m_engine.printKind = rbB->isChecked() ? 2 : 1;
+    m_engine.printKind = rbB->isChecked() ? LayoutKind::PrintPresetB : LayoutKind::PrintPresetA;
     m_engine.pages = rbEven->isChecked()     ? TPrint1::Even
                      : rbUneven->isChecked() ? TPrint1::Uneven
                                              : TPrint1::Both;

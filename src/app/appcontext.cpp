@@ -5,7 +5,6 @@
 #include "textdb/bookref.h"
 #include "textdb/gndstream.h"
 #include "textdb/intlin.h"
-#include "textdb/shared.h"
 
 #include <algorithm>
 

@@ -14,7 +14,6 @@ namespace zep {
 
 class MessageSink;
 class TintLin;
-class TShared;
 class TGndStream;
 class TbookRef;
 class InstanceServer;
@@ -59,7 +58,6 @@ public:
     // The global objects; null until their start-up step has created them.
     std::unique_ptr<TSettings> Settings;
     std::unique_ptr<TintLin> IntLin;
-    std::unique_ptr<TShared> Shared;
     std::unique_ptr<TGndStream> GndStream;
     std::unique_ptr<TbookRef> BookRef;
     std::unique_ptr<InstanceServer> Instance;

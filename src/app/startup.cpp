@@ -8,7 +8,6 @@
 #include "textdb/bookref.h"
 #include "textdb/gndstream.h"
 #include "textdb/intlin.h"
-#include "textdb/shared.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -142,7 +141,6 @@ private:
 
         m_main = access.OpenMain(false);
 
-        app.Shared = std::make_unique<TShared>();
         app.GndStream = std::make_unique<TGndStream>(app.IntLin->Gs, app.IntLin->Switches);
         app.BookRef = std::make_unique<TbookRef>();
         app.BookRef->setPrgDir(app.dirs().programDir);
@@ -160,7 +158,6 @@ private:
         hooks.setSplashLabel(QStringLiteral("reading form coordinates..."));
         app.Settings->ReadMain(m_main, hooks.desktop(), hooks.workArea());
         app.access().remember(m_main);
-        app.Shared->SetZoom(app.Settings->ZoomIdx);
         hooks.setProgress(12);
         step(QStringLiteral("Load registry"));
     }

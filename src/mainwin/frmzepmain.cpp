@@ -18,7 +18,6 @@
 #include "textdb/calcpos.h"
 #include "textdb/gsdata.h"
 #include "textdb/intlin.h"
-#include "textdb/shared.h"
 
 #include "display/ui/cellview.h" // completes the cell-view type the window header points to
 #include "display/ui/frminfo2.h"
@@ -600,8 +599,6 @@ void TFrmZEPMain::SetZoom(int level)
     QWidget *focus = QApplication::focusWidget();
     if (m_app.Settings)
         m_app.Settings->setZoomIdx(level);
-    if (m_app.Shared)
-        m_app.Shared->SetZoom(level);
     refresh(Refresh::Relayout);
     updateCaption();
     if (focus)

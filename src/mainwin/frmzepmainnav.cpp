@@ -9,7 +9,6 @@
 #include "textdb/bookref.h"
 #include "textdb/calcpos.h"
 #include "textdb/intlin.h"
-#include "textdb/shared.h"
 #include "textdb/wordgp.h"
 
 #include "navigation/passagehistory.h"

@@ -13,7 +13,6 @@
 #include "mainwinsession.h"
 #include "notes/ui/trnnotewin.h"
 #include "textdb/intlin.h"
-#include "textdb/shared.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -318,7 +317,7 @@ void TstFrmZEPMain::zoom()
         s.action(command)->trigger();
     }
     QCOMPARE(w.zoomLevel(), level);
-    QCOMPARE(s.app->Shared->Zoom(), level);
+    QCOMPARE(s.app->Settings->zoomIdx(), level);
     QCOMPARE(s.app->Settings->zoom(), 1.0 + level / 16.0);
     QCOMPARE(w.windowTitle(), caption);
 }

@@ -2,7 +2,6 @@
 #include "support/fixturebuilder.h"
 #include "textdb/bytes.h"
 #include "textdb/gndstream.h"
-#include "textdb/shared.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -215,20 +214,6 @@ private Q_SLOTS:
         g.End = 99;
         g.Prepare();
         QCOMPARE(walk(g), QStringList());
-    }
-
-    void sharedZoomIsClamped()
-    {
-        TShared shared;
-        const QList<QPair<int, double>> cases{{-3, 1.0}, {0, 1.0}, {8, 1.5}, {32, 3.0}, {40, 3.0}};
-        for (const auto &c : cases) {
-            shared.SetZoom(c.first);
-            QCOMPARE(shared.ZoomFactor(), c.second);
-        }
-        for (int i = 0; i < TShared::kMaxCells; ++i)
-            QVERIFY(shared.addCell(1, {}));
-        QVERIFY(!shared.addCell(1, {}));
-        QCOMPARE(shared.cells(0).size(), 0);
     }
 };
 

@@ -76,7 +76,6 @@ void TFrmZEPMain::createSearchWindows()
                 on ? std::function<bool(qint32)>([hits](qint32 place) { return hits->test(place); })
                    : std::function<bool(qint32)>();
         }
-        (void)on;
         refresh(Refresh::Redraw);
     });
     connect(results, &TSrchResults::refreshRequested, this, [this] { refresh(Refresh::Redraw); });

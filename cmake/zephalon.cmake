@@ -1,10 +1,11 @@
 # Helpers that keep the per-folder CMake files to one line each.
 #
-# zep_library(NAME <target> [QT <components>] [DEPS <targets>])
+# zep_library(NAME <target> [QT <components>] [DEPS <targets>] [LIBS <libs>] [PLUGINS <targets>])
 #   One library from the .cpp/.h files of the calling folder (not its subfolders): static, or
 #   shared with ZEP_SHARED_LIBS, which keeps a sanitizer tree's hundred test programs small.
+#   PLUGINS are built before it, since it loads them at run time.
 function(zep_library)
-  cmake_parse_arguments(ARG "" "NAME" "QT;DEPS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME" "QT;DEPS;LIBS;PLUGINS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(ZEP_SHARED_LIBS)
     add_library(${ARG_NAME} SHARED ${sources})
@@ -18,7 +19,38 @@ function(zep_library)
   endforeach()
   target_link_libraries(${ARG_NAME} PUBLIC ${qtlibs} ${ARG_DEPS} ${ARG_LIBS})
   target_compile_definitions(${ARG_NAME} PUBLIC QT_NO_KEYWORDS)
+  if(ARG_PLUGINS)
+    add_dependencies(${ARG_NAME} ${ARG_PLUGINS})
+  endif()
   zep_warnings(${ARG_NAME})
+endfunction()
+
+# zep_plugin(NAME <file name> [QT <components>] [LIBS <libs>])
+#   A plugin that core/pluginlibrary.h loads on first use, from the .cpp/.h files of the calling
+#   folder: the one place that links its outside library, so that the program starts without
+#   loading it. It links no library of ours (a static build would hold their state twice): what
+#   it needs of ours crosses in its table of functions.
+set(ZEP_PLUGIN_BUILD_DIR ${CMAKE_BINARY_DIR}/plugins)
+function(zep_plugin)
+  cmake_parse_arguments(ARG "" "NAME" "QT;LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${ARG_NAME} MODULE ${sources})
+  set_target_properties(${ARG_NAME} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${ZEP_PLUGIN_BUILD_DIR}
+                                               CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  set(qtlibs)
+  foreach(c IN LISTS ARG_QT)
+    list(APPEND qtlibs Qt6::${c})
+  endforeach()
+  target_link_libraries(${ARG_NAME} PRIVATE ${qtlibs} ${ARG_LIBS})
+  target_compile_definitions(${ARG_NAME} PRIVATE QT_NO_KEYWORDS)
+  # A symbol of ours left undefined would only show when the plugin is loaded. (A sanitizer
+  # runtime linked into the program leaves its own symbols open here.)
+  if(NOT ZEP_SANITIZE)
+    target_link_options(${ARG_NAME} PRIVATE -Wl,--no-undefined)
+  endif()
+  zep_warnings(${ARG_NAME})
+  install(TARGETS ${ARG_NAME} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/zephalon)
 endfunction()
 
 # zep_tests(LIBS <targets>)

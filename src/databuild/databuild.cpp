@@ -333,7 +333,12 @@ DataBuildResult runDataBuild(const DataBuildOptions &options, MessageSink &messa
 DataBuildResult addSwordTranslation(const DataBuildOptions &options, const QString &module,
                                     MessageSink &messages, QStringList *summary)
 {
-    const QStringList modules = swordBibleModules();
+    QString unavailable;
+    const QStringList modules = swordBibleModules(&unavailable);
+    if (!unavailable.isEmpty()) {
+        messages.error(unavailable);
+        return DataBuildResult::Failed;
+    }
     if (!modules.contains(module)) {
         messages.error(QStringLiteral("No installed SWORD Bible module is named %1; installed: %2")
                            .arg(module, modules.isEmpty() ? QStringLiteral("none")

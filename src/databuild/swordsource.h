@@ -37,12 +37,14 @@ struct SwordModuleInfo
     QString language;    // "en"
 };
 
-// Names of the installed modules of type "Biblical Texts".
-QStringList swordBibleModules();
+// Names of the installed modules of type "Biblical Texts"; none, with `error` set, when the
+// SWORD support cannot be loaded.
+QStringList swordBibleModules(QString *error = nullptr);
 // The same modules with their descriptions and languages, by name.
-QList<SwordModuleInfo> swordBibleModuleInfos();
+QList<SwordModuleInfo> swordBibleModuleInfos(QString *error = nullptr);
 // Reads every verse of `module`: introductions left out, a verse the module leaves empty with
-// an empty text. False with `error` set when the module is not installed or not a Bible.
+// an empty text. False with `error` set when the module is not installed or not a Bible, or
+// the SWORD support cannot be loaded.
 bool readSwordModule(const QString &module, SwordModuleText &out, QString *error = nullptr);
 
 // Removes the footnotes of a verse's OSIS or ThML text. Where a note stood between two words

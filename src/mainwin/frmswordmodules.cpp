@@ -108,11 +108,14 @@ TFrmSwordModules::~TFrmSwordModules()
 void TFrmSwordModules::refresh()
 {
     m_modules->clear();
-    for (const SwordModuleInfo &m : swordBibleModuleInfos()) {
+    QString error;
+    for (const SwordModuleInfo &m : swordBibleModuleInfos(&error)) {
         auto *item = new QTreeWidgetItem(m_modules, {m.name, m.description, m.language});
         item->setToolTip(1, m.description);
     }
-    if (m_modules->topLevelItemCount() == 0)
+    if (!error.isEmpty())
+        m_status->setText(error);
+    else if (m_modules->topLevelItemCount() == 0)
         m_status->setText(QStringLiteral("No SWORD Bible module is installed."));
     m_modules->resizeColumnToContents(0);
     m_modules->resizeColumnToContents(2);

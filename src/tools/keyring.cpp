@@ -1,9 +1,10 @@
 #include "tools/keyring.h"
 
+#include "core/pluginlibrary.h"
+#include "tools/keyring/keyringfunctions.h"
 #include "tools/upload.h"
 
-#include <QEventLoop>
-#include <qt6keychain/keychain.h>
+#include <QDebug>
 
 namespace zep {
 
@@ -11,15 +12,15 @@ namespace {
 
 const QString kService = QStringLiteral("Zephalon backup upload");
 
-// Runs a keyring job to its end; true when it succeeded.
-bool runJob(QKeychain::Job &job)
+// Without the plugin there is no keyring: the password is asked for each time.
+const KeyringFunctions *keyring()
 {
-    job.setAutoDelete(false);
-    QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-    job.start();
-    loop.exec();
-    return job.error() == QKeychain::NoError;
+    QString error;
+    const auto *functions = loadPlugin<KeyringFunctions>(
+        "keyring", "zephalon_keyring_functions", QStringLiteral("The keyring support"), &error);
+    if (!functions)
+        qWarning().noquote() << error;
+    return functions;
 }
 
 } // namespace
@@ -31,19 +32,14 @@ QString uploadPasswordKey(const UploadSettings &settings)
 
 std::optional<QString> readKeyringPassword(const QString &key)
 {
-    QKeychain::ReadPasswordJob job(kService);
-    job.setKey(key);
-    if (!runJob(job))
-        return std::nullopt;
-    return job.textData();
+    const KeyringFunctions *k = keyring();
+    return k ? k->read(kService, key) : std::nullopt;
 }
 
 bool storeKeyringPassword(const QString &key, const QString &password)
 {
-    QKeychain::WritePasswordJob job(kService);
-    job.setKey(key);
-    job.setTextData(password);
-    return runJob(job);
+    const KeyringFunctions *k = keyring();
+    return k && k->store(kService, key, password);
 }
 
 } // namespace zep

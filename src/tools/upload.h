@@ -52,7 +52,10 @@ struct UploadResult
 };
 
 // The name a file travels under until it has arrived whole.
-QString uploadTemporaryName(const QString &name);
+inline QString uploadTemporaryName(const QString &name)
+{
+    return name + QStringLiteral(".part");
+}
 
 // Puts every file of `paths` into the login directory of the server under its own file name,
 // replacing a file of that name (never appending). Each file is sent under a temporary name

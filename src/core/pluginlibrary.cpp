@@ -17,13 +17,17 @@ struct Loaded
     QString error;
 };
 
-// Where an installed program keeps its plugins, then the build tree's, for a program run
-// from its build directory.
+// Where an installed program keeps its plugins, then the build tree's, only for a program run
+// from its build tree: an installed copy never loads code from a directory it does not own.
 QStringList pluginDirs()
 {
     const QString programDir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-    return {QDir::cleanPath(programDir + QLatin1Char('/') + QStringLiteral(ZEP_PLUGIN_INSTALL_DIR)),
-            QStringLiteral(ZEP_PLUGIN_BUILD_DIR)};
+    QStringList dirs{
+        QDir::cleanPath(programDir + QLatin1Char('/') + QStringLiteral(ZEP_PLUGIN_INSTALL_DIR))};
+    const QString buildDir = QFileInfo(QStringLiteral(ZEP_BUILD_DIR)).canonicalFilePath();
+    if (!buildDir.isEmpty() && programDir.startsWith(buildDir + QLatin1Char('/')))
+        dirs << QStringLiteral(ZEP_PLUGIN_BUILD_DIR);
+    return dirs;
 }
 
 Loaded load(const char *name, const char *symbol)

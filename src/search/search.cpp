@@ -725,6 +725,71 @@ static bool passesRows(const TSearch::CellCheck &c, const TSrchItem &item, qint3
     return true;
 }
 
+// One bit of the id's set of ordinals (a one-row cell with its sets made).
+inline bool TSearch::acceptsOrdinal(const CellCheck &c, qint32 pos, quint16 code)
+{
+    const quint16 run = code < c.runOf.size() ? c.runOf[code] : 0;
+    if (run == 0)
+        return false;
+    const quint8 b = c.selectors[0]->at(pos);
+    return (c.ordinals[run - 1u][b >> 6] >> (b & 63)) & 1;
+}
+
+TSearch::CodeBits TSearch::acceptedCodes(const TSrchList &list, bool useMap)
+{
+    CodeBits bits(std::size_t(kFirstControlCode) / 64 + 1, 0);
+    for (const TSrchItem &it : list.m_items) {
+        const quint16 id = it.EntryId;
+        if (id >= kFirstControlCode)
+            continue;
+        const int last = list.EntryMap(id);
+        if (!useMap || (last >= 1 && list.m_items[std::size_t(last - 1)].EntryId == id))
+            bits[id >> 6] |= std::uint64_t(1) << (id & 63);
+    }
+    return bits;
+}
+
+// A single cell needs no further cells and no verse state: each shown word the cell accepts
+// is a hit, taken straight off the scan.
+void TSearch::oneCellSearch(const quint16 *codes, qint32 start, qint32 end, const TGndStream &gs,
+                            bool useMap)
+{
+    const CellCheck &check = m_checks[0];
+    const TSrchList &list = *check.list;
+    const bool any = list.AllRenderings || check.rows == 0;
+    const bool byOrdinal = !any && useMap && check.rows == 1 && !check.runOf.empty();
+    CandidateScan scan(codes, start, end, any ? acceptedCodes(list, useMap) : codeBitsOf(list));
+    qint32 verseStart = start;
+    quint16 verseNr = 1;
+    bool haveHit = false;
+    qint32 hitVerse = 0;
+    for (;;) {
+        const qint32 pos = scan.next(verseStart, verseNr);
+        if (pos > end)
+            break;
+        // Most words follow a word: no control code decides whether they are shown.
+        const bool plain = pos == start || (isWordCode(codes[pos - 1]) &&
+                                            !(pos - 2 >= start && isVerseMarker(codes[pos - 2])));
+        if (!plain && !shownAfterRun(codes, controlRunStart(codes, start, pos), pos, gs))
+            continue;
+        if (!any && !(byOrdinal ? acceptsOrdinal(check, pos, codes[pos])
+                                : accepts(check, pos, codes[pos], useMap)))
+            continue;
+        Map.set(pos);
+        if (!haveHit || hitVerse != verseStart) {
+            haveHit = true;
+            hitVerse = verseStart;
+            ++VerseCount;
+        }
+        if (Hits.size() == Hits.capacity())
+            Hits.reserve(Hits.size() + 16000);
+        Hits.append({pos, verseStart, verseNr});
+        ++HitCount;
+        if (HitCount % 1000 == 0 && StatusChanged)
+            StatusChanged(StatusText());
+    }
+}
+
 bool TSearch::accepts(const CellCheck &c, qint32 pos, quint16 code, bool useMap) const
 {
     const TSrchList &list = *c.list;
@@ -733,13 +798,8 @@ bool TSearch::accepts(const CellCheck &c, qint32 pos, quint16 code, bool useMap)
         const int last = list.EntryMap(code);
         if (any)
             return last >= 1 && list.m_items[std::size_t(last - 1)].EntryId == code;
-        if (c.rows == 1 && !c.runOf.empty()) { // one bit of the id's set of ordinals
-            const quint16 run = code < c.runOf.size() ? c.runOf[code] : 0;
-            if (run == 0)
-                return false;
-            const quint8 b = c.selectors[0]->at(pos);
-            return (c.ordinals[run - 1u][b >> 6] >> (b & 63)) & 1;
-        }
+        if (c.rows == 1 && !c.runOf.empty())
+            return acceptsOrdinal(c, pos, code);
         if (c.rows == 1) { // one byte against the items of the id
             const quint8 b = c.selectors[0]->at(pos);
             const std::size_t r = c.row[0];
@@ -978,6 +1038,12 @@ void TSearch::VerseSearch(bool useMap)
         m_checks[std::size_t(c)] = cellCheck(SearchLists.Lists[std::size_t(c)]);
     }
     const std::vector<std::uint64_t> &wanted = cellCodes[0];
+    if (!combine && cells == 1) {
+        oneCellSearch(gs.stream().codes().constData(), gs.Start, gs.End, gs, useMap);
+        if (StatusChanged)
+            StatusChanged(StatusText());
+        return;
+    }
     std::optional<TGndStream> mainLook;
     TGndStream *look = nullptr;
     if (cells > 1) {

@@ -220,8 +220,14 @@ public:
     };
 
 private:
+    using CodeBits = std::vector<std::uint64_t>; // one bit per word code
     CellCheck cellCheck(const TSrchList &list) const;
     bool accepts(const CellCheck &c, qint32 pos, quint16 code, bool useMap) const;
+    static bool acceptsOrdinal(const CellCheck &c, qint32 pos, quint16 code);
+    // The codes a list accepts whatever the rendering (all renderings, or no sublinear row).
+    static CodeBits acceptedCodes(const TSrchList &list, bool useMap);
+    void oneCellSearch(const quint16 *codes, qint32 start, qint32 end, const TGndStream &gs,
+                       bool useMap);
     bool passesAlternatives(const TSrchList &list, const TSrchItem &item, qint32 pos) const;
     bool furtherCells(TGndStream &gs, int cells, bool useMap, bool translation);
     bool phraseRun(TGndStream &gs, int cells, bool useMap);
@@ -230,7 +236,6 @@ private:
                   bool &lastBit);
     int loadedRows() const;
     static bool togglesBetween(const TgsData &stream, qint32 from, qint32 to);
-    using CodeBits = std::vector<std::uint64_t>; // one bit per word code
     static CodeBits codeBitsOf(const TSrchList &list);
     // The last place in a verse of a code of each further cell (-1: none).
     struct VerseCodes

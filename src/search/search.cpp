@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace zep {
 
@@ -35,14 +36,23 @@ bool equalIgnoringAsciiCase(QByteArrayView a, QByteArrayView b)
 }
 
 // The places of the first cell's codes and of the verse markers, gathered a block at a time
-// without a branch per code, then read in order.
+// without a branch per code, then read in order; only the given ranges of places are read.
 class CandidateScan
 {
 public:
+    using Ranges = std::vector<std::pair<qint32, qint32>>; // first and last place, in order
+
     CandidateScan(const quint16 *codes, qint32 start, qint32 end,
                   const std::vector<std::uint64_t> &wanted)
-        : m_codes(codes), m_end(end), m_next(start), m_bits(65536 / 64, 0)
+        : CandidateScan(codes, Ranges{{start, end}}, end, wanted)
     {
+    }
+    CandidateScan(const quint16 *codes, Ranges ranges, qint32 end,
+                  const std::vector<std::uint64_t> &wanted)
+        : m_codes(codes), m_end(end), m_ranges(std::move(ranges)), m_bits(65536 / 64, 0)
+    {
+        if (!m_ranges.empty())
+            m_next = m_ranges.front().first;
         std::copy_n(wanted.begin(), qMin(wanted.size(), m_bits.size()), m_bits.begin());
         for (std::size_t w = kVerseMarkerBase / 64; w < m_bits.size(); ++w)
             m_bits[w] = ~std::uint64_t(0);
@@ -69,18 +79,23 @@ public:
                 }
                 return p;
             }
-            if (m_next > m_end)
+            if (!fill())
                 return m_end + 1;
-            fill();
         }
     }
 
 private:
     static constexpr qint32 kBlock = 4096;
 
-    void fill()
+    bool fill()
     {
-        const qint32 stop = qMin(m_end, m_next + kBlock - 1);
+        while (m_range < m_ranges.size() && m_next > m_ranges[m_range].second) {
+            if (++m_range < m_ranges.size())
+                m_next = qMax(m_next, m_ranges[m_range].first);
+        }
+        if (m_range >= m_ranges.size())
+            return false;
+        const qint32 stop = qMin(m_ranges[m_range].second, m_next + kBlock - 1);
         const std::uint64_t *bits = m_bits.data();
         qint32 n = 0;
         for (qint32 p = m_next; p <= stop; ++p) {
@@ -91,17 +106,58 @@ private:
         m_count = n;
         m_at = 0;
         m_next = stop + 1;
+        return true;
     }
 
     const quint16 *m_codes;
     qint32 m_end;
-    qint32 m_next;
+    Ranges m_ranges;
+    std::size_t m_range = 0;
+    qint32 m_next = 0;
     qint32 m_skip = -1;
     qint32 m_at = 0;
     qint32 m_count = 0;
     std::vector<std::uint64_t> m_bits; // wanted codes and verse markers
     std::array<qint32, kBlock> m_buf{};
 };
+
+// The verses (from their marker to the place before the next) that hold a code of each cell:
+// a hit needs a word of every cell in its verse, so no other verse can hold one. Cells past
+// the seventh are not looked at, which lets more verses through but none fewer.
+CandidateScan::Ranges versesHoldingAll(const quint16 *codes, qint32 start, qint32 end,
+                                       const std::vector<std::vector<std::uint64_t>> &cells)
+{
+    constexpr quint8 kMarker = 0x80;
+    const int used = qMin<int>(int(cells.size()), 7);
+    std::vector<quint8> cellsOf(65536, 0);
+    for (int c = 0; c < used; ++c) {
+        const std::vector<std::uint64_t> &bits = cells[std::size_t(c)];
+        for (std::size_t w = 0; w < bits.size(); ++w)
+            for (std::uint64_t b = bits[w]; b; b &= b - 1)
+                cellsOf[w * 64 + std::size_t(std::countr_zero(b))] |= quint8(1 << c);
+    }
+    for (std::size_t code = kVerseMarkerBase; code < cellsOf.size(); ++code)
+        cellsOf[code] = kMarker;
+    const quint8 need = quint8((1 << used) - 1);
+    CandidateScan::Ranges ranges;
+    qint32 from = start;
+    quint8 have = 0;
+    for (qint32 p = start; p <= end; ++p) {
+        const quint8 t = cellsOf[codes[p]];
+        if (t & kMarker) {
+            if (have == need && p > from)
+                ranges.emplace_back(from, p - 1);
+            from = p;
+            have = 0;
+            ++p; // the verse-information code is never a word
+            continue;
+        }
+        have |= t;
+    }
+    if (have == need && end >= from)
+        ranges.emplace_back(from, end);
+    return ranges;
+}
 
 } // namespace
 
@@ -1079,7 +1135,10 @@ void TSearch::VerseSearch(bool useMap)
     const qint32 end = gs.End;
     qint32 verseStart = start;
     quint16 verseNr = 1;
-    CandidateScan scan(codes, start, end, wanted);
+    // Without combining only the verses that hold every cell are read.
+    CandidateScan scan =
+        combine ? CandidateScan(codes, start, end, wanted)
+                : CandidateScan(codes, versesHoldingAll(codes, start, end, cellCodes), end, wanted);
     for (qint32 pos = start; pos <= end; ++pos) {
         if (!combine) {
             pos = scan.next(verseStart, verseNr);

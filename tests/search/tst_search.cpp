@@ -170,6 +170,42 @@ private Q_SLOTS:
         }
     }
 
+    // A range that starts inside a verse, and more cells than a verse check looks at.
+    void versesOfEveryCell_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QList<QByteArray>>("cells");
+        QTest::addColumn<int>("from"); // 0: the start of the text, 1: the first "son", 2: "of"
+        QTest::addColumn<QList<int>>("verses");
+        const QList<QByteArray> sonOf = {"son", "of"};
+        QTest::newRow("from the start") << 0 << sonOf << 0 << QList<int>{1, 2, 3, 5, 6};
+        QTest::newRow("from a word") << 0 << sonOf << 1 << QList<int>{1, 2, 3, 5, 6};
+        QTest::newRow("after the first cell") << 0 << sonOf << 2 << QList<int>{2, 3, 5, 6};
+        QTest::newRow("phrase from a word") << 2 << sonOf << 1 << QList<int>{1, 5, 6};
+        QTest::newRow("eight cells")
+            << 0 << QList<QByteArray>{"son", "of", "son", "of", "son", "of", "son", "man"} << 0
+            << QList<int>{1, 5};
+    }
+
+    void versesOfEveryCell()
+    {
+        QFETCH(int, mode);
+        QFETCH(QList<QByteArray>, cells);
+        QFETCH(int, from);
+        QFETCH(QList<int>, verses);
+        Fixture f;
+        QVERIFY(f.loaded);
+        for (int c = 0; c < cells.size(); ++c)
+            f.cell(c + 1, English, cells[c]);
+        f.query.LogicMode = quint8(mode);
+        f.query.SearchRangeStart = from == 0 ? 0 : from == 1 ? f.at.son[0] : f.at.of[0];
+        f.run();
+        QList<int> found;
+        for (const THitRecord &h : f.engine.Hits)
+            found << h.VerseNr;
+        QCOMPARE(found, verses);
+    }
+
     void odometerOfAlternatives()
     {
         Fixture f;

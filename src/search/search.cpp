@@ -424,6 +424,96 @@ void TSearch::buildRowTexts(RowTexts &ix, qint32 owners, const RowTextForm &form
     for (qint32 e = 0; e < owners; ++e)
         for (qint32 s = ix.ringStart[std::size_t(e)]; s < ix.ringStart[std::size_t(e) + 1]; ++s)
             ix.ringOwner[std::size_t(fill[std::size_t(ix.ringText[std::size_t(s)])]++)] = e;
+    buildStartIndex(ix);
+}
+
+namespace {
+
+constexpr std::size_t kStartBuckets2 = 4096;
+constexpr std::size_t kStartBuckets3 = 16384;
+
+uchar foldedByte(char c)
+{
+    return uchar(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+}
+
+std::size_t startBucket2(const char *t)
+{
+    return ((std::size_t(foldedByte(t[0])) * 31u) ^ foldedByte(t[1])) & (kStartBuckets2 - 1);
+}
+
+std::size_t startBucket3(const char *t)
+{
+    const std::size_t h = (std::size_t(foldedByte(t[0])) << 16) |
+                          (std::size_t(foldedByte(t[1])) << 8) | foldedByte(t[2]);
+    return (h * 0x9E3779B1u >> 12) & (kStartBuckets3 - 1);
+}
+
+// Fills a bucket index (start offsets and text lists, texts in order and once per bucket)
+// from the places where each text's words start.
+template <typename Bucket>
+void fillStartIndex(const std::vector<QByteArrayView> &texts, const std::vector<bool> &plain,
+                    std::size_t buckets, int length, Bucket bucketOf, std::vector<qint32> &start,
+                    std::vector<qint32> &list)
+{
+    std::vector<qint32> last(buckets, -1);
+    start.assign(buckets + 1, 0);
+    auto eachStart = [&](auto visit) {
+        for (std::size_t t = 0; t < texts.size(); ++t) {
+            if (!plain[t])
+                continue;
+            const QByteArrayView x = texts[t];
+            for (qsizetype i = 0; i + length <= x.size(); ++i)
+                if (i == 0 || TSearchStr::isStartBoundary(uchar(x[i - 1]))) {
+                    const std::size_t b = bucketOf(x.data() + i);
+                    if (last[b] != qint32(t)) {
+                        last[b] = qint32(t);
+                        visit(b, qint32(t));
+                    }
+                }
+        }
+    };
+    eachStart([&](std::size_t b, qint32) { ++start[b + 1]; });
+    for (std::size_t b = 1; b <= buckets; ++b)
+        start[b] += start[b - 1];
+    list.assign(std::size_t(start[buckets]), 0);
+    std::fill(last.begin(), last.end(), -1);
+    std::vector<qint32> fill(start.begin(), start.end() - 1);
+    eachStart([&](std::size_t b, qint32 t) { list[std::size_t(fill[b]++)] = t; });
+}
+
+} // namespace
+
+void TSearch::buildStartIndex(RowTexts &ix)
+{
+    std::vector<bool> plain(ix.texts.size());
+    ix.unindexed.clear();
+    for (std::size_t t = 0; t < ix.texts.size(); ++t) {
+        const QByteArrayView x = ix.texts[t];
+        plain[t] = !x.contains('<') && !x.contains('&');
+        if (!plain[t])
+            ix.unindexed.push_back(qint32(t));
+    }
+    fillStartIndex(ix.texts, plain, kStartBuckets2, 2, startBucket2, ix.startStart2, ix.startText2);
+    fillStartIndex(ix.texts, plain, kStartBuckets3, 3, startBucket3, ix.startStart3, ix.startText3);
+}
+
+bool TSearch::textsToTest(const RowTexts &ix, const TSQ &sq, const qint32 *&from, const qint32 *&to)
+{
+    // A first word that may start anywhere, or with fewer than two known bytes, can match
+    // any text.
+    if (sq.WordCount < 1 || sq.WordFlags[0].OpenStart || sq.prefixLength[0] < 2)
+        return false;
+    const char *word = sq.WordFlags[0].Text.constData();
+    const bool three = sq.prefixLength[0] >= 3;
+    const std::vector<qint32> &start = three ? ix.startStart3 : ix.startStart2;
+    const std::vector<qint32> &list = three ? ix.startText3 : ix.startText2;
+    if (start.empty())
+        return false;
+    const std::size_t b = three ? startBucket3(word) : startBucket2(word);
+    from = list.data() + start[b];
+    to = list.data() + start[b + 1];
+    return true;
 }
 
 const RowTextForm &TSearch::rowForm(int row)
@@ -499,11 +589,25 @@ bool TSearch::WordListSearch(int cell)
         if (!ix)
             continue;
         SearchStr.Slot = rows[int(u)];
-        const quint64 need = SearchStr.slot(rows[int(u)]).requiredMask;
+        const TSQ &sq = SearchStr.slot(rows[int(u)]);
+        const quint64 need = sq.requiredMask;
         std::vector<qint8> &t = tested[u];
-        t.resize(ix->texts.size());
-        for (std::size_t i = 0; i < ix->texts.size(); ++i)
+        auto test = [&](std::size_t i) {
             t[i] = (ix->masks[i] & need) == need && SearchStr.TestText(ix->texts[i]);
+        };
+        const qint32 *from = nullptr;
+        const qint32 *to = nullptr;
+        if (textsToTest(*ix, sq, from, to)) {
+            t.assign(ix->texts.size(), 0);
+            for (const qint32 *i = from; i != to; ++i)
+                test(std::size_t(*i));
+            for (qint32 i : ix->unindexed)
+                test(std::size_t(i));
+        } else {
+            t.resize(ix->texts.size());
+            for (std::size_t i = 0; i < ix->texts.size(); ++i)
+                test(i);
+        }
     }
     // Matching ordinals per used row, and the ring size.
     std::vector<std::vector<quint8>> matching(nUsed);

@@ -170,6 +170,48 @@ private Q_SLOTS:
         }
     }
 
+    // Only the texts whose words start as the pattern's first word are tested: a word starts
+    // after a boundary, and texts with tags or entities compare other characters.
+    void patternStartsFindEveryText_data()
+    {
+        QTest::addColumn<QByteArray>("pattern");
+        QTest::addColumn<bool>("caseSens");
+        QTest::addColumn<QList<int>>("entries");
+        QTest::newRow("prefix") << QByteArray("the*") << false
+                                << QList<int>{Huios, Tou, Anthropou, Ho};
+        QTest::newRow("prefix, case")
+            << QByteArray("the*") << true << QList<int>{Tou, Anthropou, Ho};
+        QTest::newRow("word, case") << QByteArray("The") << true << QList<int>{Huios};
+        QTest::newRow("open start")
+            << QByteArray("*the") << false << QList<int>{Huios, Tou, Ho, Theou};
+        QTest::newRow("inside a word") << QByteArray("he") << false << QList<int>{};
+    }
+
+    void patternStartsFindEveryText()
+    {
+        QFETCH(QByteArray, pattern);
+        QFETCH(bool, caseSens);
+        QFETCH(QList<int>, entries);
+        Fixture f;
+        QVERIFY(f.loaded);
+        WordEntryList &english = f.lin.Entries[std::size_t(English)];
+        english.setText(Huios, "<i>The</i> son");
+        english.setText(Tou, "of-the");
+        english.setText(Anthropou, "&nbsp;thee");
+        english.setText(Ho, "the");
+        english.setText(Theou, "bathe");
+        f.engine.PrepareIndexes();
+        f.query.CaseSens = caseSens;
+        f.cell(1, English, pattern);
+        QCOMPARE(f.engine.WordListSearchAll(), 1);
+        const TSrchList &l = f.engine.FoundLists.Lists[0];
+        QList<int> found;
+        for (int i = 1; i <= l.count(); ++i)
+            if (!found.contains(l.item(i).EntryId))
+                found << l.item(i).EntryId;
+        QCOMPARE(found, entries);
+    }
+
     // A range that starts inside a verse, and more cells than a verse check looks at.
     void versesOfEveryCell_data()
     {

@@ -107,11 +107,18 @@ bool prepare(const Case &c, TSearch &engine, tSrchQuery &query, const QList<quin
     return true;
 }
 
+// Where the time of the timed searches went: the word-list stage and the verse search.
+double g_wordListNs = 0, g_verseNs = 0;
 void search(TSearch &engine)
 {
+    const auto t0 = std::chrono::steady_clock::now();
     engine.WordListSearchAll();
     engine.KeepAllFound();
+    const auto t1 = std::chrono::steady_clock::now();
     engine.VerseSearch(true);
+    const auto t2 = std::chrono::steady_clock::now();
+    g_wordListNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+    g_verseNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
 }
 
 // One pass over the codes testing each against the bit set.
@@ -171,6 +178,7 @@ void BM_Search(benchmark::State &state, const Case &c)
     search(warm);
     const double floor = floorNs(warm, *codes);
     double total = 0;
+    g_wordListNs = g_verseNs = 0;
     QString status;
     if (c.first) {
         for (auto _ : state) {
@@ -199,6 +207,8 @@ void BM_Search(benchmark::State &state, const Case &c)
     }
     const double each = total / double(state.iterations());
     state.counters["ms"] = each / 1e6;
+    state.counters["wordlist_ms"] = g_wordListNs / double(state.iterations()) / 1e6;
+    state.counters["verses_ms"] = g_verseNs / double(state.iterations()) / 1e6;
     state.counters["floor_ms"] = floor / 1e6;
     state.counters["x_floor"] = floor > 0 ? each / floor : 0;
     state.SetLabel(status.toStdString());

@@ -12,6 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <thread>
+#include <vector>
+
 namespace zep {
 
 void TSpecialSlots::note(const QString &fileName, int slot, bool pWhm)
@@ -58,6 +61,11 @@ QString TintLin::slotPath(int slot) const
 
 int TintLin::LoadWordList(int slot)
 {
+    return loadWordList(slot, &CharSource, &CharTarget);
+}
+
+int TintLin::loadWordList(int slot, QString *charSource, QString *charTarget)
+{
     if (!validLoaded(slot))
         return 6;
     Tsubl &s = Wl.slot(slot);
@@ -70,12 +78,17 @@ int TintLin::LoadWordList(int slot)
         return 6;
     }
     const int missing = parseWordListFile(file, s, Entries[size_t(slot)], CharMaps[size_t(slot)],
-                                          &CharSource, &CharTarget);
+                                          charSource, charTarget);
     normaliseEntries(slot);
     return missing;
 }
 
 int TintLin::LoadWordListHeader(int slot)
+{
+    return loadWordListHeader(slot, &CharSource, &CharTarget);
+}
+
+int TintLin::loadWordListHeader(int slot, QString *charSource, QString *charTarget)
 {
     if (!validLoaded(slot))
         return 6;
@@ -88,7 +101,7 @@ int TintLin::LoadWordListHeader(int slot)
         s.capacity = 0;
         return 6;
     }
-    return readWordListSummary(file, s, CharMaps[size_t(slot)], &CharSource, &CharTarget);
+    return readWordListSummary(file, s, CharMaps[size_t(slot)], charSource, charTarget);
 }
 
 void TintLin::normaliseEntries(int slot)
@@ -119,10 +132,15 @@ int TintLin::LoadSelectors(int slot)
 
 int TintLin::LoadSublinear(int slot)
 {
+    return loadSublinear(slot, &CharSource, &CharTarget);
+}
+
+int TintLin::loadSublinear(int slot, QString *charSource, QString *charTarget)
+{
     int result = 0;
     if (LoadSelectors(slot) != 0)
         result |= 1;
-    if (LoadWordList(slot) != 0)
+    if (loadWordList(slot, charSource, charTarget) != 0)
         result |= 2;
     return result;
 }
@@ -238,6 +256,16 @@ QString refusal(bool read, int compatibility, const QString &unread)
     return why;
 }
 
+// A preset slot between its checks and its place in the slot table.
+struct PendingSlot
+{
+    bool read = false;
+    int result = 0;
+    RecordingMessageSink messages;
+    QString charSource;
+    QString charTarget;
+};
+
 const QString kMainUnread = QStringLiteral(" Could not load the Main text");
 const QString kSublinearUnread = QStringLiteral(" Could not load the Sublinear");
 
@@ -269,25 +297,59 @@ bool TintLin::LoadAtStartUp(MessageSink &messages, const std::function<void(int)
         infoLine(0);
 
     const int presetCount = qBound(1, int(Wl.count), kMaxWordLists);
-    int i = 1;
+    // The checks of each preset slot, in order; their messages wait for the slot's turn below.
+    std::array<PendingSlot, kMaxWordLists> pending;
     for (int j = 1; j < presetCount; ++j) {
-        if (i < j)
-            Wl.slot(i) = Wl.slot(j);
-        const QString fileName = Wl.slot(i).fileName;
+        const QString fileName = Wl.slot(j).fileName;
         if (fileName.isEmpty())
             continue;
         // "../WLC/strong.wl" would read, and edits would rewrite, another text's files.
         if (!isPlainFileName(fileName)) {
-            messages.information(InterlinearDir + MainTextName + QLatin1Char('/') + fileName +
-                                 QStringLiteral(" is not a file of the text's folder"));
+            pending[size_t(j)].messages.information(InterlinearDir + MainTextName +
+                                                    QLatin1Char('/') + fileName +
+                                                    QStringLiteral(" is not a file of the "
+                                                                   "text's folder"));
             continue;
         }
-        if (!recoverInterruptedSave(fileName, messages))
+        if (!recoverInterruptedSave(fileName, pending[size_t(j)].messages))
             continue;
-        if (!QFileInfo::exists(DataDir + fileName))
+        pending[size_t(j)].read = QFileInfo::exists(DataDir + fileName);
+    }
+    // The files are read in parallel, each into its own preset slot (the sublinears share
+    // nothing while they load).
+    {
+        std::vector<std::thread> readers;
+        for (int j = 1; j < presetCount; ++j) {
+            PendingSlot &p = pending[size_t(j)];
+            if (p.read)
+                readers.emplace_back([this, j, entries, &p] {
+                    p.result = entries ? loadSublinear(j, &p.charSource, &p.charTarget)
+                                       : loadWordListHeader(j, &p.charSource, &p.charTarget);
+                });
+        }
+        for (std::thread &t : readers)
+            t.join();
+    }
+    int i = 1;
+    for (int j = 1; j < presetCount; ++j) {
+        PendingSlot &p = pending[size_t(j)];
+        for (const RecordingMessageSink::Message &m : std::as_const(p.messages.messages))
+            messages.show(m.kind, m.title, m.text);
+        if (!p.read)
             continue;
-        const bool read = (entries ? LoadSublinear(i) : LoadWordListHeader(i)) == 0;
-        const QString why = refusal(read, CheckCompatibility(i), kSublinearUnread);
+        if (i < j) {
+            Wl.slot(i) = Wl.slot(j);
+            Entries[size_t(i)] = std::move(Entries[size_t(j)]);
+            CharMaps[size_t(i)] = std::move(CharMaps[size_t(j)]);
+            Selectors[size_t(i)] = std::move(Selectors[size_t(j)]);
+        }
+        // The character table of the last file that had a header.
+        if (!Wl.slot(i).headerXml.isEmpty()) {
+            CharSource = p.charSource;
+            CharTarget = p.charTarget;
+        }
+        const QString fileName = Wl.slot(i).fileName;
+        const QString why = refusal(p.result == 0, CheckCompatibility(i), kSublinearUnread);
         if (!why.isEmpty()) {
             messages.information(InterlinearDir + MainTextName + QLatin1Char('/') + fileName + why);
             Entries[size_t(i)].clear();

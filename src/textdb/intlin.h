@@ -172,6 +172,11 @@ public:
 
 private:
     bool validLoaded(int slot) const { return slot >= 0 && slot < kMaxWordLists; }
+    // The loaders with the character table of the file read into `charSource`/`charTarget`,
+    // so that slots can load side by side.
+    int loadWordList(int slot, QString *charSource, QString *charTarget);
+    int loadWordListHeader(int slot, QString *charSource, QString *charTarget);
+    int loadSublinear(int slot, QString *charSource, QString *charTarget);
 
     TCalcpos m_calcpos;
     mutable std::array<bool, kMaxWordLists> m_unique{};

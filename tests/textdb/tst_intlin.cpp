@@ -142,6 +142,30 @@ private Q_SLOTS:
                                            " is not a text of the interlinear folder"});
     }
 
+    // The slots load side by side, yet the user reads their messages in the preset's order,
+    // and each accepted slot ends up with its own file's entries and selectors.
+    void messagesKeepThePresetsOrder()
+    {
+        Fixture f;
+        SublinearFixture bad = sublinear("bad.wl", {{"x"}, {"y"}, {"z"}, {"w"}});
+        bad.wordList.compatCode = "OTHER";
+        QVERIFY(f.fx.writeMainText(kMain, smallStream(), mainList(),
+                                   {bad, sublinear("TL_KJV.wl", {{"the"}, {"word"}, {"in"}, {"a"}}),
+                                    sublinear("strong.wl", {{"1"}, {"2"}, {"3"}, {"4"}})}));
+        f.preset({"../a.wl", "bad.wl", "TL_KJV.wl", "../b.wl", "strong.wl"});
+        QVERIFY(f.lin.ReadGroundStream());
+        QVERIFY(f.lin.LoadAtStartUp(f.sink));
+        const QString dir = f.fx.interlinearDir() + kMain + QLatin1Char('/');
+        QCOMPARE(f.sink.texts(), QStringList({dir + "../a.wl is not a file of the text's folder",
+                                              dir + "bad.wl Wrong ZEP version",
+                                              dir + "../b.wl is not a file of the text's folder"}));
+        QCOMPARE(loadedFiles(f.lin), QStringList({"TL_KJV.wl", "strong.wl"}));
+        QCOMPARE(f.lin.CellText(1, 3), QByteArray("word"));
+        QCOMPARE(f.lin.CellText(2, 8), QByteArray("4"));
+        QCOMPARE(f.lin.Selectors[1].size(), f.lin.Selectors[2].size());
+        QVERIFY(f.lin.Selectors[1].size() > 0);
+    }
+
     void sublinearFailures_data()
     {
         QTest::addColumn<int>("damage");

@@ -424,96 +424,7 @@ void TSearch::buildRowTexts(RowTexts &ix, qint32 owners, const RowTextForm &form
     for (qint32 e = 0; e < owners; ++e)
         for (qint32 s = ix.ringStart[std::size_t(e)]; s < ix.ringStart[std::size_t(e) + 1]; ++s)
             ix.ringOwner[std::size_t(fill[std::size_t(ix.ringText[std::size_t(s)])]++)] = e;
-    buildStartIndex(ix);
-}
-
-namespace {
-
-constexpr std::size_t kStartBuckets2 = 4096;
-constexpr std::size_t kStartBuckets3 = 16384;
-
-uchar foldedByte(char c)
-{
-    return uchar(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-}
-
-std::size_t startBucket2(const char *t)
-{
-    return ((std::size_t(foldedByte(t[0])) * 31u) ^ foldedByte(t[1])) & (kStartBuckets2 - 1);
-}
-
-std::size_t startBucket3(const char *t)
-{
-    const std::size_t h = (std::size_t(foldedByte(t[0])) << 16) |
-                          (std::size_t(foldedByte(t[1])) << 8) | foldedByte(t[2]);
-    return (h * 0x9E3779B1u >> 12) & (kStartBuckets3 - 1);
-}
-
-// Fills a bucket index (start offsets and text lists, texts in order and once per bucket)
-// from the places where each text's words start.
-template <typename Bucket>
-void fillStartIndex(const std::vector<QByteArrayView> &texts, const std::vector<bool> &plain,
-                    std::size_t buckets, int length, Bucket bucketOf, std::vector<qint32> &start,
-                    std::vector<qint32> &list)
-{
-    std::vector<qint32> last(buckets, -1);
-    start.assign(buckets + 1, 0);
-    auto eachStart = [&](auto visit) {
-        for (std::size_t t = 0; t < texts.size(); ++t) {
-            if (!plain[t])
-                continue;
-            const QByteArrayView x = texts[t];
-            for (qsizetype i = 0; i + length <= x.size(); ++i)
-                if (i == 0 || TSearchStr::isStartBoundary(uchar(x[i - 1]))) {
-                    const std::size_t b = bucketOf(x.data() + i);
-                    if (last[b] != qint32(t)) {
-                        last[b] = qint32(t);
-                        visit(b, qint32(t));
-                    }
-                }
-        }
-    };
-    eachStart([&](std::size_t b, qint32) { ++start[b + 1]; });
-    for (std::size_t b = 1; b <= buckets; ++b)
-        start[b] += start[b - 1];
-    list.assign(std::size_t(start[buckets]), 0);
-    std::fill(last.begin(), last.end(), -1);
-    std::vector<qint32> fill(start.begin(), start.end() - 1);
-    eachStart([&](std::size_t b, qint32 t) { list[std::size_t(fill[b]++)] = t; });
-}
-
-} // namespace
-
-void TSearch::buildStartIndex(RowTexts &ix)
-{
-    std::vector<bool> plain(ix.texts.size());
-    ix.unindexed.clear();
-    for (std::size_t t = 0; t < ix.texts.size(); ++t) {
-        const QByteArrayView x = ix.texts[t];
-        plain[t] = !x.contains('<') && !x.contains('&');
-        if (!plain[t])
-            ix.unindexed.push_back(qint32(t));
-    }
-    fillStartIndex(ix.texts, plain, kStartBuckets2, 2, startBucket2, ix.startStart2, ix.startText2);
-    fillStartIndex(ix.texts, plain, kStartBuckets3, 3, startBucket3, ix.startStart3, ix.startText3);
-}
-
-bool TSearch::textsToTest(const RowTexts &ix, const TSQ &sq, const qint32 *&from, const qint32 *&to)
-{
-    // A first word that may start anywhere, or with fewer than two known bytes, can match
-    // any text.
-    if (sq.WordCount < 1 || sq.WordFlags[0].OpenStart || sq.prefixLength[0] < 2)
-        return false;
-    const char *word = sq.WordFlags[0].Text.constData();
-    const bool three = sq.prefixLength[0] >= 3;
-    const std::vector<qint32> &start = three ? ix.startStart3 : ix.startStart2;
-    const std::vector<qint32> &list = three ? ix.startText3 : ix.startText2;
-    if (start.empty())
-        return false;
-    const std::size_t b = three ? startBucket3(word) : startBucket2(word);
-    from = list.data() + start[b];
-    to = list.data() + start[b + 1];
-    return true;
+    ix.starts.build(ix.texts);
 }
 
 const RowTextForm &TSearch::rowForm(int row)
@@ -582,8 +493,9 @@ bool TSearch::WordListSearch(int cell)
             continue; // the main text's forms are all different
         index[u] = &rowTexts(rows[int(u)], n, *forms[u]);
     }
-    // Every distinct text of a sublinear row is tested once, in storage order; most fail the
+    // Every distinct text of a sublinear row that may match is tested once; most fail the
     // quick character check.
+    std::vector<qint32> candidateTexts;
     for (std::size_t u = 0; u < nUsed; ++u) {
         const RowTexts *ix = index[u];
         if (!ix)
@@ -595,13 +507,9 @@ bool TSearch::WordListSearch(int cell)
         auto test = [&](std::size_t i) {
             t[i] = (ix->masks[i] & need) == need && SearchStr.TestText(ix->texts[i]);
         };
-        const qint32 *from = nullptr;
-        const qint32 *to = nullptr;
-        if (textsToTest(*ix, sq, from, to)) {
+        if (ix->starts.candidates(sq, candidateTexts)) {
             t.assign(ix->texts.size(), 0);
-            for (const qint32 *i = from; i != to; ++i)
-                test(std::size_t(*i));
-            for (qint32 i : ix->unindexed)
+            for (qint32 i : candidateTexts)
                 test(std::size_t(i));
         } else {
             t.resize(ix->texts.size());
@@ -711,6 +619,12 @@ TranslationSearchIndex TranslationSearchIndex::build(const TranslationSearchSour
                 ix.blob.append(c);
     }
     ix.start.push_back(qint32(ix.blob.size()));
+    std::vector<QByteArrayView> words;
+    words.reserve(std::size_t(ix.words));
+    for (qint32 i = 0; i < ix.words; ++i)
+        words.emplace_back(ix.blob.constData() + ix.start[std::size_t(i)],
+                           ix.start[std::size_t(i) + 1] - ix.start[std::size_t(i)]);
+    ix.starts.build(words);
     ix.file = codeFile;
     readStreamFile(ix.file, ix.codes);
     return ix;
@@ -761,7 +675,7 @@ bool TSearch::TrnWordListSearch(int cell)
     }
     const TranslationSearchIndex &voc = translationIndex(*src);
     const char *blob = voc.blob.constData();
-    for (qint32 i = 0; i < voc.words && ItemCount < kMaxSearchItems; ++i) {
+    auto test = [&](qint32 i) {
         const qint32 from = voc.start[std::size_t(i)];
         const QByteArrayView text(blob + from, voc.start[std::size_t(i) + 1] - from);
         if (SearchStr.TestText(text)) {
@@ -770,6 +684,15 @@ bool TSearch::TrnWordListSearch(int cell)
             list.append(item);
             ++ItemCount;
         }
+    };
+    // The words that may match, in order, so that a full list ends where it did.
+    std::vector<qint32> candidates;
+    if (voc.starts.candidates(SearchStr.slot(0), candidates)) {
+        for (std::size_t k = 0; k < candidates.size() && ItemCount < kMaxSearchItems; ++k)
+            test(candidates[k]);
+    } else {
+        for (qint32 i = 0; i < voc.words && ItemCount < kMaxSearchItems; ++i)
+            test(i);
     }
     list.sortByEntry();
     return true;

@@ -3,6 +3,7 @@
 #include "search/positionmap.h"
 #include "search/searchstr.h"
 #include "search/srchquery.h"
+#include "search/wordstartindex.h"
 #include "textdb/gsdata.h"
 #include "textdb/rowtext.h"
 #include "textdb/wordlist.h"
@@ -113,6 +114,7 @@ struct TranslationSearchIndex
     qint32 words = 0;
     QByteArray blob;
     std::vector<qint32> start; // words + 1 offsets into blob
+    WordStartIndex starts;     // of the words in blob
     QString file;              // the word-code file `codes` was read from
     TgsData codes;
 
@@ -283,19 +285,8 @@ private:
         // The entries whose rings hold text t: ringOwner[ownerStart[t] .. ownerStart[t + 1]).
         std::vector<qint32> ownerStart;
         std::vector<qint32> ringOwner;
-        // The texts with a word that starts with a given two or three bytes (ASCII case
-        // folded, hashed to a bucket): only they can match a pattern whose first word starts
-        // so. Texts with tags or entities compare other characters than their bytes and are
-        // in `unindexed` instead.
-        std::vector<qint32> startStart2, startText2;
-        std::vector<qint32> startStart3, startText3;
-        std::vector<qint32> unindexed;
+        WordStartIndex starts;
     };
-    // The texts a pattern may match, when its first word has a known start; false when every
-    // text must be tested.
-    static bool textsToTest(const RowTexts &ix, const TSQ &sq, const qint32 *&from,
-                            const qint32 *&to);
-    static void buildStartIndex(RowTexts &ix);
     // `owners`: how many entries own a ring (the main text's entry count).
     const RowTexts &rowTexts(int row, qint32 owners, const RowTextForm &form);
     static void buildRowTexts(RowTexts &ix, qint32 owners, const RowTextForm &form);

@@ -330,6 +330,7 @@ void TSearch::takePrepared(int row)
     t.join();
     m_rowTexts[std::size_t(row)] = std::move(m_prepared[std::size_t(row)]);
     m_prepared[std::size_t(row)] = RowTexts();
+    m_rowTexts[std::size_t(row)].generation = ++m_generations;
 }
 
 const TSearch::RowTexts &TSearch::rowTexts(int row, qint32 owners, const RowTextForm &form)
@@ -345,6 +346,7 @@ const TSearch::RowTexts &TSearch::rowTexts(int row, qint32 owners, const RowText
         return ix;
     ix.snapshot = entries;
     buildRowTexts(ix, owners, form);
+    ix.generation = ++m_generations;
     return ix;
 }
 
@@ -500,10 +502,18 @@ bool TSearch::WordListSearch(int cell)
         const RowTexts *ix = index[u];
         if (!ix)
             continue;
-        SearchStr.Slot = rows[int(u)];
-        const TSQ &sq = SearchStr.slot(rows[int(u)]);
-        const quint64 need = sq.requiredMask;
+        const int r = rows[int(u)];
+        TestedTexts &known = m_tested[std::size_t(cell - 1)][std::size_t(r)];
+        const QByteArray &pattern = q.Words.word(cell, r).Pattern;
         std::vector<qint8> &t = tested[u];
+        if (known.generation == ix->generation && known.caseSens == q.CaseSens &&
+            known.pattern == pattern) {
+            t = known.tested;
+            continue;
+        }
+        SearchStr.Slot = r;
+        const TSQ &sq = SearchStr.slot(r);
+        const quint64 need = sq.requiredMask;
         auto test = [&](std::size_t i) {
             t[i] = (ix->masks[i] & need) == need && SearchStr.TestText(ix->texts[i]);
         };
@@ -516,6 +526,10 @@ bool TSearch::WordListSearch(int cell)
             for (std::size_t i = 0; i < ix->texts.size(); ++i)
                 test(i);
         }
+        known.generation = ix->generation;
+        known.caseSens = q.CaseSens;
+        known.pattern = pattern;
+        known.tested = t;
     }
     // Matching ordinals per used row, and the ring size.
     std::vector<std::vector<quint8>> matching(nUsed);

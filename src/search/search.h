@@ -286,11 +286,23 @@ private:
         std::vector<qint32> ownerStart;
         std::vector<qint32> ringOwner;
         WordStartIndex starts;
+        quint64 generation = 0; // a number no other index of the engine had
     };
     // `owners`: how many entries own a ring (the main text's entry count).
     const RowTexts &rowTexts(int row, qint32 owners, const RowTextForm &form);
     static void buildRowTexts(RowTexts &ix, qint32 owners, const RowTextForm &form);
     std::array<RowTexts, kSearchRows> m_rowTexts;
+    quint64 m_generations = 0;
+    // The outcome of the last pattern of each cell tested against each row's texts, kept so
+    // that a search run again (another logic mode or range) does not test them again.
+    struct TestedTexts
+    {
+        quint64 generation = 0; // of the index tested
+        QByteArray pattern;
+        bool caseSens = false;
+        std::vector<qint8> tested;
+    };
+    std::array<std::array<TestedTexts, kSearchRows>, kMaxWordCells> m_tested; // [cell - 1][row]
     // The compared form of each row, made again only when its character map or the folding
     // changes (making one is far dearer than a search's look at the map).
     struct FormOfRow

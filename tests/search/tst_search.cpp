@@ -291,6 +291,27 @@ private Q_SLOTS:
         QCOMPARE(f.engine.FoundLists.Lists[0].count(), 1);
     }
 
+    // A search run again reuses what it tested only while its pattern, case and texts are the
+    // same.
+    void repeatedSearchFollowsCaseAndEdits()
+    {
+        Fixture f;
+        QVERIFY(f.loaded);
+        f.cell(1, English, "god");
+        f.run();
+        const qint32 god = f.engine.HitCount;
+        QVERIFY(god > 0);
+        f.query.CaseSens = true;
+        f.run();
+        QCOMPARE(f.engine.HitCount, 0);
+        f.lin.Entries[English].setText(Theou, "god");
+        f.run();
+        QCOMPARE(f.engine.HitCount, god);
+        f.cell(1, English, "God");
+        f.run();
+        QCOMPARE(f.engine.HitCount, 0);
+    }
+
     void wordListLimit()
     {
         TintLin lin;

@@ -5,8 +5,8 @@
 // --text=NAME to lay out another main text (a right-to-left one runs right to left) and
 // --check to count the pixels in which a draw from kept shapes and kept cell images, on a
 // background painted along with the lines, differs from a fresh one on an image filled first,
-// at every size and after scrolling, and in which a scroll by shifting differs from a whole
-// draw; --translit shows the main text transliterated.
+// at every size and after scrolling, and in which a scroll by shifting (laying out only the
+// lines it draws) differs from a whole draw; --translit shows the main text transliterated.
 #include "cli/tooldatabase.h"
 #include "core/messages.h"
 #include "display/fontsubstitutions.h"
@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -47,6 +48,12 @@ struct Screen
     QImage img{kWidth, kHeight, QImage::Format_RGB32};
     qint32 start = 0;
     bool ok = false;
+    // Where each line of the last draw from the start verse began, and where the last ended,
+    // and the scroll offset it was drawn at: a scroll lays out only the lines it draws.
+    std::vector<TLineStart> starts;
+    int startsRows = 0;
+    int startsOffset = 0;
+    int scrolledBy = 0; // the offset of the screen shown
     // Cells drawn from kept images, as the interlinear window draws them.
     bool keepImages = true;
     // The background painted by the engine a little ahead of the lines, as the window has it,
@@ -92,7 +99,8 @@ struct Screen
 
     // One screen from `first` (the start verse unless given); returns the lines drawn.
     // With `exposed`, the screen scrolled `offset` pixels down from where the image shows it
-    // and only the rows of `exposed` are drawn, the rest having been moved into place.
+    // and only the rows of `exposed` are drawn, the rest having been moved into place; the
+    // lines of the draw before that draw nothing now are taken over, as the window does.
     int draw(bool noDraw = false, qint32 first = -1, int offset = 0, const QRect &exposed = {})
     {
         const int width = img.width();
@@ -115,12 +123,32 @@ struct Screen
         drw->setContext(ctx);
         drw->setRange(first >= 0 ? first : start, db.intLin().Gs.lastPosition());
         drw->Restart();
-        int y = -offset, lines = 0;
+        const bool scroll = exposed.isValid() && first < 0;
+        std::vector<TLineStart> previous;
+        previous.swap(starts);
+        const int known = scroll ? int(previous.size()) - 1 : 0;
         const int lh = drw->lineHeight();
+        auto drawsNear = [&](int at) {
+            return at + lh > 0 &&
+                   (!exposed.isValid() || exposed.intersects(QRect(0, at - lh, width, 3 * lh)));
+        };
+        int y = -offset, lines = 0;
         while (y < height && !drw->layout().endOfRange()) {
-            drw->flags.NoDraw =
-                noDraw || y + lh <= 0 ||
-                (exposed.isValid() && !exposed.intersects(QRect(0, y - lh, width, 3 * lh)));
+            if (lines < known && !drawsNear(y)) {
+                int to = lines + 1;
+                while (to < known && !drawsNear(to * lh - offset) && to * lh - offset < height)
+                    ++to;
+                if (drw->resumeAt(previous[size_t(to)], startsRows)) {
+                    drw->keepLines(previous[size_t(lines)].firstCell,
+                                   previous[size_t(to)].firstCell - 1, startsOffset - offset);
+                    starts.insert(starts.end(), previous.begin() + lines, previous.begin() + to);
+                    lines = to;
+                    y = to * lh - offset;
+                    continue;
+                }
+            }
+            starts.push_back(drw->lineStart());
+            drw->flags.NoDraw = noDraw || !drawsNear(y);
             TLineBreakState &st = drw->layout().breakState();
             if (st.HeadingPending) {
                 st.HeadingDone = true;
@@ -130,10 +158,30 @@ struct Screen
             y += lh;
             ++lines;
         }
+        starts.push_back(drw->lineStart());
+        startsRows = std::max(scroll ? startsRows : 0, drw->layout().rowsPrepared());
+        startsOffset = offset;
+        if (first >= 0)
+            starts.clear(); // of another passage
         drw->flags.NoDraw = false;
         drw->fillBackground(height);
         p.end();
         return lines;
+    }
+
+    // Scrolls the screen shown by `step` pixels (down when positive): the image is shifted and
+    // the rows that come into view are drawn.
+    void scrollBy(int step)
+    {
+        const qsizetype bpl = img.bytesPerLine();
+        const int rows = img.height() - std::abs(step);
+        if (step > 0)
+            std::memmove(img.bits(), img.bits() + step * bpl, size_t(rows * bpl));
+        else
+            std::memmove(img.bits() - step * bpl, img.bits(), size_t(rows * bpl));
+        scrolledBy += step;
+        draw(false, -1, scrolledBy,
+             step > 0 ? QRect(0, rows, img.width(), step) : QRect(0, 0, img.width(), -step));
     }
 
     // Milliseconds per screen: the median of a few rounds of draws.
@@ -170,6 +218,12 @@ void BM_LayoutScreen(benchmark::State &state)
     if (dataMissing(state))
         return;
     Screen &s = *g_screen;
+    // The goal's screen measured in the same run: the cost per pixel against it shows the
+    // growth with the area (1 or less: no faster than the area).
+    s.resize(kWidth, kHeight);
+    s.draw();
+    s.draw();
+    const double goalMsPerMpx = s.msPerScreen(false) / (double(kWidth * kHeight) / 1e6);
     s.resize(int(state.range(0)), int(state.range(1)));
     s.keepImages = true;
     s.draw();
@@ -193,11 +247,13 @@ void BM_LayoutScreen(benchmark::State &state)
     state.counters["floor_ms"] = floor;
     state.counters["ratio"] = ms / floor;
     state.counters["ms_per_Mpx"] = ms / mpx;
-    state.SetLabel("goal 2 ms at 1400x900");
+    state.counters["per_px_vs_1400x900"] = ms / mpx / goalMsPerMpx;
+    state.SetLabel("goal 2 ms at 1400x900, per_px_vs_1400x900 <= 1");
 }
 
 // A smooth scroll: the screen moves up a few pixels a step, the image is shifted and only the
-// rows that come into view are drawn, as the interlinear window scrolls.
+// rows that come into view are laid out and drawn, as the interlinear window scrolls. Its
+// ratio to a whole draw of the same size is measured in the same run.
 void BM_ScrollScreen(benchmark::State &state)
 {
     if (dataMissing(state))
@@ -211,24 +267,26 @@ void BM_ScrollScreen(benchmark::State &state)
     }();
     s.draw(false, -1, lh); // the next line's cells are kept too
     s.draw();
+    const double whole = s.msPerScreen(false);
     constexpr int kStep = 4;
-    int offset = 0;
+    s.scrolledBy = 0;
+    s.draw();
+    const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        if (offset + kStep >= lh) {
+        if (s.scrolledBy + kStep >= lh) {
             state.PauseTiming();
-            offset = 0;
+            s.scrolledBy = 0;
             s.draw();
             state.ResumeTiming();
         }
-        offset += kStep;
-        const qsizetype bpl = s.img.bytesPerLine();
-        const int rows = s.img.height() - kStep;
-        std::memmove(s.img.bits(), s.img.bits() + kStep * bpl, size_t(rows * bpl));
-        benchmark::DoNotOptimize(s.draw(false, -1, offset, QRect(0, rows, s.img.width(), kStep)));
+        s.scrollBy(kStep);
     }
-    state.counters["ms_per_Mpx"] = benchmark::Counter(
-        double(state.range(0) * state.range(1)) / 1e6,
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    const auto t1 = std::chrono::steady_clock::now();
+    const double ms =
+        std::chrono::duration<double, std::milli>(t1 - t0).count() / double(state.iterations());
+    state.counters["whole_ms"] = whole;
+    state.counters["vs_whole"] = ms / whole;
+    state.counters["ms_per_Mpx"] = ms / (double(state.range(0) * state.range(1)) / 1e6);
     state.SetLabel("4 pixels a step");
 }
 
@@ -345,19 +403,19 @@ int main(int argc, char **argv)
                 }
             }
         }
-        // Scrolling: the image shifted and the uncovered rows drawn, against a whole draw.
+        // Scrolling: the image shifted and the uncovered rows drawn, against a whole draw;
+        // step by step, and after runs of steps down and back up.
         for (const auto &size : kSizes) {
             screen.resize(size[0], size[1]);
+            screen.scrolledBy = 0;
             screen.draw();
-            int offset = 0;
-            for (const int step : {3, 5, 11, 40}) {
-                const qsizetype bpl = screen.img.bytesPerLine();
-                const int rows = screen.img.height() - step;
-                std::memmove(screen.img.bits(), screen.img.bits() + step * bpl, size_t(rows * bpl));
-                offset += step;
-                screen.draw(false, -1, offset, QRect(0, rows, screen.img.width(), step));
+            const int lh = screen.drw->lineHeight();
+            for (const std::vector<int> &steps : std::vector<std::vector<int>>{
+                     {3}, {5}, {11}, {40}, {7, 9, 30, lh}, {-4, -25, -lh}, {lh, 2 * lh, -3}}) {
+                for (const int step : steps)
+                    screen.scrollBy(step);
                 const QImage shifted = screen.img.copy();
-                screen.draw(false, -1, offset);
+                screen.draw(false, -1, screen.scrolledBy);
                 for (int y = 0; y < shifted.height(); ++y)
                     for (int x = 0; x < shifted.width(); ++x)
                         differ += shifted.pixel(x, y) != screen.img.pixel(x, y) ? 1 : 0;

@@ -161,6 +161,40 @@ struct TGeometry
     int fullLineHeight = 0;
 };
 
+// Where the engine stood before a line, taken before LayoutLine: handed back, the lines from
+// there are laid out once more as they came out then, without those before them.
+struct TLineStart
+{
+    qint32 nextOffset = 0;
+    qint32 buildOffset = 0;
+    qint32 widthAfterStop = 0;
+    int firstCell = 0;
+    int builtEnd = 0;
+    int rowNext = 0;
+    int oldestRow = 0; // the first row text the line reads back
+    int verseCounter = -1;
+    int hitCount = 0;
+    int lastDrawn = -1;
+    int lineFirst = 0;
+    int lineLast = -1;
+    int lastFit = -1;
+    int lineCount = 0;
+    int usedWidth = 0;
+    int gaps = 0;
+    int lineVerseCount = 0;
+    std::array<int, 10> lineVerses{};
+    qint32 firstSpaceBefore = 0; // the line's first cell loses its space before when placed
+    quint8 firstGapBefore = 1;
+    bool builtToEnd = false;
+    bool stopReached = false;
+    bool builtToStop = false;
+    bool endOfRange = false;
+    bool variantPending = false;
+    TLineBreakState breaks;
+    std::array<bool, 5> openVariants{};
+    std::array<bool, 13> pendingAttributes{};
+};
+
 // Raised when a fixed table of a bank would overflow; the current paint is aborted.
 class LayoutRangeError : public std::out_of_range
 {
@@ -177,7 +211,8 @@ class TLayoutCache
 {
 public:
     static constexpr int kMaxCells = 4096;
-    static constexpr int kMaxRowTexts = 4096;
+    // A ring: a screen of the largest windows with the lines scrolled above it fits.
+    static constexpr int kMaxRowTexts = 16384;
     static constexpr int kMaxVerses = 1000;
     static constexpr int kMaxHits = 201;
     static constexpr int kMaxLineVerses = 10;
@@ -199,6 +234,8 @@ public:
     int lineLastCell() const { return m_lineLast; }
     // Last cell drawn since the restart (-1 none).
     int lastDrawnCell() const { return m_lastDrawn; }
+    // Row texts prepared since the restart, counting those of lines laid out again.
+    int rowsPrepared() const { return m_rowHigh; }
     const TCell &cell(int index) const; // throws LayoutRangeError outside the store
     const TRowText &rowText(const TCell &c, int row) const;
     int lineVerseCount() const { return m_lineVerseCount; }
@@ -245,6 +282,7 @@ private:
     // Cells [firstCell, builtEnd) are built and not yet laid out; building resumes at
     // buildOffset.
     int m_builtEnd = 0;
+    int m_clearedCell = -1; // the cell after the built ones, once cleared for building
     qint32 m_buildOffset = 0;
     bool m_builtToEnd = false;
     // Position mode: the stop position was built, building has ended there for good (until
@@ -256,6 +294,7 @@ private:
     std::array<TCell, kMaxCells> m_cells;
     std::array<TRowText, kMaxRowTexts> m_rows;
     int m_rowNext = 0;
+    int m_rowHigh = 0;
     std::array<TvsInfo, kMaxVerses> m_verses;
 
     int m_lastFit = -1;

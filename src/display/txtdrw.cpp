@@ -235,6 +235,20 @@ void TTxtDrw::clearCell(TCell &c) const
     c.spaceAfter = h;
 }
 
+// A cell is built on a cleared one, but where it was placed stays: nothing reads that before
+// it is placed again, and a line a scroll keeps (`keepLines`) may still show it there.
+void TTxtDrw::clearForBuilding(TCell &c) const
+{
+    const qint32 x = c.x, lineTop = c.lineTop, lineNumber = c.lineNumber;
+    const quint8 greyed = c.greyed, fullyVisible = c.fullyVisible;
+    clearCell(c);
+    c.x = x;
+    c.lineTop = lineTop;
+    c.lineNumber = lineNumber;
+    c.greyed = greyed;
+    c.fullyVisible = fullyVisible;
+}
+
 void TTxtDrw::Restart()
 {
     ensureGeometry();
@@ -248,6 +262,8 @@ void TTxtDrw::Restart()
     b.m_builtToStop = false;
     b.m_widthAfterStop = 0;
     b.m_rowNext = 0;
+    b.m_rowHigh = 0;
+    b.m_clearedCell = -1;
     b.m_lastFit = -1;
     b.m_lineCount = 0;
     b.m_usedWidth = 0;
@@ -265,19 +281,115 @@ void TTxtDrw::Restart()
         b.m_variantPending = false;
         b.m_pendingAttributes.fill(false);
     }
-    clearCell(b.m_cells[0]);
     b.m_verseCounter = -1;
     b.m_verses[0].position = -1;
+}
+
+TLineStart TTxtDrw::lineStart() const
+{
+    const TLayoutCache &b = bank();
+    TLineStart s;
+    s.nextOffset = b.m_nextOffset;
+    s.buildOffset = b.m_buildOffset;
+    s.widthAfterStop = b.m_widthAfterStop;
+    s.firstCell = b.m_firstCell;
+    s.builtEnd = b.m_builtEnd;
+    s.rowNext = b.m_rowNext;
+    // The cells built ahead, and the one before (joined words read its rows), are read back.
+    s.oldestRow = b.m_rowNext;
+    for (int i = std::max(0, b.m_firstCell - 1); i < b.m_builtEnd; ++i)
+        if (b.m_cells[size_t(i)].kind == TCell::Word)
+            s.oldestRow = std::min(s.oldestRow, b.m_cells[size_t(i)].rowFirst);
+    s.verseCounter = b.m_verseCounter;
+    s.hitCount = b.m_hitCount;
+    s.lastDrawn = b.m_lastDrawn;
+    s.lineFirst = b.m_lineFirst;
+    s.lineLast = b.m_lineLast;
+    s.lastFit = b.m_lastFit;
+    s.lineCount = b.m_lineCount;
+    s.usedWidth = b.m_usedWidth;
+    s.gaps = b.m_gaps;
+    s.lineVerseCount = b.m_lineVerseCount;
+    s.lineVerses = b.m_lineVerses;
+    if (b.m_firstCell < TLayoutCache::kMaxCells) {
+        s.firstSpaceBefore = b.m_cells[size_t(b.m_firstCell)].spaceBefore;
+        s.firstGapBefore = b.m_cells[size_t(b.m_firstCell)].gapBefore;
+    }
+    s.builtToEnd = b.m_builtToEnd;
+    s.stopReached = b.m_stopReached;
+    s.builtToStop = b.m_builtToStop;
+    s.endOfRange = b.m_endOfRange;
+    s.variantPending = b.m_variantPending;
+    s.breaks = b.m_breaks;
+    s.openVariants = b.m_openVariants;
+    s.pendingAttributes = b.m_pendingAttributes;
+    return s;
+}
+
+bool TTxtDrw::resumeAt(const TLineStart &s, int rowsSince)
+{
+    TLayoutCache &b = bank();
+    if (std::max(rowsSince, b.m_rowHigh) - s.oldestRow > TLayoutCache::kMaxRowTexts)
+        return false;
+    b.m_nextOffset = s.nextOffset;
+    b.m_buildOffset = s.buildOffset;
+    b.m_widthAfterStop = s.widthAfterStop;
+    b.m_firstCell = s.firstCell;
+    b.m_builtEnd = s.builtEnd;
+    b.m_rowNext = s.rowNext;
+    b.m_clearedCell = -1;
+    b.m_verseCounter = s.verseCounter;
+    b.m_hitCount = s.hitCount;
+    b.m_lastDrawn = s.lastDrawn;
+    b.m_lineFirst = s.lineFirst;
+    b.m_lineLast = s.lineLast;
+    b.m_lastFit = s.lastFit;
+    b.m_lineCount = s.lineCount;
+    b.m_usedWidth = s.usedWidth;
+    b.m_gaps = s.gaps;
+    b.m_lineVerseCount = s.lineVerseCount;
+    b.m_lineVerses = s.lineVerses;
+    b.m_builtToEnd = s.builtToEnd;
+    b.m_stopReached = s.stopReached;
+    b.m_builtToStop = s.builtToStop;
+    b.m_endOfRange = s.endOfRange;
+    b.m_variantPending = s.variantPending;
+    b.m_breaks = s.breaks;
+    b.m_openVariants = s.openVariants;
+    b.m_pendingAttributes = s.pendingAttributes;
+    if (s.firstCell < TLayoutCache::kMaxCells) {
+        b.m_cells[size_t(s.firstCell)].spaceBefore = s.firstSpaceBefore;
+        b.m_cells[size_t(s.firstCell)].gapBefore = s.firstGapBefore;
+    }
+    if (s.verseCounter + 1 < TLayoutCache::kMaxVerses)
+        b.m_verses[size_t(s.verseCounter + 1)].position = -1;
+    return true;
+}
+
+void TTxtDrw::keepLines(int first, int last, int dy)
+{
+    TLayoutCache &b = bank();
+    for (int i = std::max(0, first); i <= last && i < TLayoutCache::kMaxCells; ++i) {
+        TCell &c = b.m_cells[size_t(i)];
+        c.lineTop += dy;
+        // The restart dropped the first entry, and a line laid out before may have marked
+        // the list's end over this one.
+        if (c.kind == TCell::Verse && c.lineNumber >= 0 &&
+            c.lineNumber < TLayoutCache::kMaxVerses &&
+            b.m_verses[size_t(c.lineNumber)].position != c.position)
+            writeVerse(b, c, c.lineNumber);
+    }
 }
 
 // --- Building ----------------------------------------------------------------------------
 
 TRowText &TTxtDrw::nextRowText(TLayoutCache &b)
 {
-    // Only the rows of the current and the next line are ever read back, so the cache is
-    // used as a ring.
+    // Only the rows of the lines being laid out (and of those laid out again) are read back,
+    // so the cache is used as a ring.
     TRowText &rt = b.m_rows[size_t(b.m_rowNext % TLayoutCache::kMaxRowTexts)];
     ++b.m_rowNext;
+    b.m_rowHigh = std::max(b.m_rowHigh, b.m_rowNext);
     return rt;
 }
 
@@ -527,7 +639,8 @@ void TTxtDrw::buildCells(TLayoutCache &b, int available, int contextWidth, bool 
     if (b.m_builtEnd < b.m_firstCell) {
         b.m_builtEnd = b.m_firstCell;
         b.m_buildOffset = b.m_nextOffset;
-        clearCell(b.m_cells[size_t(b.m_firstCell)]);
+        clearForBuilding(b.m_cells[size_t(b.m_firstCell)]);
+        b.m_clearedCell = b.m_firstCell;
     }
     if (positionMode && b.m_builtToStop)
         return;
@@ -551,6 +664,10 @@ void TTxtDrw::buildCells(TLayoutCache &b, int available, int contextWidth, bool 
         if (b.m_builtEnd >= TLayoutCache::kMaxCells)
             throw LayoutRangeError("cell store full");
         TCell &c = b.m_cells[size_t(b.m_builtEnd)];
+        if (b.m_clearedCell != b.m_builtEnd) {
+            clearForBuilding(c);
+            b.m_clearedCell = b.m_builtEnd;
+        }
         const quint16 code = m_intLin.Gs.at(pos);
         bool made = false;
         if (isVerseMarker(code)) {
@@ -647,8 +764,6 @@ void TTxtDrw::buildCells(TLayoutCache &b, int available, int contextWidth, bool 
             continue;
         built += c.total() + c.spaceAfter;
         ++b.m_builtEnd;
-        if (b.m_builtEnd < TLayoutCache::kMaxCells)
-            clearCell(b.m_cells[size_t(b.m_builtEnd)]);
         if (!positionMode)
             continue;
         if (b.m_stopReached) {
@@ -834,7 +949,16 @@ void TTxtDrw::listVerse(TLayoutCache &b, TCell &c)
     c.lineNumber = b.m_verseCounter;
     if (b.m_verseCounter >= TLayoutCache::kMaxVerses)
         throw LayoutRangeError("verse list full");
-    TvsInfo &vi = b.m_verses[size_t(b.m_verseCounter)];
+    writeVerse(b, c, b.m_verseCounter);
+    if (b.m_verseCounter + 1 < TLayoutCache::kMaxVerses)
+        b.m_verses[size_t(b.m_verseCounter + 1)].position = -1;
+    if (b.m_lineVerseCount < TLayoutCache::kMaxLineVerses)
+        b.m_lineVerses[size_t(b.m_lineVerseCount++)] = c.verseNumber;
+}
+
+void TTxtDrw::writeVerse(TLayoutCache &b, const TCell &c, int index)
+{
+    TvsInfo &vi = b.m_verses[size_t(index)];
     int book = 0;
     bool cs = false, bs = false;
     chapterAt(c.position, &book, &cs, &bs);
@@ -842,10 +966,6 @@ void TTxtDrw::listVerse(TLayoutCache &b, TCell &c)
     vi.labels.chapter = QByteArray::number(c.chapter);
     vi.labels.verse = QByteArray::number(c.verseNumber);
     vi.position = c.position;
-    if (b.m_verseCounter + 1 < TLayoutCache::kMaxVerses)
-        b.m_verses[size_t(b.m_verseCounter + 1)].position = -1;
-    if (b.m_lineVerseCount < TLayoutCache::kMaxLineVerses)
-        b.m_lineVerses[size_t(b.m_lineVerseCount++)] = c.verseNumber;
 }
 
 } // namespace zep

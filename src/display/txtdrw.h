@@ -74,6 +74,15 @@ public:
     void Restart();
     void LayoutLine(int leftX, int rightX, int contextWidth, bool stopAtStop, bool positionMode,
                     bool singleLine, int topY);
+    // Where the next line starts, and laying out from such a start again. Resuming needs the
+    // tables as they were when it was taken: since then nothing may have been laid out from
+    // other inputs, nor (`rowsSince`: the most row texts prepared by any layout since) so many
+    // rows that the ring of row texts dropped the line's; false when it did (nothing changes).
+    TLineStart lineStart() const;
+    bool resumeAt(const TLineStart &start, int rowsSince);
+    // Cells of lines laid out earlier that a scroll keeps, moved down by dy: they belong to
+    // this layout again (their verses are listed again); called after resuming past them.
+    void keepLines(int first, int last, int dy);
     // Paints the background area of the context down to y (lines paint ahead of themselves;
     // the client calls this before drawing there itself, and with the bottom at the end).
     void fillBackground(int y);
@@ -97,6 +106,7 @@ private:
     TLayoutCache &bank();
     const TLayoutCache &bank() const;
     void clearCell(TCell &c) const;
+    void clearForBuilding(TCell &c) const;
     // Building.
     void buildCells(TLayoutCache &b, int available, int contextWidth, bool stopAtStop,
                     bool positionMode);
@@ -107,6 +117,7 @@ private:
     int measureRow(TLayoutCache &b, int slot, const QByteArray &text);
     TRowText &nextRowText(TLayoutCache &b);
     void listVerse(TLayoutCache &b, TCell &c);
+    void writeVerse(TLayoutCache &b, const TCell &c, int index);
     int chapterAt(qint32 pos, int *book, bool *chapterStart, bool *bookStart) const;
 
     TintLin &m_intLin;

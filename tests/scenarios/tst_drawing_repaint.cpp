@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QTest>
 
+#include <tuple>
+
 using namespace zep;
 using namespace zep::test;
 
@@ -52,10 +54,10 @@ void TstDrawingRepaint::scrollingDownAndBackShowsTheSamePixels()
     QVERIFY(s.main().layoutEngine()->painter().imagesCopied() > 0);
 }
 
-// A scroll moves what is drawn and draws only the lines that come into view: after every step
-// the window shows what a whole render of the same place shows, in both testaments (the Hebrew
-// one right to left), with the translations on top and in the margin, scrolling down by parts
-// of a line and by whole lines, and back up.
+// A scroll moves what is drawn and lays out and draws only the lines that come into view: after
+// every step the window shows (and finds under the mouse) what a whole render of the same place
+// shows, in both testaments (the Hebrew one right to left), with the translations on top and in
+// the margin, scrolling down by parts of a line and by whole lines, step after step, and back up.
 void TstDrawingRepaint::scrollingShiftsTheScreenWithTheSamePixels()
 {
     ScenarioSession s;
@@ -69,16 +71,33 @@ void TstDrawingRepaint::scrollingShiftsTheScreenWithTheSamePixels()
             s.main().GoToPassage(p, PassageRefresh::NewPassage, true, true);
             QVERIFY(win.moreBelow());
             const int shifts = win.scrollRenderCount();
+            const int kept = win.linesTakenOverCount();
             int step = 0;
+            // What the user sees, what the mouse finds under each point, and the verses the
+            // translation links read from the layout.
+            auto shown = [&] {
+                QList<int> hits;
+                for (int y = 0; y < area->height(); y += 7)
+                    for (int x = 0; x < area->width(); x += 23) {
+                        int cell = -1, row = -1;
+                        hits << (win.HitTest(QPoint(x, y), &cell, &row) ? cell * 32 + row : -1);
+                    }
+                const QImage shot = win.bitmap().copy();
+                QList<qint32> verses;
+                const TTxtDrw &engine = *s.main().layoutEngine();
+                for (int i = 0; i < engine.layout(LayoutBank::Interlinear).verseCount(); ++i)
+                    verses << engine.layout(LayoutBank::Interlinear).verse(i).position;
+                return std::tuple(shot, hits, win.lineStarts(), win.wholeLinesHeight(),
+                                  win.moreBelow(), verses);
+            };
             auto compareWithWholeRender = [&] {
                 ++step;
-                const QImage shifted = win.bitmap().copy();
+                const auto shifted = shown();
                 win.Repaint(3);
-                QVERIFY2(win.bitmap() == shifted,
-                         qPrintable(QStringLiteral("%1 %2 step %3, offset %4")
-                                        .arg(QString::fromLatin1(layout), p.Bks)
-                                        .arg(step)
-                                        .arg(win.pixelOffset())));
+                QVERIFY2(shown() == shifted, qPrintable(QStringLiteral("%1 %2 step %3, offset %4")
+                                                            .arg(QString::fromLatin1(layout), p.Bks)
+                                                            .arg(step)
+                                                            .arg(win.pixelOffset())));
             };
             QTest::keyClick(area, Qt::Key_Down);
             for (int i = 0; i < 3; ++i) {
@@ -91,12 +110,26 @@ void TstDrawingRepaint::scrollingShiftsTheScreenWithTheSamePixels()
             QTest::keyClick(area, Qt::Key_Down);
             win.finishScroll();
             compareWithWholeRender();
+            // Several steps on from one another, down and back up.
+            QTest::keyClick(area, Qt::Key_Down);
+            QTest::keyClick(area, Qt::Key_Down);
+            for (int i = 0; i < 4; ++i)
+                QTest::qWait(30);
+            compareWithWholeRender();
+            win.finishScroll();
+            QTest::keyClick(area, Qt::Key_Up);
+            QTest::keyClick(area, Qt::Key_Up);
+            for (int i = 0; i < 4; ++i)
+                QTest::qWait(30);
+            compareWithWholeRender();
             QTest::keyClick(area, Qt::Key_Up);
             QTest::qWait(40);
             compareWithWholeRender();
             win.finishScroll();
             compareWithWholeRender();
             QVERIFY(win.scrollRenderCount() > shifts);
+            if (QString::fromLatin1(layout) == QLatin1String("LayoutMode2"))
+                QVERIFY(win.linesTakenOverCount() > kept); // the columns beside need them all
         }
 }
 

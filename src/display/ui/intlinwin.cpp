@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace zep {
 
@@ -547,8 +548,8 @@ void TIntLinWin::render(const QRect &exposed)
     m_scrollPending = false;
     ++m_renders;
     rebuildBitmap();
-    m_drawnLines.clear();
-    m_lineStarts.clear();
+    QList<DrawnLine> previousLines = std::exchange(m_drawnLines, {});
+    QList<qint32> previousStarts = std::exchange(m_lineStarts, {});
     m_moreBelow = false;
     m_linesOverflow = false;
     m_exposed = exposed;
@@ -670,8 +671,13 @@ void TIntLinWin::render(const QRect &exposed)
     lines.drawArea = drawArea;
     lines.backgroundArea = QRect(0, top, m_intRight, bottom - top);
     m_txtDrw.setContext(lines);
-    if (!m_noInterlinear && m_intLin.Gs.size() > 0)
-        renderLines(top - m_pixelOffset, bottom, m_intLeft, m_intRightEdge);
+    if (!m_noInterlinear && m_intLin.Gs.size() > 0) {
+        renderLines(top - m_pixelOffset, bottom, m_intLeft, m_intRightEdge,
+                    exposed.isValid() ? m_pixelOffset - m_renderedOffset : 0, previousLines,
+                    previousStarts);
+    } else {
+        m_passes.clear();
+    }
     m_txtDrw.fillBackground(bottom);
     p.end();
     TDrawContext done = m_txtDrw.context();
@@ -685,7 +691,9 @@ void TIntLinWin::render(const QRect &exposed)
     m_exposed = QRect();
 }
 
-void TIntLinWin::renderLines(int top, int bottom, int left, int right)
+void TIntLinWin::renderLines(int top, int bottom, int left, int right, int shift,
+                             const QList<DrawnLine> &previousLines,
+                             const QList<qint32> &previousStarts)
 {
     TTxtDrw &d = m_txtDrw;
     d.setRange(m_position, m_intLin.Gs.lastPosition());
@@ -694,12 +702,63 @@ void TIntLinWin::renderLines(int top, int bottom, int left, int right)
     const int lh = std::max(1, m_geo.lineHeight);
     const int dyLine = d.scaled(m_intLin.WlCommitted.spacing[0].lineSpacing);
     const WinColour rule = colour("clHorRule");
+    // A scroll takes over the lines it leaves where they were drawn (the column boxes are
+    // placed afresh: on every line).
+    const bool scroll = shift != 0 && m_exposed.isValid() && !(m_layoutMode == 4 && m_columns > 0);
+    const QList<LoopPass> previous = std::exchange(m_passes, {});
+    // The passes whose outcome the render before knows: not the one its loop broke off at.
+    const int known = scroll ? int(previous.size()) - (m_passesComplete ? 1 : 2) : 0;
+    const int previousRows = scroll ? m_passesRows : 0;
+    m_passesComplete = false;
+    auto drawsNear = [&](int at) {
+        return at + lh > 0 &&
+               (!m_exposed.isValid() || m_exposed.intersects(QRect(0, at - lh, 1, 3 * lh)));
+    };
     int y = top;
     m_wholeLinesBottom = m_bitmap.height();
     int lastWhole = std::max(0, top);
+    auto lineEnded = [&] {
+        if (y <= bottom)
+            lastWhole = y;
+        else if (lastWhole > std::max(0, top))
+            m_wholeLinesBottom = lastWhole; // this line runs past the bottom edge
+    };
+    // Passes [from, to) of the render before, drawing nothing now, as they came out then.
+    auto takeOver = [&](int from, int to) {
+        for (int j = from; j < to; ++j)
+            m_passes.append(previous[j]);
+        m_linesTakenOver += previous[to].drawnLines - previous[from].drawnLines;
+        for (int i = previous[from].drawnLines; i < previous[to].drawnLines; ++i) {
+            DrawnLine l = previousLines[i];
+            l.top -= shift;
+            d.keepLines(l.first, l.last, -shift);
+            m_drawnLines.append(l);
+        }
+        for (int i = previous[from].lineStarts; i < previous[to].lineStarts; ++i)
+            m_lineStarts.append(previousStarts[i]);
+        for (int j = from; j < to; ++j)
+            if (previous[j + 1].y != previous[j].y) {
+                y = top + previous[j + 1].y;
+                lineEnded();
+            }
+    };
+    int pass = 0;
     try {
-        for (int guard = 0; guard < kMaxLinesPerPaint && y < bottom && !d.layout().endOfRange();
-             ++guard) {
+        while (pass < kMaxLinesPerPaint && y < bottom && !d.layout().endOfRange()) {
+            if (pass < known && previous[pass].y == y - top && !drawsNear(y)) {
+                int to = pass + 1;
+                while (to < known && !drawsNear(top + previous[to].y) &&
+                       top + previous[to].y < bottom)
+                    ++to;
+                if (d.resumeAt(previous[to].engine, previousRows)) {
+                    takeOver(pass, to);
+                    pass = to;
+                    continue;
+                }
+            }
+            m_passes.append(
+                {d.lineStart(), y - top, int(m_drawnLines.size()), int(m_lineStarts.size())});
+            ++pass;
             TLineBreakState &st = d.layout().breakState();
             if (st.HeadingPending && d.flags.HeadingBreak) {
                 if (y + lh > 0) {
@@ -713,9 +772,7 @@ void TIntLinWin::renderLines(int top, int bottom, int left, int right)
                 const qint32 start = d.layout().rangeBase() + d.layout().nextOffset();
                 // Lines scrolled out above the top are laid out for their cells only, and so
                 // are those a scroll moved, a line away from what it uncovered.
-                d.flags.NoDraw =
-                    y + lh <= 0 ||
-                    (m_exposed.isValid() && !m_exposed.intersects(QRect(0, y - lh, 1, 3 * lh)));
+                d.flags.NoDraw = !drawsNear(y);
                 d.LayoutLine(left, right, right - left, false, false, false, y);
                 d.flags.NoDraw = false;
                 if (d.layout().lineLastCell() < d.layout().lineFirstCell()) {
@@ -738,14 +795,14 @@ void TIntLinWin::renderLines(int top, int bottom, int left, int right)
             y += lh;
             if (dyLine > 0)
                 p->fillRect(QRect(left, y - dyLine, right - left, dyLine), toQColor(rule));
-            if (y <= bottom)
-                lastWhole = y;
-            else if (lastWhole > std::max(0, top))
-                m_wholeLinesBottom = lastWhole; // this line runs past the bottom edge
+            lineEnded();
         }
+        m_passesComplete = true;
     } catch (const LayoutRangeError &) {
         // The paint stops at the full table; what was drawn stays.
     }
+    m_passes.append({d.lineStart(), y - top, int(m_drawnLines.size()), int(m_lineStarts.size())});
+    m_passesRows = std::max(previousRows, d.layout().rowsPrepared());
     m_lastDrawn = d.layout().lastDrawnCell();
     m_moreBelow = !d.layout().endOfRange() && y >= bottom - 10;
 }

@@ -100,6 +100,8 @@ public:
     // Renders since construction, and how many of them only drew the lines a scroll exposed.
     int renderCount() const { return m_renders; }
     int scrollRenderCount() const { return m_scrollRenders; }
+    // Lines such renders took over from the render before instead of laying them out again.
+    int linesTakenOverCount() const { return m_linesTakenOver; }
     // Layout modes 1..3 translation on top with that many interlinear lines, 4 full.
     void setLayoutMode(int tag);
     int layoutMode() const { return m_layoutMode; }
@@ -251,7 +253,16 @@ private:
     // Renders the whole bitmap, or with `exposed` only what a scroll uncovered there (the rest
     // of the bitmap already shifted into place) and the translation columns.
     void render(const QRect &exposed = QRect());
-    void renderLines(int top, int bottom, int left, int right);
+    // Cells and tops of the drawn lines (for the hit test).
+    struct DrawnLine
+    {
+        int top = 0;
+        int first = 0;
+        int last = -1;
+    };
+    // `previous*`: what the render before drew, which a scroll takes over in part.
+    void renderLines(int top, int bottom, int left, int right, int shift,
+                     const QList<DrawnLine> &previousLines, const QList<qint32> &previousStarts);
     // Shifts the bitmap by the scroll since the last render and renders what came into view;
     // false when anything else changed since (a whole render is needed).
     bool renderScrolled();
@@ -317,6 +328,7 @@ private:
     bool m_hideMouseMark = false; // a level-2 repaint waits: the mouse mark goes with it
     int m_renders = 0;
     int m_scrollRenders = 0;
+    int m_linesTakenOver = 0;
     RenderInputs m_rendered; // of the last render
     int m_renderedOffset = 0;
     int m_linesTop = 0; // the band of the bitmap the lines are drawn in
@@ -328,14 +340,20 @@ private:
     int m_wholeLinesBottom = 0;
     QStringList m_columnNames;
     QList<qint32> m_lineStarts;
-    // Cells and tops of the drawn lines (for the hit test).
-    struct DrawnLine
-    {
-        int top = 0;
-        int first = 0;
-        int last = -1;
-    };
     QList<DrawnLine> m_drawnLines;
+    // Where each pass of the line loop began (a line or a heading), and where the last ended:
+    // a scroll lays out only the lines it draws and takes the others over from the render
+    // before. `y` is from the top of the first line.
+    struct LoopPass
+    {
+        TLineStart engine;
+        int y = 0;
+        int drawnLines = 0;
+        int lineStarts = 0;
+    };
+    QList<LoopPass> m_passes;
+    bool m_passesComplete = false; // the loop ended at the bottom or the end of the text
+    int m_passesRows = 0;          // the most row texts prepared by the renders that made them
 
     TPassageRef m_passage;
     qint32 m_position = 0;

@@ -267,12 +267,15 @@ void TCellPainter::drawCell(const TCell &c, int extraLogical, int textLogical, i
     const QRect shown = ink & QRect(0, 0, device->width(), device->height());
     if (shown.isEmpty())
         return; // wholly off the canvas
-    bool copy = m_cache->context().plainArea.contains(shown);
+    // Only the part the draw area lets through is copied (a scroll draws a strip through
+    // the cell): that part must lie on plain background.
+    const QRect reach = drawArea.isEmpty() ? shown : (drawArea & shown).boundingRect();
+    bool copy = !reach.isEmpty() && m_cache->context().plainArea.contains(reach);
     for (const QRect &r : std::as_const(m_lineInk))
         if (copy && r.intersects(ink))
             copy = false;
     if (copy) {
-        m_target->drawImage(ink.topLeft(), e->image);
+        m_target->drawImage(reach.topLeft(), e->image, reach.translated(-ink.topLeft()));
         ++m_copied;
     } else {
         ++m_fresh;

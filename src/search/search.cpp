@@ -124,8 +124,10 @@ private:
 // The verses (from their marker to the place before the next) that hold a code of each cell:
 // a hit needs a word of every cell in its verse, so no other verse can hold one. Cells past
 // the seventh are not looked at, which lets more verses through but none fewer.
-CandidateScan::Ranges versesHoldingAll(const quint16 *codes, qint32 start, qint32 end,
-                                       const std::vector<std::vector<std::uint64_t>> &cells)
+// Kept out of line: inlined in the verse search, its loop kept its variables in memory.
+[[gnu::noinline]] CandidateScan::Ranges
+versesHoldingAll(const quint16 *codes, qint32 start, qint32 end,
+                 const std::vector<std::vector<std::uint64_t>> &cells)
 {
     constexpr quint8 kMarker = 0x80;
     const int used = qMin<int>(int(cells.size()), 7);
@@ -142,8 +144,9 @@ CandidateScan::Ranges versesHoldingAll(const quint16 *codes, qint32 start, qint3
     CandidateScan::Ranges ranges;
     qint32 from = start;
     quint8 have = 0;
+    const quint8 *table = cellsOf.data();
     for (qint32 p = start; p <= end; ++p) {
-        const quint8 t = cellsOf[codes[p]];
+        const quint8 t = table[codes[p]];
         if (t & kMarker) {
             if (have == need && p > from)
                 ranges.emplace_back(from, p - 1);

@@ -1173,6 +1173,17 @@ void TSearch::VerseSearch(bool useMap)
         std::vector<qint32> found;
     } inOrder;
     VerseCodes verseCodes;
+    // The look-ahead walker passes over the excluded words only in the further cells; its
+    // one step before them lands on the first cell's word, which it passes over only when
+    // that word is excluded. Without such a word the walker keeps them excluded throughout.
+    bool excludedThroughout = false;
+    if (look && !excluded.isEmpty()) {
+        excludedThroughout = std::none_of(excluded.begin(), excluded.end(), [&](quint16 c) {
+            return c < kFirstControlCode && ((wanted[c >> 6] >> (c & 63)) & 1);
+        });
+        if (excludedThroughout)
+            look->setExcluded(excluded);
+    }
 
     const quint16 *codes = gs.stream().codes().constData();
     const qint32 start = gs.Start;
@@ -1257,10 +1268,10 @@ void TSearch::VerseSearch(bool useMap)
                     complete = inOrder.complete;
                     m_pending.insert(m_pending.end(), inOrder.found.begin(), inOrder.found.end());
                 } else if (complete) {
-                    if (!excluded.isEmpty())
+                    if (!excluded.isEmpty() && !excludedThroughout)
                         look->setExcluded(excluded);
                     complete = furtherCells(*look, cells, useMap, translation);
-                    if (!excluded.isEmpty())
+                    if (!excluded.isEmpty() && !excludedThroughout)
                         look->setExcluded({});
                     if (q.LogicMode == 1) {
                         inOrder.verse = verseStart;
@@ -1282,6 +1293,8 @@ void TSearch::VerseSearch(bool useMap)
         if (combine && (changed ? lastBit : ownBit))
             listWord(pos, verseStart, verseNr, !translation, cells);
     }
+    if (excludedThroughout)
+        look->setExcluded({});
     if (StatusChanged)
         StatusChanged(StatusText());
 }

@@ -259,10 +259,13 @@ private:
     struct Width
     {
         QByteArray text;
+        size_t hash = 0;
         int slot = -1;
         quint8 mode = 0;
         int width = 0;
     };
+    static constexpr int kWidthWays = 4;
+    static constexpr int kWidthSets = 4096;
     void forgetWidths();
 
     TDrawContext m_ctx;
@@ -323,8 +326,9 @@ private:
     double m_fontScale = 0;
     std::array<QString, kMaxWordLists> m_fontNames;
     std::array<int, kMaxWordLists> m_fontHeights{};
-    // Room for the row texts of a few screens of the largest windows.
-    std::array<Width, 8192> m_widths;
+    // Sets of a few ways, the newest first: the row texts of a screen of the largest windows
+    // (thousands) stay without pushing each other out, which one entry per hash did not do.
+    std::array<Width, size_t(kWidthSets) * kWidthWays> m_widths;
 };
 
 } // namespace zep

@@ -399,19 +399,25 @@ int TTxtDrw::measureRow(TLayoutCache &b, int slot, const QByteArray &text)
     // (the texts are shared with the word lists, so keeping them copies nothing).
     const quint8 mode = quint8((options.ShowCompleteFields ? 1 : 0) | (options.flipword ? 2 : 0) |
                                (options.translit ? 4 : 0) | (options.ModernGreek ? 8 : 0));
-    const size_t at = (qHash(text) ^ size_t(slot) * 0x9E3779B9u) % b.m_widths.size();
-    TLayoutCache::Width &e = b.m_widths[at];
-    if (e.slot == slot && e.mode == mode && e.text == text)
-        return e.width;
+    const size_t hash = qHash(text) ^ size_t(slot) * 0x9E3779B9u;
+    TLayoutCache::Width *set =
+        &b.m_widths[(hash % TLayoutCache::kWidthSets) * TLayoutCache::kWidthWays];
+    for (int way = 0; way < TLayoutCache::kWidthWays; ++way) {
+        const TLayoutCache::Width &e = set[way];
+        if (e.hash == hash && e.slot == slot && e.mode == mode && e.text == text)
+            return e.width;
+    }
     m_painter.selectRow(slot);
     const bool was = m_render.measureOnly();
     m_render.setMeasureOnly(true);
     const int w = m_render.DrawMarkup(0, 0, text);
     m_render.setMeasureOnly(was);
-    e.slot = slot;
-    e.mode = mode;
-    e.text = text;
-    e.width = w;
+    std::move_backward(set, set + TLayoutCache::kWidthWays - 1, set + TLayoutCache::kWidthWays);
+    set[0].text = text;
+    set[0].hash = hash;
+    set[0].slot = slot;
+    set[0].mode = mode;
+    set[0].width = w;
     return w;
 }
 

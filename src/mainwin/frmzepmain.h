@@ -307,6 +307,7 @@ private:
     void createStrongNotes(QMenu *window);
     void createEditForm();
     void createPrintCommand(QMenu *file);
+    TFrmPrint &printFormMade();
     void createExtraCommands(QMenuBar *bar);
     void createHelpCommands(QMenuBar *bar);
     void createNonInterlinearMode();

@@ -2,6 +2,7 @@
 
 #include "mainwin/concordantpanel.h"
 #include "mainwin/frmzepmain.h"
+#include "mainwin/translationspanel.h"
 #include "mainwin/wordactions.h"
 
 #include "concordant/ui/cview.h"
@@ -187,6 +188,19 @@ void TFrmZEPMain::createPrintCommand(QMenu *file)
 {
     if (!m_app.IntLin || !m_app.Settings)
         return;
+    act_Print = makeAction("act_Print", QStringLiteral("Print"), file);
+    connect(act_Print, &QAction::triggered, this, [this] {
+        TFrmPrint &form = printFormMade();
+        form.showForm(m_intPassage, m_intPassage);
+        form.raise();
+    });
+}
+
+// Made on the first Print: the form looks for the printers, which start-up need not wait for.
+TFrmPrint &TFrmZEPMain::printFormMade()
+{
+    if (m_printForm)
+        return *m_printForm;
     m_print1 =
         std::make_shared<TPrint1>(*m_app.IntLin, *m_app.Settings, m_trnSlots.get(),
                                   [this](TRenderTxt &r) { useMainTextDisplayForm(r, m_app); });
@@ -205,11 +219,10 @@ void TFrmZEPMain::createPrintCommand(QMenu *file)
     };
     m_printForm->keyDispatch = [this](QObject *sender, int key, Qt::KeyboardModifiers shift,
                                       bool down) { return KeyDispatch(sender, key, shift, down); };
-    act_Print = makeAction("act_Print", QStringLiteral("Print"), file);
-    connect(act_Print, &QAction::triggered, this, [this] {
-        m_printForm->showForm(m_intPassage, m_intPassage);
-        m_printForm->raise();
-    });
+    m_printForm->setPassageMenu(rangeMenu(ActPrintRange));
+    // The columns the translations panel shows now, printed beside the interlinear.
+    m_printForm->columnSources = [this] { return m_translations->printColumns(); };
+    return *m_printForm;
 }
 
 } // namespace zep

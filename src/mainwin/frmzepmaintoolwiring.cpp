@@ -158,11 +158,6 @@ void TFrmZEPMain::wireToolForms()
                     menu->popup(QCursor::pos());
             });
         });
-    if (m_printForm) {
-        m_printForm->setPassageMenu(rangeMenu(ActPrintRange));
-        // The columns the translations panel shows now, printed beside the interlinear.
-        m_printForm->columnSources = [this] { return m_translations->printColumns(); };
-    }
     m_concordant->connectCommands();
 }
 

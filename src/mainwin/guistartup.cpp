@@ -16,6 +16,7 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 
 #include <functional>
@@ -61,7 +62,11 @@ GuiStartupHooks::GuiStartupHooks()
     installFontSubstitutions();
 }
 
-GuiStartupHooks::~GuiStartupHooks() = default;
+GuiStartupHooks::~GuiStartupHooks()
+{
+    if (m_marksCheck)
+        m_marksCheck->wait();
+}
 
 QRect GuiStartupHooks::desktop() const
 {
@@ -101,6 +106,11 @@ void GuiStartupHooks::showSplash()
     m_splash->repaint();
     m_splash->setWindowOpacity(1.0);
     QCoreApplication::processEvents();
+    // Started once the splash has drawn, when the fonts are set up.
+    if (!m_marksCheck) {
+        m_marksCheck.reset(QThread::create([this] { m_marksNotComposed = marksNotComposed(); }));
+        m_marksCheck->start();
+    }
 }
 
 void GuiStartupHooks::setProgress(int value)
@@ -151,7 +161,9 @@ void GuiStartupHooks::initMenus(AppContext &)
 
 void GuiStartupHooks::readBookmarks(AppContext &app)
 {
-    app.MissingScriptSupport = marksNotComposed();
+    if (m_marksCheck)
+        m_marksCheck->wait();
+    app.MissingScriptSupport = m_marksCheck ? m_marksNotComposed : marksNotComposed();
 }
 
 void GuiStartupHooks::showMainWindow(AppContext &, bool firstStart)

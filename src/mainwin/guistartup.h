@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class QThread;
+
 namespace zep {
 
 class TFrmZEPMain;
@@ -49,6 +51,10 @@ public:
     static bool marksNotComposed();
 
 private:
+    // marksNotComposed() measured on a thread of its own while the start-up goes on: the
+    // font fallback for Hebrew is slow to resolve.
+    std::unique_ptr<QThread> m_marksCheck;
+    bool m_marksNotComposed = false;
     std::unique_ptr<TFrmZEPsplash> m_splash;
     std::unique_ptr<TFrmZEPMain> m_main;
     QString m_title;

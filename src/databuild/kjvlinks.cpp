@@ -2,6 +2,7 @@
 
 #include "databuild/booklist.h"
 #include "databuild/buildcontext.h"
+#include "databuild/buildparts.h"
 #include "databuild/kjvosis.h"
 #include "databuild/translations.h"
 #include "textdb/txtdata.h"
@@ -139,8 +140,13 @@ VerseLinks strongLinks(const KjvVerse &kjv, const QByteArray &verseText, const B
     return out;
 }
 
-bool buildKjvLinks(BuildContext &ctx, const KjvBible &kjv, const QList<BuiltText> &texts)
+namespace {
+
+// The links of one main text to the KJV, written to its own file; `byRef` is shared read-only.
+bool linkText(BuildContext &ctx, const BuiltText &text,
+              const QHash<QString, const KjvVerse *> &byRef, double date)
 {
+    // Each text has its own verse index: a selection moves the index's state.
     const QString linksDir = textLinksDir(ctx.outDir());
     TtxtData lit;
     lit.setDir(linksDir);
@@ -158,6 +164,49 @@ bool buildKjvLinks(BuildContext &ctx, const KjvBible &kjv, const QList<BuiltText
     const qint32 base = qMax(0, verseIndex(kFirstNtBook, 1, 1));
     const int slots = index.level(Tindexpos::VerseLevel).lastReal() - base + 1;
 
+    // per verse slot, its links
+    QMap<qint32, VerseLinks> bySlot;
+    qint64 words = 0, wordsLinked = 0;
+    for (const BuiltVerse &v : text.verses) {
+        words += v.words.size();
+        const KjvVerse *kv =
+            byRef.value(QStringLiteral("%1 %2 %3").arg(v.book).arg(v.chapter).arg(v.verse));
+        const qint32 tv = kv ? verseIndex(v.book, v.chapter, v.verse) : -1;
+        if (tv < base || tv - base >= slots)
+            continue;
+        VerseLinks links = strongLinks(*kv, kjvVerseBytes(*kv), v,
+                                       text.hebrew ? QLatin1Char('H') : QLatin1Char('G'));
+        wordsLinked += links.words.size();
+        if (!links.spans.isEmpty())
+            bySlot.insert(tv - base, std::move(links));
+    }
+    TTxtLink set;
+    set.Init(0, base, slots);
+    for (qint32 slot = 0; slot <= slots; ++slot) {
+        set.textIndex[slot] = qint32(set.textLinks.size());
+        set.wordIndex[slot] = qint32(set.wordLinks.size());
+        if (const auto it = bySlot.constFind(slot); it != bySlot.constEnd()) {
+            set.textLinks += it->spans;
+            set.wordLinks += it->words;
+        }
+    }
+    const QString path = builtTextLinksDir(ctx.outDir()) + QStringLiteral("KJV_") + text.name +
+                         QStringLiteral(".tlk");
+    QString error;
+    if (!set.Write(path, &error, date))
+        return ctx.fail(QStringLiteral("Write Error ") + path + QStringLiteral(" (") + error +
+                        QLatin1Char(')'));
+    ctx.addSummary(QStringLiteral("KJV links to %1: %2 of %3 words")
+                       .arg(text.name)
+                       .arg(wordsLinked)
+                       .arg(words));
+    return true;
+}
+
+} // namespace
+
+bool buildKjvLinks(BuildContext &ctx, const KjvBible &kjv, const QList<BuiltText> &texts)
+{
     QHash<QString, const KjvVerse *> byRef;
     for (const KjvVerse &v : kjv.verses)
         byRef.insert(QStringLiteral("%1 %2 %3").arg(v.book).arg(v.chapter).arg(v.verse), &v);
@@ -168,44 +217,12 @@ bool buildKjvLinks(BuildContext &ctx, const KjvBible &kjv, const QList<BuiltText
     const QString builtDir = builtTextLinksDir(ctx.outDir());
     if (!QDir().mkpath(builtDir))
         return ctx.fail(QStringLiteral("Cannot create Directory ") + builtDir);
-    for (const BuiltText &text : texts) {
-        // per verse slot, its links
-        QMap<qint32, VerseLinks> bySlot;
-        qint64 words = 0, wordsLinked = 0;
-        for (const BuiltVerse &v : text.verses) {
-            words += v.words.size();
-            const KjvVerse *kv =
-                byRef.value(QStringLiteral("%1 %2 %3").arg(v.book).arg(v.chapter).arg(v.verse));
-            const qint32 tv = kv ? verseIndex(v.book, v.chapter, v.verse) : -1;
-            if (tv < base || tv - base >= slots)
-                continue;
-            VerseLinks links = strongLinks(*kv, kjvVerseBytes(*kv), v,
-                                           text.hebrew ? QLatin1Char('H') : QLatin1Char('G'));
-            wordsLinked += links.words.size();
-            if (!links.spans.isEmpty())
-                bySlot.insert(tv - base, std::move(links));
-        }
-        TTxtLink set;
-        set.Init(0, base, slots);
-        for (qint32 slot = 0; slot <= slots; ++slot) {
-            set.textIndex[slot] = qint32(set.textLinks.size());
-            set.wordIndex[slot] = qint32(set.wordLinks.size());
-            if (const auto it = bySlot.constFind(slot); it != bySlot.constEnd()) {
-                set.textLinks += it->spans;
-                set.wordLinks += it->words;
-            }
-        }
-        const QString path = builtDir + QStringLiteral("KJV_") + text.name + QStringLiteral(".tlk");
-        QString error;
-        if (!set.Write(path, &error, date))
-            return ctx.fail(QStringLiteral("Write Error ") + path + QStringLiteral(" (") + error +
-                            QLatin1Char(')'));
-        ctx.addSummary(QStringLiteral("KJV links to %1: %2 of %3 words")
-                           .arg(text.name)
-                           .arg(wordsLinked)
-                           .arg(words));
-    }
-    return true;
+    // The texts are linked side by side; their summaries still come in the texts' order.
+    std::vector<BuildPart> parts;
+    for (const BuiltText &text : texts)
+        parts.push_back(
+            [&text, &byRef, date](BuildContext &c) { return linkText(c, text, byRef, date); });
+    return runBuildParts(ctx, parts);
 }
 
 } // namespace zep

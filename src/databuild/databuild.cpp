@@ -21,9 +21,12 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <future>
 #include <memory>
 
 namespace zep {
@@ -260,25 +263,38 @@ DataBuildResult runDataBuild(const DataBuildOptions &options, MessageSink &messa
     BuildContext ctx(messages, options.sourcesDir, built, options.dataDir);
     ctx.setVerbose(options.verbose);
     QList<BuiltText> texts;
-    // The texts and translations wait for the KJV; the Strong notes need nothing else and are
-    // built beside them.
+    // The texts and translations read their own sources while the KJV is parsed and wait for it
+    // there; the Strong notes need nothing else and are built beside them.
+    KjvBible kjv;
+    std::promise<const KjvBible *> kjvParsed;
+    const std::shared_future<const KjvBible *> kjvReady = kjvParsed.get_future().share();
+    const std::function<const KjvBible *()> waitForKjv = [kjvReady] { return kjvReady.get(); };
     std::vector<BuildPart> parts{[&](BuildContext &c) {
-        const QString kjvPath = c.sourcePath(QStringLiteral("kjv.xml"));
-        if (!QFileInfo::exists(kjvPath))
-            return c.fail(kjvPath + QStringLiteral(" - not found! (expected the KJV in OSIS)"));
-        const KjvBible kjv = KjvOsisParser::parseFile(kjvPath);
-        if (!kjv.ok())
-            return c.fail(kjvPath + QStringLiteral(": ") + kjv.error);
-        c.progress(QStringLiteral("KJV"), QStringLiteral("%1 verses").arg(kjv.verses.size()));
-        std::vector<BuildPart> afterKjv{
-            [&](BuildContext &m) { return buildMainTexts(m, kjv, &texts); }};
+        std::vector<BuildPart> withKjv{
+            [&](BuildContext &k) {
+                const KjvBible *ready = nullptr;
+                // whatever happens here, the parts waiting for the KJV go on
+                const auto release = qScopeGuard([&] { kjvParsed.set_value(ready); });
+                const QString kjvPath = k.sourcePath(QStringLiteral("kjv.xml"));
+                if (!QFileInfo::exists(kjvPath))
+                    return k.fail(kjvPath +
+                                  QStringLiteral(" - not found! (expected the KJV in OSIS)"));
+                kjv = KjvOsisParser::parseFile(kjvPath);
+                if (!kjv.ok())
+                    return k.fail(kjvPath + QStringLiteral(": ") + kjv.error);
+                k.progress(QStringLiteral("KJV"),
+                           QStringLiteral("%1 verses").arg(kjv.verses.size()));
+                ready = &kjv;
+                return true;
+            },
+            [&](BuildContext &m) { return buildMainTexts(m, waitForKjv, &texts); }};
         if (options.translations)
-            afterKjv.push_back([&](BuildContext &t) {
-                return buildDefaultTranslations(t, &kjv, options.swordTranslations);
+            withKjv.push_back([&](BuildContext &t) {
+                const KjvBible *ready = waitForKjv();
+                return ready && buildDefaultTranslations(t, ready, options.swordTranslations);
             });
         // the links number the KJV's verses as its label-indexed text does
-        return runBuildParts(c, afterKjv) &&
-               (!options.translations || buildKjvLinks(c, kjv, texts));
+        return runBuildParts(c, withKjv) && (!options.translations || buildKjvLinks(c, kjv, texts));
     }};
     if (options.translations)
         parts.push_back([](BuildContext &c) { return buildStrongNotes(c); });

@@ -21,6 +21,8 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <mutex>
+#include <optional>
 
 namespace zep {
 
@@ -697,7 +699,7 @@ QString hebrewForm(const QString &w)
     return scriptforms::hebrewPointed(w);
 }
 
-bool buildNt(BuildContext &ctx, const KjvIndex &kjv, BuiltText *built)
+bool buildNt(BuildContext &ctx, const std::function<const KjvIndex *()> &kjvIndex, BuiltText *built)
 {
     SourceText src;
     QString error;
@@ -735,6 +737,11 @@ bool buildNt(BuildContext &ctx, const KjvIndex &kjv, BuiltText *built)
     if (!buildStream(ctx, src, m, greekForm))
         return false;
 
+    // The KJV is needed from here on: the sources above were read while it was parsed.
+    const KjvIndex *kjvReady = kjvIndex();
+    if (!kjvReady)
+        return false;
+    const KjvIndex &kjv = *kjvReady;
     QList<Sublinear> subs = textSublinears(false);
     int fromKjv = 0, fromGloss = 0;
     for (const SourceVerse &v : src.verses) {
@@ -776,7 +783,7 @@ bool buildNt(BuildContext &ctx, const KjvIndex &kjv, BuiltText *built)
     return true;
 }
 
-bool buildOt(BuildContext &ctx, const KjvIndex &kjv, BuiltText *built)
+bool buildOt(BuildContext &ctx, const std::function<const KjvIndex *()> &kjvIndex, BuiltText *built)
 {
     SourceText src;
     QString error;
@@ -802,6 +809,10 @@ bool buildOt(BuildContext &ctx, const KjvIndex &kjv, BuiltText *built)
     if (!buildStream(ctx, src, m, hebrewForm))
         return false;
 
+    const KjvIndex *kjvReady = kjvIndex();
+    if (!kjvReady)
+        return false;
+    const KjvIndex &kjv = *kjvReady;
     QList<Sublinear> subs = textSublinears(true);
     qint64 words = 0, withStrong = 0;
     int fromKjv = 0, fromGloss = 0;
@@ -858,11 +869,26 @@ QStringList mainTextSourceFiles()
 
 bool buildMainTexts(BuildContext &ctx, const KjvBible &kjv, QList<BuiltText> *built)
 {
-    const KjvIndex index = indexKjv(kjv);
+    return buildMainTexts(ctx, std::function<const KjvBible *()>([&kjv] { return &kjv; }), built);
+}
+
+bool buildMainTexts(BuildContext &ctx, const std::function<const KjvBible *()> &kjv,
+                    QList<BuiltText> *built)
+{
+    // The index is made once, by whichever text first needs it; the other waits for it.
+    std::once_flag indexed;
+    std::optional<KjvIndex> index;
+    const std::function<const KjvIndex *()> kjvIndex = [&]() -> const KjvIndex * {
+        std::call_once(indexed, [&] {
+            if (const KjvBible *bible = kjv())
+                index = indexKjv(*bible);
+        });
+        return index ? &*index : nullptr;
+    };
     BuiltText nt, ot;
     // The two texts share nothing but the (read-only) KJV index: built side by side.
-    if (!runBuildParts(ctx, {[&](BuildContext &c) { return buildNt(c, index, &nt); },
-                             [&](BuildContext &c) { return buildOt(c, index, &ot); }}))
+    if (!runBuildParts(ctx, {[&](BuildContext &c) { return buildNt(c, kjvIndex, &nt); },
+                             [&](BuildContext &c) { return buildOt(c, kjvIndex, &ot); }}))
         return false;
     if (built)
         *built = {nt, ot};

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace zep {
 
 class BuildContext;
@@ -44,6 +46,10 @@ struct BuiltText
 // and summary lines through the context; false (with ctx.fail called) on a missing or bad
 // source or a text that does not fit the word codes.
 bool buildMainTexts(BuildContext &ctx, const KjvBible &kjv, QList<BuiltText> *built = nullptr);
+// The same with the KJV still being read: `kjv` waits for it (nullptr when it failed), and is
+// first asked once the texts' own sources are read.
+bool buildMainTexts(BuildContext &ctx, const std::function<const KjvBible *()> &kjv,
+                    QList<BuiltText> *built);
 
 // The names of the main texts and of the sources they read (below the sources directory).
 QStringList mainTextSourceFiles();

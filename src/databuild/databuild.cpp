@@ -290,8 +290,7 @@ DataBuildResult runDataBuild(const DataBuildOptions &options, MessageSink &messa
             [&](BuildContext &m) { return buildMainTexts(m, waitForKjv, &texts); }};
         if (options.translations)
             withKjv.push_back([&](BuildContext &t) {
-                const KjvBible *ready = waitForKjv();
-                return ready && buildDefaultTranslations(t, ready, options.swordTranslations);
+                return buildDefaultTranslations(t, waitForKjv, options.swordTranslations);
             });
         // the links number the KJV's verses as its label-indexed text does
         return runBuildParts(c, withKjv) && (!options.translations || buildKjvLinks(c, kjv, texts));

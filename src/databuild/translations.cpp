@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "databuild/booklist.h"
 #include "databuild/buildcontext.h"
+#include "databuild/buildparts.h"
 #include "databuild/swordsource.h"
 #include "notes/translink.h"
 #include "textdb/booktablefiles.h"
@@ -425,23 +426,41 @@ bool buildSwordTranslation(BuildContext &ctx, const QString &module, const QStri
 
 bool buildDefaultTranslations(BuildContext &ctx, const KjvBible *kjv, bool withSword)
 {
-    if (!(kjv ? buildKjvTranslation(ctx, *kjv) : buildKjvTranslation(ctx)))
-        return false;
-    if (!withSword) {
-        ctx.addSummary(QStringLiteral("WEB translation: left out"));
-        return true;
-    }
-    const QString web = QStringLiteral("engWEB2015eb");
-    if (!swordBibleModules().contains(web)) {
-        ctx.messages().warning(
-            QStringLiteral("WEB left out: the SWORD module %1 is not installed or this build "
-                           "has no SWORD support (packages sword-text-web, libsword-dev)")
-                .arg(web));
-        ctx.addSummary(QStringLiteral("WEB translation: left out"));
-        return true;
-    }
-    return buildSwordTranslation(ctx, web, QStringLiteral("WEB"),
-                                 QStringLiteral("World English Bible"));
+    std::function<const KjvBible *()> given;
+    if (kjv)
+        given = [kjv] { return kjv; };
+    return buildDefaultTranslations(ctx, given, withSword);
+}
+
+bool buildDefaultTranslations(BuildContext &ctx, const std::function<const KjvBible *()> &kjv,
+                              bool withSword)
+{
+    // The WEB needs nothing of the KJV: it is read beside it; the summaries keep their order.
+    std::vector<BuildPart> parts{[&](BuildContext &k) {
+        if (!kjv)
+            return buildKjvTranslation(k);
+        const KjvBible *bible = kjv();
+        return bible && buildKjvTranslation(k, *bible);
+    }};
+    parts.push_back([&](BuildContext &w) {
+        if (!withSword) {
+            w.addSummary(QStringLiteral("WEB translation: left out"));
+            return true;
+        }
+        const QString web = QStringLiteral("engWEB2015eb");
+        if (!swordBibleModules().contains(web)) {
+            w.messages().warning(
+                QStringLiteral("WEB left out: the SWORD module %1 is not installed or this "
+                               "build has no SWORD support (packages sword-text-web, "
+                               "libsword-dev)")
+                    .arg(web));
+            w.addSummary(QStringLiteral("WEB translation: left out"));
+            return true;
+        }
+        return buildSwordTranslation(w, web, QStringLiteral("WEB"),
+                                     QStringLiteral("World English Bible"));
+    });
+    return runBuildParts(ctx, parts);
 }
 
 } // namespace zep

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace zep {
 
 class BuildContext;
@@ -87,5 +89,9 @@ bool buildSwordTranslation(BuildContext &ctx, const QString &module,
 // `withSword` false leaves the WEB out by choice, without a warning.
 bool buildDefaultTranslations(BuildContext &ctx, const KjvBible *kjv = nullptr,
                               bool withSword = true);
+// The same with the KJV given by `kjv` (read from kjv.xml when empty), asked only where the KJV
+// translation needs it: it may wait for the KJV being parsed (nullptr when that failed).
+bool buildDefaultTranslations(BuildContext &ctx, const std::function<const KjvBible *()> &kjv,
+                              bool withSword);
 
 } // namespace zep

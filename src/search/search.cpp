@@ -861,8 +861,6 @@ void TSearch::oneCellSearch(const quint16 *codes, qint32 start, qint32 end, cons
     CandidateScan scan(codes, start, end, any ? acceptedCodes(list, useMap) : codeBitsOf(list));
     qint32 verseStart = start;
     quint16 verseNr = 1;
-    bool haveHit = false;
-    qint32 hitVerse = 0;
     for (;;) {
         const qint32 pos = scan.next(verseStart, verseNr);
         if (pos > end)
@@ -876,17 +874,7 @@ void TSearch::oneCellSearch(const quint16 *codes, qint32 start, qint32 end, cons
                                 : accepts(check, pos, codes[pos], useMap)))
             continue;
         Map.set(pos);
-        if (!haveHit || hitVerse != verseStart) {
-            haveHit = true;
-            hitVerse = verseStart;
-            ++VerseCount;
-        }
-        if (Hits.size() == Hits.capacity())
-            Hits.reserve(Hits.size() + 16000);
-        Hits.append({pos, verseStart, verseNr});
-        ++HitCount;
-        if (HitCount % 1000 == 0 && StatusChanged)
-            StatusChanged(StatusText());
+        listWord(pos, verseStart, verseNr, true, 1);
     }
 }
 

@@ -19,15 +19,6 @@ using namespace zep::test;
 
 namespace {
 
-TPassageRef john316()
-{
-    TPassageRef p;
-    p.Bks = QStringLiteral("JHN");
-    p.Chapter = 3;
-    p.Verse = 16;
-    return p;
-}
-
 // The mouse moved onto `p` of `w` itself: a move through the cursor would reach whichever
 // window lies on top at that point of the screen.
 void mouseTo(QWidget *w, const QPoint &p)
@@ -182,7 +173,7 @@ void TstNotesTransLink::hoveringLovedMarksTheGreekWordAndBack()
 {
     ScenarioSession s;
     QVERIFY2(s.ok(), qPrintable(s.messages.texts().join(QLatin1Char('\n'))));
-    s.main().GoToPassage(john316(), PassageRefresh::NewPassage, true, true);
+    s.main().GoToPassage(passage("JHN", 3, 16), PassageRefresh::NewPassage, true, true);
     LinkView v{s};
     QVERIFY(v.win && v.columns);
     TfrmTxtLinkE *editor = v.open(1);
@@ -219,7 +210,7 @@ void TstNotesTransLink::linksAWordByHandAndKeepsIt()
 {
     ScenarioSession s;
     QVERIFY(s.ok());
-    s.main().GoToPassage(john316(), PassageRefresh::NewPassage, true, true);
+    s.main().GoToPassage(passage("JHN", 3, 16), PassageRefresh::NewPassage, true, true);
     LinkView v{s};
     TfrmTxtLinkE *editor = v.open(2);
     QVERIFY(v.win->linkEditMode);
@@ -260,7 +251,7 @@ void TstNotesTransLink::linksAWordByHandAndKeepsIt()
     // after a restart, hovering "whosoever" marks the article as well as πᾶς
     s.restart();
     QVERIFY(s.ok());
-    s.main().GoToPassage(john316(), PassageRefresh::NewPassage, true, true);
+    s.main().GoToPassage(passage("JHN", 3, 16), PassageRefresh::NewPassage, true, true);
     LinkView again{s};
     again.open(1);
     again.win->Repaint(4);

@@ -173,12 +173,11 @@ void TstFormsConcordant::replacedRenderingReachesTheEditLog()
     QVERIFY(changed >= 0);
     QCOMPARE(cv->model()->data(cv->model()->index(changed, 0), Qt::DisplayRole).toInt(), count);
 
-    // Extra › Log View on TL_KJV lists the change.
+    // Extra › Log View opens on TL_KJV, the one row with a log, and lists the change.
     s.action(QStringLiteral("act_LogView"))->trigger();
     TfrmLogView *log = s.main().logView();
     QVERIFY(log && log->isVisible());
-    log->comboBox()->setCurrentIndex(log->comboBox()->findText(QStringLiteral("TL_KJV")));
-    log->comboBox()->hidePopup();
+    QCOMPARE(log->comboBox()->currentText(), QStringLiteral("TL_KJV"));
     QVERIFY(log->grid()->rowCount() > 1);
     bool found = false;
     for (int r = 0; r < log->grid()->rowCount() - 1; ++r)

@@ -76,6 +76,35 @@ private Q_SLOTS:
         QCOMPARE(go.at(0).at(0).toInt(), 12);
     }
 
+    void opensOnTheFirstRowWithALog()
+    {
+        QTemporaryDir dir;
+        const QString data = dir.path() + QLatin1Char('/');
+        const QDateTime t(QDate(2024, 3, 5), QTime(7, 8, 9));
+        QVERIFY(EditLog::append(data + "TL_KJV.log",
+                                EditLog::formatLine(t, 3, "MAT 1:1.2", "SE", "Word", "speech")));
+        TfrmLogView view(data);
+        view.refill({"SBLGNT", "Strong", "TL_KJV"});
+        QCOMPARE(view.comboBox()->currentText(), QStringLiteral("TL_KJV"));
+        QCOMPARE(view.grid()->rowCount(), 1);
+        QCOMPARE(view.item(0).newText, QStringLiteral("speech"));
+
+        // No row has a log: the first is chosen and no other row's edits stand under it.
+        view.refill({"SBLGNT", "Strong"});
+        QCOMPARE(view.comboBox()->currentText(), QStringLiteral("SBLGNT"));
+        QCOMPARE(view.grid()->rowCount(), 0);
+
+        // A row chosen with the keys shows its log.
+        view.refill({"SBLGNT", "TL_KJV"});
+        view.grid()->setRowCount(0);
+        view.show();
+        view.comboBox()->setFocus();
+        QTest::keyClick(view.comboBox(), Qt::Key_Up);
+        QTest::keyClick(view.comboBox(), Qt::Key_Down);
+        QCOMPARE(view.comboBox()->currentText(), QStringLiteral("TL_KJV"));
+        QCOMPARE(view.grid()->rowCount(), 1);
+    }
+
     void correctionFileRowsGoToTheirPassage()
     {
         QTemporaryDir dir;

@@ -7,6 +7,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zep {
 
 namespace {
@@ -87,6 +89,8 @@ TfrmLogView::TfrmLogView(const QString &dataDir, QWidget *parent)
     resize(800, 400);
 
     connect(m_combo, &LogComboBox::popupClosed, this, [this] { loadLog(m_combo->currentText()); });
+    // A choice made with the keys opens no drop-down.
+    connect(m_combo, &QComboBox::activated, this, [this] { loadLog(m_combo->currentText()); });
     connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int) {
         bool ok = false;
         const qint32 place = item(row).place.toInt(&ok);
@@ -105,16 +109,31 @@ void TfrmLogView::refill(const QStringList &sublinearNames)
 {
     m_combo->clear();
     m_combo->addItems(sublinearNames);
-    if (!sublinearNames.isEmpty())
-        m_combo->setCurrentIndex(0);
+    if (sublinearNames.isEmpty())
+        return;
+    const auto logged = std::find_if(sublinearNames.begin(), sublinearNames.end(),
+                                     [this](const QString &name) { return hasLog(name); });
+    m_combo->setCurrentIndex(logged == sublinearNames.end() ? 0
+                                                            : int(logged - sublinearNames.begin()));
+    // Another sublinear's rows must not stand under this name.
+    if (!loadLog(m_combo->currentText())) {
+        m_grid->clearContents();
+        m_grid->setRowCount(0);
+    }
+}
+
+bool TfrmLogView::hasLog(const QString &name) const
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) &&
+           QFile::exists(m_dataDir + name + QStringLiteral(".log"));
 }
 
 bool TfrmLogView::loadLog(const QString &name)
 {
-    if (name.isEmpty() || name.contains(QLatin1Char('/')))
+    if (!hasLog(name))
         return false;
     QFile f(m_dataDir + name + QStringLiteral(".log"));
-    if (!f.exists() || !f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly))
         return false;
     QList<Tlogitem> items;
     while (!f.atEnd()) {

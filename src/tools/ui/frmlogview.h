@@ -48,7 +48,8 @@ public:
     ~TfrmLogView() override;
 
     void setDataDir(const QString &dataDir) { m_dataDir = dataDir; }
-    // The combo box gets the selected sublinears' names; the first is chosen.
+    // The combo box gets the selected sublinears' names; the first that has a log is chosen
+    // (else the first) and its log shown, so that an edited row's log is there at once.
     void refill(const QStringList &sublinearNames);
     // Reads dataDir + name + ".log" into the table; false, with the table as it was, when
     // there is no such file.
@@ -65,6 +66,8 @@ Q_SIGNALS:
     void goToPlace(qint32 place);
 
 private:
+    bool hasLog(const QString &name) const;
+
     QString m_dataDir;
     LogComboBox *m_combo = nullptr;
     QLabel *m_label = nullptr;

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace zep {
 
@@ -63,6 +64,8 @@ struct Sublinear
     // Per word, what to show instead when its rendering finds no room in the form's ring
     // (empty: the form's most frequent rendering).
     QStringList fallbacks;
+    // Fills values (and fallbacks); false when what it needs could not be had.
+    std::function<bool(Sublinear &)> fill;
 };
 
 Sublinear sublinear(const QString &fileName, const QString &displayName, const QString &id,
@@ -649,27 +652,40 @@ QString percent(qint64 part, qint64 whole)
            QLatin1Char('%');
 }
 
-bool writeAll(BuildContext &ctx, Model &m, const QList<Sublinear> &subs, BuiltText *built)
+// Writes the stream, the main word list and the sublinears side by side, each sublinear
+// filling its renderings first (only the English waits for the KJV).
+bool writeAll(BuildContext &ctx, const Model &m, QList<Sublinear> &subs, BuiltText *built)
 {
     const QString dir = ctx.interlinearDir(m.name);
     if (dir.isEmpty())
         return false;
-    if (!writeStream(ctx, m, dir) || !writeMainList(ctx, m, dir))
+    std::vector<SublinearStats> stats(subs.size());
+    std::vector<BuildPart> parts{
+        [&](BuildContext &c) { return writeStream(c, m, dir) && writeMainList(c, m, dir); }};
+    for (qsizetype i = 0; i < subs.size(); ++i)
+        parts.push_back([&m, &dir, sub = &subs[i], st = &stats[i]](BuildContext &c) {
+            if (!sub->fill(*sub) || !writeSublinear(c, m, dir, *sub, *st))
+                return false;
+            if (st->overflow)
+                c.addSummary(
+                    QStringLiteral(
+                        "%1 %2: %3 places show another rendering of their form (ring full)")
+                        .arg(m.name, sub->fileName)
+                        .arg(st->overflow));
+            if (!st->unmapped.isEmpty())
+                c.addSummary(QStringLiteral("%1 %2: characters without a stored form left out: %3")
+                                 .arg(m.name, sub->fileName, st->unmapped));
+            // freed here, beside the other rows, rather than all at the end
+            sub->values = {};
+            sub->fallbacks = {};
+            return true;
+        });
+    if (!runBuildParts(ctx, parts))
         return false;
     QStringList counts;
-    for (const Sublinear &s : subs) {
-        SublinearStats st;
-        if (!writeSublinear(ctx, m, dir, s, st))
-            return false;
-        counts << QStringLiteral("%1 %2").arg(s.fileName).arg(st.entries);
-        if (st.overflow)
-            ctx.addSummary(
-                QStringLiteral("%1 %2: %3 places show another rendering of their form (ring full)")
-                    .arg(m.name, s.fileName)
-                    .arg(st.overflow));
-        if (!st.unmapped.isEmpty())
-            ctx.addSummary(QStringLiteral("%1 %2: characters without a stored form left out: %3")
-                               .arg(m.name, s.fileName, st.unmapped));
+    for (qsizetype i = 0; i < subs.size(); ++i) {
+        const Sublinear &s = subs[i];
+        counts << QStringLiteral("%1 %2").arg(s.fileName).arg(stats[i].entries);
         if (built)
             built->sublinears.append(
                 {s.fileName, s.displayName, s.visible, s.encoding == Encoding::Script});
@@ -687,6 +703,18 @@ bool writeAll(BuildContext &ctx, Model &m, const QList<Sublinear> &subs, BuiltTe
         built->hebrew = m.hebrew;
     }
     return true;
+}
+
+// A fill that gives each word of the text the rendering `valueOf` makes of it.
+template <typename ValueOf>
+std::function<bool(Sublinear &)> perWord(const SourceText &src, ValueOf valueOf)
+{
+    return [&src, valueOf](Sublinear &s) {
+        for (const SourceVerse &v : src.verses)
+            for (const SourceWord &w : v.words)
+                s.values.append(valueOf(w));
+        return true;
+    };
 }
 
 QString greekForm(const QString &w)
@@ -737,27 +765,31 @@ bool buildNt(BuildContext &ctx, const std::function<const KjvIndex *()> &kjvInde
     if (!buildStream(ctx, src, m, greekForm))
         return false;
 
-    // The KJV is needed from here on: the sources above were read while it was parsed.
-    const KjvIndex *kjvReady = kjvIndex();
-    if (!kjvReady)
-        return false;
-    const KjvIndex &kjv = *kjvReady;
     QList<Sublinear> subs = textSublinears(false);
     int fromKjv = 0, fromGloss = 0;
-    for (const SourceVerse &v : src.verses) {
-        const QString ref =
-            QStringLiteral("%1.%2.%3").arg(osisBookCode(v.book)).arg(v.chapter).arg(v.verse);
-        const KjvVerse *kv = kjv.verses.value(ref);
-        englishForVerse(v, kv ? piecesOf(kv->words) : QList<KjvPiece>{}, dict, true, subs[0].values,
-                        subs[0].fallbacks, fromKjv, fromGloss);
-        for (const SourceWord &w : v.words) {
-            subs[1].values.append(w.strong ? QStringLiteral("G%1").arg(w.strong) : QString());
-            subs[2].values.append(w.lemma);
-            subs[3].values.append(morphcodes::greekCode(w.pos, w.morph));
-            subs[4].values.append(scriptforms::greekTransliteration(w.text));
-            subs[5].values.append(w.text);
+    subs[0].fill = [&](Sublinear &s) {
+        // The KJV is needed from here on: the sources above were read while it was parsed.
+        const KjvIndex *kjv = kjvIndex();
+        if (!kjv)
+            return false;
+        for (const SourceVerse &v : src.verses) {
+            const QString ref =
+                QStringLiteral("%1.%2.%3").arg(osisBookCode(v.book)).arg(v.chapter).arg(v.verse);
+            const KjvVerse *kv = kjv->verses.value(ref);
+            englishForVerse(v, kv ? piecesOf(kv->words) : QList<KjvPiece>{}, dict, true, s.values,
+                            s.fallbacks, fromKjv, fromGloss);
         }
-    }
+        return true;
+    };
+    subs[1].fill = perWord(src, [](const SourceWord &w) {
+        return w.strong ? QStringLiteral("G%1").arg(w.strong) : QString();
+    });
+    subs[2].fill = perWord(src, [](const SourceWord &w) { return w.lemma; });
+    subs[3].fill =
+        perWord(src, [](const SourceWord &w) { return morphcodes::greekCode(w.pos, w.morph); });
+    subs[4].fill =
+        perWord(src, [](const SourceWord &w) { return scriptforms::greekTransliteration(w.text); });
+    subs[5].fill = perWord(src, [](const SourceWord &w) { return w.text; });
     if (!writeAll(ctx, m, subs, built))
         return false;
     if (built)
@@ -809,43 +841,54 @@ bool buildOt(BuildContext &ctx, const std::function<const KjvIndex *()> &kjvInde
     if (!buildStream(ctx, src, m, hebrewForm))
         return false;
 
-    const KjvIndex *kjvReady = kjvIndex();
-    if (!kjvReady)
-        return false;
-    const KjvIndex &kjv = *kjvReady;
     QList<Sublinear> subs = textSublinears(true);
     qint64 words = 0, withStrong = 0;
-    int fromKjv = 0, fromGloss = 0;
-    for (const SourceVerse &v : src.verses) {
-        const QString book = osisBookCode(v.book);
-        const QString ref = QStringLiteral("%1.%2.%3").arg(book).arg(v.chapter).arg(v.verse);
-        QList<KjvWord> english;
-        const QStringList mapped = verseMap.value(ref);
-        if (!mapped.isEmpty()) {
-            for (const QString &r : mapped)
-                if (const KjvVerse *kv = kjv.verses.value(r))
-                    english += kv->words;
-        } else if (v.verse == 1 &&
-                   kjv.titles.contains(QStringLiteral("%1.%2").arg(book).arg(v.chapter)) &&
-                   verseMap.contains(QStringLiteral("%1.%2.2").arg(book).arg(v.chapter))) {
-            // The psalm title is verse 1 in the Hebrew numbering.
-            english = kjv.titles.value(QStringLiteral("%1.%2").arg(book).arg(v.chapter))->title;
-        } else if (const KjvVerse *kv = kjv.verses.value(ref)) {
-            english = kv->words;
-        }
-        englishForVerse(v, piecesOf(english), dict, false, subs[0].values, subs[0].fallbacks,
-                        fromKjv, fromGloss);
+    for (const SourceVerse &v : src.verses)
         for (const SourceWord &w : v.words) {
             ++words;
             if (w.strong)
                 ++withStrong;
-            subs[1].values.append(w.strong ? QStringLiteral("H%1").arg(w.strong) : QString());
-            subs[2].values.append(w.strong ? dict.value(w.strong).headword : QString());
-            subs[3].values.append(morphcodes::hebrewCode(w.morph));
-            subs[4].values.append(scriptforms::hebrewTransliteration(w.text));
-            subs[5].values.append(scriptforms::hebrewAsWritten(w.text));
         }
-    }
+    int fromKjv = 0, fromGloss = 0;
+    subs[0].fill = [&](Sublinear &s) {
+        const KjvIndex *kjvReady = kjvIndex();
+        if (!kjvReady)
+            return false;
+        const KjvIndex &kjv = *kjvReady;
+        for (const SourceVerse &v : src.verses) {
+            const QString book = osisBookCode(v.book);
+            const QString ref = QStringLiteral("%1.%2.%3").arg(book).arg(v.chapter).arg(v.verse);
+            QList<KjvWord> english;
+            const QStringList mapped = verseMap.value(ref);
+            if (!mapped.isEmpty()) {
+                for (const QString &r : mapped)
+                    if (const KjvVerse *kv = kjv.verses.value(r))
+                        english += kv->words;
+            } else if (v.verse == 1 &&
+                       kjv.titles.contains(QStringLiteral("%1.%2").arg(book).arg(v.chapter)) &&
+                       verseMap.contains(QStringLiteral("%1.%2.2").arg(book).arg(v.chapter))) {
+                // The psalm title is verse 1 in the Hebrew numbering.
+                english = kjv.titles.value(QStringLiteral("%1.%2").arg(book).arg(v.chapter))->title;
+            } else if (const KjvVerse *kv = kjv.verses.value(ref)) {
+                english = kv->words;
+            }
+            englishForVerse(v, piecesOf(english), dict, false, s.values, s.fallbacks, fromKjv,
+                            fromGloss);
+        }
+        return true;
+    };
+    subs[1].fill = perWord(src, [](const SourceWord &w) {
+        return w.strong ? QStringLiteral("H%1").arg(w.strong) : QString();
+    });
+    subs[2].fill = perWord(src, [&dict](const SourceWord &w) {
+        return w.strong ? dict.value(w.strong).headword : QString();
+    });
+    subs[3].fill =
+        perWord(src, [](const SourceWord &w) { return morphcodes::hebrewCode(w.morph); });
+    subs[4].fill = perWord(
+        src, [](const SourceWord &w) { return scriptforms::hebrewTransliteration(w.text); });
+    subs[5].fill =
+        perWord(src, [](const SourceWord &w) { return scriptforms::hebrewAsWritten(w.text); });
     if (!writeAll(ctx, m, subs, built))
         return false;
     if (built)

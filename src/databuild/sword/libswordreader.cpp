@@ -1,9 +1,12 @@
 #include "databuild/sword/swordfunctions.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <swmgr.h>
 #include <swmodule.h>
+#include <thread>
+#include <vector>
 #include <versekey.h>
 
 namespace zep {
@@ -31,6 +34,62 @@ QList<SwordModuleInfo> bibleModules()
         out.append(info);
     }
     return out;
+}
+
+struct RawVerse
+{
+    long index = 0; // of the verse key
+    QByteArray cleaned;
+    bool hasText = false;
+    SwordVerse verse;
+};
+
+// Turns each verse's cleaned entry into its plain text. Each worker has a manager, module and
+// key of its own, made and freed here on the calling thread (libsword shares its file cache
+// and locales between managers); a verse is filtered with its own key set, as when read alone.
+template <typename Decode>
+bool stripInParallel(const QString &module, std::vector<RawVerse> &raws, const Decode &decode)
+{
+    struct Worker
+    {
+        std::unique_ptr<sword::SWMgr> mgr;
+        sword::SWModule *module = nullptr;
+        std::unique_ptr<sword::SWKey> key;
+    };
+    const std::size_t count = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    std::vector<Worker> workers(std::min(count, std::max<std::size_t>(1, raws.size())));
+    for (Worker &w : workers) {
+        w.mgr = std::make_unique<sword::SWMgr>();
+        w.module = w.mgr->getModule(module.toUtf8().constData());
+        if (!w.module)
+            return false;
+        w.key.reset(w.module->createKey());
+        auto *vk = dynamic_cast<sword::VerseKey *>(w.key.get());
+        if (!vk)
+            return false;
+        vk->setIntros(false);
+    }
+    const std::size_t share = (raws.size() + workers.size() - 1) / workers.size();
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t t = 0; t < workers.size(); ++t)
+            threads.emplace_back([&, t] {
+                Worker &w = workers[t];
+                const std::size_t end = std::min(raws.size(), (t + 1) * share);
+                for (std::size_t i = t * share; i < end; ++i) {
+                    RawVerse &r = raws[i];
+                    if (!r.hasText)
+                        continue;
+                    w.key->setIndex(r.index);
+                    w.module->setKey(w.key.get());
+                    const sword::SWBuf text =
+                        w.module->renderText(r.cleaned.constData(), int(r.cleaned.size()), false);
+                    r.verse.text = decode(text.c_str()).simplified();
+                    r.cleaned = {};
+                }
+            });
+    } // joined here
+    return true;
 }
 
 bool read(const QString &module, SwordModuleText &out, QString *error,
@@ -69,23 +128,33 @@ bool read(const QString &module, SwordModuleText &out, QString *error,
             *error = QStringLiteral("SWORD module \"%1\" has no verse keys").arg(module);
         return false;
     }
+    // The entries are read in order here; their filtering, most of the time, is shared out.
+    std::vector<RawVerse> raws;
     vk->setIntros(false);
     for (vk->setPosition(sword::TOP); !vk->popError(); vk->increment()) {
         m->setKey(vk);
         const QString raw = decode(m->getRawEntry());
-        QString text;
+        RawVerse r;
+        r.index = vk->getIndex();
         if (!raw.trimmed().isEmpty()) {
-            const QByteArray cleaned = prepare(raw).toUtf8();
-            text = decode(m->stripText(cleaned.constData(), int(cleaned.size()))).simplified();
+            r.cleaned = prepare(raw).toUtf8();
+            r.hasText = true;
         }
-        // an empty verse stays: it keeps the readers from running on into the next chapter
-        SwordVerse v;
+        SwordVerse &v = r.verse;
         v.osisBook = QString::fromLatin1(vk->getOSISBookName());
         v.chapter = vk->getChapter();
         v.verse = vk->getVerse();
-        v.text = text;
-        out.verses.append(std::move(v));
+        raws.push_back(std::move(r));
     }
+    if (!stripInParallel(module, raws, decode)) {
+        if (error)
+            *error = QStringLiteral("SWORD module \"%1\" could not be opened again").arg(module);
+        return false;
+    }
+    // an empty verse stays: it keeps the readers from running on into the next chapter
+    out.verses.reserve(qsizetype(raws.size()));
+    for (RawVerse &r : raws)
+        out.verses.append(std::move(r.verse));
     return true;
 }
 

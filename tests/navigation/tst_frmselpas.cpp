@@ -82,6 +82,9 @@ private Q_SLOTS:
         QVERIFY(s->isVisible());
         QCOMPARE(s->shownList(), TFrmSelPas::Shown::NewTestament);
         QCOMPARE(itemTexts(s->bookList), QStringList({" Matthew", " Mark"}));
+        // the highlighted book's chapters are shown at once, no verses before a chapter
+        QCOMPARE(itemTexts(s->chapterList), QStringList({"1", "2", "3", "4", "5"}));
+        QCOMPARE(s->verseList->count(), 0);
         s->chooseBook(0);
         QCOMPARE(itemTexts(s->chapterList), QStringList({"1", "2", "3", "4", "5"}));
         QCOMPARE(s->verseList->count(), 11);
@@ -288,10 +291,16 @@ private Q_SLOTS:
         s->setFloatingCVbox(true);
         s->openTestament(Testament::New, QPoint(30, 20));
         QVERIFY(!s->bookmarkList->isVisible());
+        QVERIFY(!s->chapterList->isVisible());
         s->chooseBook(0);
         QVERIFY(s->chapterList->isVisible());
         QVERIFY(s->chapterList->x() > s->bookList->x());
+        // only the chapters: the first chapter's verses would cover them
+        QVERIFY(!s->verseList->isVisible());
+        s->chooseChapter(2);
         QVERIFY(s->verseList->isVisible());
+        QVERIFY(s->verseList->x() > s->chapterList->x());
+        QCOMPARE(s->verseList->count(), 13);
         // a book of one chapter goes straight on to the verses
         s->chooseBook(1);
         QVERIFY(!s->chapterList->isVisible());

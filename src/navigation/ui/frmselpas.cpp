@@ -339,10 +339,16 @@ void TFrmSelPas::openTestament(Testament testament, QPoint globalPos, bool keepP
           static_cast<QWidget *>(m_bookmarkCaption)})
         w->show();
     if (m_floating) {
-        verseList->hide();
-        bookmarkList->hide();
-        m_verseCaption->hide();
-        m_bookmarkCaption->hide();
+        // Nothing floats before a book is chosen, so that every book stays in sight.
+        for (QWidget *w :
+             {static_cast<QWidget *>(chapterList), static_cast<QWidget *>(verseList),
+              static_cast<QWidget *>(bookmarkList), static_cast<QWidget *>(m_chapterCaption),
+              static_cast<QWidget *>(m_verseCaption), static_cast<QWidget *>(m_bookmarkCaption)})
+            w->hide();
+    } else if (QListWidgetItem *book = bookList->currentItem()) {
+        // The highlighted book's chapters are there to pick from at once.
+        fillChapters(book->data(kBookRole).toInt());
+        verseList->clear();
     }
     placeAt(globalPos);
     setWindowOpacity(1.0);
@@ -406,6 +412,29 @@ void TFrmSelPas::chooseBook(int row, bool reset)
         QSignalBlocker block(bookList);
         bookList->setCurrentRow(row);
     }
+    fillChapters(bnr);
+    if (!m_typing) {
+        passageEdit->setText(m_sel.Bka);
+        bookNameLabel->clear();
+    }
+    if (m_floating) {
+        verseList->hide();
+        bookmarkList->hide();
+        floatNextTo(chapterList, bookList, row);
+    }
+    if (reset && chapterList->count() > 0) {
+        chooseChapter(0, true);
+        // The first chapter is only a default: its verses would cover the chapters the user
+        // is about to choose from.
+        if (m_floating && chapterList->count() > 1)
+            verseList->hide();
+    } else {
+        verseList->clear();
+    }
+}
+
+void TFrmSelPas::fillChapters(int bnr)
+{
     const bool typing = m_typing;
     m_typing = true;
     chapterList->clear();
@@ -417,19 +446,6 @@ void TFrmSelPas::chooseBook(int row, bool reset)
     for (int i = 0; i < chapterList->count(); ++i)
         chapterList->item(i)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_typing = typing;
-    if (!m_typing) {
-        passageEdit->setText(m_sel.Bka);
-        bookNameLabel->clear();
-    }
-    if (m_floating) {
-        verseList->hide();
-        bookmarkList->hide();
-        floatNextTo(chapterList, bookList, row);
-    }
-    if (reset && chapterList->count() > 0)
-        chooseChapter(0, true);
-    else if (chapterList->count() == 0)
-        verseList->clear();
 }
 
 void TFrmSelPas::chooseChapter(int row, bool reset)

@@ -151,6 +151,7 @@ private:
     void placeAt(QPoint globalPos);
     void layOutFixed();
     void floatNextTo(QListWidget *list, QListWidget *owner, int row);
+    void fillChapters(int bookNumber);
     void refreshBookmarkList();
     void send();
     bool listKey(QListWidget *list, QKeyEvent *k);

@@ -7,6 +7,10 @@
 // background painted along with the lines, differs from a fresh one on an image filled first,
 // at every size and after scrolling, and in which a scroll by shifting (laying out only the
 // lines it draws) differs from a whole draw; --translit shows the main text transliterated.
+// --count=WxH[*N] draws that screen a few times, then N (20) times in `countedDraws` (printing
+// the fastest), and exits:
+// run under `valgrind --tool=callgrind --toggle-collect='*countedDraws*'` to compare the
+// instructions per pixel of two sizes, steadier than timings on a busy machine.
 #include "cli/tooldatabase.h"
 #include "core/messages.h"
 #include "display/fontsubstitutions.h"
@@ -202,6 +206,20 @@ struct Screen
 
 Screen *g_screen = nullptr;
 
+// Kept out of line so that a profiler can count only these draws.
+// Returns the fastest draw's milliseconds.
+[[gnu::noinline]] double countedDraws(Screen &s, int times)
+{
+    double best = 1e9;
+    for (int i = 0; i < times; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        s.draw();
+        const auto t1 = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    return best;
+}
+
 bool dataMissing(benchmark::State &state)
 {
     if (g_screen && g_screen->ok)
@@ -354,7 +372,10 @@ int main(int argc, char **argv)
     QString text = QStringLiteral("SBLGNT");
     bool check = false;
     bool translit = false;
+    int countWidth = 0, countHeight = 0, countDraws = 20;
     for (int i = 1; i < argc; ++i) {
+        if (std::sscanf(argv[i], "--count=%dx%d*%d", &countWidth, &countHeight, &countDraws) >= 2)
+            continue;
         if (std::strcmp(argv[i], "--check") == 0)
             check = true;
         else if (std::strcmp(argv[i], "--translit") == 0)
@@ -375,6 +396,16 @@ int main(int argc, char **argv)
     else if (!png.isEmpty()) {
         screen.draw();
         screen.img.save(png);
+    }
+    if (screen.ok && countWidth > 0 && countHeight > 0) {
+        screen.resize(countWidth, countHeight);
+        for (int i = 0; i < 3; ++i)
+            screen.draw();
+        const double best = countedDraws(screen, countDraws);
+        std::printf("bench_layout: %d draws of %dx%d, the fastest %.3f ms, %.3f ms per Mpx\n",
+                    countDraws, countWidth, countHeight, best,
+                    best / (countWidth * countHeight / 1e6));
+        return 0;
     }
     if (screen.ok && check) {
         // A first paint, shaping everything and drawing every cell afresh, against paints from

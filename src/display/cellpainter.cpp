@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace zep {
 
@@ -35,9 +36,17 @@ void TCellPainter::beginLine(const TLayoutCache &cache, int table, const TCellSt
     m_lineRight = lineRight;
     m_target = cache.context().canvas;
     m_lineInk.clear();
+    m_lineInkSpan = QRect();
     m_imagesOn = imagesUsable(m_target);
     if (!m_imagesOn)
         return;
+    // Kept pixels are written straight into the image: only where the painter would draw.
+    m_copyArea = cache.context().plainArea;
+    if (m_target->hasClipping()) {
+        const QRegion clip = m_target->clipRegion();
+        if (!(QRegion(m_copyArea) - clip).isEmpty())
+            m_copyArea = clip.rectCount() == 1 ? m_copyArea & clip.boundingRect() : QRect();
+    }
     const ImageStamp stamp = stampOf(m_target);
     if (!(stamp == m_stamp)) {
         m_images.clear();
@@ -159,7 +168,7 @@ TCellPainter::CellImage *TCellPainter::findImage()
 
 TCellPainter::CellImage &TCellPainter::addImage(CellImage e)
 {
-    const qint64 bytes = e.image.sizeInBytes() + m_key.size();
+    const qint64 bytes = e.byteSize() + m_key.size();
     if (m_imageBytes + bytes > kImageGenerationBytes) {
         m_oldImages = std::move(m_images);
         m_images = QHash<QByteArray, CellImage>();
@@ -224,9 +233,64 @@ void TCellPainter::makeImage(CellImage &e, const TCell &c, int extraLogical, int
     if (left == 0 || top < room.above || right == size.width() - 1 ||
         bottom >= room.above + lineHeight)
         return; // it may reach further: it is drawn afresh every time
-    e.image = img.copy(ink);
+    keepRuns(e, img, ink, bg);
     e.ink = ink.translated(-room.left, -room.above);
     e.state = CellImage::Kept;
+}
+
+// A cell's ink is about a quarter of its box (text rows of different lengths, the room between
+// rows and strokes): keeping only the runs that differ from the background copies a third of
+// the bytes, which on large screens come from memory rather than the cache.
+void TCellPainter::keepRuns(CellImage &e, const QImage &img, const QRect &ink, QRgb bg)
+{
+    // Runs this close are one: copying background onto background costs less than a run.
+    constexpr int kJoinGap = 8;
+    e.runs.clear();
+    e.pixels.clear();
+    for (int y = ink.top(); y <= ink.bottom(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        int x = ink.left();
+        const int end = ink.right() + 1;
+        while (x < end) {
+            while (x < end && line[x] == bg)
+                ++x;
+            if (x == end)
+                break;
+            const int first = x;
+            int last = x;
+            for (; x < end && x - last <= kJoinGap; ++x)
+                if (line[x] != bg)
+                    last = x;
+            e.runs.push_back({y - ink.top(), first - ink.left(), last - first + 1});
+            e.pixels.insert(e.pixels.end(), line + first, line + last + 1);
+        }
+    }
+    e.runs.shrink_to_fit();
+    e.pixels.shrink_to_fit();
+}
+
+// Writes the kept runs that fall in `reach` onto the canvas, the image's ink at `at`. Inside
+// the plain area nothing lies under them but the background, so this is what the painter
+// would draw; the buffer is the painter's own (bits() could detach the image from it).
+void TCellPainter::copyRuns(const CellImage &e, QPoint at, const QRect &reach) const
+{
+    const auto *canvas = static_cast<const QImage *>(m_target->device());
+    uchar *const bits = const_cast<uchar *>(canvas->constBits());
+    const qsizetype stride = canvas->bytesPerLine();
+    const QRect r = reach.translated(-at);
+    const QRgb *from = e.pixels.data();
+    for (const CellImage::Run &run : e.runs) {
+        const QRgb *pixels = from;
+        from += run.length;
+        if (run.y < r.top() || run.y > r.bottom())
+            continue;
+        const int x0 = std::max(run.x, r.left());
+        const int x1 = std::min(run.x + run.length, r.right() + 1);
+        if (x0 >= x1)
+            continue;
+        auto *line = reinterpret_cast<QRgb *>(bits + (at.y() + run.y) * stride);
+        std::memcpy(line + at.x() + x0, pixels + (x0 - run.x), size_t(x1 - x0) * sizeof(QRgb));
+    }
 }
 
 void TCellPainter::drawCell(const TCell &c, int extraLogical, int textLogical, int topY,
@@ -250,9 +314,9 @@ void TCellPainter::drawCell(const TCell &c, int extraLogical, int textLogical, i
         if (!e)
             addImage(CellImage{});
         const ImageRoom room = roomOf(c, m_cache->context().zoom);
-        m_lineInk.append(QRect(boxX - room.left, topY - room.above,
-                               room.left + std::max(0, c.width) + room.right,
-                               room.above + m_stamp.lineHeight + room.below));
+        noteLineInk(QRect(boxX - room.left, topY - room.above,
+                          room.left + std::max(0, c.width) + room.right,
+                          room.above + m_stamp.lineHeight + room.below));
         return;
     }
     if (e->ink.isEmpty())
@@ -260,7 +324,7 @@ void TCellPainter::drawCell(const TCell &c, int extraLogical, int textLogical, i
     const QRect ink = e->ink.translated(boxX, topY);
     const QRegion &drawArea = m_cache->context().drawArea;
     if (!drawArea.isEmpty() && !drawArea.intersects(ink)) {
-        m_lineInk.append(ink);
+        noteLineInk(ink);
         return;
     }
     const QPaintDevice *device = m_target->device();
@@ -270,18 +334,33 @@ void TCellPainter::drawCell(const TCell &c, int extraLogical, int textLogical, i
     // Only the part the draw area lets through is copied (a scroll draws a strip through
     // the cell): that part must lie on plain background.
     const QRect reach = drawArea.isEmpty() ? shown : (drawArea & shown).boundingRect();
-    bool copy = !reach.isEmpty() && m_cache->context().plainArea.contains(reach);
-    for (const QRect &r : std::as_const(m_lineInk))
-        if (copy && r.intersects(ink))
-            copy = false;
+    const bool copy = !reach.isEmpty() && m_copyArea.contains(reach) && !touchesLineInk(ink);
     if (copy) {
-        m_target->drawImage(reach.topLeft(), e->image, reach.translated(-ink.topLeft()));
+        copyRuns(*e, ink.topLeft(), reach);
         ++m_copied;
     } else {
         ++m_fresh;
         drawCellDirect(c, extraLogical, textLogical, topY, singleLine);
     }
-    m_lineInk.append(ink);
+    noteLineInk(ink);
+}
+
+void TCellPainter::noteLineInk(const QRect &r)
+{
+    m_lineInk.append(r);
+    m_lineInkSpan = m_lineInkSpan.isNull() ? r : (m_lineInkSpan | r);
+}
+
+// Cells come in the line's order, so a cell's ink usually lies wholly beyond all that the line
+// drew before: one test instead of one per cell (a line of a wide window has hundreds).
+bool TCellPainter::touchesLineInk(const QRect &ink) const
+{
+    if (!m_lineInkSpan.intersects(ink))
+        return false;
+    for (const QRect &r : m_lineInk)
+        if (r.intersects(ink))
+            return true;
+    return false;
 }
 
 int TCellPainter::scaled(double units) const

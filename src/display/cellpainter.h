@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QPainter;
 
@@ -77,13 +78,22 @@ public:
 private:
     struct CellImage
     {
-        // Seen: drawn once, afresh. Kept: `image` holds the pixels that differ from the
-        // background (and what lies between them), at `ink` from the cell's box at the top of
-        // its line; an empty ink draws nothing. Unkeepable: its pixels may leave the line.
+        // Seen: drawn once, afresh. Kept: `runs` hold the pixels that differ from the
+        // background (runs a few pixels apart joined), at `ink` from the cell's box at the top
+        // of its line; an empty ink draws nothing. Unkeepable: its pixels may leave the line.
         enum State : quint8 { Seen, Kept, Unkeepable };
-        QImage image;
+        struct Run
+        {
+            int y, x, length; // from the ink's corner; the run's pixels follow the earlier's
+        };
+        std::vector<Run> runs;
+        std::vector<QRgb> pixels;
         QRect ink;
         State state = Seen;
+        qint64 byteSize() const
+        {
+            return qint64(runs.size() * sizeof(Run) + pixels.size() * sizeof(QRgb));
+        }
     };
     // Everything of a line that all its cells' images depend on.
     struct ImageStamp
@@ -106,12 +116,16 @@ private:
         bool operator==(const ImageStamp &) const = default;
     };
 
+    void noteLineInk(const QRect &r);
+    bool touchesLineInk(const QRect &ink) const;
     void drawCellDirect(const TCell &c, int extraLogical, int textLogical, int topY,
                         bool singleLine);
     bool imagesUsable(QPainter *p) const;
     void keyOf(const TCell &c, int extraLogical, int textLogical, bool singleLine);
     void makeImage(CellImage &e, const TCell &c, int extraLogical, int textLogical,
                    bool singleLine);
+    static void keepRuns(CellImage &e, const QImage &img, const QRect &ink, QRgb bg);
+    void copyRuns(const CellImage &e, QPoint at, const QRect &reach) const;
     CellImage *findImage();
     CellImage &addImage(CellImage e);
     ImageStamp stampOf(QPainter *p) const;
@@ -142,6 +156,8 @@ private:
     qint64 m_imageBytes = 0;
     QByteArray m_key;
     QList<QRect> m_lineInk; // what the cells of this line have drawn, on the canvas
+    QRect m_lineInkSpan;    // their bounding box
+    QRect m_copyArea;       // where kept pixels may be copied: plain and inside the clip
     int m_copied = 0;
     int m_fresh = 0;
 };

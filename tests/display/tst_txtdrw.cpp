@@ -194,8 +194,10 @@ bool inkIn(const QImage &img, const QRect &r)
 
 // Lays out and draws the whole range on a canvas of its own, as the interlinear window does,
 // `plain` the area the window promises to be background, `other` a part filled in another
-// colour first (as the window's columns); antialiased text, as on the screen.
-QImage drawnScreen(Fixture &f, const QRect &plain, double zoom = 1.0, const QRect &other = {})
+// colour first (as the window's columns), `clip` the painter's clip; antialiased text, as on the
+// screen.
+QImage drawnScreen(Fixture &f, const QRect &plain, double zoom = 1.0, const QRect &other = {},
+                   const QRect &clip = {})
 {
     QImage img(800, 300, QImage::Format_RGB32);
     img.fill(Qt::white);
@@ -203,6 +205,8 @@ QImage drawnScreen(Fixture &f, const QRect &plain, double zoom = 1.0, const QRec
         QPainter(&img).fillRect(other, QColor(0xE0, 0xE8, 0xF0));
     QPainter p(&img);
     p.setRenderHint(QPainter::TextAntialiasing, true);
+    if (!clip.isEmpty())
+        p.setClipRect(clip);
     TDrawContext ctx = f.ctx;
     ctx.canvas = &p;
     ctx.clipRight = img.width();
@@ -759,14 +763,17 @@ void tst_TxtDrw::keptCellImagesDrawTheSamePixels_data()
     QTest::addColumn<QString>("variant");
     QTest::addColumn<QRect>("plain");
     QTest::addColumn<QRect>("other");
+    QTest::addColumn<QRect>("clip");
     const QRect all(0, 0, 800, 300);
-    QTest::newRow("plain canvas") << "" << all << QRect();
-    QTest::newRow("right to left") << "rtl" << all << QRect();
-    QTest::newRow("search hits") << "hits" << all << QRect();
-    QTest::newRow("verse marks in the margin") << "margin" << all << QRect();
-    QTest::newRow("zoomed") << "zoom" << all << QRect();
+    QTest::newRow("plain canvas") << "" << all << QRect() << QRect();
+    QTest::newRow("right to left") << "rtl" << all << QRect() << QRect();
+    QTest::newRow("search hits") << "hits" << all << QRect() << QRect();
+    QTest::newRow("verse marks in the margin") << "margin" << all << QRect() << QRect();
+    QTest::newRow("zoomed") << "zoom" << all << QRect() << QRect();
     QTest::newRow("only part of the canvas plain")
-        << "" << QRect(0, 0, 120, 300) << QRect(120, 0, 680, 300);
+        << "" << QRect(0, 0, 120, 300) << QRect(120, 0, 680, 300) << QRect();
+    // Kept pixels go straight into the canvas: the painter's clip must hold them back too.
+    QTest::newRow("clipped through cells") << "" << all << QRect() << QRect(0, 0, 800, 75);
 }
 
 void tst_TxtDrw::keptCellImagesDrawTheSamePixels()
@@ -774,6 +781,7 @@ void tst_TxtDrw::keptCellImagesDrawTheSamePixels()
     QFETCH(QString, variant);
     QFETCH(QRect, plain);
     QFETCH(QRect, other);
+    QFETCH(QRect, clip);
     Fixture f;
     QVERIFY(f.load());
     f.drw->options.right2left = variant == "rtl";
@@ -789,11 +797,11 @@ void tst_TxtDrw::keptCellImagesDrawTheSamePixels()
     const double zoom = variant == "zoom" ? 1.5 : 1.0;
     // Every run shaped and every cell drawn afresh: the reference.
     f.render.setShapeCacheEnabled(false);
-    const QImage fresh = drawnScreen(f, QRect(), zoom, other);
+    const QImage fresh = drawnScreen(f, QRect(), zoom, other, clip);
     f.render.setShapeCacheEnabled(true);
     // Seen once, then kept, then copied from the kept images.
     for (int paint = 0; paint < 3; ++paint)
-        QCOMPARE(drawnScreen(f, plain, zoom, other), fresh);
+        QCOMPARE(drawnScreen(f, plain, zoom, other, clip), fresh);
     QVERIFY(f.drw->painter().imagesCopied() > 0);
 }
 

@@ -132,7 +132,7 @@ void ConcordantData::insertColumn(int slot)
     packColumns();
 }
 
-QString ConcordantData::displayName(int row) const
+QString ConcordantData::rowId(int row) const
 {
     if (row < 0 || row >= kSearchRows)
         return {};
@@ -148,7 +148,7 @@ int ConcordantData::rowNamed(const QString &name) const
     if (name.isEmpty())
         return -1;
     for (int r = 0; r < qMin<int>(m_lin.Wl.count, kSearchRows); ++r)
-        if (displayName(r).compare(name, Qt::CaseInsensitive) == 0)
+        if (rowId(r).compare(name, Qt::CaseInsensitive) == 0)
             return r;
     return -1;
 }
@@ -177,7 +177,7 @@ std::array<QString, kCVSlots> ConcordantData::columnCaptions() const
     std::array<QString, kCVSlots> out;
     for (int s = 1; s < kCVSlots; ++s)
         if (m_columns[std::size_t(s)] >= 0)
-            out[std::size_t(s)] = displayName(m_columns[std::size_t(s)]);
+            out[std::size_t(s)] = rowId(m_columns[std::size_t(s)]);
     return out;
 }
 
@@ -185,7 +185,7 @@ QStringList ConcordantData::headerTexts() const
 {
     QStringList out{QString()};
     for (int r : columnRows())
-        out << displayName(r);
+        out << m_lin.Wl.slot(r).caption();
     return out;
 }
 

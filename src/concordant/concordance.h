@@ -93,10 +93,11 @@ public:
     // Columns from the saved captions; the defaults when none names a loaded row.
     void columnsFromCaptions(const std::array<QString, kCVSlots> &captions);
     std::array<QString, kCVSlots> columnCaptions() const;
-    // The header texts of the grid: slot 0 empty, then the display names.
+    // The header texts of the grid: slot 0 empty, then the rows' names as users read them.
     QStringList headerTexts() const;
-    QString displayName(int row) const;
-    // Row of the sublinear whose display name is `name`, -1 when none is loaded.
+    // The identifier the saved column captions hold: the slot's id, else its file name.
+    QString rowId(int row) const;
+    // Row of the sublinear whose identifier is `name`, -1 when none is loaded.
     int rowNamed(const QString &name) const;
 
     // Grid column currently sorting (0 the count column).

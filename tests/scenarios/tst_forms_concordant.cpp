@@ -68,9 +68,10 @@ void TstFormsConcordant::everyRenderingOfLogosWithItsCounts()
     QVERIFY(s.ok());
     TCView *cv = openOnStrong(s, QStringLiteral("G3056"));
     QVERIFY(cv);
-    // The shipped columns: the main text, the English, the Strong number and the lemma.
-    const QStringList headers{QStringLiteral("SBLGNT"), QStringLiteral("TL_KJV"),
-                              QStringLiteral("Strong"), QStringLiteral("Lemma")};
+    // The shipped columns: the main text, the English, the Strong number and the lemma, named
+    // as the interlinear names them.
+    const QStringList headers{QStringLiteral("SBLGNT"), QStringLiteral("English (KJV)"),
+                              QStringLiteral("Strong's number"), QStringLiteral("Lemma")};
     for (int c = 0; c < headers.size(); ++c)
         QCOMPARE(cv->model()->headerData(c + 1, Qt::Horizontal, Qt::DisplayRole).toString(),
                  headers[c]);

@@ -61,7 +61,7 @@ void TstInterlinearParsingSurfaces::overTheSearchResults()
     QVERIFY(s.ok());
     SearchScenario u{s};
     u.openInterlinear();
-    QVERIFY(u.typeInCell(u.row(QStringLiteral("Strong")), 1, QStringLiteral("G26")));
+    QVERIFY(u.typeInCell(u.row(QStringLiteral("Strong's number")), 1, QStringLiteral("G26")));
     QTRY_VERIFY(u.status().contains(QStringLiteral("found")));
     s.action(QStringLiteral("miLM_SR"))->trigger();
     auto *results = s.main().findChild<TSrchResults *>();

@@ -27,20 +27,28 @@ void TstSearchInterlinear::strongNumberStepsThroughItsHits()
     SearchScenario u{s};
     u.openInterlinear();
     QVERIFY(u.form()->isVisible());
-    // Every loaded line has its named row, the main text first.
+    // Every loaded line has its row, named as the interlinear names it, the main text first.
     const QStringList rows = u.rowNames();
     QCOMPARE(rows.value(0), QStringLiteral("SBLGNT"));
-    for (const char *name : {"TL_KJV", "Strong", "Lemma", "Parsing", "Transliteration"})
+    for (const char *name : {"Greek as written", "English (KJV)", "Strong's number", "Lemma",
+                             "Parsing", "Transliteration"})
         QVERIFY2(rows.contains(QLatin1String(name)), qPrintable(rows.join(u',')));
+    // All of them in sight, none behind the scroll bar.
+    QTableWidget *g = u.grid();
+    const QRect last = g->visualItemRect(g->item(g->rowCount() - 1, 0));
+    QVERIFY2(
+        g->viewport()->rect().contains(last),
+        qPrintable(QStringLiteral("%1 in %2").arg(last.bottom()).arg(g->viewport()->height())));
 
     // The alphabet bar offers the main text's letters as they are drawn.
     auto *alpha = u.form()->findChild<QToolButton *>(QStringLiteral("btnLetter1"));
     QVERIFY(alpha);
     QCOMPARE(alpha->text(), QStringLiteral("α"));
-    QVERIFY(u.typeInCell(u.row(QStringLiteral("Strong")), 1, QStringLiteral("G26"), false));
+    QVERIFY(
+        u.typeInCell(u.row(QStringLiteral("Strong's number")), 1, QStringLiteral("G26"), false));
     if (qEnvironmentVariableIsSet("ZEP_SHOTS"))
         u.form()->grab().save(QStringLiteral("/tmp/search_form.png"));
-    QVERIFY(u.typeInCell(u.row(QStringLiteral("Strong")), 1, QStringLiteral("G26")));
+    QVERIFY(u.typeInCell(u.row(QStringLiteral("Strong's number")), 1, QStringLiteral("G26")));
     QTRY_COMPARE(u.status(), QStringLiteral("116 found in 106 verses"));
     QVERIFY(!u.form()->isVisible());
     if (qEnvironmentVariableIsSet("ZEP_SHOTS")) {
@@ -153,19 +161,20 @@ void TstSearchInterlinear::presetSwitchLaysOutTheRowsAgain()
     QVERIFY(s.ok());
     SearchScenario u{s};
     u.openInterlinear();
-    QVERIFY(u.typeInCell(u.row(QStringLiteral("Strong")), 1, QStringLiteral("G26")));
+    QVERIFY(u.typeInCell(u.row(QStringLiteral("Strong's number")), 1, QStringLiteral("G26")));
     QTRY_COMPARE(u.status(), QStringLiteral("116 found in 106 verses"));
 
     // Another main text: its rows, and the hits of the one before are gone.
     QVERIFY(u.applyPreset(QStringLiteral("OT")));
     QCOMPARE(u.rowNames().value(0), QStringLiteral("WLC"));
-    QVERIFY(u.rowNames().contains(QStringLiteral("P_WHM")));
+    QVERIFY(u.rowNames().contains(QStringLiteral("Hebrew as written")));
     QCOMPARE(u.status(), QString());
     QCOMPARE(u.verseList()->count(), 1);
     QVERIFY(u.verseList()->item(0)->text().isEmpty());
     QVERIFY(!s.main().intLinWin()->searchHit);
     // The Strong number typed before stays in its row.
-    QCOMPARE(u.grid()->item(u.row(QStringLiteral("Strong")), 1)->text(), QStringLiteral("G26"));
+    QCOMPARE(u.grid()->item(u.row(QStringLiteral("Strong's number")), 1)->text(),
+             QStringLiteral("G26"));
     // "switch" goes back to the New Testament.
     auto *sw = u.form()->findChild<QPushButton *>(QStringLiteral("btnSwitch"));
     u.openInterlinear();

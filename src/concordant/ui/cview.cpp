@@ -766,7 +766,7 @@ QMenu *TCView::columnMenu(int slot)
     });
     m_colMenu->addSeparator();
     for (int r = 0; r < qMin<int>(m_lin.Wl.count, kSearchRows); ++r) {
-        QAction *a = m_colMenu->addAction(m_data.displayName(r), this, [this, slot, r] {
+        QAction *a = m_colMenu->addAction(m_lin.Wl.slot(r).caption(), this, [this, slot, r] {
             m_data.setColumn(slot, r);
             columnsChanged();
         });

@@ -262,8 +262,7 @@ void TfrmCellView::paintEvent(QPaintEvent *)
         p.drawText(4, 15, lead);
         p.setPen(toQColor(kTitleName));
         const Tsubl &s = m_intLin.WlCommitted.slot(m_highlighted);
-        p.drawText(4 + QFontMetrics(tf).horizontalAdvance(lead), 15,
-                   s.fileName.section(QLatin1Char('.'), 0, 0));
+        p.drawText(4 + QFontMetrics(tf).horizontalAdvance(lead), 15, s.caption());
     } else {
         p.setPen(toQColor(kGrey));
         p.drawText(4, 15, m_caption);

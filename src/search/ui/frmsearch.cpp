@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -290,7 +291,7 @@ TFrmSearch::TFrmSearch(TSearch &engine, TintLin &intLin, TFrmSearchText &matchFo
         if (column != 0 || !TWl::validSlot(row))
             return;
         const Tsubl &s = m_intLin.Wl.slot(row);
-        const QString title = s.desS.isEmpty() ? sublinearDisplayName(m_intLin, row) : s.desS;
+        const QString title = s.desS.isEmpty() ? s.caption() : s.desS;
         Q_EMIT infoRequested(row, QStringLiteral("<A HREF=\"\">") + title +
                                       QStringLiteral("</A><br>Click for More Help."));
     });
@@ -354,7 +355,7 @@ void TFrmSearch::LayoutGrid()
         m_grid->setColumnWidth(c, kCellColumnWidth);
     const double dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
     for (int r = 0; r < rows; ++r) {
-        auto *name = new QTableWidgetItem(sublinearDisplayName(m_intLin, r));
+        auto *name = new QTableWidgetItem(m_intLin.Wl.slot(r).caption());
         name->setFlags(Qt::ItemIsEnabled);
         name->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         name->setFont(QFont(QStringLiteral("Arial")));
@@ -376,6 +377,26 @@ void TFrmSearch::LayoutGrid()
     buildAlphabet(0);
     updateAssist();
     updateFoldingBoxes();
+    if (isVisible())
+        fitRowsInView();
+}
+
+void TFrmSearch::fitRowsInView()
+{
+    // Every loaded row in sight: the form grows (never shrinks) by what the grid lacks.
+    int need = m_grid->horizontalHeader()->height() + 2 * m_grid->frameWidth();
+    for (int r = 0; r < m_grid->rowCount(); ++r)
+        need += m_grid->rowHeight(r);
+    if (m_grid->horizontalScrollBar()->isVisible())
+        need += m_grid->horizontalScrollBar()->height();
+    const int lack = need - m_grid->height();
+    if (lack <= 0)
+        return;
+    int h = height() + lack;
+    if (const QScreen *sc = screen())
+        h = std::min(h, sc->availableGeometry().height() - (frameGeometry().height() - height()));
+    if (h > height())
+        resize(width(), h);
 }
 
 TextFolding TFrmSearch::folding() const
@@ -489,7 +510,7 @@ QString TFrmSearch::assistFile(int row) const
 {
     if (!TWl::validSlot(row))
         return {};
-    return m_intLin.DataDir + sublinearDisplayName(m_intLin, row) + QStringLiteral(".wzd");
+    return m_intLin.DataDir + sublinearId(m_intLin, row) + QStringLiteral(".wzd");
 }
 
 bool TFrmSearch::hasAssistant(int row) const
@@ -749,6 +770,12 @@ void TFrmSearch::closeEvent(QCloseEvent *event)
 {
     QWidget::closeEvent(event);
     m_match.close();
+}
+
+void TFrmSearch::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    fitRowsInView();
 }
 
 void TFrmSearch::keyPressEvent(QKeyEvent *event)

@@ -78,7 +78,7 @@ QString translationWordText(const QByteArray &word)
     return QString::fromLatin1(plain);
 }
 
-QString sublinearDisplayName(const TintLin &intLin, int slot)
+QString sublinearId(const TintLin &intLin, int slot)
 {
     if (!TWl::validSlot(slot))
         return {};
@@ -211,9 +211,9 @@ void TFrmSearchText::layoutColumns(QTableWidget *g) const
 {
     QStringList headers;
     if (m_interlinear) {
-        headers << sublinearDisplayName(m_intLin, 0);
+        headers << m_intLin.Wl.slot(0).caption();
         for (int r : sublinearColumns())
-            headers << sublinearDisplayName(m_intLin, r);
+            headers << m_intLin.Wl.slot(r).caption();
         headers << QStringLiteral("Count Txt/Sub");
     } else {
         headers << (translationName ? translationName(Query.TrnNr) : QString())

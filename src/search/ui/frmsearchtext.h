@@ -34,8 +34,9 @@ TPassageRef passageAtPosition(const TCalcpos &books, qint32 position, qint16 ver
 QString sublinearDisplayText(const TintLin &intLin, int slot, const QByteArray &text);
 // A word of a translation's index as shown: without its formatting codes.
 QString translationWordText(const QByteArray &word);
-// The name a row is shown under: the slot's identifier, else its file name without extension.
-QString sublinearDisplayName(const TintLin &intLin, int slot);
+// A row's identifier (its help page, its files): the slot's id, else its file name without
+// extension. Users read rows under Tsubl::caption().
+QString sublinearId(const TintLin &intLin, int slot);
 
 // The word-list match form: the entries found for every word cell, which of them to keep,
 // their counts in the search range, then the verse search or the concordant view.

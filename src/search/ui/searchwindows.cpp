@@ -134,7 +134,7 @@ QString SearchWindows::rowHelpAnchor(int row) const
 {
     if (row <= 0)
         return QStringLiteral("main");
-    return sublinearDisplayName(m_intLin, row);
+    return sublinearId(m_intLin, row);
 }
 
 void SearchWindows::textChanged(bool newMainText, bool switchOffered, bool newTestament)

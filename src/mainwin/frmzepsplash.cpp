@@ -58,6 +58,11 @@ QString TFrmZEPsplash::label() const
 {
     return m_label->text();
 }
+void TFrmZEPsplash::paintChanges()
+{
+    // A child's repaint paints every dirty part of the window, not only the child.
+    m_label->repaint();
+}
 void TFrmZEPsplash::addInfo(const QString &line)
 {
     m_info->appendPlainText(line);

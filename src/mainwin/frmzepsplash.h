@@ -23,6 +23,9 @@ public:
     int progress() const;
     void setLabel(const QString &text);
     QString label() const;
+    // Paints at once what changed since the last paint (the label, new information lines);
+    // the rest of the form keeps its pixels.
+    void paintChanges();
     void addInfo(const QString &line);
     QStringList infoLines() const;
 

@@ -124,7 +124,7 @@ void GuiStartupHooks::setSplashLabel(const QString &text)
     if (!m_splash)
         return;
     m_splash->setLabel(text);
-    m_splash->repaint();
+    m_splash->paintChanges();
 }
 
 void GuiStartupHooks::addSplashInfo(const QString &line)

@@ -226,12 +226,13 @@ public:
     void showMemoWindow();
     // The notes of the Strong rendering of the main-text word at `position`.
     bool showStrongNoteForWord(qint32 position);
-    // The interlinear edit form and the print form (null in a build without them).
-    TfrmEdit *editForm() const { return m_edit; }
+    // The interlinear edit form (made on first use) and the print form (null in a build
+    // without them).
+    TfrmEdit *editForm();
     TFrmCorrectionEdit *correctionEditor() const { return m_correctionEdit; }
     bool openEditForm(int slot, qint32 position, int cell);
     TFrmPrint *printForm() const { return m_printForm; }
-    TFrmCountRange *countRangeForm() const { return m_countRange; }
+    TFrmCountRange *countRangeForm();
     TfrmLogView *logView() const { return m_logView; }
     // The settings dialog on a page (0 texts, 1 fonts, 2 colours, 3 notes), made when first
     // asked for; the export/import form on a page; the backup form.

@@ -16,6 +16,7 @@
 #include "core/messages.h"
 #include "mainwin/frmsettings.h"
 #include "mainwin/translinking.h"
+#include "navigation/ui/rangepanel.h"
 #include "textdb/intlin.h"
 #include "textdb/sublinearedit.h"
 
@@ -39,6 +40,14 @@ void TFrmZEPMain::createEditForm()
     if (!m_app.IntLin || !m_app.Settings)
         return;
     m_subEditor = std::make_shared<SublinearEditor>(*m_app.IntLin, m_app.messages());
+}
+
+TfrmEdit *TFrmZEPMain::editForm()
+{
+    // Made on first use: start-up does not pay for a form most sessions never open. It reads
+    // its place and options from the settings then; nothing reaches it before.
+    if (m_edit || !m_subEditor)
+        return m_edit;
     m_edit = new TfrmEdit(*m_app.IntLin, *m_subEditor, *m_app.Settings, m_app.messages(), this);
     m_owned << m_edit;
     m_edit->setWindowFlag(Qt::Tool);
@@ -76,6 +85,18 @@ void TFrmZEPMain::createEditForm()
             act_ShowCompleteFields->trigger();
         refresh(Refresh::Relayout);
     });
+    connect(m_countRange->rangePanel(), &TRangePanel::OnStaticTextMouseDown, this,
+            [this](int, QPoint pos) {
+                if (QMenu *menu = rangeMenu(ActCountRange))
+                    menu->popup(pos);
+            });
+    return m_edit;
+}
+
+TFrmCountRange *TFrmZEPMain::countRangeForm()
+{
+    editForm();
+    return m_countRange;
 }
 
 void TFrmZEPMain::createExtraCommands(QMenuBar *bar)
@@ -176,12 +197,12 @@ void TFrmZEPMain::showConsistencyReport()
 
 bool TFrmZEPMain::openEditForm(int slot, qint32 position, int cell)
 {
-    if (!m_edit || !m_app.IntLin || position < 0)
+    if (!m_subEditor || !m_app.IntLin || position < 0)
         return false;
     // The main text itself is not edited here, nor a sublinear that is not loaded.
     if (slot <= 0 || slot >= kMaxWordLists)
         return false;
-    return m_edit->openAt(slot, position, cell);
+    return editForm()->openAt(slot, position, cell);
 }
 
 void TFrmZEPMain::createPrintCommand(QMenu *file)

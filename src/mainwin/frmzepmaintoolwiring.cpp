@@ -94,7 +94,7 @@ bool TFrmZEPMain::deliverRangePassage(int purpose)
             ->setPassage(SelectorPassage);
         return true;
     case ActCountRange:
-        if (!m_countRange)
+        if (!countRangeForm())
             return false;
         m_countRange->rangePanel()->setPassage(SelectorPassage);
         return true;
@@ -143,12 +143,6 @@ void TFrmZEPMain::wireExImport()
 
 void TFrmZEPMain::wireToolForms()
 {
-    if (m_countRange)
-        connect(m_countRange->rangePanel(), &TRangePanel::OnStaticTextMouseDown, this,
-                [this](int, QPoint pos) {
-                    if (QMenu *menu = rangeMenu(ActCountRange))
-                        menu->popup(pos);
-                });
     // The word-list match form's range texts take a passage the same way.
     if (m_search)
         m_search->whenFormsMade([this](TFrmSearchText &match, TFrmSearch &) {

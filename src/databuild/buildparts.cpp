@@ -3,9 +3,12 @@
 #include "core/messages.h"
 #include "databuild/buildcontext.h"
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace zep {
 
@@ -53,6 +56,20 @@ bool runBuildParts(BuildContext &ctx, const std::vector<BuildPart> &parts)
             return false;
     }
     return true;
+}
+
+void forEachIndex(int count, const std::function<void(int)> &work, int threads)
+{
+    std::atomic<int> next{0};
+    auto take = [&] {
+        for (int i = next++; i < count; i = next++)
+            work(i);
+    };
+    const int helpers = std::min(threads, count) - 1;
+    std::vector<std::jthread> running;
+    for (int t = 0; t < helpers; ++t)
+        running.emplace_back(take);
+    take();
 }
 
 } // namespace zep

@@ -17,4 +17,9 @@ using BuildPart = std::function<bool(BuildContext &)>;
 // True when every part succeeded.
 bool runBuildParts(BuildContext &ctx, const std::vector<BuildPart> &parts);
 
+// Calls work(0) .. work(count - 1), each once, on up to `threads` threads in no fixed order,
+// and returns when all are done. For results that do not depend on the order, each call
+// writes only what belongs to its own index.
+void forEachIndex(int count, const std::function<void(int)> &work, int threads = 8);
+
 } // namespace zep

@@ -818,16 +818,24 @@ bool buildNt(BuildContext &ctx, const std::function<const KjvIndex *()> &kjvInde
 bool buildOt(BuildContext &ctx, const std::function<const KjvIndex *()> &kjvIndex, BuiltText *built)
 {
     SourceText src;
-    QString error;
-    if (!readOshb(ctx.sourcePath(QStringLiteral("morphhb")), src, &error))
-        return ctx.fail(error);
     QHash<int, LexiconEntry> dict;
-    if (!readHebrewLexicon(ctx.sourcePath(QStringLiteral("hebrewlexicon/HebrewStrong.xml")), dict,
-                           &error))
-        return ctx.fail(error);
     QHash<QString, QStringList> verseMap;
-    if (!readVerseMap(ctx.sourcePath(QStringLiteral("morphhb/VerseMap.xml")), verseMap, &error))
-        return ctx.fail(error);
+    // The three sources are read side by side; a failure is told in this order.
+    QString errors[3];
+    bool read[3] = {};
+    forEachIndex(3, [&](int i) {
+        if (i == 0)
+            read[0] = readOshb(ctx.sourcePath(QStringLiteral("morphhb")), src, &errors[0]);
+        else if (i == 1)
+            read[1] = readHebrewLexicon(
+                ctx.sourcePath(QStringLiteral("hebrewlexicon/HebrewStrong.xml")), dict, &errors[1]);
+        else
+            read[2] = readVerseMap(ctx.sourcePath(QStringLiteral("morphhb/VerseMap.xml")), verseMap,
+                                   &errors[2]);
+    });
+    for (int i = 0; i < 3; ++i)
+        if (!read[i])
+            return ctx.fail(errors[i]);
     ctx.progress(QStringLiteral("OSHB"),
                  QStringLiteral("%1 files, %2 verses, %3 dictionary entries")
                      .arg(src.files.size())

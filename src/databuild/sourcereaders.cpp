@@ -1,11 +1,15 @@
 #include "databuild/sourcereaders.h"
 
 #include "databuild/booklist.h"
+#include "databuild/buildparts.h"
 #include "databuild/scriptforms.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QXmlStreamReader>
+
+#include <vector>
 
 namespace zep {
 
@@ -158,70 +162,100 @@ bool readMorphGnt(const QString &dir, SourceText &out, QString *error)
     return true;
 }
 
+namespace {
+
+// One OSHB book file into `out` (its verses; the first licence it holds as the notice).
+bool readOshbBook(const QString &path, int book, SourceText &out, QString *error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return setError(error, QStringLiteral("Open Error ") + path);
+    QXmlStreamReader xml(&f);
+    int noteDepth = 0;
+    bool inVerse = false;
+    const QString prefix = osisBookCode(book) + QLatin1Char('.');
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            const auto name = xml.name();
+            if (name == QLatin1String("note")) {
+                ++noteDepth;
+            } else if (name == QLatin1String("rights") && out.notice.isEmpty()) {
+                // keep the work's licence (the first one names OSHB itself)
+                out.notice = xml.readElementText().simplified();
+            } else if (name == QLatin1String("verse")) {
+                const QString id = xml.attributes().value(QLatin1String("osisID")).toString();
+                const QStringList p = id.split(QLatin1Char('.'));
+                if (p.size() != 3 || !id.startsWith(prefix))
+                    return setError(error, QStringLiteral("%1 line %2: expected a verse "
+                                                          "osisID such as \"%3.1.1\", found \"%4\"")
+                                               .arg(path)
+                                               .arg(xml.lineNumber())
+                                               .arg(osisBookCode(book), id));
+                out.verses.append({book, p[1].toInt(), p[2].toInt(), {}});
+                inVerse = true;
+            } else if (name == QLatin1String("w") && noteDepth == 0 && inVerse) {
+                SourceWord w;
+                w.lemma = xml.attributes().value(QLatin1String("lemma")).toString();
+                w.morph = xml.attributes().value(QLatin1String("morph")).toString();
+                w.strong = oshbStrong(w.lemma);
+                w.text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                out.verses.last().words.append(w);
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            const auto name = xml.name();
+            if (name == QLatin1String("note"))
+                noteDepth = qMax(0, noteDepth - 1);
+            else if (name == QLatin1String("verse"))
+                inVerse = false;
+        }
+    }
+    if (xml.hasError())
+        return setError(error, QStringLiteral("%1 line %2: not well-formed OSIS XML (%3)")
+                                   .arg(path)
+                                   .arg(xml.lineNumber())
+                                   .arg(xml.errorString()));
+    return true;
+}
+
+} // namespace
+
 bool readOshb(const QString &dir, SourceText &out, QString *error)
 {
     out = {};
     const QDir d(dir);
     if (!d.exists())
         return setError(error, dir + QStringLiteral(" - not found! (expected the OSHB folder)"));
+    QList<int> books;
     for (int book = 1; book < kFirstNtBook; ++book) {
         const QString path = d.filePath(osisBookCode(book) + QStringLiteral(".xml"));
-        QFile f(path);
-        if (!f.exists())
+        if (!QFileInfo::exists(path))
             continue; // small extracts hold only some books
-        if (!f.open(QIODevice::ReadOnly))
-            return setError(error, QStringLiteral("Open Error ") + path);
+        books.append(book);
         out.files.append(path);
-        QXmlStreamReader xml(&f);
-        int noteDepth = 0;
-        bool inVerse = false;
-        const QString prefix = osisBookCode(book) + QLatin1Char('.');
-        while (!xml.atEnd()) {
-            const auto token = xml.readNext();
-            if (token == QXmlStreamReader::StartElement) {
-                const auto name = xml.name();
-                if (name == QLatin1String("note")) {
-                    ++noteDepth;
-                } else if (name == QLatin1String("rights") && out.notice.isEmpty() && book >= 1) {
-                    // keep the work's licence (the first one names OSHB itself)
-                    out.notice = xml.readElementText().simplified();
-                } else if (name == QLatin1String("verse")) {
-                    const QString id = xml.attributes().value(QLatin1String("osisID")).toString();
-                    const QStringList p = id.split(QLatin1Char('.'));
-                    if (p.size() != 3 || !id.startsWith(prefix))
-                        return setError(error,
-                                        QStringLiteral("%1 line %2: expected a verse "
-                                                       "osisID such as \"%3.1.1\", found \"%4\"")
-                                            .arg(path)
-                                            .arg(xml.lineNumber())
-                                            .arg(osisBookCode(book), id));
-                    out.verses.append({book, p[1].toInt(), p[2].toInt(), {}});
-                    inVerse = true;
-                } else if (name == QLatin1String("w") && noteDepth == 0 && inVerse) {
-                    SourceWord w;
-                    w.lemma = xml.attributes().value(QLatin1String("lemma")).toString();
-                    w.morph = xml.attributes().value(QLatin1String("morph")).toString();
-                    w.strong = oshbStrong(w.lemma);
-                    w.text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-                    out.verses.last().words.append(w);
-                }
-            } else if (token == QXmlStreamReader::EndElement) {
-                const auto name = xml.name();
-                if (name == QLatin1String("note"))
-                    noteDepth = qMax(0, noteDepth - 1);
-                else if (name == QLatin1String("verse"))
-                    inVerse = false;
-            }
-        }
-        if (xml.hasError())
-            return setError(error, QStringLiteral("%1 line %2: not well-formed OSIS XML (%3)")
-                                       .arg(path)
-                                       .arg(xml.lineNumber())
-                                       .arg(xml.errorString()));
     }
     if (out.files.isEmpty())
         return setError(error, dir + QStringLiteral(": no OSHB book file (expected files such as "
                                                     "Gen.xml)"));
+    // The books are read side by side and joined in their order; the first failure reported
+    // is that of the first book that failed.
+    struct Book
+    {
+        SourceText text;
+        QString error;
+        bool ok = false;
+    };
+    std::vector<Book> read(books.size());
+    forEachIndex(int(books.size()), [&](int i) {
+        read[i].ok = readOshbBook(out.files[i], books[i], read[i].text, &read[i].error);
+    });
+    for (Book &b : read) {
+        if (!b.ok)
+            return setError(error, b.error);
+        if (out.notice.isEmpty())
+            out.notice = b.text.notice;
+        out.verses.append(std::move(b.text.verses));
+    }
     return true;
 }
 

@@ -486,6 +486,40 @@ private Q_SLOTS:
                  QStringList());
     }
 
+    // The books are read side by side: they still join in the Bible's order with the first
+    // book's licence, and of two broken books the first is named, however the reads end.
+    void oshbBooksInOrder()
+    {
+        QTemporaryDir tmp;
+        auto book = [&](const char *code, const QString &body) {
+            QVERIFY(writeFileAtomically(QDir(tmp.path()).filePath(code + QStringLiteral(".xml")),
+                                        body.toUtf8()));
+        };
+        auto verse = [](const char *code, const char *rights) {
+            return QStringLiteral("<osis><rights>%2</rights><verse osisID=\"%1.1.1\">"
+                                  "<w lemma=\"1\" morph=\"HC\">x</w></verse></osis>")
+                .arg(QLatin1String(code), QLatin1String(rights));
+        };
+        book("Lev", verse("Lev", "third"));
+        book("Gen", verse("Gen", "first"));
+        book("Exod", verse("Exod", "second"));
+        SourceText text;
+        QString error;
+        QVERIFY2(readOshb(tmp.path(), text, &error), qPrintable(error));
+        QCOMPARE(text.verses.size(), 3);
+        QCOMPARE(text.verses[0].book, 1);
+        QCOMPARE(text.verses[1].book, 2);
+        QCOMPARE(text.verses[2].book, 3);
+        QCOMPARE(text.notice, QStringLiteral("first"));
+
+        for (int run = 0; run < 5; ++run) {
+            book("Exod", QStringLiteral("<osis><verse osisID=\"Exod.1\">"));
+            book("Lev", QStringLiteral("<osis><verse"));
+            QVERIFY(!readOshb(tmp.path(), text, &error));
+            QVERIFY2(error.contains(QStringLiteral("Exod.xml")), qPrintable(error));
+        }
+    }
+
     // More word forms than word codes: a clear failure, not a wrapped code.
     void tooManyForms()
     {

@@ -1,7 +1,13 @@
 #include "databuild/kjvosis.h"
 
+#include "databuild/buildparts.h"
+
+#include <QBuffer>
 #include <QFile>
 #include <QXmlStreamReader>
+
+#include <algorithm>
+#include <vector>
 
 namespace zep {
 
@@ -47,6 +53,11 @@ class Parser
 {
 public:
     explicit Parser(QIODevice &device) : m_xml(&device) {}
+    explicit Parser(const QByteArray &data) : m_xml(data) {}
+
+    // Nothing waits at the end for a verse that follows: a part of the file read alone
+    // gives what the same part gives within the whole file.
+    bool endsClean() const { return !m_inVerse && !m_pendingParagraph && m_pendingTitle.isEmpty(); }
 
     KjvBible run()
     {
@@ -292,7 +303,47 @@ KjvBible KjvOsisParser::parseFile(const QString &path)
         b.error = QStringLiteral("Open Error %1").arg(path);
         return b;
     }
-    return parse(f);
+    const QByteArray data = f.readAll();
+    // The books are read side by side, each as a document of its own within the file's outer
+    // elements; anything unusual at their edges and the file is read in one piece, so that
+    // the result and any error are those of a reading from start to end.
+    const QByteArray bookStart = "<div type=\"book\"";
+    QList<qsizetype> starts;
+    for (qsizetype at = data.indexOf(bookStart); at >= 0; at = data.indexOf(bookStart, at + 1))
+        starts.append(at);
+    if (starts.size() < 2) {
+        QBuffer whole;
+        whole.setData(data);
+        whole.open(QIODevice::ReadOnly);
+        return parse(whole);
+    }
+    const QByteArray outerOpen = "<osis><osisText>";
+    const QByteArray outerClose = "</osisText></osis>";
+    const int parts = int(starts.size());
+    std::vector<KjvBible> read(parts);
+    std::vector<char> clean(parts);
+    forEachIndex(parts, [&](int i) {
+        // the first part holds the header, the last the end of the outer elements
+        const qsizetype from = i == 0 ? 0 : starts[i];
+        const qsizetype to = i + 1 < parts ? starts[i + 1] : data.size();
+        QByteArray text = i == 0 ? QByteArray() : outerOpen;
+        text += QByteArrayView(data).sliced(from, to - from);
+        if (i + 1 < parts)
+            text += outerClose;
+        Parser p(text);
+        read[i] = p.run();
+        clean[i] = read[i].ok() && p.endsClean();
+    });
+    if (std::find(clean.begin(), clean.end(), 0) != clean.end()) {
+        QBuffer whole;
+        whole.setData(data);
+        whole.open(QIODevice::ReadOnly);
+        return parse(whole);
+    }
+    KjvBible bible = std::move(read[0]);
+    for (int i = 1; i < parts; ++i)
+        bible.verses.append(std::move(read[i].verses));
+    return bible;
 }
 
 } // namespace zep

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace zep;
@@ -22,6 +23,39 @@ private:
         buffer.setData(xml);
         buffer.open(QIODevice::ReadOnly);
         return KjvOsisParser::parse(buffer);
+    }
+
+    // Everything a verse holds, in one text, to compare two readings.
+    static QStringList dump(const KjvBible &bible)
+    {
+        QStringList out{bible.title, bible.error};
+        auto words = [&out](const QList<KjvWord> &list) {
+            for (const KjvWord &w : list)
+                out << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                           .arg(w.text, w.strongs.join(u' '), w.lemmaTR.join(u' '),
+                                w.morph.join(u' '))
+                           .arg(w.added)
+                           .arg(w.tagged);
+        };
+        for (const KjvVerse &v : bible.verses) {
+            out << QStringLiteral("%1 %2 %3:%4 %5")
+                       .arg(v.osisBook)
+                       .arg(v.book)
+                       .arg(v.chapter)
+                       .arg(v.verse)
+                       .arg(v.paragraph);
+            words(v.words);
+            out << QStringLiteral("title");
+            words(v.title);
+        }
+        return out;
+    }
+    static KjvBible parseInOnePiece(const QString &path)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return KjvOsisParser::parse(f);
     }
 
 private Q_SLOTS:
@@ -160,6 +194,46 @@ private Q_SLOTS:
         QCOMPARE(bible.verses.last().osisBook, "Rev");
         QCOMPARE(bible.verses.last().chapter, 22);
         QCOMPARE(bible.verses.last().verse, 21);
+    }
+
+    // A file is read book by book side by side: the same verses, words and errors as reading
+    // it from start to end, also where a book's edge holds what the next verse takes (a
+    // paragraph mark) and where a book is broken (the error's line is the file's).
+    void booksSideBySide_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("edit");
+        QTest::newRow("sample") << sample() << QByteArray();
+        QTest::newRow("paragraph mark between books")
+            << sample()
+            << QByteArray("</div>\n<milestone type=\"x-p\"/><div type=\"book\" "
+                          "osisID=\"Matt\"");
+        QTest::newRow("broken second book")
+            << sample() << QByteArray("</div>\n<div type=\"book\" osisID=\"Matt\"><chapter></div");
+        const QString installed = "/usr/share/bibledit/sources/kjv.xml";
+        if (QFile::exists(installed))
+            QTest::newRow("installed KJV") << installed << QByteArray();
+    }
+    void booksSideBySide()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, edit);
+        QTemporaryDir tmp;
+        if (!edit.isEmpty()) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QByteArray data = f.readAll();
+            const QByteArray second = "</div>\n<div type=\"book\" osisID=\"Matt\"";
+            QVERIFY(data.contains(second));
+            data.replace(second, edit);
+            path = tmp.filePath("kjv.xml");
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(data);
+        }
+        const QStringList whole = dump(parseInOnePiece(path));
+        QCOMPARE(dump(KjvOsisParser::parseFile(path)), whole);
+        QVERIFY(whole.size() > 2);
     }
 };
 

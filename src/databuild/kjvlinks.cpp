@@ -14,7 +14,9 @@
 #include <QMap>
 #include <QSet>
 #include <algorithm>
+#include <iterator>
 #include <numeric>
+#include <vector>
 
 namespace zep {
 
@@ -142,43 +144,76 @@ VerseLinks strongLinks(const KjvVerse &kjv, const QByteArray &verseText, const B
 
 namespace {
 
+// Where the verses of a text stand in the KJV's label-indexed text, and their links.
+struct LinkedVerse
+{
+    qint32 slot = -1; // -1: the KJV has no such verse
+    VerseLinks links;
+};
+
 // The links of one main text to the KJV, written to its own file; `byRef` is shared read-only.
 bool linkText(BuildContext &ctx, const BuiltText &text,
               const QHash<QString, const KjvVerse *> &byRef, double date)
 {
-    // Each text has its own verse index: a selection moves the index's state.
     const QString linksDir = textLinksDir(ctx.outDir());
-    TtxtData lit;
-    lit.setDir(linksDir);
-    lit.setName(labelIndexedTextName(QStringLiteral("KJV")));
-    if (!lit.Open() || lit.ReadIndex() != TtxtData::ReadOk)
-        return ctx.fail(QStringLiteral("Open Error ") + linksDir + lit.Name());
-    Tindexpos &index = lit.index();
-    auto verseIndex = [&index](int book, int chapter, int verse) -> qint32 {
-        const BookInfo *b = bookInfo(book);
-        if (!b || !index.Select(tbcvs{QByteArray(b->code), QByteArray::number(chapter),
-                                      QByteArray::number(verse)}))
-            return -1;
-        return index.current(Tindexpos::VerseLevel);
-    };
-    const qint32 base = qMax(0, verseIndex(kFirstNtBook, 1, 1));
-    const int slots = index.level(Tindexpos::VerseLevel).lastReal() - base + 1;
+    // The verses are linked in parts side by side. Each part has its own verse index: a
+    // selection moves the index's state.
+    constexpr int kParts = 8;
+    const int verses = int(text.verses.size());
+    std::vector<LinkedVerse> linked(verses);
+    qint32 bases[kParts] = {};
+    int slotCounts[kParts] = {};
+    bool opened[kParts] = {};
+    QString indexName;
+    forEachIndex(kParts, [&](int part) {
+        TtxtData lit;
+        lit.setDir(linksDir);
+        lit.setName(labelIndexedTextName(QStringLiteral("KJV")));
+        if (part == 0)
+            indexName = lit.Name();
+        if (!lit.Open() || lit.ReadIndex() != TtxtData::ReadOk)
+            return;
+        opened[part] = true;
+        Tindexpos &index = lit.index();
+        auto verseIndex = [&index](int book, int chapter, int verse) -> qint32 {
+            const BookInfo *b = bookInfo(book);
+            if (!b || !index.Select(tbcvs{QByteArray(b->code), QByteArray::number(chapter),
+                                          QByteArray::number(verse)}))
+                return -1;
+            return index.current(Tindexpos::VerseLevel);
+        };
+        const qint32 base = qMax(0, verseIndex(kFirstNtBook, 1, 1));
+        const int slots = index.level(Tindexpos::VerseLevel).lastReal() - base + 1;
+        bases[part] = base;
+        slotCounts[part] = slots;
+        const int share = (verses + kParts - 1) / kParts;
+        for (int i = part * share; i < qMin(verses, (part + 1) * share); ++i) {
+            const BuiltVerse &v = text.verses[i];
+            const KjvVerse *kv =
+                byRef.value(QStringLiteral("%1 %2 %3").arg(v.book).arg(v.chapter).arg(v.verse));
+            const qint32 tv = kv ? verseIndex(v.book, v.chapter, v.verse) : -1;
+            if (tv < base || tv - base >= slots)
+                continue;
+            linked[i] = {tv - base, strongLinks(*kv, kjvVerseBytes(*kv), v,
+                                                text.hebrew ? QLatin1Char('H') : QLatin1Char('G'))};
+        }
+    });
+    if (std::find(std::begin(opened), std::end(opened), false) != std::end(opened))
+        return ctx.fail(QStringLiteral("Open Error ") + linksDir + indexName);
+    const qint32 base = bases[0];
+    const int slots = slotCounts[0];
 
-    // per verse slot, its links
+    // per verse slot, its links; a later verse of the same slot replaces an earlier one
     QMap<qint32, VerseLinks> bySlot;
     qint64 words = 0, wordsLinked = 0;
-    for (const BuiltVerse &v : text.verses) {
-        words += v.words.size();
-        const KjvVerse *kv =
-            byRef.value(QStringLiteral("%1 %2 %3").arg(v.book).arg(v.chapter).arg(v.verse));
-        const qint32 tv = kv ? verseIndex(v.book, v.chapter, v.verse) : -1;
-        if (tv < base || tv - base >= slots)
+    for (int i = 0; i < verses; ++i) {
+        words += text.verses[i].words.size();
+        LinkedVerse &l = linked[i];
+        if (l.slot < 0)
             continue;
-        VerseLinks links = strongLinks(*kv, kjvVerseBytes(*kv), v,
-                                       text.hebrew ? QLatin1Char('H') : QLatin1Char('G'));
-        wordsLinked += links.words.size();
-        if (!links.spans.isEmpty())
-            bySlot.insert(tv - base, std::move(links));
+        wordsLinked += l.links.words.size();
+        if (!l.links.spans.isEmpty())
+            bySlot.insert(l.slot, std::move(l.links));
     }
     TTxtLink set;
     set.Init(0, base, slots);

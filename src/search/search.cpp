@@ -125,21 +125,28 @@ private:
 // a hit needs a word of every cell in its verse, so no other verse can hold one. Cells past
 // the seventh are not looked at, which lets more verses through but none fewer.
 // Kept out of line: inlined in the verse search, its loop kept its variables in memory.
+// `cellsOf`: a table of every code kept between searches, left as it was found (clear but
+// for the verse markers, which it marks when empty).
 [[gnu::noinline]] CandidateScan::Ranges
 versesHoldingAll(const quint16 *codes, qint32 start, qint32 end,
-                 const std::vector<std::vector<std::uint64_t>> &cells)
+                 const std::vector<std::vector<std::uint64_t>> &cells, std::vector<quint8> &cellsOf)
 {
     constexpr quint8 kMarker = 0x80;
     const int used = qMin<int>(int(cells.size()), 7);
-    std::vector<quint8> cellsOf(65536, 0);
-    for (int c = 0; c < used; ++c) {
-        const std::vector<std::uint64_t> &bits = cells[std::size_t(c)];
-        for (std::size_t w = 0; w < bits.size(); ++w)
-            for (std::uint64_t b = bits[w]; b; b &= b - 1)
-                cellsOf[w * 64 + std::size_t(std::countr_zero(b))] |= quint8(1 << c);
+    if (cellsOf.empty()) {
+        cellsOf.assign(65536, 0);
+        for (std::size_t code = kVerseMarkerBase; code < cellsOf.size(); ++code)
+            cellsOf[code] = kMarker;
     }
-    for (std::size_t code = kVerseMarkerBase; code < cellsOf.size(); ++code)
-        cellsOf[code] = kMarker;
+    auto eachCode = [&](auto visit) {
+        for (int c = 0; c < used; ++c) {
+            const std::vector<std::uint64_t> &bits = cells[std::size_t(c)];
+            for (std::size_t w = 0; w < bits.size(); ++w)
+                for (std::uint64_t b = bits[w]; b; b &= b - 1)
+                    visit(c, w * 64 + std::size_t(std::countr_zero(b)));
+        }
+    };
+    eachCode([&](int c, std::size_t code) { cellsOf[code] |= quint8(1 << c); });
     const quint8 need = quint8((1 << used) - 1);
     CandidateScan::Ranges ranges;
     qint32 from = start;
@@ -159,6 +166,7 @@ versesHoldingAll(const quint16 *codes, qint32 start, qint32 end,
     }
     if (have == need && end >= from)
         ranges.emplace_back(from, end);
+    eachCode([&](int, std::size_t code) { cellsOf[code] = 0; });
     return ranges;
 }
 
@@ -249,6 +257,8 @@ TSearch::~TSearch()
     for (std::thread &t : m_preparing)
         if (t.joinable())
             t.join();
+    if (m_preparingVerses.joinable())
+        m_preparingVerses.join();
 }
 
 TGndStream &TSearch::translationWalker(TranslationSearchSource &src, bool lookAhead)
@@ -300,6 +310,18 @@ void TSearch::PrepareIndexes()
 {
     for (int row = 0; row < kSearchRows; ++row)
         takePrepared(row); // a preparation still running is finished first
+    takePreparedVerses();
+    if (!m_streamVerses.answersFor(m_intLin.Gs.codes()) && m_intLin.Gs.size() > 0) {
+        m_streamVerses = VerseIndex(); // the thread's index takes its place
+        m_preparingVerses =
+            std::thread([this, codes = m_intLin.Gs.codes(), size = m_intLin.Gs.size()] {
+                try {
+                    m_preparedVerses.build(codes, size);
+                } catch (...) {
+                    m_preparedVerses = VerseIndex(); // the first search builds it
+                }
+            });
+    }
     const qint32 owners = qMin<qint32>(qint32(m_intLin.Entries[0].size()), kFirstControlCode);
     if (owners <= 0)
         return; // nothing loaded yet: the first search builds the index
@@ -334,6 +356,24 @@ void TSearch::takePrepared(int row)
     m_rowTexts[std::size_t(row)] = std::move(m_prepared[std::size_t(row)]);
     m_prepared[std::size_t(row)] = RowTexts();
     m_rowTexts[std::size_t(row)].generation = ++m_generations;
+}
+
+void TSearch::takePreparedVerses()
+{
+    if (!m_preparingVerses.joinable())
+        return;
+    m_preparingVerses.join();
+    m_streamVerses = std::move(m_preparedVerses);
+    m_preparedVerses = VerseIndex();
+}
+
+const VerseIndex &TSearch::streamVerses()
+{
+    takePreparedVerses();
+    const TgsData &gs = m_intLin.Gs;
+    if (!m_streamVerses.answersFor(gs.codes()))
+        m_streamVerses.build(gs.codes(), gs.size());
+    return m_streamVerses;
 }
 
 const TSearch::RowTexts &TSearch::rowTexts(int row, qint32 owners, const RowTextForm &form)
@@ -644,6 +684,7 @@ TranslationSearchIndex TranslationSearchIndex::build(const TranslationSearchSour
     ix.starts.build(words);
     ix.file = codeFile;
     readStreamFile(ix.file, ix.codes);
+    ix.verses.build(ix.codes.codes(), ix.codes.size());
     return ix;
 }
 
@@ -784,10 +825,17 @@ bool TSearch::passesAlternatives(const TSrchList &list, const TSrchItem &item, q
     return true;
 }
 
-TSearch::CellCheck TSearch::cellCheck(const TSrchList &list) const
+void TSearch::fillCellCheck(CellCheck &c, const TSrchList &list) const
 {
-    CellCheck c;
+    for (quint16 id : c.ordinalIds)
+        c.runOf[id] = 0;
+    c.ordinalIds.clear();
+    c.ordinals.clear();
+    c.byOrdinal = false;
     c.list = &list;
+    c.rows = 0;
+    c.row.fill(0);
+    c.selectors.fill(nullptr);
     const int rows = loadedRows();
     for (int r = 1; r < rows; ++r)
         if (list.RowFlags[std::size_t(r)]) {
@@ -798,7 +846,9 @@ TSearch::CellCheck TSearch::cellCheck(const TSrchList &list) const
     // One row: the ordinals each id accepts as a bit set, gathered as the map lookup finds
     // them (the items of the id that end at its map slot).
     if (c.rows == 1 && !list.AllRenderings && !list.m_items.empty()) {
-        c.runOf.assign(std::size_t(kFirstControlCode), 0);
+        if (c.runOf.empty())
+            c.runOf.assign(std::size_t(kFirstControlCode), 0);
+        c.byOrdinal = true;
         const std::size_t r = c.row[0];
         for (std::size_t i = 0; i < list.m_items.size(); ++i) {
             const quint16 id = list.m_items[i].EntryId;
@@ -811,9 +861,9 @@ TSearch::CellCheck TSearch::cellCheck(const TSrchList &list) const
             }
             c.ordinals.push_back(set);
             c.runOf[id] = quint16(c.ordinals.size());
+            c.ordinalIds.push_back(id);
         }
     }
-    return c;
 }
 
 // The alternatives check reads only the rows the cell uses.
@@ -850,31 +900,57 @@ TSearch::CodeBits TSearch::acceptedCodes(const TSrchList &list, bool useMap)
 }
 
 // A single cell needs no further cells and no verse state: each shown word the cell accepts
-// is a hit, taken straight off the scan.
+// is a hit, taken straight off the scan. Nearly every candidate of a frequent word is a hit,
+// so the hit is listed here rather than through listWord's general case.
 void TSearch::oneCellSearch(const quint16 *codes, qint32 start, qint32 end, const TGndStream &gs,
                             bool useMap)
 {
     const CellCheck &check = m_checks[0];
     const TSrchList &list = *check.list;
     const bool any = list.AllRenderings || check.rows == 0;
-    const bool byOrdinal = !any && useMap && check.rows == 1 && !check.runOf.empty();
+    const bool byOrdinal = !any && useMap && check.byOrdinal;
     CandidateScan scan(codes, start, end, any ? acceptedCodes(list, useMap) : codeBitsOf(list));
+    // The one row's selectors and each id's ordinal set, read without bounds checks: the scan
+    // returns word codes (below the control codes, the size of runOf) of places in the text.
+    const quint8 *selectors = nullptr;
+    qint32 selectorCount = 0;
+    if (byOrdinal) {
+        selectors = reinterpret_cast<const quint8 *>(check.selectors[0]->bytes.constData());
+        selectorCount = check.selectors[0]->size();
+    }
+    const quint16 *runOf = byOrdinal ? check.runOf.data() : nullptr;
+    const std::array<quint64, 4> *ordinals = byOrdinal ? check.ordinals.data() : nullptr;
     qint32 verseStart = start;
     quint16 verseNr = 1;
+    qint32 listedVerse = Hits.isEmpty() ? -1 : Hits.last().VerseStart;
     for (;;) {
         const qint32 pos = scan.next(verseStart, verseNr);
         if (pos > end)
             break;
+        const quint16 code = codes[pos];
         // Most words follow a word: no control code decides whether they are shown.
         const bool plain = pos == start || (isWordCode(codes[pos - 1]) &&
                                             !(pos - 2 >= start && isVerseMarker(codes[pos - 2])));
         if (!plain && !shownAfterRun(codes, controlRunStart(codes, start, pos), pos, gs))
             continue;
-        if (!any && !(byOrdinal ? acceptsOrdinal(check, pos, codes[pos])
-                                : accepts(check, pos, codes[pos], useMap)))
+        if (byOrdinal) {
+            const quint16 run = runOf[code];
+            const quint8 b = pos < selectorCount ? selectors[pos] : kNonEntry;
+            if (run == 0 || !((ordinals[run - 1u][b >> 6] >> (b & 63)) & 1))
+                continue;
+        } else if (!any && !accepts(check, pos, code, useMap)) {
             continue;
+        }
         Map.set(pos);
-        listWord(pos, verseStart, verseNr, true, 1);
+        if (listedVerse != verseStart) {
+            listedVerse = verseStart;
+            ++VerseCount;
+        }
+        if (Hits.size() == Hits.capacity())
+            Hits.reserve(Hits.size() + 16000);
+        Hits.append({pos, verseStart, verseNr});
+        if (++HitCount % 1000 == 0 && StatusChanged)
+            StatusChanged(StatusText());
     }
 }
 
@@ -886,7 +962,7 @@ bool TSearch::accepts(const CellCheck &c, qint32 pos, quint16 code, bool useMap)
         const int last = list.EntryMap(code);
         if (any)
             return last >= 1 && list.m_items[std::size_t(last - 1)].EntryId == code;
-        if (c.rows == 1 && !c.runOf.empty())
+        if (c.byOrdinal)
             return acceptsOrdinal(c, pos, code);
         if (c.rows == 1) { // one byte against the items of the id
             const quint8 b = c.selectors[0]->at(pos);
@@ -1123,7 +1199,7 @@ void TSearch::VerseSearch(bool useMap)
     std::vector<CodeBits> cellCodes(static_cast<std::size_t>(cells));
     for (int c = 0; c < cells; ++c) {
         cellCodes[std::size_t(c)] = codeBitsOf(SearchLists.Lists[std::size_t(c)]);
-        m_checks[std::size_t(c)] = cellCheck(SearchLists.Lists[std::size_t(c)]);
+        fillCellCheck(m_checks[std::size_t(c)], SearchLists.Lists[std::size_t(c)]);
     }
     const std::vector<std::uint64_t> &wanted = cellCodes[0];
     if (!combine && cells == 1) {
@@ -1178,10 +1254,15 @@ void TSearch::VerseSearch(bool useMap)
     const qint32 end = gs.End;
     qint32 verseStart = start;
     quint16 verseNr = 1;
-    // Without combining only the verses that hold every cell are read.
+    // Without combining only the verses that hold every cell are read, found in the text's
+    // verse index when it has one.
+    const VerseIndex &verses = src ? translationIndex(*src).verses : streamVerses();
     CandidateScan scan =
         combine ? CandidateScan(codes, start, end, wanted)
-                : CandidateScan(codes, versesHoldingAll(codes, start, end, cellCodes), end, wanted);
+        : verses.answersFor(gs.stream().codes())
+            ? CandidateScan(codes, verses.versesHoldingAll(start, end, cellCodes), end, wanted)
+            : CandidateScan(codes, versesHoldingAll(codes, start, end, cellCodes, m_cellsOf), end,
+                            wanted);
     for (qint32 pos = start; pos <= end; ++pos) {
         if (!combine) {
             pos = scan.next(verseStart, verseNr);

@@ -3,6 +3,7 @@
 #include "search/positionmap.h"
 #include "search/searchstr.h"
 #include "search/srchquery.h"
+#include "search/verseindex.h"
 #include "search/wordstartindex.h"
 #include "textdb/gsdata.h"
 #include "textdb/rowtext.h"
@@ -117,6 +118,7 @@ struct TranslationSearchIndex
     WordStartIndex starts;     // of the words in blob
     QString file;              // the word-code file `codes` was read from
     TgsData codes;
+    VerseIndex verses; // of `codes`
 
     // `codeFile`: the source's word-code file.
     static TranslationSearchIndex build(const TranslationSearchSource &src,
@@ -216,14 +218,17 @@ public:
         std::array<quint8, kSearchRows> row{};
         std::array<const tWLxData *, kSearchRows> selectors{};
         // With one row: per id (below the control codes) 1 + its index in `ordinals`, 0 when
-        // the list has none.
+        // the list has none. The table is kept from search to search (it is large, the lists
+        // mostly short): only the slots of `ordinalIds` are set.
+        bool byOrdinal = false;
         std::vector<quint16> runOf;
+        std::vector<quint16> ordinalIds;
         std::vector<std::array<quint64, 4>> ordinals;
     };
 
 private:
     using CodeBits = std::vector<std::uint64_t>; // one bit per word code
-    CellCheck cellCheck(const TSrchList &list) const;
+    void fillCellCheck(CellCheck &c, const TSrchList &list) const;
     bool accepts(const CellCheck &c, qint32 pos, quint16 code, bool useMap) const;
     static bool acceptsOrdinal(const CellCheck &c, qint32 pos, quint16 code);
     // The codes a list accepts whatever the rendering (all renderings, or no sublinear row).
@@ -265,6 +270,7 @@ private:
     tSrchQuery m_ownQuery;
     std::vector<qint32> m_pending;
     std::array<CellCheck, kMaxWordCells> m_checks; // of the verse search running
+    std::vector<quint8> m_cellsOf; // per code the cells holding it, kept clear between searches
 
     // The distinct texts of a sublinear's word list, so that a text shared by many entries is
     // tested once. The snapshot shares the list's data: any change to the list detaches it, and
@@ -319,6 +325,12 @@ private:
     void takePrepared(int row);
     std::array<RowTexts, kSearchRows> m_prepared;
     std::array<std::thread, kSearchRows> m_preparing;
+    // The verse index of the main text, prepared the same way.
+    const VerseIndex &streamVerses();
+    void takePreparedVerses();
+    VerseIndex m_streamVerses;
+    VerseIndex m_preparedVerses;
+    std::thread m_preparingVerses;
 
     // The index of a source that keeps none, made at its first search.
     const TranslationSearchIndex &translationIndex(const TranslationSearchSource &src);

@@ -248,6 +248,30 @@ private Q_SLOTS:
         QCOMPARE(found, verses);
     }
 
+    // A search after the text itself changed reads it as it is now, though its verses were
+    // indexed before.
+    void editedStreamIsSearchedAfresh()
+    {
+        Fixture f;
+        QVERIFY(f.loaded);
+        f.engine.PrepareIndexes();
+        f.cell(1, English, "son");
+        f.cell(2, English, "man");
+        f.query.LogicMode = 0;
+        auto verses = [&f] {
+            QList<qint32> v;
+            for (const THitRecord &h : f.engine.Hits)
+                v << h.VerseStart;
+            return v;
+        };
+        f.run();
+        QCOMPARE(verses(), (QList<qint32>{f.at.verse[1], f.at.verse[5]}));
+        QVERIFY(f.lin.Gs.setAt(f.at.man[1], Theou));    // verse 5 loses its "man"
+        QVERIFY(f.lin.Gs.setAt(f.at.of[2], Anthropou)); // verse 3 gains one
+        f.run();
+        QCOMPARE(verses(), (QList<qint32>{f.at.verse[1], f.at.verse[3]}));
+    }
+
     void odometerOfAlternatives()
     {
         Fixture f;

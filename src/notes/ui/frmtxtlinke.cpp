@@ -9,7 +9,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -35,13 +34,11 @@ TfrmTxtLinkE::TfrmTxtLinkE(TTxtLinkStore &store, TTxtLinkHover &hover, QWidget *
     slotCombo = new QComboBox(this);
     slotCombo->setEditable(false);
     initButton = new QPushButton(QStringLiteral("Init"), this);
-    connectWordsButton = new QPushButton(QStringLiteral("connect words"), this);
     fillGridButton = new QPushButton(QStringLiteral("fill sg"), this);
-    newTagButton = new QPushButton(QStringLiteral("NewTag"), this);
     useStrongButton = new QPushButton(QStringLiteral("use Strong"), this);
     row->addWidget(slotCombo, 1);
-    for (QPushButton *b :
-         {initButton, connectWordsButton, fillGridButton, newTagButton, useStrongButton})
+    // "connect words" and "NewTag" did nothing; they are left out rather than offered.
+    for (QPushButton *b : {initButton, fillGridButton, useStrongButton})
         row->addWidget(b);
     top->addLayout(row);
 
@@ -55,14 +52,14 @@ TfrmTxtLinkE::TfrmTxtLinkE(TTxtLinkStore &store, TTxtLinkHover &hover, QWidget *
     modeButtons[0]->setChecked(true);
     top->addWidget(group);
 
+    // Empty until the mouse is over a linked text.
     auto *lab = new QHBoxLayout;
-    for (int i = 1; i <= 5; ++i) {
-        auto *l = new QLabel(QStringLiteral("Label%1").arg(i), this);
+    for (int i = 1; i <= 4; ++i) {
+        auto *l = new QLabel(this);
         lab->addWidget(l);
         hoverLabels.append(l);
     }
-    spareEdit = new QLineEdit(this);
-    lab->addWidget(spareEdit);
+    lab->addStretch(1);
     top->addLayout(lab);
 
     linkGrid = new QTableWidget(0, 9, this);

@@ -8,7 +8,6 @@
 
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
@@ -53,16 +52,13 @@ public:
 
     QComboBox *slotCombo = nullptr;
     QPushButton *initButton = nullptr;
-    QPushButton *connectWordsButton = nullptr;
     QPushButton *fillGridButton = nullptr;
-    QPushButton *newTagButton = nullptr;
     QPushButton *useStrongButton = nullptr;
     QList<QRadioButton *> modeButtons;
     QTableWidget *linkGrid = nullptr;
     QPlainTextEdit *logMemo = nullptr;
     QPlainTextEdit *taggedTextMemo = nullptr;
-    QList<QLabel *> hoverLabels; // the first four show the hover state; the fifth is spare
-    QLineEdit *spareEdit = nullptr;
+    QList<QLabel *> hoverLabels; // the hover state
     QMenuBar *menuBar = nullptr;
     QAction *actLoad = nullptr;
     QAction *actSave = nullptr;

@@ -143,8 +143,8 @@ struct Screen
                 while (to < known && !drawsNear(to * lh - offset) && to * lh - offset < height)
                     ++to;
                 if (drw->resumeAt(previous[size_t(to)], startsRows)) {
-                    drw->keepLines(previous[size_t(lines)].firstCell,
-                                   previous[size_t(to)].firstCell - 1, startsOffset - offset);
+                    drw->keepLines(previous[size_t(lines)].at.firstCell,
+                                   previous[size_t(to)].at.firstCell - 1, startsOffset - offset);
                     starts.insert(starts.end(), previous.begin() + lines, previous.begin() + to);
                     lines = to;
                     y = to * lh - offset;

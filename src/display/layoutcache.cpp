@@ -24,9 +24,9 @@ const TRowText &TLayoutCache::rowText(const TCell &c, int row) const
 
 int TLayoutCache::lineVerse(int i) const
 {
-    if (i < 0 || i >= m_lineVerseCount)
+    if (i < 0 || i >= m_at.lineVerseCount)
         throw LayoutRangeError("line verse index out of range");
-    return m_lineVerses[size_t(i)];
+    return m_at.lineVerses[size_t(i)];
 }
 
 const TvsInfo &TLayoutCache::verse(int i) const
@@ -38,7 +38,7 @@ const TvsInfo &TLayoutCache::verse(int i) const
 
 int TLayoutCache::hit(int i) const
 {
-    if (i < 0 || i >= m_hitCount)
+    if (i < 0 || i >= m_at.hitCount)
         throw LayoutRangeError("hit list index out of range");
     return m_hits[size_t(i)];
 }

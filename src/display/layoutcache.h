@@ -161,20 +161,26 @@ struct TGeometry
     int fullLineHeight = 0;
 };
 
-// Where the engine stood before a line, taken before LayoutLine: handed back, the lines from
-// there are laid out once more as they came out then, without those before them.
-struct TLineStart
+// Where laying out stands between lines: what a line reads and leaves for the next.
+struct TLayoutProgress
 {
-    qint32 nextOffset = 0;
+    qint32 nextOffset = 0; // the next line's first word, from the range base
+    // Cells [firstCell, builtEnd) are built and not yet laid out; building resumes at
+    // buildOffset.
     qint32 buildOffset = 0;
-    qint32 widthAfterStop = 0;
     int firstCell = 0;
     int builtEnd = 0;
-    int rowNext = 0;
-    int oldestRow = 0; // the first row text the line reads back
+    bool builtToEnd = false;
+    // Position mode: the stop position was built, building has ended there for good (until
+    // the restart), and the width built after it.
+    bool stopReached = false;
+    bool builtToStop = false;
+    qint32 widthAfterStop = 0;
+    int rowNext = 0; // the next row text of the ring
     int verseCounter = -1;
     int hitCount = 0;
     int lastDrawn = -1;
+    // The last line: its cells, the last that fitted, how many, their width and gaps.
     int lineFirst = 0;
     int lineLast = -1;
     int lastFit = -1;
@@ -183,16 +189,21 @@ struct TLineStart
     int gaps = 0;
     int lineVerseCount = 0;
     std::array<int, 10> lineVerses{};
-    qint32 firstSpaceBefore = 0; // the line's first cell loses its space before when placed
-    quint8 firstGapBefore = 1;
-    bool builtToEnd = false;
-    bool stopReached = false;
-    bool builtToStop = false;
     bool endOfRange = false;
     bool variantPending = false;
     TLineBreakState breaks;
     std::array<bool, 5> openVariants{};
     std::array<bool, 13> pendingAttributes{};
+};
+
+// Where the engine stood before a line, taken before LayoutLine: handed back, the lines from
+// there are laid out once more as they came out then, without those before them.
+struct TLineStart
+{
+    TLayoutProgress at;
+    int oldestRow = 0;           // the first row text the line reads back
+    qint32 firstSpaceBefore = 0; // the line's first cell loses its space before when placed
+    quint8 firstGapBefore = 1;
 };
 
 // Raised when a fixed table of a bank would overflow; the current paint is aborted.
@@ -223,29 +234,29 @@ public:
 
     qint32 rangeBase() const { return m_base; }
     qint32 rangeEnd() const { return m_end; }
-    qint32 nextOffset() const { return m_nextOffset; }
-    int firstCell() const { return m_firstCell; }
-    bool endOfRange() const { return m_endOfRange; }
-    TLineBreakState &breakState() { return m_breaks; }
-    const TLineBreakState &breakState() const { return m_breaks; }
+    qint32 nextOffset() const { return m_at.nextOffset; }
+    int firstCell() const { return m_at.firstCell; }
+    bool endOfRange() const { return m_at.endOfRange; }
+    TLineBreakState &breakState() { return m_at.breaks; }
+    const TLineBreakState &breakState() const { return m_at.breaks; }
     // Cells of the last line: [lineFirstCell, lineLastCell]; lineLastCell < lineFirstCell when
     // the line is empty. Cells of earlier lines stay until the next restart.
-    int lineFirstCell() const { return m_lineFirst; }
-    int lineLastCell() const { return m_lineLast; }
+    int lineFirstCell() const { return m_at.lineFirst; }
+    int lineLastCell() const { return m_at.lineLast; }
     // Last cell drawn since the restart (-1 none).
-    int lastDrawnCell() const { return m_lastDrawn; }
+    int lastDrawnCell() const { return m_at.lastDrawn; }
     // Row texts prepared since the restart, counting those of lines laid out again.
     int rowsPrepared() const { return m_rowHigh; }
     const TCell &cell(int index) const; // throws LayoutRangeError outside the store
     const TRowText &rowText(const TCell &c, int row) const;
-    int lineVerseCount() const { return m_lineVerseCount; }
+    int lineVerseCount() const { return m_at.lineVerseCount; }
     int lineVerse(int i) const;
-    int verseCount() const { return m_verseCounter + 1; } // entries of the verse list in use
+    int verseCount() const { return m_at.verseCounter + 1; } // entries of the verse list in use
     const TvsInfo &verse(int i) const;
-    int hitCount() const { return m_hitCount; }
+    int hitCount() const { return m_at.hitCount; }
     int hit(int i) const;
-    int usedWidth() const { return m_usedWidth; }
-    int gapCount() const { return m_gaps; }
+    int usedWidth() const { return m_at.usedWidth; }
+    int gapCount() const { return m_at.gaps; }
     // Whether a row of this slot is drawn through its character map.
     bool usesCharMap(int slot) const { return m_useMap[size_t(slot)]; }
     // Changes whenever the row geometry, a row's colour, direction or character map, or a
@@ -280,44 +291,16 @@ private:
     qint32 m_stopPos = 0;
     qint32 m_hitThreshold = -1;
 
-    qint32 m_nextOffset = 0;
-    int m_firstCell = 0;
-    // Cells [firstCell, builtEnd) are built and not yet laid out; building resumes at
-    // buildOffset.
-    int m_builtEnd = 0;
+    TLayoutProgress m_at;
     int m_clearedCell = -1; // the cell after the built ones, once cleared for building
-    qint32 m_buildOffset = 0;
-    bool m_builtToEnd = false;
-    // Position mode: the stop position was built, building has ended there for good (until
-    // the restart), and the width built after it.
-    bool m_stopReached = false;
-    bool m_builtToStop = false;
-    int m_widthAfterStop = 0;
 
     std::array<TCell, kMaxCells> m_cells;
     std::array<TRowText, kMaxRowTexts> m_rows;
-    int m_rowNext = 0;
     int m_rowHigh = 0;
     std::array<TvsInfo, kMaxVerses> m_verses;
 
-    int m_lastFit = -1;
-    int m_lineCount = 0;
-    int m_usedWidth = 0;
-    int m_gaps = 0;
-    int m_verseCounter = -1;
-    bool m_endOfRange = false;
-    std::array<int, kMaxLineVerses> m_lineVerses{};
-    int m_lineVerseCount = 0;
-    std::array<bool, 5> m_openVariants{};
-    bool m_variantPending = false;
-    std::array<bool, 13> m_pendingAttributes{};
     std::array<int, kMaxHits> m_hits{};
-    int m_hitCount = 0;
-    int m_lineFirst = 0;
-    int m_lineLast = -1;
-    int m_lastDrawn = -1;
 
-    TLineBreakState m_breaks;
     std::array<bool, kMaxWordLists> m_useMap{};
     size_t m_drawStamp = 0;
     // What the renderer's table of this cache was last built from.

@@ -253,35 +253,16 @@ void TTxtDrw::Restart()
 {
     ensureGeometry();
     TLayoutCache &b = bank();
-    b.m_nextOffset = 0;
-    b.m_firstCell = 0;
-    b.m_builtEnd = 0;
-    b.m_buildOffset = 0;
-    b.m_builtToEnd = false;
-    b.m_stopReached = false;
-    b.m_builtToStop = false;
-    b.m_widthAfterStop = 0;
-    b.m_rowNext = 0;
+    const TLayoutProgress before = b.m_at;
+    b.m_at = TLayoutProgress{};
+    if (flags.KeepVariantState) {
+        b.m_at.openVariants = before.openVariants;
+        b.m_at.variantPending = before.variantPending;
+        b.m_at.pendingAttributes = before.pendingAttributes;
+    }
     b.m_rowHigh = 0;
     b.m_clearedCell = -1;
-    b.m_lastFit = -1;
-    b.m_lineCount = 0;
-    b.m_usedWidth = 0;
-    b.m_gaps = 0;
-    b.m_endOfRange = false;
-    b.m_lineVerseCount = 0;
-    b.m_hitCount = 0;
-    b.m_lineFirst = 0;
-    b.m_lineLast = -1;
-    b.m_lastDrawn = -1;
     b.m_backgroundTo = b.m_ctx.backgroundArea.top();
-    b.m_breaks = TLineBreakState{};
-    if (!flags.KeepVariantState) {
-        b.m_openVariants.fill(false);
-        b.m_variantPending = false;
-        b.m_pendingAttributes.fill(false);
-    }
-    b.m_verseCounter = -1;
     b.m_verses[0].position = -1;
 }
 
@@ -289,40 +270,16 @@ TLineStart TTxtDrw::lineStart() const
 {
     const TLayoutCache &b = bank();
     TLineStart s;
-    s.nextOffset = b.m_nextOffset;
-    s.buildOffset = b.m_buildOffset;
-    s.widthAfterStop = b.m_widthAfterStop;
-    s.firstCell = b.m_firstCell;
-    s.builtEnd = b.m_builtEnd;
-    s.rowNext = b.m_rowNext;
+    s.at = b.m_at;
     // The cells built ahead, and the one before (joined words read its rows), are read back.
-    s.oldestRow = b.m_rowNext;
-    for (int i = std::max(0, b.m_firstCell - 1); i < b.m_builtEnd; ++i)
+    s.oldestRow = b.m_at.rowNext;
+    for (int i = std::max(0, b.m_at.firstCell - 1); i < b.m_at.builtEnd; ++i)
         if (b.m_cells[size_t(i)].kind == TCell::Word)
             s.oldestRow = std::min(s.oldestRow, b.m_cells[size_t(i)].rowFirst);
-    s.verseCounter = b.m_verseCounter;
-    s.hitCount = b.m_hitCount;
-    s.lastDrawn = b.m_lastDrawn;
-    s.lineFirst = b.m_lineFirst;
-    s.lineLast = b.m_lineLast;
-    s.lastFit = b.m_lastFit;
-    s.lineCount = b.m_lineCount;
-    s.usedWidth = b.m_usedWidth;
-    s.gaps = b.m_gaps;
-    s.lineVerseCount = b.m_lineVerseCount;
-    s.lineVerses = b.m_lineVerses;
-    if (b.m_firstCell < TLayoutCache::kMaxCells) {
-        s.firstSpaceBefore = b.m_cells[size_t(b.m_firstCell)].spaceBefore;
-        s.firstGapBefore = b.m_cells[size_t(b.m_firstCell)].gapBefore;
+    if (b.m_at.firstCell < TLayoutCache::kMaxCells) {
+        s.firstSpaceBefore = b.m_cells[size_t(b.m_at.firstCell)].spaceBefore;
+        s.firstGapBefore = b.m_cells[size_t(b.m_at.firstCell)].gapBefore;
     }
-    s.builtToEnd = b.m_builtToEnd;
-    s.stopReached = b.m_stopReached;
-    s.builtToStop = b.m_builtToStop;
-    s.endOfRange = b.m_endOfRange;
-    s.variantPending = b.m_variantPending;
-    s.breaks = b.m_breaks;
-    s.openVariants = b.m_openVariants;
-    s.pendingAttributes = b.m_pendingAttributes;
     return s;
 }
 
@@ -331,38 +288,14 @@ bool TTxtDrw::resumeAt(const TLineStart &s, int rowsSince)
     TLayoutCache &b = bank();
     if (std::max(rowsSince, b.m_rowHigh) - s.oldestRow > TLayoutCache::kMaxRowTexts)
         return false;
-    b.m_nextOffset = s.nextOffset;
-    b.m_buildOffset = s.buildOffset;
-    b.m_widthAfterStop = s.widthAfterStop;
-    b.m_firstCell = s.firstCell;
-    b.m_builtEnd = s.builtEnd;
-    b.m_rowNext = s.rowNext;
+    b.m_at = s.at;
     b.m_clearedCell = -1;
-    b.m_verseCounter = s.verseCounter;
-    b.m_hitCount = s.hitCount;
-    b.m_lastDrawn = s.lastDrawn;
-    b.m_lineFirst = s.lineFirst;
-    b.m_lineLast = s.lineLast;
-    b.m_lastFit = s.lastFit;
-    b.m_lineCount = s.lineCount;
-    b.m_usedWidth = s.usedWidth;
-    b.m_gaps = s.gaps;
-    b.m_lineVerseCount = s.lineVerseCount;
-    b.m_lineVerses = s.lineVerses;
-    b.m_builtToEnd = s.builtToEnd;
-    b.m_stopReached = s.stopReached;
-    b.m_builtToStop = s.builtToStop;
-    b.m_endOfRange = s.endOfRange;
-    b.m_variantPending = s.variantPending;
-    b.m_breaks = s.breaks;
-    b.m_openVariants = s.openVariants;
-    b.m_pendingAttributes = s.pendingAttributes;
-    if (s.firstCell < TLayoutCache::kMaxCells) {
-        b.m_cells[size_t(s.firstCell)].spaceBefore = s.firstSpaceBefore;
-        b.m_cells[size_t(s.firstCell)].gapBefore = s.firstGapBefore;
+    if (s.at.firstCell < TLayoutCache::kMaxCells) {
+        b.m_cells[size_t(s.at.firstCell)].spaceBefore = s.firstSpaceBefore;
+        b.m_cells[size_t(s.at.firstCell)].gapBefore = s.firstGapBefore;
     }
-    if (s.verseCounter + 1 < TLayoutCache::kMaxVerses)
-        b.m_verses[size_t(s.verseCounter + 1)].position = -1;
+    if (s.at.verseCounter + 1 < TLayoutCache::kMaxVerses)
+        b.m_verses[size_t(s.at.verseCounter + 1)].position = -1;
     return true;
 }
 
@@ -387,9 +320,9 @@ TRowText &TTxtDrw::nextRowText(TLayoutCache &b)
 {
     // Only the rows of the lines being laid out (and of those laid out again) are read back,
     // so the cache is used as a ring.
-    TRowText &rt = b.m_rows[size_t(b.m_rowNext % TLayoutCache::kMaxRowTexts)];
-    ++b.m_rowNext;
-    b.m_rowHigh = std::max(b.m_rowHigh, b.m_rowNext);
+    TRowText &rt = b.m_rows[size_t(b.m_at.rowNext % TLayoutCache::kMaxRowTexts)];
+    ++b.m_at.rowNext;
+    b.m_rowHigh = std::max(b.m_rowHigh, b.m_at.rowNext);
     return rt;
 }
 
@@ -476,8 +409,8 @@ void TTxtDrw::makeVerseCell(TLayoutCache &b, TCell &c, qint32 pos, quint16 code)
         c.startFlag2 = chapterStart ? 1 : 0;
     }
     if (c.startFlag1 || c.startFlag2) {
-        b.m_breaks.headingVerse = c.verseNumber;
-        b.m_breaks.headingPosition = pos;
+        b.m_at.breaks.headingVerse = c.verseNumber;
+        b.m_at.breaks.headingPosition = pos;
     }
 
     const int h = spaceWidth() / 2;
@@ -565,7 +498,7 @@ void TTxtDrw::makeWordCell(TLayoutCache &b, TCell &c, qint32 pos, quint16 m)
             prev = &p;
     }
 
-    c.rowFirst = b.m_rowNext;
+    c.rowFirst = b.m_at.rowNext;
     c.rowCount = g.rowCount;
     c.width = 0;
     const int slots = std::clamp(int(wl.count), 1, kMaxWordLists);
@@ -632,9 +565,9 @@ void TTxtDrw::makeWordCell(TLayoutCache &b, TCell &c, qint32 pos, quint16 m)
     if (hit) {
         c.searchHit = 1;
         if (b.m_hitThreshold >= 0 && b.m_hitThreshold < pos) {
-            if (b.m_hitCount >= TLayoutCache::kMaxHits)
+            if (b.m_at.hitCount >= TLayoutCache::kMaxHits)
                 throw LayoutRangeError("search hit list full");
-            b.m_hits[size_t(b.m_hitCount++)] = int(&c - b.m_cells.data());
+            b.m_hits[size_t(b.m_at.hitCount++)] = int(&c - b.m_cells.data());
         }
     }
 }
@@ -642,43 +575,43 @@ void TTxtDrw::makeWordCell(TLayoutCache &b, TCell &c, qint32 pos, quint16 m)
 void TTxtDrw::buildCells(TLayoutCache &b, int available, int contextWidth, bool stopAtStop,
                          bool positionMode)
 {
-    if (b.m_builtEnd < b.m_firstCell) {
-        b.m_builtEnd = b.m_firstCell;
-        b.m_buildOffset = b.m_nextOffset;
-        clearForBuilding(b.m_cells[size_t(b.m_firstCell)]);
-        b.m_clearedCell = b.m_firstCell;
+    if (b.m_at.builtEnd < b.m_at.firstCell) {
+        b.m_at.builtEnd = b.m_at.firstCell;
+        b.m_at.buildOffset = b.m_at.nextOffset;
+        clearForBuilding(b.m_cells[size_t(b.m_at.firstCell)]);
+        b.m_clearedCell = b.m_at.firstCell;
     }
-    if (positionMode && b.m_builtToStop)
+    if (positionMode && b.m_at.builtToStop)
         return;
     int built = 0;
-    for (int i = b.m_firstCell; i < b.m_builtEnd; ++i)
+    for (int i = b.m_at.firstCell; i < b.m_at.builtEnd; ++i)
         built += b.m_cells[size_t(i)].total() + b.m_cells[size_t(i)].spaceAfter;
 
     const int h = spaceWidth() / 2;
     while (true) {
         if (!positionMode && built > available)
             return;
-        if (positionMode && b.m_stopReached && b.m_widthAfterStop > contextWidth) {
-            b.m_builtToStop = true;
+        if (positionMode && b.m_at.stopReached && b.m_at.widthAfterStop > contextWidth) {
+            b.m_at.builtToStop = true;
             return;
         }
-        const qint32 pos = b.m_base + b.m_buildOffset;
+        const qint32 pos = b.m_base + b.m_at.buildOffset;
         if (pos > b.m_end || pos > m_intLin.Gs.lastPosition()) {
-            b.m_builtToEnd = true;
+            b.m_at.builtToEnd = true;
             return;
         }
-        if (b.m_builtEnd >= TLayoutCache::kMaxCells)
+        if (b.m_at.builtEnd >= TLayoutCache::kMaxCells)
             throw LayoutRangeError("cell store full");
-        TCell &c = b.m_cells[size_t(b.m_builtEnd)];
-        if (b.m_clearedCell != b.m_builtEnd) {
+        TCell &c = b.m_cells[size_t(b.m_at.builtEnd)];
+        if (b.m_clearedCell != b.m_at.builtEnd) {
             clearForBuilding(c);
-            b.m_clearedCell = b.m_builtEnd;
+            b.m_clearedCell = b.m_at.builtEnd;
         }
         const quint16 code = m_intLin.Gs.at(pos);
         bool made = false;
         if (isVerseMarker(code)) {
             makeVerseCell(b, c, pos, code);
-            ++b.m_buildOffset; // the verse-information code is not a cell
+            ++b.m_at.buildOffset; // the verse-information code is not a cell
             made = true;
         } else if (code == 64002 || code == 64003 || code == 64001) {
             if (options.variantsigns) {
@@ -706,21 +639,21 @@ void TTxtDrw::buildCells(TLayoutCache &b, int available, int contextWidth, bool 
         } else if (code >= 64110 && code <= 64120) {
             const int k = code - 64110;
             if (k <= 8 && (k != 5 || options.colorfill) && (k < 6 || options.toggles))
-                b.m_pendingAttributes[size_t(k)] = true;
+                b.m_at.pendingAttributes[size_t(k)] = true;
         } else if (code >= kFirstVariant && code <= kLastVariant) {
-            b.m_openVariants[size_t(code - kFirstVariant)] = true;
-            b.m_variantPending = true;
+            b.m_at.openVariants[size_t(code - kFirstVariant)] = true;
+            b.m_at.variantPending = true;
         } else if (isWordCode(code)) {
             bool shown = true;
-            if (b.m_variantPending) {
+            if (b.m_at.variantPending) {
                 shown = false;
                 for (int v = 0; v < 5; ++v)
-                    if (b.m_openVariants[size_t(v)] && options.variantBool[size_t(v)])
+                    if (b.m_at.openVariants[size_t(v)] && options.variantBool[size_t(v)])
                         shown = true;
             }
             if (shown) {
                 for (int k = 0; k < 13; ++k)
-                    if (b.m_pendingAttributes[size_t(k)])
+                    if (b.m_at.pendingAttributes[size_t(k)])
                         c.attributes[size_t(k)] = 1;
                 if (c.attributes[0] || c.attributes[1]) {
                     const int sw = m_painter.signWidth(fontTable(), c.attributes[0] ? 13 : 14);
@@ -741,11 +674,11 @@ void TTxtDrw::buildCells(TLayoutCache &b, int available, int contextWidth, bool 
                     c.signKind = 5;
                     c.extraLeft = h;
                 }
-                if (b.m_variantPending) {
+                if (b.m_at.variantPending) {
                     c.variantSign = 1;
                     int in = 0, enabled = 0;
                     for (int v = 0; v < 5; ++v) {
-                        c.variants[size_t(v)] = b.m_openVariants[size_t(v)] ? 1 : 0;
+                        c.variants[size_t(v)] = b.m_at.openVariants[size_t(v)] ? 1 : 0;
                         if (options.variantBool[size_t(v)]) {
                             ++enabled;
                             if (c.variants[size_t(v)])
@@ -761,23 +694,23 @@ void TTxtDrw::buildCells(TLayoutCache &b, int available, int contextWidth, bool 
                 makeWordCell(b, c, pos, code);
                 made = true;
             }
-            b.m_pendingAttributes.fill(false);
-            b.m_openVariants.fill(false);
-            b.m_variantPending = false;
+            b.m_at.pendingAttributes.fill(false);
+            b.m_at.openVariants.fill(false);
+            b.m_at.variantPending = false;
         }
-        ++b.m_buildOffset;
+        ++b.m_at.buildOffset;
         if (!made)
             continue;
         built += c.total() + c.spaceAfter;
-        ++b.m_builtEnd;
+        ++b.m_at.builtEnd;
         if (!positionMode)
             continue;
-        if (b.m_stopReached) {
-            b.m_widthAfterStop += c.total() + c.spaceAfter;
+        if (b.m_at.stopReached) {
+            b.m_at.widthAfterStop += c.total() + c.spaceAfter;
         } else if (c.kind == TCell::Word && c.position >= b.m_stopPos) {
-            b.m_stopReached = true;
+            b.m_at.stopReached = true;
             if (stopAtStop) {
-                b.m_builtToStop = true;
+                b.m_at.builtToStop = true;
                 return;
             }
         }
@@ -801,13 +734,13 @@ void TTxtDrw::LayoutLine(int leftX, int rightX, int contextWidth, bool stopAtSto
     // A glyph may reach below its line, onto rows the next line's background would cover.
     if (!flags.NoDraw)
         fillBackground(topY + 2 * b.m_geo.lineHeight);
-    TLineBreakState &st = b.m_breaks;
+    TLineBreakState &st = b.m_at.breaks;
     st.VerseBreak = false;
     st.NewLineBreak = false;
     st.VerseStarted = false;
-    b.m_lineVerseCount = 0;
-    b.m_lineFirst = b.m_firstCell;
-    b.m_lineLast = b.m_firstCell - 1;
+    b.m_at.lineVerseCount = 0;
+    b.m_at.lineFirst = b.m_at.firstCell;
+    b.m_at.lineLast = b.m_at.firstCell - 1;
     m_painter.beginLine(b, fontTable(),
                         TCellStyle{&options, &flags, clBgInt, clSrchTag, &linkHighlight}, leftX,
                         rightX);
@@ -821,19 +754,19 @@ void TTxtDrw::LayoutLine(int leftX, int rightX, int contextWidth, bool stopAtSto
     buildCells(b, available, contextWidth, stopAtStop, positionMode);
 
     // Pass 1: fit.
-    b.m_lastFit = -1;
-    b.m_lineCount = 0;
-    b.m_usedWidth = 0;
-    b.m_gaps = 0;
+    b.m_at.lastFit = -1;
+    b.m_at.lineCount = 0;
+    b.m_at.usedWidth = 0;
+    b.m_at.gaps = 0;
     int x = 0, g = 0;
     int firstBreak = -1, firstBreakWidth = 0, firstBreakGaps = 0;
-    for (int i = b.m_firstCell; i < b.m_builtEnd; ++i) {
+    for (int i = b.m_at.firstCell; i < b.m_at.builtEnd; ++i) {
         TCell &c = b.m_cells[size_t(i)];
-        if (i == b.m_firstCell) {
+        if (i == b.m_at.firstCell) {
             c.spaceBefore = 0;
             c.gapBefore = 0;
         }
-        const bool holdsCells = i > b.m_firstCell;
+        const bool holdsCells = i > b.m_at.firstCell;
         if (c.kind == TCell::Verse && !singleLine) {
             if (!st.HeadingDone) {
                 st.HeadingPending = c.startFlag1;
@@ -852,11 +785,11 @@ void TTxtDrw::LayoutLine(int leftX, int rightX, int contextWidth, bool stopAtSto
             }
         }
         const int total = c.total();
-        const bool hasNext = i + 1 < b.m_builtEnd;
+        const bool hasNext = i + 1 < b.m_at.builtEnd;
         const TCell *next = hasNext ? &b.m_cells[size_t(i + 1)] : nullptr;
         bool breakOk = singleLine || (!c.noBreakAfter && !(next && next->noBreakBefore));
         // After the last built cell the next one is unknown: it may not allow a break.
-        const bool uncertain = !hasNext && !b.m_builtToEnd && !b.m_builtToStop && !singleLine;
+        const bool uncertain = !hasNext && !b.m_at.builtToEnd && !b.m_at.builtToStop && !singleLine;
         if (breakOk) {
             const bool full = singleLine ? x > available : x + total > available;
             if (firstBreak < 0) {
@@ -866,39 +799,41 @@ void TTxtDrw::LayoutLine(int leftX, int rightX, int contextWidth, bool stopAtSto
             }
             if (full || uncertain)
                 break;
-            b.m_lastFit = i;
-            b.m_lineCount = i - b.m_firstCell + 1;
-            b.m_usedWidth = x + total;
-            b.m_gaps = g;
+            b.m_at.lastFit = i;
+            b.m_at.lineCount = i - b.m_at.firstCell + 1;
+            b.m_at.usedWidth = x + total;
+            b.m_at.gaps = g;
         }
         if (c.gapAfter && next && next->gapBefore)
             ++g;
         x += total + c.spaceAfter;
     }
-    if (b.m_lastFit < 0 && firstBreak >= 0 && !st.VerseBreak) {
+    if (b.m_at.lastFit < 0 && firstBreak >= 0 && !st.VerseBreak) {
         // Nothing fits (a word wider than the line): take the first group anyway, so that
         // the text moves on; it is drawn greyed.
-        b.m_lastFit = firstBreak;
-        b.m_lineCount = firstBreak - b.m_firstCell + 1;
-        b.m_usedWidth = firstBreakWidth;
-        b.m_gaps = firstBreakGaps;
+        b.m_at.lastFit = firstBreak;
+        b.m_at.lineCount = firstBreak - b.m_at.firstCell + 1;
+        b.m_at.usedWidth = firstBreakWidth;
+        b.m_at.gaps = firstBreakGaps;
     }
 
-    if (b.m_lastFit < 0) {
-        b.m_endOfRange = (b.m_builtToEnd || b.m_builtToStop) && b.m_builtEnd <= b.m_firstCell;
+    if (b.m_at.lastFit < 0) {
+        b.m_at.endOfRange =
+            (b.m_at.builtToEnd || b.m_at.builtToStop) && b.m_at.builtEnd <= b.m_at.firstCell;
         return;
     }
 
     // Justification share.
     double share = 0;
-    const bool lastOfRange = (b.m_builtToEnd || b.m_builtToStop) && b.m_lastFit == b.m_builtEnd - 1;
-    if (flags.Justify && !st.VerseBreak && !lastOfRange && available > b.m_usedWidth)
-        share = double(available - b.m_usedWidth) / double(std::max(1, b.m_gaps));
+    const bool lastOfRange =
+        (b.m_at.builtToEnd || b.m_at.builtToStop) && b.m_at.lastFit == b.m_at.builtEnd - 1;
+    if (flags.Justify && !st.VerseBreak && !lastOfRange && available > b.m_at.usedWidth)
+        share = double(available - b.m_at.usedWidth) / double(std::max(1, b.m_at.gaps));
 
     // Pass 2: position and draw.
     const int dyLineScreen = m_intLin.WlCommitted.spacing[0].lineSpacing;
     double X = 0, J = 0;
-    for (int i = b.m_firstCell; i <= b.m_lastFit; ++i) {
+    for (int i = b.m_at.firstCell; i <= b.m_at.lastFit; ++i) {
         TCell &c = b.m_cells[size_t(i)];
         const int left = int(std::lround(X + J));
         const int extraLogical = left + c.spaceBefore;
@@ -911,28 +846,29 @@ void TTxtDrw::LayoutLine(int leftX, int rightX, int contextWidth, bool stopAtSto
             c.greyed = 1;
             c.fullyVisible = 0;
         }
-        c.lineNumber = b.m_verseCounter;
+        c.lineNumber = b.m_at.verseCounter;
         if (c.kind == TCell::Verse)
             listVerse(b, c);
         if (!flags.NoDraw)
             m_painter.drawCell(c, extraLogical, textLogical, topY, singleLine);
         X += c.spaceBefore + c.width + c.spaceAfter + c.extraLeft + c.extraRight;
-        if (i < b.m_lastFit && c.gapAfter && b.m_cells[size_t(i + 1)].gapBefore)
+        if (i < b.m_at.lastFit && c.gapAfter && b.m_cells[size_t(i + 1)].gapBefore)
             J += share;
     }
-    b.m_lineLast = b.m_lastFit;
-    b.m_lastDrawn = b.m_lastFit;
+    b.m_at.lineLast = b.m_at.lastFit;
+    b.m_at.lastDrawn = b.m_at.lastFit;
 
     // Next-line start.
-    const TCell &last = b.m_cells[size_t(b.m_lastFit)];
-    b.m_nextOffset = last.position - b.m_base + (last.kind == TCell::Verse ? 2 : 1);
-    b.m_firstCell = b.m_lastFit + 1;
-    if (b.m_firstCell >= TLayoutCache::kMaxCells)
+    const TCell &last = b.m_cells[size_t(b.m_at.lastFit)];
+    b.m_at.nextOffset = last.position - b.m_base + (last.kind == TCell::Verse ? 2 : 1);
+    b.m_at.firstCell = b.m_at.lastFit + 1;
+    if (b.m_at.firstCell >= TLayoutCache::kMaxCells)
         throw LayoutRangeError("cell store full");
-    if (b.m_builtEnd < b.m_firstCell)
-        b.m_builtEnd = b.m_firstCell;
-    b.m_endOfRange = b.m_base + b.m_nextOffset > b.m_end ||
-                     ((b.m_builtToEnd || b.m_builtToStop) && b.m_builtEnd <= b.m_firstCell);
+    if (b.m_at.builtEnd < b.m_at.firstCell)
+        b.m_at.builtEnd = b.m_at.firstCell;
+    b.m_at.endOfRange =
+        b.m_base + b.m_at.nextOffset > b.m_end ||
+        ((b.m_at.builtToEnd || b.m_at.builtToStop) && b.m_at.builtEnd <= b.m_at.firstCell);
 }
 
 void TTxtDrw::fillBackground(int y)
@@ -951,15 +887,15 @@ void TTxtDrw::fillBackground(int y)
 // The verse list and the verses of the line.
 void TTxtDrw::listVerse(TLayoutCache &b, TCell &c)
 {
-    ++b.m_verseCounter;
-    c.lineNumber = b.m_verseCounter;
-    if (b.m_verseCounter >= TLayoutCache::kMaxVerses)
+    ++b.m_at.verseCounter;
+    c.lineNumber = b.m_at.verseCounter;
+    if (b.m_at.verseCounter >= TLayoutCache::kMaxVerses)
         throw LayoutRangeError("verse list full");
-    writeVerse(b, c, b.m_verseCounter);
-    if (b.m_verseCounter + 1 < TLayoutCache::kMaxVerses)
-        b.m_verses[size_t(b.m_verseCounter + 1)].position = -1;
-    if (b.m_lineVerseCount < TLayoutCache::kMaxLineVerses)
-        b.m_lineVerses[size_t(b.m_lineVerseCount++)] = c.verseNumber;
+    writeVerse(b, c, b.m_at.verseCounter);
+    if (b.m_at.verseCounter + 1 < TLayoutCache::kMaxVerses)
+        b.m_verses[size_t(b.m_at.verseCounter + 1)].position = -1;
+    if (b.m_at.lineVerseCount < TLayoutCache::kMaxLineVerses)
+        b.m_at.lineVerses[size_t(b.m_at.lineVerseCount++)] = c.verseNumber;
 }
 
 void TTxtDrw::writeVerse(TLayoutCache &b, const TCell &c, int index)

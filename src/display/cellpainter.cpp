@@ -110,16 +110,16 @@ ImageRoom roomOf(const TCell &c, double zoom)
             r};
 }
 
-template <typename T> void appendRaw(QByteArray &key, const T &v)
+template <typename T> char *writeRaw(char *to, const T &v)
 {
-    key.append(reinterpret_cast<const char *>(&v), sizeof v);
+    std::memcpy(to, &v, sizeof v);
+    return to + sizeof v;
 }
 
 } // namespace
 
 void TCellPainter::keyOf(const TCell &c, int extraLogical, int textLogical, bool singleLine)
 {
-    m_key.clear();
     const qint32 fixed[] = {c.kind,
                             c.signKind,
                             c.greyed,
@@ -138,19 +138,30 @@ void TCellPainter::keyOf(const TCell &c, int extraLogical, int textLogical, bool
                             c.chapter,
                             c.verseNumber,
                             c.rowCount};
-    appendRaw(m_key, fixed);
-    if (c.kind != TCell::Word)
-        return;
-    const int rows = std::min(c.rowCount, m_cache->storedGeometry().rowCount);
+    const int rows =
+        c.kind == TCell::Word ? std::min(c.rowCount, m_cache->storedGeometry().rowCount) : 0;
+    const QByteArray first = rows > 0 && m_style.linkHighlight && *m_style.linkHighlight
+                                 ? (*m_style.linkHighlight)(m_cache->rowText(c, 0).text, c.position)
+                                 : QByteArray();
+    auto textOf = [&](int k) -> const QByteArray & {
+        return k == 0 && m_style.linkHighlight && *m_style.linkHighlight
+                   ? first
+                   : m_cache->rowText(c, k).text;
+    };
+    // Written in one go into a buffer kept from cell to cell: appending piece by piece was a
+    // fifth of a draw.
+    qsizetype size = sizeof fixed;
+    for (int k = 0; k < rows; ++k)
+        size += 5 * sizeof(qint32) + textOf(k).size();
+    m_key.resize(size);
+    char *to = writeRaw(m_key.data(), fixed);
     for (int k = 0; k < rows; ++k) {
         const TRowText &rt = m_cache->rowText(c, k);
-        const qint32 row[] = {rt.slot, rt.entry, rt.unique ? 1 : 0, rt.width};
-        appendRaw(m_key, row);
-        const QByteArray &text = (k == 0 && m_style.linkHighlight && *m_style.linkHighlight)
-                                     ? (*m_style.linkHighlight)(rt.text, c.position)
-                                     : rt.text;
-        appendRaw(m_key, qint32(text.size()));
-        m_key.append(text);
+        const QByteArray &text = textOf(k);
+        const qint32 row[] = {rt.slot, rt.entry, rt.unique ? 1 : 0, rt.width, qint32(text.size())};
+        to = writeRaw(to, row);
+        std::memcpy(to, text.constData(), size_t(text.size()));
+        to += text.size();
     }
 }
 
@@ -279,6 +290,15 @@ void TCellPainter::copyRuns(const CellImage &e, QPoint at, const QRect &reach) c
     const qsizetype stride = canvas->bytesPerLine();
     const QRect r = reach.translated(-at);
     const QRgb *from = e.pixels.data();
+    uchar *const corner = bits + at.y() * stride + at.x() * qsizetype(sizeof(QRgb));
+    if (r.contains(QRect(QPoint(0, 0), e.ink.size()))) { // all of it, as a whole draw has it
+        for (const CellImage::Run &run : e.runs) {
+            std::memcpy(reinterpret_cast<QRgb *>(corner + run.y * stride) + run.x, from,
+                        size_t(run.length) * sizeof(QRgb));
+            from += run.length;
+        }
+        return;
+    }
     for (const CellImage::Run &run : e.runs) {
         const QRgb *pixels = from;
         from += run.length;
@@ -288,8 +308,8 @@ void TCellPainter::copyRuns(const CellImage &e, QPoint at, const QRect &reach) c
         const int x1 = std::min(run.x + run.length, r.right() + 1);
         if (x0 >= x1)
             continue;
-        auto *line = reinterpret_cast<QRgb *>(bits + (at.y() + run.y) * stride);
-        std::memcpy(line + at.x() + x0, pixels + (x0 - run.x), size_t(x1 - x0) * sizeof(QRgb));
+        std::memcpy(reinterpret_cast<QRgb *>(corner + run.y * stride) + x0, pixels + (x0 - run.x),
+                    size_t(x1 - x0) * sizeof(QRgb));
     }
 }
 

@@ -6,6 +6,7 @@ void TLayoutCache::forgetWidths()
 {
     for (Width &w : m_widths)
         w.slot = -1;
+    m_labelWidths.clear();
 }
 
 const TCell &TLayoutCache::cell(int index) const

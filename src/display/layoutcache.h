@@ -6,6 +6,7 @@
 #include "textdb/wordlist.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QRect>
 #include <QRegion>
 #include <QString>
@@ -312,6 +313,7 @@ private:
     // Sets of a few ways, the newest first: the row texts of a screen of the largest windows
     // (thousands) stay without pushing each other out, which one entry per hash did not do.
     std::array<Width, size_t(kWidthSets) * kWidthWays> m_widths;
+    QHash<quint64, int> m_labelWidths; // verse labels, by chapter and verse
 };
 
 } // namespace zep

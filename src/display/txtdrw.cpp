@@ -416,12 +416,20 @@ void TTxtDrw::makeVerseCell(TLayoutCache &b, TCell &c, qint32 pos, quint16 code)
     const int h = spaceWidth() / 2;
     int w = 0;
     if (flags.VerseNumberCell) {
-        m_render.SelectFont(fontTable(), TRenderTxt::SlotVerseNumber, 0);
-        // Measured as drawn: plain digits, not through the map a row left behind.
-        m_render.setCharMap(nullptr);
-        const QByteArray label =
-            QByteArray::number(c.chapter) + ':' + QByteArray::number(c.verseNumber);
-        w = m_render.TextWidth(label);
+        // Kept like the row widths: shaping the label was a sixteenth of a draw.
+        const quint64 key = quint64(quint32(c.chapter)) << 32 | quint32(c.verseNumber);
+        const auto known = b.m_labelWidths.constFind(key);
+        if (known != b.m_labelWidths.cend()) {
+            w = known.value();
+        } else {
+            m_render.SelectFont(fontTable(), TRenderTxt::SlotVerseNumber, 0);
+            // Measured as drawn: plain digits, not through the map a row left behind.
+            m_render.setCharMap(nullptr);
+            const QByteArray label =
+                QByteArray::number(c.chapter) + ':' + QByteArray::number(c.verseNumber);
+            w = m_render.TextWidth(label);
+            b.m_labelWidths.insert(key, w);
+        }
     }
     c.gapBefore = 0;
     c.gapAfter = 0;

@@ -726,6 +726,19 @@ void tst_TxtDrw::widthsFollowZoomAndEdits()
     f.lin.Entries[1].setText(1, "the very");
     const int edited = widthOfFirstWord();
     QCOMPARE(edited, f.width("the very"));
+    // So are the verse labels, kept too.
+    f.drw->flags.VerseNumberCell = true;
+    auto labelWidth = [&] {
+        f.drw->Restart();
+        f.layoutLine(0, 2000, 0);
+        return f.drw->layout().cell(0).kind == TCell::Verse ? f.drw->layout().cell(0).extraLeft : 0;
+    };
+    const int label = labelWidth();
+    QVERIFY(label > 0);
+    QCOMPARE(labelWidth(), label);
+    f.ctx.zoom = 2.0;
+    f.drw->setContext(f.ctx);
+    QVERIFY(std::abs(labelWidth() - 2 * label) <= 2);
 }
 
 void tst_TxtDrw::verseListAndRangeErrors()

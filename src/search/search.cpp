@@ -1046,6 +1046,28 @@ bool TSearch::furtherCells(TGndStream &gs, int cells, bool useMap, bool translat
     return ok;
 }
 
+bool TSearch::furtherCellsOfWords(const quint16 *codes, const VerseCodes &verse, qint32 pos,
+                                  int cells, bool useMap, const QList<quint16> &excluded)
+{
+    // No order: each cell from the verse's first word; in order: each after the one before.
+    const bool fromStart = m_query->LogicMode == 0;
+    qint32 after = pos;
+    for (int c = 2; c <= cells; ++c) {
+        const CellCheck &check = m_checks[std::size_t(c - 1)];
+        qint32 p = fromStart ? verse.first : after + 1;
+        for (; p <= verse.lastPlace; ++p) {
+            const quint16 code = codes[p];
+            if (accepts(check, p, code, useMap) && (excluded.isEmpty() || !excluded.contains(code)))
+                break;
+        }
+        if (p > verse.lastPlace)
+            return false;
+        m_pending.push_back(p);
+        after = p;
+    }
+    return true;
+}
+
 // Whether a toggle code stands in the places from..to (both included, clamped to the stream).
 bool TSearch::togglesBetween(const TgsData &stream, qint32 from, qint32 to)
 {
@@ -1321,12 +1343,19 @@ void TSearch::VerseSearch(bool useMap)
                     noOrder.complete = false;
                 }
             } else if (cells > 1) {
-                // In no-order mode every further cell reads the verse from its start.
-                look->Start = q.LogicMode == 0 ? verseStart : run;
-                look->End = end;
-                look->Prepare();
-                if (q.LogicMode != 0)
-                    complete = look->Next() && look->WordPos == pos;
+                // A verse of words alone, with a word the walker's first step stops at, is
+                // read from its codes: the walker would read its words in order. The first
+                // cell's word is shown, so an in-order walk from its control codes meets it.
+                const bool ofWords = q.LogicMode != 2 && verseCodes.verse == verseStart &&
+                                     verseCodes.wordsOnly && verseCodes.anyShown;
+                if (!ofWords) {
+                    // In no-order mode every further cell reads the verse from its start.
+                    look->Start = q.LogicMode == 0 ? verseStart : run;
+                    look->End = end;
+                    look->Prepare();
+                    if (q.LogicMode != 0)
+                        complete = look->Next() && look->WordPos == pos;
+                }
                 // In order, the further cells are the first ones found after the word: a later
                 // word of the verse before the first of them finds the same ones, and after a
                 // word that found none, none is found either.
@@ -1337,11 +1366,16 @@ void TSearch::VerseSearch(bool useMap)
                     complete = inOrder.complete;
                     m_pending.insert(m_pending.end(), inOrder.found.begin(), inOrder.found.end());
                 } else if (complete) {
-                    if (!excluded.isEmpty() && !excludedThroughout)
-                        look->setExcluded(excluded);
-                    complete = furtherCells(*look, cells, useMap, translation);
-                    if (!excluded.isEmpty() && !excludedThroughout)
-                        look->setExcluded({});
+                    if (ofWords) {
+                        complete =
+                            furtherCellsOfWords(codes, verseCodes, pos, cells, useMap, excluded);
+                    } else {
+                        if (!excluded.isEmpty() && !excludedThroughout)
+                            look->setExcluded(excluded);
+                        complete = furtherCells(*look, cells, useMap, translation);
+                        if (!excluded.isEmpty() && !excludedThroughout)
+                            look->setExcluded({});
+                    }
                     if (q.LogicMode == 1) {
                         inOrder.verse = verseStart;
                         inOrder.from = pos;
@@ -1403,14 +1437,23 @@ bool TSearch::mayComplete(const quint16 *codes, qint32 pos, qint32 verseStart, q
         qint32 from = verseStart;
         if (from <= end && isVerseMarker(codes[from]))
             from += 2;
-        for (qint32 p = from; p <= end; ++p) {
+        seen.first = from;
+        seen.wordsOnly = true;
+        seen.anyShown = false;
+        qint32 p = from;
+        for (; p <= end; ++p) {
             const quint16 c = codes[p];
             if (c >= kVerseMarkerBase)
                 break;
+            if (c >= kFirstControlCode)
+                seen.wordsOnly = false;
+            else if (!seen.anyShown && !excluded.contains(c))
+                seen.anyShown = true;
             for (std::size_t k = 1; k < cells.size(); ++k)
                 if (holds(cells[k], c))
                     seen.last[k] = p;
         }
+        seen.lastPlace = p - 1;
     }
     // No order: somewhere in the verse; in order: after the first cell's word.
     const qint32 after = logicMode == 0 ? -1 : pos;

@@ -249,7 +249,15 @@ private:
     {
         qint32 verse = -1;
         std::array<qint32, kMaxWordCells> last{};
+        qint32 first = 0;       // the verse's first place after its marker
+        qint32 lastPlace = 0;   // its last place within the search
+        bool wordsOnly = false; // no control code from `first` to `lastPlace`
+        bool anyShown = false;  // a word there that is not passed over as excluded
     };
+    // The further cells of a verse of words alone, read from the codes as the walker would
+    // read them; the walker is left alone.
+    bool furtherCellsOfWords(const quint16 *codes, const VerseCodes &verse, qint32 pos, int cells,
+                             bool useMap, const QList<quint16> &excluded);
     static bool mayComplete(const quint16 *codes, qint32 pos, qint32 verseStart, qint32 end,
                             int logicMode, const std::vector<CodeBits> &cells,
                             const QList<quint16> &excluded, VerseCodes &seen);

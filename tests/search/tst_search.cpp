@@ -517,6 +517,22 @@ private Q_SLOTS:
         q.PlainWords = false;
         engine.VerseSearch(true);
         QCOMPARE(engine.VerseCount, 2);
+
+        // Out of order and in order, a further cell passes over the excluded words as well.
+        q.Words.word(1, 0).set("son");
+        q.Words.word(2, 0).set(",");
+        q.Words.CellCount = 2;
+        for (const quint8 mode : {quint8(0), quint8(1)})
+            for (const bool plain : {true, false}) {
+                q.LogicMode = mode;
+                q.PlainWords = plain;
+                QCOMPARE(engine.WordListSearchAll(), 2);
+                engine.KeepAllFound();
+                engine.VerseSearch(true);
+                QCOMPARE(engine.Hits.size(), plain ? 0 : 1);
+                if (!plain)
+                    QCOMPARE(engine.Hits[0].WordPos, 8);
+            }
     }
 };
 

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace zep {
 
 namespace {
@@ -173,17 +175,35 @@ bool TWordGP::init()
 bool TWordGP::checkStream()
 {
     const QString gd = QStringLiteral(".GD");
-    const QByteArray bytes = m_stream.readAll();
-    m_stream.seek(0);
-    if (bytes.size() < 4 || bytes.size() % 2 != 0)
+    // Mapped rather than read: the check walks the whole stream once at start-up.
+    const qint64 size = m_stream.size();
+    uchar *mapped = size > 0 ? m_stream.map(0, size) : nullptr;
+    QByteArray read;
+    if (!mapped) {
+        read = m_stream.readAll();
+        m_stream.seek(0);
+    }
+    const uchar *data = mapped ? mapped : reinterpret_cast<const uchar *>(read.constData());
+    const qsizetype bytes = mapped ? qsizetype(size) : read.size();
+    const bool ok = checkRecords(data, bytes, gd);
+    // A damaged stream is closed by then, and closing unmaps it.
+    if (mapped && m_stream.isOpen())
+        m_stream.unmap(mapped);
+    return ok;
+}
+
+bool TWordGP::checkRecords(const uchar *data, qsizetype bytes, const QString &gd)
+{
+    if (bytes < 4 || bytes % 2 != 0)
         return damaged(gd, QStringLiteral("too short or cut inside a record"));
-    const qsizetype records = bytes.size() / 2;
-    auto at = [&](qsizetype i) {
-        return quint16(quint8(bytes[2 * i]) | (quint8(bytes[2 * i + 1]) << 8));
-    };
+    const qsizetype records = bytes / 2;
+    auto at = [data](qsizetype i) { return quint16(data[2 * i] | (data[2 * i + 1] << 8)); };
     if (!isVerseMarker(at(1)))
         return damaged(gd, QStringLiteral("the text does not begin with a verse"));
     const qsizetype vocabulary = m_lengths.size();
+    // Where the verses begin, in order, for the chapter check below.
+    QList<qint32> verses;
+    verses.reserve(records / 16);
     for (qsizetype i = 1; i < records; ++i) {
         const quint16 c = at(i);
         if (isVerseMarker(c)) {
@@ -191,6 +211,7 @@ bool TWordGP::checkStream()
             if (i + 1 >= records || isVerseMarker(at(i + 1)))
                 return damaged(gd,
                                QStringLiteral("verse at record %1 without its information").arg(i));
+            verses.append(qint32(i));
             ++i;
             continue;
         }
@@ -216,14 +237,14 @@ bool TWordGP::checkStream()
         if (start < 1 || start >= records || end < start || end > records ||
             !isVerseMarker(at(start)))
             return wrong(QStringLiteral("does not start on a verse of the text"));
-        int verses = 0;
-        for (qint32 i = start; i < end; ++i)
-            if (isVerseMarker(at(i)))
-                ++verses;
-        if (verses != m_books.record(k).Verses)
+        // Every marker of the stream is in `verses` (the walk above skips only the codes after
+        // markers, which it has checked are none).
+        const auto first = std::lower_bound(verses.cbegin(), verses.cend(), start);
+        const int count = int(std::lower_bound(first, verses.cend(), end) - first);
+        if (count != m_books.record(k).Verses)
             return wrong(QStringLiteral("has %1 verses, the text %2")
                              .arg(m_books.record(k).Verses)
-                             .arg(verses));
+                             .arg(count));
     }
     return true;
 }

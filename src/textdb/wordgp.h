@@ -121,6 +121,7 @@ public:
 private:
     bool damaged(const QString &extension, const QString &why);
     bool checkStream();
+    bool checkRecords(const uchar *data, qsizetype bytes, const QString &gd);
     void clear();
     QString filePath(const QString &extension) const;
     void collectPunctuation();

@@ -104,6 +104,9 @@ struct OpenSlot
     bool opened = false;
 };
 
+// Records given new codes: record, code.
+using Changes = QList<QPair<int, int>>;
+
 TPassageRef passage(const char *book, int chapter, int verse)
 {
     TPassageRef p;
@@ -205,6 +208,64 @@ private Q_SLOTS:
         gp.VerseAt(first + 4);
         QCOMPARE(gp.Position(), first);
         QCOMPARE(gp.Lastverse(), quint16(1));
+    }
+
+    // A damaged code stream is refused with what is wrong, found by its first fault.
+    void damagedStreamsAreRefused_data()
+    {
+        QTest::addColumn<Changes>("changes");
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("intact") << Changes{} << false << QString();
+        QTest::newRow("cut") << Changes{} << true << "too short or cut inside a record";
+        QTest::newRow("marker without information")
+            << Changes{{8, 65002}} << false << "verse at record 7 without its information";
+        QTest::newRow("word outside the vocabulary")
+            << Changes{{3, 2000}, {4, 65003}} << false
+            << "word code 2000 at record 3 is outside the vocabulary of";
+        QTest::newRow("verse added to a chapter")
+            << Changes{{4, 65003}} << false
+            << "chapter 1 of the book table TST.gdi has 2 verses, the text 3";
+        QTest::newRow("chapter not on a verse")
+            << Changes{{14, 5}, {15, 6}} << false
+            << "chapter 2 of the book table TST.gdi does not start on a verse of the text";
+    }
+
+    void damagedStreamsAreRefused()
+    {
+        QFETCH(Changes, changes);
+        QFETCH(bool, cut);
+        QFETCH(QString, why);
+        QTemporaryDir tmp;
+        const QString dir = tmp.path() + "/TST.t/";
+        QVERIFY(QDir().mkpath(dir));
+        // Records: 0 header; chapter 1 from 1 (verses at 1 and 7), chapter 2 from 14 (verses
+        // at 14 and 18), chapter 3 from 20.
+        writeTranslation(
+            dir, "TST", {},
+            {{1, 1, {{1, {"and", "said", ":", "Go"}}, {2, {"(", "see", ")", "it", "."}}}},
+             {1, 2, {{1, {"w250", "w7"}}, {2, {}}}},
+             {2, 1, {{1, {"Blessed", "are"}}}}},
+            kBooks);
+        QFile gd(dir + "TST.GD");
+        QVERIFY(gd.open(QIODevice::ReadWrite));
+        for (const auto &[record, code] : changes) {
+            gd.seek(2 * record);
+            ByteWriter w;
+            w.u16(quint16(code));
+            gd.write(w.data());
+        }
+        if (cut)
+            gd.resize(gd.size() - 1);
+        gd.close();
+
+        OpenSlot slot(dir);
+        QCOMPARE(slot.opened, why.isEmpty());
+        if (why.isEmpty())
+            QVERIFY(slot.gp.damage().isEmpty());
+        else
+            QVERIFY2(slot.gp.damage().contains(" is damaged: " + why),
+                     qPrintable(slot.gp.damage()));
     }
 
     void missingBooksAndFilesAreRefused()

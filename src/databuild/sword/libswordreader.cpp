@@ -47,6 +47,8 @@ struct RawVerse
 // Turns each verse's cleaned entry into its plain text. Each worker has a manager, module and
 // key of its own, made and freed here on the calling thread (libsword shares its file cache
 // and locales between managers); a verse is filtered with its own key set, as when read alone.
+// The one thing the filters of two managers both write is VerseKey's count of instances,
+// which libsword never reads (helgrind finds nothing else).
 template <typename Decode>
 bool stripInParallel(const QString &module, std::vector<RawVerse> &raws, const Decode &decode)
 {

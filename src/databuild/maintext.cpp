@@ -705,6 +705,35 @@ bool writeAll(BuildContext &ctx, const Model &m, QList<Sublinear> &subs, BuiltTe
     return true;
 }
 
+// The English of every word of `src` into `s`: the verses in parts side by side, joined in
+// their order. `piecesFor` gives a verse's KJV phrases.
+template <typename PiecesFor>
+void fillEnglish(const SourceText &src, const QHash<int, LexiconEntry> &dict, bool greek,
+                 const PiecesFor &piecesFor, Sublinear &s, int &fromKjv, int &fromGloss)
+{
+    constexpr int kParts = 8;
+    struct Part
+    {
+        QStringList values, glosses;
+        int fromKjv = 0, fromGloss = 0;
+    };
+    std::vector<Part> parts(kParts);
+    const int verses = int(src.verses.size());
+    const int share = (verses + kParts - 1) / kParts;
+    forEachIndex(kParts, [&](int p) {
+        Part &part = parts[p];
+        for (int i = p * share; i < qMin(verses, (p + 1) * share); ++i)
+            englishForVerse(src.verses[i], piecesFor(src.verses[i]), dict, greek, part.values,
+                            part.glosses, part.fromKjv, part.fromGloss);
+    });
+    for (Part &part : parts) {
+        s.values.append(std::move(part.values));
+        s.fallbacks.append(std::move(part.glosses));
+        fromKjv += part.fromKjv;
+        fromGloss += part.fromGloss;
+    }
+}
+
 // A fill that gives each word of the text the rendering `valueOf` makes of it.
 template <typename ValueOf>
 std::function<bool(Sublinear &)> perWord(const SourceText &src, ValueOf valueOf)
@@ -772,13 +801,17 @@ bool buildNt(BuildContext &ctx, const std::function<const KjvIndex *()> &kjvInde
         const KjvIndex *kjv = kjvIndex();
         if (!kjv)
             return false;
-        for (const SourceVerse &v : src.verses) {
-            const QString ref =
-                QStringLiteral("%1.%2.%3").arg(osisBookCode(v.book)).arg(v.chapter).arg(v.verse);
-            const KjvVerse *kv = kjv->verses.value(ref);
-            englishForVerse(v, kv ? piecesOf(kv->words) : QList<KjvPiece>{}, dict, true, s.values,
-                            s.fallbacks, fromKjv, fromGloss);
-        }
+        fillEnglish(
+            src, dict, true,
+            [kjv](const SourceVerse &v) {
+                const QString ref = QStringLiteral("%1.%2.%3")
+                                        .arg(osisBookCode(v.book))
+                                        .arg(v.chapter)
+                                        .arg(v.verse);
+                const KjvVerse *kv = kjv->verses.value(ref);
+                return kv ? piecesOf(kv->words) : QList<KjvPiece>{};
+            },
+            s, fromKjv, fromGloss);
         return true;
     };
     subs[1].fill = perWord(src, [](const SourceWord &w) {
@@ -863,26 +896,30 @@ bool buildOt(BuildContext &ctx, const std::function<const KjvIndex *()> &kjvInde
         if (!kjvReady)
             return false;
         const KjvIndex &kjv = *kjvReady;
-        for (const SourceVerse &v : src.verses) {
-            const QString book = osisBookCode(v.book);
-            const QString ref = QStringLiteral("%1.%2.%3").arg(book).arg(v.chapter).arg(v.verse);
-            QList<KjvWord> english;
-            const QStringList mapped = verseMap.value(ref);
-            if (!mapped.isEmpty()) {
-                for (const QString &r : mapped)
-                    if (const KjvVerse *kv = kjv.verses.value(r))
-                        english += kv->words;
-            } else if (v.verse == 1 &&
-                       kjv.titles.contains(QStringLiteral("%1.%2").arg(book).arg(v.chapter)) &&
-                       verseMap.contains(QStringLiteral("%1.%2.2").arg(book).arg(v.chapter))) {
-                // The psalm title is verse 1 in the Hebrew numbering.
-                english = kjv.titles.value(QStringLiteral("%1.%2").arg(book).arg(v.chapter))->title;
-            } else if (const KjvVerse *kv = kjv.verses.value(ref)) {
-                english = kv->words;
-            }
-            englishForVerse(v, piecesOf(english), dict, false, s.values, s.fallbacks, fromKjv,
-                            fromGloss);
-        }
+        fillEnglish(
+            src, dict, false,
+            [&kjv, &verseMap](const SourceVerse &v) {
+                const QString book = osisBookCode(v.book);
+                const QString ref =
+                    QStringLiteral("%1.%2.%3").arg(book).arg(v.chapter).arg(v.verse);
+                QList<KjvWord> english;
+                const QStringList mapped = verseMap.value(ref);
+                if (!mapped.isEmpty()) {
+                    for (const QString &r : mapped)
+                        if (const KjvVerse *kv = kjv.verses.value(r))
+                            english += kv->words;
+                } else if (v.verse == 1 &&
+                           kjv.titles.contains(QStringLiteral("%1.%2").arg(book).arg(v.chapter)) &&
+                           verseMap.contains(QStringLiteral("%1.%2.2").arg(book).arg(v.chapter))) {
+                    // The psalm title is verse 1 in the Hebrew numbering.
+                    english =
+                        kjv.titles.value(QStringLiteral("%1.%2").arg(book).arg(v.chapter))->title;
+                } else if (const KjvVerse *kv = kjv.verses.value(ref)) {
+                    english = kv->words;
+                }
+                return piecesOf(english);
+            },
+            s, fromKjv, fromGloss);
         return true;
     };
     subs[1].fill = perWord(src, [](const SourceWord &w) {

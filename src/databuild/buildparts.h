@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 #include <functional>
 #include <vector>
 
@@ -21,5 +23,20 @@ bool runBuildParts(BuildContext &ctx, const std::vector<BuildPart> &parts);
 // and returns when all are done. For results that do not depend on the order, each call
 // writes only what belongs to its own index.
 void forEachIndex(int count, const std::function<void(int)> &work, int threads = 8);
+
+// Empties a large list, its elements freed on several threads: what was read side by side is
+// freed side by side rather than one piece after another on one thread.
+template <typename T> void freeSideBySide(QList<T> &list)
+{
+    constexpr int kParts = 8;
+    T *items = list.data();
+    const qsizetype count = list.size();
+    const qsizetype share = (count + kParts - 1) / kParts;
+    forEachIndex(kParts, [&](int part) {
+        for (qsizetype i = part * share; i < qMin(count, (part + 1) * share); ++i)
+            items[i] = T();
+    });
+    list = QList<T>();
+}
 
 } // namespace zep

@@ -298,6 +298,7 @@ DataBuildResult runDataBuild(const DataBuildOptions &options, MessageSink &messa
     if (options.translations)
         parts.push_back([](BuildContext &c) { return buildStrongNotes(c); });
     bool ok = runBuildParts(ctx, parts);
+    freeSideBySide(kjv.verses);
     ok = ok && writeDefaults(ctx, texts) && keepBuiltTexts(built, messages);
     if (!ok)
         return DataBuildResult::Failed; // the temporary directory goes with `work`

@@ -2,6 +2,12 @@
 
 namespace zep {
 
+const WordEntryList &noWordList()
+{
+    static const WordEntryList none;
+    return none;
+}
+
 void TLayoutCache::forgetWidths()
 {
     for (Width &w : m_widths)

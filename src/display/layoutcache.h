@@ -119,10 +119,15 @@ struct TCell
     qint32 total() const { return spaceBefore + extraLeft + width + extraRight; }
 };
 
+// One empty word list shared by the rows that lie in none (a list of their own each would be
+// an allocation per row of the ring).
+const WordEntryList &noWordList();
+
 // The prepared text of one row of one cell.
 struct TRowText
 {
     QByteArray text;
+    WordEntryList source = noWordList(); // the word list `text` lies in: kept alive with it
     qint32 width = 0;
     qint32 slot = 0;
     quint16 mainCode = 0;

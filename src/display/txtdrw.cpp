@@ -326,6 +326,14 @@ TRowText &TTxtDrw::nextRowText(TLayoutCache &b)
     return rt;
 }
 
+// Row texts were copied out of the word lists, a third of laying out a line: a row now points
+// into its list and holds a copy of the list (an edit then leaves it the texts it points at).
+void TTxtDrw::shareEntryText(TRowText &rt, int slot, QByteArrayView text) const
+{
+    rt.source = m_intLin.Entries[size_t(slot)];
+    rt.text = QByteArray::fromRawData(text.data(), text.size());
+}
+
 int TTxtDrw::measureRow(TLayoutCache &b, int slot, const QByteArray &text)
 {
     // Most row texts come back paint after paint: their widths are kept in a small table
@@ -346,7 +354,7 @@ int TTxtDrw::measureRow(TLayoutCache &b, int slot, const QByteArray &text)
     const int w = m_render.DrawMarkup(0, 0, text);
     m_render.setMeasureOnly(was);
     std::move_backward(set, set + TLayoutCache::kWidthWays - 1, set + TLayoutCache::kWidthWays);
-    set[0].text = text;
+    set[0].text = QByteArray(text.constData(), text.size()); // outlives the row's word list
     set[0].hash = hash;
     set[0].slot = slot;
     set[0].mode = mode;
@@ -526,10 +534,13 @@ void TTxtDrw::makeWordCell(TLayoutCache &b, TCell &c, qint32 pos, quint16 m)
         if (m == 0) {
             rt.text = kEmptyWordText.toByteArray();
         } else if (e == kNonEntry) {
-            rt.text = options.ShowNonEntries ? m_intLin.EntryText(r, m, 0) : QByteArray();
+            if (options.ShowNonEntries)
+                shareEntryText(rt, r, m_intLin.EntryView(r, m, 0));
+            else
+                rt.text = QByteArray();
             rt.unique = options.ShowNonEntries && m_intLin.EntryUnique(r);
         } else {
-            rt.text = m_intLin.EntryText(r, m, e);
+            shareEntryText(rt, r, m_intLin.EntryView(r, m, e));
             rt.unique = m_intLin.EntryUnique(r);
         }
         if (options.ShowWordsConnect) {

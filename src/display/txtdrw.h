@@ -114,6 +114,7 @@ private:
     void makeWordCell(TLayoutCache &b, TCell &c, qint32 pos, quint16 code);
     void makeSignCell(TCell &c, qint32 pos, int kind, int before, int after, int extraL, int extraR,
                       bool noBreakBefore, bool noGapBefore, bool noGapAfter);
+    void shareEntryText(TRowText &rt, int slot, QByteArrayView text) const;
     int measureRow(TLayoutCache &b, int slot, const QByteArray &text);
     TRowText &nextRowText(TLayoutCache &b);
     void listVerse(TLayoutCache &b, TCell &c);

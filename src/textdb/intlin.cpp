@@ -410,6 +410,12 @@ Twlistrec TintLin::GetEntry(int slot, qint32 code) const
 
 QByteArray TintLin::EntryText(int slot, qint32 code, int step) const
 {
+    const QByteArrayView text = EntryView(slot, code, step);
+    return text.isNull() ? QByteArray() : text.toByteArray();
+}
+
+QByteArrayView TintLin::EntryView(int slot, qint32 code, int step) const
+{
     if (!validLoaded(slot))
         return {};
     const WordEntryList &e = Entries[size_t(slot)];
@@ -418,7 +424,7 @@ QByteArray TintLin::EntryText(int slot, qint32 code, int step) const
     if (step == kNonEntry || step < 0)
         step = 0;
     m_unique[size_t(slot)] = !(e.flags(code) & 0x20);
-    return e.text(e.ringStep(code, step)).toByteArray();
+    return e.text(e.ringStep(code, step));
 }
 
 bool TintLin::EntryUnique(int slot) const

@@ -135,6 +135,9 @@ public:
     // Text of the entry reached by `step` links from `code` (255 counts as 0), stopping where
     // the ring closes.
     QByteArray EntryText(int slot, qint32 code, int step) const;
+    // The same text without a copy: it lies in Entries[slot], and lives as long as that list
+    // or a copy of it (an edit gives the list new texts and leaves a copy its own).
+    QByteArrayView EntryView(int slot, qint32 code, int step) const;
     // Whether the last EntryText of the slot started on an entry without 0x20 (a unique form).
     bool EntryUnique(int slot) const;
     // The text shown for sublinear `slot` at `place`.

@@ -256,6 +256,7 @@ private Q_SLOTS:
     void nonEntries();
     void banksAreIndependent();
     void widthsFollowZoomAndEdits();
+    void rowTextsOutliveTheirWordList();
     void verseListAndRangeErrors();
     void keptCellImagesDrawTheSamePixels_data();
     void keptCellImagesDrawTheSamePixels();
@@ -739,6 +740,21 @@ void tst_TxtDrw::widthsFollowZoomAndEdits()
     f.ctx.zoom = 2.0;
     f.drw->setContext(f.ctx);
     QVERIFY(std::abs(labelWidth() - 2 * label) <= 2);
+}
+
+void tst_TxtDrw::rowTextsOutliveTheirWordList()
+{
+    Fixture f;
+    QVERIFY(f.load());
+    f.drw->Restart();
+    f.layoutLine(0, 2000, 0);
+    const TCell &word = f.drw->layout().cell(1);
+    QCOMPARE(f.drw->layout().rowText(word, 1).text, QByteArray("the"));
+    // Edited (its texts grow into a new buffer), then replaced: the laid-out rows, which a
+    // scroll may still draw, keep their texts.
+    f.lin.Entries[1].setText(1, QByteArray(200, 'x'));
+    f.lin.Entries[1] = WordEntryList{{0, 0, "other"}};
+    QCOMPARE(f.drw->layout().rowText(word, 1).text, QByteArray("the"));
 }
 
 void tst_TxtDrw::verseListAndRangeErrors()

@@ -827,9 +827,7 @@ bool TSearch::passesAlternatives(const TSrchList &list, const TSrchItem &item, q
 
 void TSearch::fillCellCheck(CellCheck &c, const TSrchList &list) const
 {
-    for (quint16 id : c.ordinalIds)
-        c.runOf[id] = 0;
-    c.ordinalIds.clear();
+    c.setOfItem.clear();
     c.ordinals.clear();
     c.byOrdinal = false;
     c.list = &list;
@@ -846,8 +844,7 @@ void TSearch::fillCellCheck(CellCheck &c, const TSrchList &list) const
     // One row: the ordinals each id accepts as a bit set, gathered as the map lookup finds
     // them (the items of the id that end at its map slot).
     if (c.rows == 1 && !list.AllRenderings && !list.m_items.empty()) {
-        if (c.runOf.empty())
-            c.runOf.assign(std::size_t(kFirstControlCode), 0);
+        c.setOfItem.assign(list.m_items.size(), 0);
         c.byOrdinal = true;
         const std::size_t r = c.row[0];
         for (std::size_t i = 0; i < list.m_items.size(); ++i) {
@@ -860,8 +857,7 @@ void TSearch::fillCellCheck(CellCheck &c, const TSrchList &list) const
                 set[o >> 6] |= quint64(1) << (o & 63);
             }
             c.ordinals.push_back(set);
-            c.runOf[id] = quint16(c.ordinals.size());
-            c.ordinalIds.push_back(id);
+            c.setOfItem[i] = quint16(c.ordinals.size());
         }
     }
 }
@@ -878,11 +874,12 @@ static bool passesRows(const TSearch::CellCheck &c, const TSrchItem &item, qint3
 // One bit of the id's set of ordinals (a one-row cell with its sets made).
 inline bool TSearch::acceptsOrdinal(const CellCheck &c, qint32 pos, quint16 code)
 {
-    const quint16 run = code < c.runOf.size() ? c.runOf[code] : 0;
-    if (run == 0)
+    const int last = c.list->EntryMap(code);
+    if (last == 0 || c.list->m_items[std::size_t(last - 1)].EntryId != code)
         return false;
+    const quint16 set = c.setOfItem[std::size_t(last - 1)];
     const quint8 b = c.selectors[0]->at(pos);
-    return (c.ordinals[run - 1u][b >> 6] >> (b & 63)) & 1;
+    return set != 0 && ((c.ordinals[set - 1u][b >> 6] >> (b & 63)) & 1);
 }
 
 TSearch::CodeBits TSearch::acceptedCodes(const TSrchList &list, bool useMap)
@@ -910,15 +907,15 @@ void TSearch::oneCellSearch(const quint16 *codes, qint32 start, qint32 end, cons
     const bool any = list.AllRenderings || check.rows == 0;
     const bool byOrdinal = !any && useMap && check.byOrdinal;
     CandidateScan scan(codes, start, end, any ? acceptedCodes(list, useMap) : codeBitsOf(list));
-    // The one row's selectors and each id's ordinal set, read without bounds checks: the scan
-    // returns word codes (below the control codes, the size of runOf) of places in the text.
+    // The one row's selectors and each id's ordinal set.
     const quint8 *selectors = nullptr;
     qint32 selectorCount = 0;
     if (byOrdinal) {
         selectors = reinterpret_cast<const quint8 *>(check.selectors[0]->bytes.constData());
         selectorCount = check.selectors[0]->size();
     }
-    const quint16 *runOf = byOrdinal ? check.runOf.data() : nullptr;
+    const quint16 *setOfItem = byOrdinal ? check.setOfItem.data() : nullptr;
+    const TSrchItem *items = list.m_items.data();
     const std::array<quint64, 4> *ordinals = byOrdinal ? check.ordinals.data() : nullptr;
     qint32 verseStart = start;
     quint16 verseNr = 1;
@@ -934,9 +931,12 @@ void TSearch::oneCellSearch(const quint16 *codes, qint32 start, qint32 end, cons
         if (!plain && !shownAfterRun(codes, controlRunStart(codes, start, pos), pos, gs))
             continue;
         if (byOrdinal) {
-            const quint16 run = runOf[code];
+            const int last = list.EntryMap(code);
+            if (last == 0 || items[last - 1].EntryId != code)
+                continue;
+            const quint16 set = setOfItem[last - 1];
             const quint8 b = pos < selectorCount ? selectors[pos] : kNonEntry;
-            if (run == 0 || !((ordinals[run - 1u][b >> 6] >> (b & 63)) & 1))
+            if (set == 0 || !((ordinals[set - 1u][b >> 6] >> (b & 63)) & 1))
                 continue;
         } else if (!any && !accepts(check, pos, code, useMap)) {
             continue;

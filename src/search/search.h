@@ -217,12 +217,10 @@ public:
         int rows = 0;
         std::array<quint8, kSearchRows> row{};
         std::array<const tWLxData *, kSearchRows> selectors{};
-        // With one row: per id (below the control codes) 1 + its index in `ordinals`, 0 when
-        // the list has none. The table is kept from search to search (it is large, the lists
-        // mostly short): only the slots of `ordinalIds` are set.
+        // With one row: the ordinals each id accepts, as a bit set; per item that ends its id's
+        // run (the one the entry map names) 1 + the index of its id's set, 0 for the others.
         bool byOrdinal = false;
-        std::vector<quint16> runOf;
-        std::vector<quint16> ordinalIds;
+        std::vector<quint16> setOfItem;
         std::vector<std::array<quint64, 4>> ordinals;
     };
 

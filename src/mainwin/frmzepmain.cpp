@@ -1092,7 +1092,6 @@ void TFrmZEPMain::showAtStart(bool firstStart)
 
 void TFrmZEPMain::finishStartup()
 {
-    loadCursors();
     m_historyTimer.start();
     setEnabled(true);
     updateCaption();

@@ -254,8 +254,7 @@ public:
     QMenu *pmInt = nullptr;     // on a sublinear word
     QMenu *pmPassage = nullptr; // on the margin
     QMenu *pmBox = nullptr;     // on a translation column: its source
-    // The mouse cursors of the word actions (loaded at the end of start-up).
-    void loadCursors();
+    // The mouse cursor of the word action on a main-text or sublinear word.
     QCursor wordActionCursor(bool mainText) const;
     // The cell view (made when first needed; null without an interlinear window).
     TfrmCellView *ensureCellView();
@@ -440,8 +439,8 @@ private:
     TFrmPrint *m_printForm = nullptr;
     TFrmInfo2 *m_info2 = nullptr;
     // Word menus, cell view, word cursor and range marking (wordmenus.cpp).
-    QList<QCursor> m_cursors;
-    int m_cellViewAction = -1; // the word action that opened the cell view
+    mutable QList<QCursor> m_cursors; // made on first use
+    int m_cellViewAction = -1;        // the word action that opened the cell view
     qint32 m_cellViewPosition = -1;
     int m_cellViewCell = -1;
     qint32 m_rangeStartWord = -1; // first Shift-click of a non-edited range

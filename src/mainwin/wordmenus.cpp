@@ -59,24 +59,28 @@ QCursor letterCursor(const QString &letters, WinColour colour)
     return QCursor(pm, 0, 0);
 }
 
-} // namespace
-
-void TFrmZEPMain::loadCursors()
+// By the icon numbers of the word-click table: 1 concordant view, 2 Strong notes, 3 the
+// hand, 4 word list, 5 edit, 6 search, 7 search plus, 8 sublinear edit.
+QList<QCursor> wordCursors()
 {
-    // By the icon numbers of the word-click table: 1 concordant view, 2 Strong notes, 3 the
-    // hand, 4 word list, 5 edit, 6 search, 7 search plus, 8 sublinear edit.
-    m_cursors.clear();
-    m_cursors << QCursor(Qt::ArrowCursor) << letterCursor(QStringLiteral("CV"), 0x0000C0)
-              << letterCursor(QStringLiteral("N"), 0x006000) << QCursor(Qt::PointingHandCursor)
-              << letterCursor(QStringLiteral("WL"), 0x800080)
-              << letterCursor(QStringLiteral("E"), 0xC00000)
-              << letterCursor(QStringLiteral("S"), 0x0060C0)
-              << letterCursor(QStringLiteral("S+"), 0x0060C0)
-              << letterCursor(QStringLiteral("SE"), 0xC00000);
+    return {QCursor(Qt::ArrowCursor),
+            letterCursor(QStringLiteral("CV"), 0x0000C0),
+            letterCursor(QStringLiteral("N"), 0x006000),
+            QCursor(Qt::PointingHandCursor),
+            letterCursor(QStringLiteral("WL"), 0x800080),
+            letterCursor(QStringLiteral("E"), 0xC00000),
+            letterCursor(QStringLiteral("S"), 0x0060C0),
+            letterCursor(QStringLiteral("S+"), 0x0060C0),
+            letterCursor(QStringLiteral("SE"), 0xC00000)};
 }
+
+} // namespace
 
 QCursor TFrmZEPMain::wordActionCursor(bool mainText) const
 {
+    // Drawn when first asked for, on a word under the mouse: the first screen does not wait.
+    if (m_cursors.isEmpty())
+        m_cursors = wordCursors();
     const qint32 icon = m_actions.entry(mainText ? ClickMainText : ClickSublinear).icon;
     if (icon > 0 && icon < m_cursors.size())
         return m_cursors[icon];

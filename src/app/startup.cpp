@@ -108,7 +108,10 @@ private:
             app.ResetSettings = true;
         if (mode == 1 && app.messages().confirm(kResetQuestion, MessageButtons::YesNo))
             app.ResetSettings = true;
-        writeOrReport(access.setStartUpMode(1));
+        // Settings about to be replaced by the defaults get their StartUpMode with them: one
+        // write (and flush to disk) fewer on a first start.
+        if (!app.ResetSettings && !firstStartOfThisCopy)
+            writeOrReport(access.setStartUpMode(1));
 
         if (presetNamesIncomplete())
             app.ResetSettings = true;

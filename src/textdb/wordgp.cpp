@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -197,7 +198,7 @@ bool TWordGP::checkRecords(const uchar *data, qsizetype bytes, const QString &gd
     if (bytes < 4 || bytes % 2 != 0)
         return damaged(gd, QStringLiteral("too short or cut inside a record"));
     const qsizetype records = bytes / 2;
-    auto at = [data](qsizetype i) { return quint16(data[2 * i] | (data[2 * i + 1] << 8)); };
+    auto at = [data](qsizetype i) { return qFromLittleEndian<quint16>(data + 2 * i); };
     if (!isVerseMarker(at(1)))
         return damaged(gd, QStringLiteral("the text does not begin with a verse"));
     const qsizetype vocabulary = m_lengths.size();
@@ -206,6 +207,9 @@ bool TWordGP::checkRecords(const uchar *data, qsizetype bytes, const QString &gd
     verses.reserve(records / 16);
     for (qsizetype i = 1; i < records; ++i) {
         const quint16 c = at(i);
+        // Nearly every record is a word of the vocabulary (which ends below the control codes).
+        if (c < vocabulary)
+            continue;
         if (isVerseMarker(c)) {
             // The verse-information code follows every marker; it is no word.
             if (i + 1 >= records || isVerseMarker(at(i + 1)))

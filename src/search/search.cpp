@@ -121,55 +121,6 @@ private:
     std::array<qint32, kBlock> m_buf{};
 };
 
-// The verses (from their marker to the place before the next) that hold a code of each cell:
-// a hit needs a word of every cell in its verse, so no other verse can hold one. Cells past
-// the seventh are not looked at, which lets more verses through but none fewer.
-// Kept out of line: inlined in the verse search, its loop kept its variables in memory.
-// `cellsOf`: a table of every code kept between searches, left as it was found (clear but
-// for the verse markers, which it marks when empty).
-[[gnu::noinline]] CandidateScan::Ranges
-versesHoldingAll(const quint16 *codes, qint32 start, qint32 end,
-                 const std::vector<std::vector<std::uint64_t>> &cells, std::vector<quint8> &cellsOf)
-{
-    constexpr quint8 kMarker = 0x80;
-    const int used = qMin<int>(int(cells.size()), 7);
-    if (cellsOf.empty()) {
-        cellsOf.assign(65536, 0);
-        for (std::size_t code = kVerseMarkerBase; code < cellsOf.size(); ++code)
-            cellsOf[code] = kMarker;
-    }
-    auto eachCode = [&](auto visit) {
-        for (int c = 0; c < used; ++c) {
-            const std::vector<std::uint64_t> &bits = cells[std::size_t(c)];
-            for (std::size_t w = 0; w < bits.size(); ++w)
-                for (std::uint64_t b = bits[w]; b; b &= b - 1)
-                    visit(c, w * 64 + std::size_t(std::countr_zero(b)));
-        }
-    };
-    eachCode([&](int c, std::size_t code) { cellsOf[code] |= quint8(1 << c); });
-    const quint8 need = quint8((1 << used) - 1);
-    CandidateScan::Ranges ranges;
-    qint32 from = start;
-    quint8 have = 0;
-    const quint8 *table = cellsOf.data();
-    for (qint32 p = start; p <= end; ++p) {
-        const quint8 t = table[codes[p]];
-        if (t & kMarker) {
-            if (have == need && p > from)
-                ranges.emplace_back(from, p - 1);
-            from = p;
-            have = 0;
-            ++p; // the verse-information code is never a word
-            continue;
-        }
-        have |= t;
-    }
-    if (have == need && end >= from)
-        ranges.emplace_back(from, end);
-    eachCode([&](int, std::size_t code) { cellsOf[code] = 0; });
-    return ranges;
-}
-
 } // namespace
 
 // --- Result lists ---
@@ -1277,14 +1228,13 @@ void TSearch::VerseSearch(bool useMap)
     qint32 verseStart = start;
     quint16 verseNr = 1;
     // Without combining only the verses that hold every cell are read, found in the text's
-    // verse index when it has one.
+    // verse index; a hit needs a word of every cell in its verse, so no other verse can hold
+    // one. A text the index cannot answer for is read whole, which finds the same hits.
     const VerseIndex &verses = src ? translationIndex(*src).verses : streamVerses();
     CandidateScan scan =
-        combine ? CandidateScan(codes, start, end, wanted)
-        : verses.answersFor(gs.stream().codes())
+        !combine && verses.answersFor(gs.stream().codes())
             ? CandidateScan(codes, verses.versesHoldingAll(start, end, cellCodes), end, wanted)
-            : CandidateScan(codes, versesHoldingAll(codes, start, end, cellCodes, m_cellsOf), end,
-                            wanted);
+            : CandidateScan(codes, start, end, wanted);
     for (qint32 pos = start; pos <= end; ++pos) {
         if (!combine) {
             pos = scan.next(verseStart, verseNr);

@@ -276,7 +276,6 @@ private:
     tSrchQuery m_ownQuery;
     std::vector<qint32> m_pending;
     std::array<CellCheck, kMaxWordCells> m_checks; // of the verse search running
-    std::vector<quint8> m_cellsOf; // per code the cells holding it, kept clear between searches
 
     // The distinct texts of a sublinear's word list, so that a text shared by many entries is
     // tested once. The snapshot shares the list's data: any change to the list detaches it, and

@@ -24,16 +24,23 @@ bool runBuildParts(BuildContext &ctx, const std::vector<BuildPart> &parts);
 // writes only what belongs to its own index.
 void forEachIndex(int count, const std::function<void(int)> &work, int threads = 8);
 
+// Calls work(part, begin, end) for `parts` consecutive shares [begin, end) of [0, count), side
+// by side (forEachIndex); a share past the end is empty.
+template <typename Work> void forEachShare(qsizetype count, int parts, const Work &work)
+{
+    const qsizetype share = (count + parts - 1) / parts;
+    forEachIndex(parts, [&](int part) {
+        work(part, qMin(count, part * share), qMin(count, (part + 1) * share));
+    });
+}
+
 // Empties a large list, its elements freed on several threads: what was read side by side is
 // freed side by side rather than one piece after another on one thread.
 template <typename T> void freeSideBySide(QList<T> &list)
 {
-    constexpr int kParts = 8;
     T *items = list.data();
-    const qsizetype count = list.size();
-    const qsizetype share = (count + kParts - 1) / kParts;
-    forEachIndex(kParts, [&](int part) {
-        for (qsizetype i = part * share; i < qMin(count, (part + 1) * share); ++i)
+    forEachShare(list.size(), 8, [items](int, qsizetype begin, qsizetype end) {
+        for (qsizetype i = begin; i < end; ++i)
             items[i] = T();
     });
     list = QList<T>();

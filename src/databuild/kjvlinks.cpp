@@ -165,7 +165,7 @@ bool linkText(BuildContext &ctx, const BuiltText &text,
     int slotCounts[kParts] = {};
     bool opened[kParts] = {};
     QString indexName;
-    forEachIndex(kParts, [&](int part) {
+    forEachShare(verses, kParts, [&](int part, qsizetype from, qsizetype to) {
         TtxtData lit;
         lit.setDir(linksDir);
         lit.setName(labelIndexedTextName(QStringLiteral("KJV")));
@@ -186,8 +186,7 @@ bool linkText(BuildContext &ctx, const BuiltText &text,
         const int slots = index.level(Tindexpos::VerseLevel).lastReal() - base + 1;
         bases[part] = base;
         slotCounts[part] = slots;
-        const int share = (verses + kParts - 1) / kParts;
-        for (int i = part * share; i < qMin(verses, (part + 1) * share); ++i) {
+        for (qsizetype i = from; i < to; ++i) {
             const BuiltVerse &v = text.verses[i];
             const KjvVerse *kv =
                 byRef.value(QStringLiteral("%1 %2 %3").arg(v.book).arg(v.chapter).arg(v.verse));

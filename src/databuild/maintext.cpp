@@ -718,11 +718,9 @@ void fillEnglish(const SourceText &src, const QHash<int, LexiconEntry> &dict, bo
         int fromKjv = 0, fromGloss = 0;
     };
     std::vector<Part> parts(kParts);
-    const int verses = int(src.verses.size());
-    const int share = (verses + kParts - 1) / kParts;
-    forEachIndex(kParts, [&](int p) {
+    forEachShare(src.verses.size(), kParts, [&](int p, qsizetype from, qsizetype to) {
         Part &part = parts[p];
-        for (int i = p * share; i < qMin(verses, (p + 1) * share); ++i)
+        for (qsizetype i = from; i < to; ++i)
             englishForVerse(src.verses[i], piecesFor(src.verses[i]), dict, greek, part.values,
                             part.glosses, part.fromKjv, part.fromGloss);
     });

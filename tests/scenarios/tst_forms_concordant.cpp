@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QDockWidget>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -75,6 +76,10 @@ void TstFormsConcordant::everyRenderingOfLogosWithItsCounts()
     for (int c = 0; c < headers.size(); ++c)
         QCOMPARE(cv->model()->headerData(c + 1, Qt::Horizontal, Qt::DisplayRole).toString(),
                  headers[c]);
+    // Each name is readable over its column, however narrow the cells.
+    for (int c = 1; c <= headers.size(); ++c)
+        QVERIFY2(cv->grid()->columnWidth(c) >= cv->grid()->horizontalHeader()->sectionSizeHint(c),
+                 qPrintable(headers[c - 1]));
     QCOMPARE(cv->hitsLabel()->text(), QStringLiteral("330"));
     QVERIFY(cv->groupsLabel()->text().toInt() > 1);
     // Every data row is λόγος in the lemma column, and the counts add up to the hits.

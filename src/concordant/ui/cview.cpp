@@ -726,9 +726,12 @@ void TCView::autoSize()
     const QList<int> rows = m_data.columnRows();
     for (int c = 0; c < m_model->columnCount(); ++c) {
         const int row = c == 0 ? rows.value(0) : rows.value(c - 1);
-        const int w = autoColumnWidth(
+        int w = autoColumnWidth(
             m_data.displayRows(), c, c > 0, m_shrink->isChecked(), zoomFactor(),
             [&](const TCVCell &cell) { return m_delegate->textWidth(row, cell.text); });
+        // A row's name ("Strong's number") stays readable over narrow cells.
+        if (c > 0)
+            w = qMax(w, m_grid->horizontalHeader()->sectionSizeHint(c));
         m_grid->setColumnWidth(c, w);
     }
 }

@@ -127,19 +127,22 @@ private:
 
 TSrchList::TSrchList() : m_map(kEntryMapSlots, 0) {}
 
-bool TSrchList::append(const TSrchItem &item)
+// Only the slots of present ids are ever set, so only those need clearing while the list is
+// short; a long list costs more to walk than the whole map.
+bool TSrchList::walkCostsMoreThanMap() const
 {
-    if (m_items.size() >= std::size_t(kMaxSearchItems))
-        return false;
-    m_items.push_back(item);
-    return true;
+    return m_items.size() * sizeof(TSrchItem) > m_map.size() * sizeof(quint16);
 }
 
 void TSrchList::clear()
 {
-    for (const TSrchItem &it : m_items) // only the slots of present ids are set
-        if (it.EntryId < kEntryMapSlots)
-            m_map[it.EntryId] = 0;
+    if (walkCostsMoreThanMap()) {
+        std::fill(m_map.begin(), m_map.end(), quint16(0));
+    } else {
+        for (const TSrchItem &it : m_items)
+            if (it.EntryId < kEntryMapSlots)
+                m_map[it.EntryId] = 0;
+    }
     m_items.clear();
     m_txt.clear();
     m_sub.clear();
@@ -159,13 +162,9 @@ void TSrchList::sortByEntry()
     rebuildEntryMap();
 }
 
-// Only the slots of present ids are ever set, so only those need clearing (the map is large,
-// the lists mostly short).
+// Every present id's slot is set to its last item, so the slots need no clearing first.
 void TSrchList::rebuildEntryMap()
 {
-    for (const TSrchItem &it : m_items)
-        if (it.EntryId < kEntryMapSlots)
-            m_map[it.EntryId] = 0;
     for (std::size_t i = 0; i < m_items.size(); ++i)
         if (m_items[i].EntryId < kEntryMapSlots)
             m_map[m_items[i].EntryId] = quint16(i + 1);
@@ -179,9 +178,13 @@ void TSrchList::assignFrom(const TSrchList &o)
     m_items = o.m_items;
     m_txt = o.m_txt;
     m_sub = o.m_sub;
-    for (const TSrchItem &it : m_items)
-        if (it.EntryId < kEntryMapSlots)
-            m_map[it.EntryId] = o.m_map[it.EntryId];
+    if (walkCostsMoreThanMap()) {
+        m_map = o.m_map; // both maps hold the slots of these ids alone
+    } else {
+        for (const TSrchItem &it : m_items)
+            if (it.EntryId < kEntryMapSlots)
+                m_map[it.EntryId] = o.m_map[it.EntryId];
+    }
     AllRenderings = o.AllRenderings;
     RowFlags = o.RowFlags;
     FirstRow = o.FirstRow;
@@ -410,16 +413,19 @@ void TSearch::buildRowTexts(RowTexts &ix, qint32 owners, const RowTextForm &form
         } while (k != e && k >= 0 && k < snap.size() && size < kMaxRing - 1);
     }
     ix.ringStart[std::size_t(owners)] = qint32(ix.ringText.size());
-    ix.ownerStart.assign(ix.texts.size() + 1, 0);
+    ix.placeStart.assign(ix.texts.size() + 1, 0);
     for (qint32 t : ix.ringText)
-        ++ix.ownerStart[std::size_t(t) + 1];
-    for (std::size_t t = 1; t < ix.ownerStart.size(); ++t)
-        ix.ownerStart[t] += ix.ownerStart[t - 1];
-    ix.ringOwner.assign(ix.ringText.size(), 0);
-    std::vector<qint32> fill(ix.ownerStart.begin(), ix.ownerStart.end() - 1);
+        ++ix.placeStart[std::size_t(t) + 1];
+    for (std::size_t t = 1; t < ix.placeStart.size(); ++t)
+        ix.placeStart[t] += ix.placeStart[t - 1];
+    ix.textPlaces.assign(ix.ringText.size(), 0);
+    ix.placeOwner.assign(ix.ringText.size(), 0);
+    std::vector<qint32> fill(ix.placeStart.begin(), ix.placeStart.end() - 1);
     for (qint32 e = 0; e < owners; ++e)
-        for (qint32 s = ix.ringStart[std::size_t(e)]; s < ix.ringStart[std::size_t(e) + 1]; ++s)
-            ix.ringOwner[std::size_t(fill[std::size_t(ix.ringText[std::size_t(s)])]++)] = e;
+        for (qint32 s = ix.ringStart[std::size_t(e)]; s < ix.ringStart[std::size_t(e) + 1]; ++s) {
+            ix.textPlaces[std::size_t(fill[std::size_t(ix.ringText[std::size_t(s)])]++)] = s;
+            ix.placeOwner[std::size_t(s)] = e;
+        }
     ix.starts.build(ix.texts);
 }
 
@@ -481,7 +487,6 @@ bool TSearch::WordListSearch(int cell)
     const std::size_t nUsed = rows.size();
     // Sublinear rows go through their distinct texts.
     std::vector<const RowTexts *> index(nUsed, nullptr);
-    std::vector<std::vector<qint8>> tested(nUsed);
     std::vector<const RowTextForm *> forms(nUsed, nullptr);
     for (std::size_t u = 0; u < nUsed; ++u) {
         forms[u] = &rowForm(rows[int(u)]);
@@ -491,6 +496,7 @@ bool TSearch::WordListSearch(int cell)
     }
     // Every distinct text of a sublinear row that may match is tested once; most fail the
     // quick character check.
+    std::vector<const std::vector<qint32> *> matched(nUsed, nullptr);
     std::vector<qint32> candidateTexts;
     for (std::size_t u = 0; u < nUsed; ++u) {
         const RowTexts *ix = index[u];
@@ -499,60 +505,111 @@ bool TSearch::WordListSearch(int cell)
         const int r = rows[int(u)];
         TestedTexts &known = m_tested[std::size_t(cell - 1)][std::size_t(r)];
         const QByteArray &pattern = q.Words.word(cell, r).Pattern;
-        std::vector<qint8> &t = tested[u];
+        matched[u] = &known.matched;
         if (known.generation == ix->generation && known.caseSens == q.CaseSens &&
-            known.pattern == pattern) {
-            t = known.tested;
+            known.pattern == pattern)
             continue;
-        }
+        known.generation = 0; // until the outcome below is whole
+        known.matched.clear();
         SearchStr.Slot = r;
         const TSQ &sq = SearchStr.slot(r);
         const quint64 need = sq.requiredMask;
-        auto test = [&](std::size_t i) {
-            t[i] = (ix->masks[i] & need) == need && SearchStr.TestText(ix->texts[i]);
+        auto test = [&](qint32 i) {
+            if ((ix->masks[std::size_t(i)] & need) == need &&
+                SearchStr.TestText(ix->texts[std::size_t(i)]))
+                known.matched.push_back(i);
         };
         if (ix->starts.candidates(sq, candidateTexts)) {
-            t.assign(ix->texts.size(), 0);
             for (qint32 i : candidateTexts)
-                test(std::size_t(i));
+                test(i);
         } else {
-            t.resize(ix->texts.size());
-            for (std::size_t i = 0; i < ix->texts.size(); ++i)
+            for (qint32 i = 0; i < qint32(ix->texts.size()); ++i)
                 test(i);
         }
         known.generation = ix->generation;
         known.caseSens = q.CaseSens;
         known.pattern = pattern;
-        known.tested = t;
     }
+    // Only entries whose ring in the first indexed row holds a matching text can match. The
+    // ring places of the matching texts, marked in a bit set and read in order, give them in
+    // order with their matching ordinals in that row, so no ring there is walked. Without an
+    // indexed row every entry is looked at.
+    std::size_t first = 0;
+    while (first < nUsed && !index[first])
+        ++first;
+    const bool allEntries = first == nUsed;
+    std::vector<std::uint64_t> placed;
+    if (!allEntries) {
+        const RowTexts &ix = *index[first];
+        placed.assign(ix.ringText.size() / 64 + 1, 0);
+        for (qint32 x : *matched[first])
+            for (qint32 k = ix.placeStart[std::size_t(x)]; k < ix.placeStart[std::size_t(x) + 1];
+                 ++k) {
+                const qint32 s = ix.textPlaces[std::size_t(k)];
+                placed[std::size_t(s) >> 6] |= std::uint64_t(1) << (s & 63);
+            }
+    }
+    bool full = false;
+    if (!allEntries && used == 1) {
+        // One row: each marked place is an item.
+        const RowTexts &ix = *index[first];
+        const std::size_t r = std::size_t(rows[0]);
+        TSrchItem item;
+        for (std::size_t w = 0; w < placed.size() && !full; ++w)
+            for (std::uint64_t bits = placed[w]; bits; bits &= bits - 1) {
+                const qint32 s = qint32(w * 64) + std::countr_zero(bits);
+                const qint32 e = ix.placeOwner[std::size_t(s)];
+                if (e < 1 || e >= n)
+                    continue;
+                const qint32 b = ix.ringStart[std::size_t(e)];
+                item.EntryId = quint16(e);
+                item.AltOrdinal[r] = quint8(s - b);
+                item.AltCount[r] = quint8(ix.ringStart[std::size_t(e) + 1] - b);
+                list.append(item);
+                if (++ItemCount >= kMaxSearchItems) {
+                    full = true;
+                    break;
+                }
+            }
+        if (full)
+            m_messages.warning(limitWarningText());
+        list.sortByEntry();
+        return true;
+    }
+    // Several rows: the candidates in order, each with its matching ordinals in the first
+    // indexed row (firstOrdinals[ordinalsFrom[k] .. ordinalsFrom[k + 1])); the other indexed
+    // rows check their rings against the matching texts.
+    std::vector<qint32> candidates;
+    std::vector<qint32> ordinalsFrom;
+    std::vector<quint8> firstOrdinals;
+    if (!allEntries) {
+        const RowTexts &ix = *index[first];
+        for (std::size_t w = 0; w < placed.size(); ++w)
+            for (std::uint64_t bits = placed[w]; bits; bits &= bits - 1) {
+                const qint32 s = qint32(w * 64) + std::countr_zero(bits);
+                const qint32 e = ix.placeOwner[std::size_t(s)];
+                if (e < 1 || e >= n)
+                    continue;
+                if (candidates.empty() || candidates.back() != e) {
+                    candidates.push_back(e);
+                    ordinalsFrom.push_back(qint32(firstOrdinals.size()));
+                }
+                firstOrdinals.push_back(quint8(s - ix.ringStart[std::size_t(e)]));
+            }
+        ordinalsFrom.push_back(qint32(firstOrdinals.size()));
+    }
+    std::vector<std::vector<qint8>> tested(nUsed);
+    for (std::size_t u = 0; u < nUsed; ++u)
+        if (index[u] && u != first) {
+            tested[u].assign(index[u]->texts.size(), 0);
+            for (qint32 x : *matched[u])
+                tested[u][std::size_t(x)] = 1;
+        }
     // Matching ordinals per used row, and the ring size.
     std::vector<std::vector<quint8>> matching(nUsed);
     std::vector<quint8> ring(nUsed, 0);
     std::vector<int> odo(nUsed, 0);
-    // Only entries whose ring in the first indexed row holds a matching text can match; they
-    // are gathered from the index. Without an indexed row every entry is looked at.
-    std::vector<qint32> candidates;
-    bool allEntries = true;
-    for (std::size_t u = 0; u < nUsed && allEntries; ++u) {
-        const RowTexts *ix = index[u];
-        if (!ix)
-            continue;
-        allEntries = false;
-        // Marked in a bit set, then read in order: sorted and without repeats.
-        std::vector<std::uint64_t> marked(std::size_t(qMax(n, 0)) / 64 + 1, 0);
-        for (std::size_t t = 0; t < ix->texts.size(); ++t)
-            if (tested[u][t])
-                for (qint32 s = ix->ownerStart[t]; s < ix->ownerStart[t + 1]; ++s) {
-                    const qint32 e = ix->ringOwner[std::size_t(s)];
-                    if (e >= 1 && e < n)
-                        marked[std::size_t(e) >> 6] |= std::uint64_t(1) << (e & 63);
-                }
-        for (std::size_t w = 0; w < marked.size(); ++w)
-            for (std::uint64_t bits = marked[w]; bits; bits &= bits - 1)
-                candidates.push_back(qint32(w * 64) + std::countr_zero(bits));
-    }
     const qint32 steps = allEntries ? qMax(0, n - 1) : qint32(candidates.size());
-    bool full = false;
     for (qint32 step = 0; step < steps && !full; ++step) {
         const qint32 e = allEntries ? step + 1 : candidates[std::size_t(step)];
         bool all = true;
@@ -567,10 +624,15 @@ bool TSearch::WordListSearch(int cell)
                 if (const RowTexts *ix = index[std::size_t(u)]) { // e < n, so e owns a ring there
                     const qint32 b = ix->ringStart[std::size_t(e)];
                     size = ix->ringStart[std::size_t(e) + 1] - b;
-                    const std::vector<qint8> &t = tested[std::size_t(u)];
-                    for (int s = 0; s < size; ++s)
-                        if (t[std::size_t(ix->ringText[std::size_t(b + s)])])
-                            m.push_back(quint8(s));
+                    if (std::size_t(u) == first) {
+                        m.assign(firstOrdinals.begin() + ordinalsFrom[std::size_t(step)],
+                                 firstOrdinals.begin() + ordinalsFrom[std::size_t(step) + 1]);
+                    } else {
+                        const std::vector<qint8> &t = tested[std::size_t(u)];
+                        for (int s = 0; s < size; ++s)
+                            if (t[std::size_t(ix->ringText[std::size_t(b + s)])])
+                                m.push_back(quint8(s));
+                    }
                 } else { // the main text has no alternative renderings
                     size = 1;
                     const RowTextForm &form = *forms[std::size_t(u)];

@@ -56,7 +56,13 @@ public:
     // Item i (1-based); throws std::out_of_range outside 1..count.
     const TSrchItem &item(int i) const { return m_items.at(std::size_t(i - 1)); }
     // False (nothing added) when the list already holds 32000 items.
-    bool append(const TSrchItem &item);
+    bool append(const TSrchItem &item)
+    {
+        if (m_items.size() >= std::size_t(kMaxSearchItems))
+            return false;
+        m_items.push_back(item);
+        return true;
+    }
     void clear();
 
     // Occurrence counters of item i (1-based), filled by CountOccurrences.
@@ -80,6 +86,7 @@ public:
 
 private:
     friend class TSearch;
+    bool walkCostsMoreThanMap() const;
     std::vector<TSrchItem> m_items;
     std::vector<qint32> m_txt;
     std::vector<qint32> m_sub;
@@ -293,9 +300,11 @@ private:
         qint32 owners = 0;
         std::vector<qint32> ringStart;
         std::vector<qint32> ringText;
-        // The entries whose rings hold text t: ringOwner[ownerStart[t] .. ownerStart[t + 1]).
-        std::vector<qint32> ownerStart;
-        std::vector<qint32> ringOwner;
+        // The places in ringText that hold text t, in order:
+        // textPlaces[placeStart[t] .. placeStart[t + 1]); placeOwner: the entry of each place.
+        std::vector<qint32> placeStart;
+        std::vector<qint32> textPlaces;
+        std::vector<qint32> placeOwner;
         WordStartIndex starts;
         quint64 generation = 0; // a number no other index of the engine had
     };
@@ -311,7 +320,7 @@ private:
         quint64 generation = 0; // of the index tested
         QByteArray pattern;
         bool caseSens = false;
-        std::vector<qint8> tested;
+        std::vector<qint32> matched; // the texts that match, in order
     };
     std::array<std::array<TestedTexts, kSearchRows>, kMaxWordCells> m_tested; // [cell - 1][row]
     // The compared form of each row, made again only when its character map or the folding

@@ -336,20 +336,38 @@ private Q_SLOTS:
         QCOMPARE(f.engine.HitCount, 0);
     }
 
+    // The main text is tested entry by entry, a sublinear through its distinct texts: both
+    // stop at the limit with the first items in order.
+    void wordListLimit_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::newRow("main text") << 0;
+        QTest::newRow("sublinear") << 1;
+    }
+
     void wordListLimit()
     {
+        QFETCH(int, row);
         TintLin lin;
         lin.Entries[0] = QList<Twlistrec>(32005, Twlistrec{0, 0, "a"});
-        lin.Wl.count = 1;
+        lin.Entries[1] = lin.Entries[0];
+        for (qint32 e = 0; e < 32005; ++e)
+            lin.Entries[1].setLink(e, e); // a ring of one rendering each
+        lin.Wl.count = 2;
         RecordingMessageSink sink;
         TSearch engine(lin, sink);
         tSrchQuery q;
-        q.Words.word(1, 0).set("a");
+        q.Words.word(1, row).set("a");
         q.Words.CellCount = 1;
         engine.setQuery(&q);
         QVERIFY(engine.WordListSearch(1));
-        QCOMPARE(engine.FoundLists.Lists[0].count(), 32000);
+        const TSrchList &l = engine.FoundLists.Lists[0];
+        QCOMPARE(l.count(), 32000);
         QCOMPARE(engine.ItemCount, 32000);
+        QCOMPARE(l.item(1).EntryId, quint16(1));
+        QCOMPARE(l.item(32000).EntryId, quint16(32000));
+        QCOMPARE(l.EntryMap(32000), quint16(32000));
+        QCOMPARE(l.EntryMap(32001), quint16(0));
         QCOMPARE(sink.texts(),
                  QStringList{"Search word list has reached the limit of 32000 items."});
     }

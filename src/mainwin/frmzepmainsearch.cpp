@@ -83,6 +83,9 @@ void TFrmZEPMain::createSearchWindows()
     // The forms are made when first opened.
     m_search->whenFormsMade([this, showResults](TFrmSearchText &matchForm, TFrmSearch &searchForm) {
         m_owned << &matchForm << &searchForm;
+        // Both read and show the main text in the script the interlinear uses.
+        searchForm.MainTextScript = [this] { return mainTextScript(); };
+        matchForm.mainTextScript = [this] { return mainTextScript(); };
         TFrmSearchText *match = &matchForm;
         connect(match, &TFrmSearchText::browseModeRequested, this, [this] { setBrowseMode(true); });
         connect(match, &TFrmSearchText::resultsRestoreRequested, this, showResults);
@@ -157,7 +160,8 @@ bool TFrmZEPMain::runTextSearch(int code, int slot, const QByteArray &text)
         // The word's text goes into its row of the first word cell of the interlinear page.
         TFrmSearch *form = m_search->searchForm();
         form->setPage(1);
-        form->setCellText(1, slot, sublinearDisplayText(*m_app.IntLin, slot, text));
+        form->setCellText(1, slot,
+                          sublinearDisplayText(*m_app.IntLin, slot, text, mainTextScript()));
         m_search->showSearchForm(1);
         return true;
     }

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -53,6 +54,7 @@ public:
                           const QModelIndex &index) const override
     {
         QWidget *w = QStyledItemDelegate::createEditor(parent, option, index);
+        m_editor = w;
         const int row = index.row();
         if (TWl::validSlot(row)) {
             const Tsubl &s = m_intLin.Wl.slot(row);
@@ -93,9 +95,19 @@ protected:
         return QStyledItemDelegate::eventFilter(editor, event);
     }
 
+public:
+    // A word still in the cell's editor counts: a button reached by its key (Alt+A) takes no
+    // focus from the editor, so the editor has not handed its text to the grid yet.
+    void commitOpenEditor()
+    {
+        if (m_editor && m_editor->isVisible())
+            Q_EMIT commitData(m_editor);
+    }
+
 private:
     TintLin &m_intLin;
     TFrmSearch *m_form;
+    mutable QPointer<QWidget> m_editor;
 };
 
 } // namespace
@@ -635,6 +647,12 @@ QList<QueryRowForm> TFrmSearch::rowForms() const
                                MainTextScript ? MainTextScript() : ScriptOptions());
 }
 
+void TFrmSearch::commitOpenEditor()
+{
+    if (auto *cells = dynamic_cast<CellDelegate *>(m_grid->itemDelegate()))
+        cells->commitOpenEditor();
+}
+
 QList<QStringList> TFrmSearch::typedCells(int cells) const
 {
     QList<QStringList> columns;
@@ -651,6 +669,7 @@ QList<QStringList> TFrmSearch::typedCells(int cells) const
 
 int TFrmSearch::StartSearch()
 {
+    commitOpenEditor();
     m_match.setUpdatesEnabled(false);
     struct Thaw
     {
@@ -730,6 +749,7 @@ void TFrmSearch::CView()
 {
     if (!interlinearPage())
         return;
+    commitOpenEditor();
     Q_EMIT concordantRestoreRequested();
     Q_EMIT resultsMinimizeRequested();
     m_engine.ResultTarget = 1;

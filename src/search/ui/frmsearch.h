@@ -178,6 +178,7 @@ private:
     void widenColumn(int column);
     int wordListSearchAll();
     QList<QueryRowForm> rowForms() const;
+    void commitOpenEditor();
     // What is typed in word cells 1..`cells`: one list per cell, one text per grid row.
     QList<QStringList> typedCells(int cells) const;
     void updateFoldingBoxes();

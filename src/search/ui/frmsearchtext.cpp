@@ -62,8 +62,11 @@ TPassageRef passageAtPosition(const TCalcpos &books, qint32 position, qint16 ver
     return p;
 }
 
-QString sublinearDisplayText(const TintLin &intLin, int slot, const QByteArray &text)
+QString sublinearDisplayText(const TintLin &intLin, int slot, const QByteArray &text,
+                             const ScriptOptions &mainText)
 {
+    if (slot == 0 && (mainText.translit || mainText.ModernGreek))
+        return RowTextForm::forRow(intLin, 0, {}, mainText).shown(text);
     const bool mapped = slot >= 0 && slot < kMaxWordLists;
     return shownStoredText(mapped ? &intLin.CharMaps[size_t(slot)] : nullptr, text);
 }
@@ -150,15 +153,20 @@ TFrmSearchText::TFrmSearchText(TSearch &engine, TintLin &intLin, MessageSink &me
     m_combine->addItems({QStringLiteral("Normal"), QStringLiteral("Difference ( XOR )"),
                          QStringLiteral("Substract ( AND NOT )")});
     m_combine->setCurrentIndex(0);
-    bottom->addWidget(m_combine);
     bottom->addStretch(1);
+    outer->addLayout(bottom);
+    // The buttons on a line of their own keep the form within its default width, so they
+    // stay on the screen at the right edge.
+    auto *actions = new QHBoxLayout;
+    actions->addWidget(m_combine);
+    actions->addStretch(1);
     m_search = new QPushButton(QStringLiteral("&Search"), this);
     m_search->setObjectName(QStringLiteral("btnSearch"));
     m_cview = new QPushButton(QStringLiteral("C.View"), this);
     m_cview->setObjectName(QStringLiteral("btnCView"));
-    bottom->addWidget(m_search);
-    bottom->addWidget(m_cview);
-    outer->addLayout(bottom);
+    actions->addWidget(m_search);
+    actions->addWidget(m_cview);
+    outer->addLayout(actions);
 
     connect(m_search, &QPushButton::clicked, this, [this] { Search(4); });
     connect(m_cview, &QPushButton::clicked, this, &TFrmSearchText::CView);
@@ -239,9 +247,10 @@ void TFrmSearchText::setCellCaption(int cell, int count, const QByteArray &patte
 {
     if (cell < 1 || cell > kMaxWordCells)
         return;
-    m_tabs->setTabText(cell - 1,
-                       u'[' + QString::number(count) + QStringLiteral("] ") +
-                           sublinearDisplayText(m_intLin, m_interlinear ? row : -1, pattern));
+    m_tabs->setTabText(
+        cell - 1, u'[' + QString::number(count) + QStringLiteral("] ") +
+                      sublinearDisplayText(m_intLin, m_interlinear ? row : -1, pattern,
+                                           mainTextScript ? mainTextScript() : ScriptOptions{}));
 }
 
 void TFrmSearchText::Fill(int cell)
@@ -257,6 +266,9 @@ void TFrmSearchText::Fill(int cell)
     const QList<int> subs = sublinearColumns();
     TranslationSearchSource *src =
         !m_interlinear && m_engine.Translations ? m_engine.Translations(Query.TrnNr) : nullptr;
+    // One form for every row: a grid may hold thousands.
+    const RowTextForm mainText =
+        RowTextForm::forRow(m_intLin, 0, {}, mainTextScript ? mainTextScript() : ScriptOptions{});
     for (int i = 1; i <= n; ++i) {
         const TSrchItem &item = list.item(i);
         int col = 0;
@@ -268,7 +280,7 @@ void TFrmSearchText::Fill(int cell)
             g->setItem(i - 1, col++, it);
         };
         if (m_interlinear) {
-            put(sublinearDisplayText(m_intLin, 0, m_intLin.EntryText(0, item.EntryId, 0)), 0);
+            put(mainText.shown(m_intLin.EntryText(0, item.EntryId, 0)), 0);
             for (int r : subs)
                 put(sublinearDisplayText(
                         m_intLin, r,

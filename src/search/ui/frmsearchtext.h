@@ -2,6 +2,7 @@
 
 #include "search/srchquery.h"
 #include "textdb/passageref.h"
+#include "textdb/transliteration.h"
 
 #include <QString>
 #include <QWidget>
@@ -30,8 +31,10 @@ class TSettings;
 // current selection (the main window keeps its passage there).
 TPassageRef passageAtPosition(const TCalcpos &books, qint32 position, qint16 verse);
 
-// Text of sublinear `slot` as it is shown: every byte through the slot's character map.
-QString sublinearDisplayText(const TintLin &intLin, int slot, const QByteArray &text);
+// Text of sublinear `slot` as it is shown: every byte through the slot's character map, and
+// the main text (slot 0) in its script (transliteration, final sigma).
+QString sublinearDisplayText(const TintLin &intLin, int slot, const QByteArray &text,
+                             const ScriptOptions &mainText = {});
 // A word of a translation's index as shown: without its formatting codes.
 QString translationWordText(const QByteArray &word);
 // A row's identifier (its help page, its files): the slot's id, else its file name without
@@ -59,6 +62,8 @@ public:
     void setResultsPanel(TSrchResults *results) { m_results = results; }
     // Short name of translation 1..10 (the grid's column header).
     std::function<QString(int trnNr)> translationName;
+    // How the main text is shown now (transliteration, final sigma); unset: as stored.
+    std::function<ScriptOptions()> mainTextScript;
 
     // Before the word-list search: grids emptied, captions reset, columns for the kind.
     void Prepare(bool interlinear);

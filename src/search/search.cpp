@@ -121,6 +121,54 @@ private:
     std::array<qint32, kBlock> m_buf{};
 };
 
+// The same places as a CandidateScan of the whole range, taken from the text's index: the words
+// of the wanted codes, each with the verse marker last passed from the range's start on. The
+// verse is counted rather than followed, which leaves no branch to mispredict at each verse.
+class IndexedCandidates
+{
+public:
+    IndexedCandidates(const quint16 *codes, qint32 start, qint32 end, const VerseIndex &index,
+                      const std::vector<std::uint64_t> &wanted)
+        : m_codes(codes), m_start(start), m_end(end), m_index(index),
+          m_places(index.placesOfAny(start, end, wanted))
+    {
+    }
+
+    // Whether the index gives what a scan of `stream` from `start` to `end` would: it was made
+    // from these codes, the range lies in them and does not start after a marker.
+    static bool answers(const QList<quint16> &stream, qint32 start, qint32 end,
+                        const VerseIndex &index)
+    {
+        return index.answersFor(stream) && start >= 0 && end < index.size() &&
+               (start == 0 || stream[start - 1] < kVerseMarkerBase);
+    }
+
+    qint32 count() const { return qint32(m_places.size()); }
+
+    qint32 next(qint32 &verseStart, quint16 &verseNr)
+    {
+        if (m_at == m_places.size())
+            return m_end + 1;
+        const qint32 p = m_places[m_at++];
+        const qint32 verse = m_index.verseOf(p);
+        const qint32 marker = m_index.verseStarts()[std::size_t(verse)];
+        // Verse 0 starts at place 0 whether or not a marker stands there; a verse whose marker
+        // lies before the range keeps what the range started with.
+        const bool passed = marker >= m_start && m_codes[marker] >= kVerseMarkerBase;
+        verseStart = passed ? marker : verseStart;
+        verseNr = passed ? quint16(m_codes[marker] - kVerseMarkerBase) : verseNr;
+        return p;
+    }
+
+private:
+    const quint16 *m_codes;
+    qint32 m_start;
+    qint32 m_end;
+    const VerseIndex &m_index;
+    std::vector<qint32> m_places;
+    std::size_t m_at = 0;
+};
+
 } // namespace
 
 // --- Result lists ---
@@ -913,13 +961,13 @@ TSearch::CodeBits TSearch::acceptedCodes(const TSrchList &list, bool useMap)
 // is a hit, taken straight off the scan. Nearly every candidate of a frequent word is a hit,
 // so the hit is listed here rather than through listWord's general case.
 void TSearch::oneCellSearch(const quint16 *codes, qint32 start, qint32 end, const TGndStream &gs,
-                            bool useMap)
+                            bool useMap, const VerseIndex &index)
 {
     const CellCheck &check = m_checks[0];
     const TSrchList &list = *check.list;
     const bool any = list.AllRenderings || check.rows == 0;
     const bool byOrdinal = !any && useMap && check.byOrdinal;
-    CandidateScan scan(codes, start, end, any ? acceptedCodes(list, useMap) : codeBitsOf(list));
+    const CodeBits wanted = any ? acceptedCodes(list, useMap) : codeBitsOf(list);
     // The one row's selectors and each id's ordinal set.
     const quint8 *selectors = nullptr;
     qint32 selectorCount = 0;
@@ -933,37 +981,46 @@ void TSearch::oneCellSearch(const quint16 *codes, qint32 start, qint32 end, cons
     qint32 verseStart = start;
     quint16 verseNr = 1;
     qint32 listedVerse = Hits.isEmpty() ? -1 : Hits.last().VerseStart;
-    for (;;) {
-        const qint32 pos = scan.next(verseStart, verseNr);
-        if (pos > end)
-            break;
-        const quint16 code = codes[pos];
-        // Most words follow a word: no control code decides whether they are shown.
-        const bool plain = pos == start || (isWordCode(codes[pos - 1]) &&
-                                            !(pos - 2 >= start && isVerseMarker(codes[pos - 2])));
-        if (!plain && !shownAfterRun(codes, controlRunStart(codes, start, pos), pos, gs))
-            continue;
-        if (byOrdinal) {
-            const int last = list.EntryMap(code);
-            if (last == 0 || items[last - 1].EntryId != code)
+    auto run = [&](auto &scan) {
+        for (;;) {
+            const qint32 pos = scan.next(verseStart, verseNr);
+            if (pos > end)
+                break;
+            const quint16 code = codes[pos];
+            // Most words follow a word: no control code decides whether they are shown.
+            const bool plain =
+                pos == start || (isWordCode(codes[pos - 1]) &&
+                                 !(pos - 2 >= start && isVerseMarker(codes[pos - 2])));
+            if (!plain && !shownAfterRun(codes, controlRunStart(codes, start, pos), pos, gs))
                 continue;
-            const quint16 set = setOfItem[last - 1];
-            const quint8 b = pos < selectorCount ? selectors[pos] : kNonEntry;
-            if (set == 0 || !((ordinals[set - 1u][b >> 6] >> (b & 63)) & 1))
+            if (byOrdinal) {
+                const int last = list.EntryMap(code);
+                if (last == 0 || items[last - 1].EntryId != code)
+                    continue;
+                const quint16 set = setOfItem[last - 1];
+                const quint8 b = pos < selectorCount ? selectors[pos] : kNonEntry;
+                if (set == 0 || !((ordinals[set - 1u][b >> 6] >> (b & 63)) & 1))
+                    continue;
+            } else if (!any && !accepts(check, pos, code, useMap)) {
                 continue;
-        } else if (!any && !accepts(check, pos, code, useMap)) {
-            continue;
-        }
-        Map.set(pos);
-        if (listedVerse != verseStart) {
+            }
+            Map.set(pos);
+            VerseCount += listedVerse != verseStart;
             listedVerse = verseStart;
-            ++VerseCount;
+            if (Hits.size() == Hits.capacity())
+                Hits.reserve(Hits.size() + 16000);
+            Hits.append({pos, verseStart, verseNr});
+            if (++HitCount % 1000 == 0 && StatusChanged)
+                StatusChanged(StatusText());
         }
-        if (Hits.size() == Hits.capacity())
-            Hits.reserve(Hits.size() + 16000);
-        Hits.append({pos, verseStart, verseNr});
-        if (++HitCount % 1000 == 0 && StatusChanged)
-            StatusChanged(StatusText());
+    };
+    if (IndexedCandidates::answers(gs.stream().codes(), start, end, index)) {
+        IndexedCandidates places(codes, start, end, index, wanted);
+        Hits.reserve(Hits.size() + places.count());
+        run(places);
+    } else {
+        CandidateScan scan(codes, start, end, wanted);
+        run(scan);
     }
 }
 
@@ -1237,8 +1294,13 @@ void TSearch::VerseSearch(bool useMap)
         fillCellCheck(m_checks[std::size_t(c)], SearchLists.Lists[std::size_t(c)]);
     }
     const std::vector<std::uint64_t> &wanted = cellCodes[0];
+    // Without combining only the verses (or, with one cell, the words) the text's index names
+    // are read. A text the index cannot answer for is read whole, which finds the same hits.
+    const VerseIndex *verses = combine ? nullptr
+                               : src   ? &translationIndex(*src).verses
+                                       : &streamVerses();
     if (!combine && cells == 1) {
-        oneCellSearch(gs.stream().codes().constData(), gs.Start, gs.End, gs, useMap);
+        oneCellSearch(gs.stream().codes().constData(), gs.Start, gs.End, gs, useMap, *verses);
         if (StatusChanged)
             StatusChanged(StatusText());
         return;
@@ -1289,13 +1351,10 @@ void TSearch::VerseSearch(bool useMap)
     const qint32 end = gs.End;
     qint32 verseStart = start;
     quint16 verseNr = 1;
-    // Without combining only the verses that hold every cell are read, found in the text's
-    // verse index; a hit needs a word of every cell in its verse, so no other verse can hold
-    // one. A text the index cannot answer for is read whole, which finds the same hits.
-    const VerseIndex &verses = src ? translationIndex(*src).verses : streamVerses();
+    // A hit needs a word of every cell in its verse, so no other verse can hold one.
     CandidateScan scan =
-        !combine && verses.answersFor(gs.stream().codes())
-            ? CandidateScan(codes, verses.versesHoldingAll(start, end, cellCodes), end, wanted)
+        verses && verses->answersFor(gs.stream().codes())
+            ? CandidateScan(codes, verses->versesHoldingAll(start, end, cellCodes), end, wanted)
             : CandidateScan(codes, start, end, wanted);
     for (qint32 pos = start; pos <= end; ++pos) {
         if (!combine) {

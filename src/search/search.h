@@ -239,7 +239,7 @@ private:
     // The codes a list accepts whatever the rendering (all renderings, or no sublinear row).
     static CodeBits acceptedCodes(const TSrchList &list, bool useMap);
     void oneCellSearch(const quint16 *codes, qint32 start, qint32 end, const TGndStream &gs,
-                       bool useMap);
+                       bool useMap, const VerseIndex &index);
     bool passesAlternatives(const TSrchList &list, const TSrchItem &item, qint32 pos) const;
     bool furtherCells(TGndStream &gs, int cells, bool useMap, bool translation);
     bool phraseRun(TGndStream &gs, int cells, bool useMap);

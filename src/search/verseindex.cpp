@@ -14,10 +14,15 @@ void VerseIndex::build(const QList<quint16> &codes, qint32 size)
     m_usable = false;
     m_verseStart.assign(1, 0);
     m_codeStart.assign(std::size_t(kFirstControlCode) + 1, 0);
+    m_placeStart.assign(std::size_t(kFirstControlCode) + 1, 0);
     m_verses.clear();
+    m_places.clear();
+    m_markers.assign(std::size_t(m_size) / 64 + 1, 0);
+    m_markersBefore.clear();
     const quint16 *c = codes.constData();
-    // Calls visit(code, verse) once for each verse a word code stands in, verses in order; the
-    // verse-information code after a marker is never a word.
+    // Calls visit(code, verse, place, first) for each word, verses in order, `first` for the
+    // first word of its code in its verse, and visit(-1, verse, place, true) at each marker but
+    // one at place 0; the verse-information code after a marker is never a word.
     std::vector<qint32> lastVerse(kFirstControlCode, -1);
     auto eachWord = [&](auto visit) {
         std::fill(lastVerse.begin(), lastVerse.end(), -1);
@@ -27,39 +32,101 @@ void VerseIndex::build(const QList<quint16> &codes, qint32 size)
             if (code >= kVerseMarkerBase) {
                 if (p > 0) {
                     ++verse;
-                    visit(-1, verse, p);
+                    visit(-1, verse, p, true);
                 }
                 ++p;
                 continue;
             }
-            if (code < kFirstControlCode && lastVerse[code] != verse) {
+            if (code < kFirstControlCode) {
+                const bool first = lastVerse[code] != verse;
                 lastVerse[code] = verse;
-                visit(code, verse, p);
+                visit(code, verse, p, first);
             }
         }
     };
-    eachWord([&](qint32 code, qint32 verse, qint32 p) {
+    eachWord([&](qint32 code, qint32 verse, qint32 p, bool first) {
         if (code < 0) {
             if (verse == qint32(m_verseStart.size()))
                 m_verseStart.push_back(p);
+            m_markers[std::size_t(p) >> 6] |= std::uint64_t(1) << (p & 63);
         } else {
-            ++m_codeStart[std::size_t(code) + 1];
+            m_codeStart[std::size_t(code) + 1] += first;
+            ++m_placeStart[std::size_t(code) + 1];
         }
     });
     if (m_verseStart.size() > 65536) { // a verse number is 16 bits: the search reads the text
         m_verseStart.clear();
         m_codeStart.clear();
+        m_placeStart.clear();
+        m_markers.clear();
         return;
     }
-    for (std::size_t k = 1; k < m_codeStart.size(); ++k)
+    m_markersBefore.resize(m_markers.size());
+    for (std::size_t w = 0, n = 0; w < m_markers.size(); ++w) {
+        m_markersBefore[w] = qint32(n);
+        n += std::size_t(std::popcount(m_markers[w]));
+    }
+    for (std::size_t k = 1; k < m_codeStart.size(); ++k) {
         m_codeStart[k] += m_codeStart[k - 1];
+        m_placeStart[k] += m_placeStart[k - 1];
+    }
     m_verses.resize(std::size_t(m_codeStart.back()));
+    m_places.resize(std::size_t(m_placeStart.back()));
     std::vector<qint32> fill(m_codeStart.begin(), m_codeStart.end() - 1);
-    eachWord([&](qint32 code, qint32 verse, qint32) {
-        if (code >= 0)
+    std::vector<qint32> fillPlaces(m_placeStart.begin(), m_placeStart.end() - 1);
+    eachWord([&](qint32 code, qint32 verse, qint32 p, bool first) {
+        if (code < 0)
+            return;
+        if (first)
             m_verses[std::size_t(fill[std::size_t(code)]++)] = quint16(verse);
+        m_places[std::size_t(fillPlaces[std::size_t(code)]++)] = p;
     });
     m_usable = true;
+}
+
+std::vector<qint32> VerseIndex::placesOfAny(qint32 start, qint32 end, const CodeBits &codes) const
+{
+    std::vector<qint32> places;
+    if (!m_usable)
+        return places;
+    start = qMax(start, 0);
+    end = qMin(end, m_size - 1);
+    if (start > end)
+        return places;
+    // Each code's places within the range, as index spans.
+    std::vector<std::pair<qint32, qint32>> spans;
+    std::size_t total = 0;
+    const std::size_t codeWords = qMin(codes.size(), std::size_t(kFirstControlCode + 63) / 64);
+    for (std::size_t w = 0; w < codeWords; ++w)
+        for (std::uint64_t b = codes[w]; b; b &= b - 1) {
+            const std::size_t code = w * 64 + std::size_t(std::countr_zero(b));
+            if (code >= std::size_t(kFirstControlCode))
+                break;
+            const auto from = m_places.begin() + m_placeStart[code];
+            const auto to = m_places.begin() + m_placeStart[code + 1];
+            const auto a = std::lower_bound(from, to, start);
+            const auto z = std::upper_bound(a, to, end);
+            if (a != z) {
+                spans.emplace_back(qint32(a - m_places.begin()), qint32(z - m_places.begin()));
+                total += std::size_t(z - a);
+            }
+        }
+    places.reserve(total);
+    if (spans.size() == 1) {
+        places.assign(m_places.begin() + spans[0].first, m_places.begin() + spans[0].second);
+        return places;
+    }
+    // Merged through one bit per place of the range, read in order.
+    std::vector<std::uint64_t> bits(std::size_t(end - start) / 64 + 1, 0);
+    for (const auto &[a, z] : spans)
+        for (qint32 i = a; i < z; ++i) {
+            const std::size_t off = std::size_t(m_places[std::size_t(i)] - start);
+            bits[off >> 6] |= std::uint64_t(1) << (off & 63);
+        }
+    for (std::size_t w = 0; w < bits.size(); ++w)
+        for (std::uint64_t b = bits[w]; b; b &= b - 1)
+            places.push_back(start + qint32(w * 64) + std::countr_zero(b));
+    return places;
 }
 
 VerseIndex::Ranges VerseIndex::versesHoldingAll(qint32 start, qint32 end,

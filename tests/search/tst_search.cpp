@@ -35,6 +35,47 @@ private Q_SLOTS:
         QCOMPARE(f.engine.HitCount, 7);
     }
 
+    // The verse of each hit of one cell, for ranges starting at a verse, inside one and on the
+    // code after a marker: a verse whose marker lies before the range's start is named by the
+    // start, as verse 1.
+    void oneCellVerseOfEachHit_data()
+    {
+        // from: 0 the text's start, 1 verse 3's marker, 2 the code after it, 3 its first word;
+        // to: 0 the text's end, 1 verse 5's marker.
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("whole text") << 0 << 0;
+        QTest::newRow("from a marker") << 1 << 0;
+        QTest::newRow("after a marker") << 2 << 0;
+        QTest::newRow("inside a verse") << 3 << 1;
+    }
+
+    void oneCellVerseOfEachHit()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        Fixture f;
+        QVERIFY(f.loaded);
+        f.engine.PrepareIndexes();
+        f.cell(1, English, "son");
+        const qint32 start = from == 0 ? 0 : f.at.verse[3] + (from == 1 ? 0 : from == 2 ? 1 : 2);
+        f.query.SearchRangeStart = start;
+        if (to == 1)
+            f.query.SearchRangeEnd = f.at.verse[5];
+        f.run();
+        QList<THitRecord> expected;
+        for (int v = 1; v <= 6; ++v) {
+            const qint32 pos = f.at.son[v - 1];
+            if (pos < start || pos > f.query.SearchRangeEnd)
+                continue;
+            const bool named = f.at.verse[v] >= start;
+            expected.append({pos, named ? f.at.verse[v] : start, quint16(named ? v : 1)});
+        }
+        QCOMPARE(f.engine.Hits, expected);
+        QCOMPARE(f.engine.VerseCount, qint32(expected.size()));
+        QCOMPARE(f.engine.Map.count(), qint32(expected.size()));
+    }
+
     // Indexes prepared beside the caller give the results of those built by the first search,
     // and a list changed before that search is searched as it is now.
     void preparedIndexesFollowChanges()

@@ -25,6 +25,14 @@ void AppContext::setInstanceNo(int n)
     m_access.setInstanceSuffix(InstanceSuffix);
 }
 
+ScriptOptions AppContext::mainTextScript() const
+{
+    if (!Settings)
+        return ScriptOptions{false, false, HebrewMainText};
+    const LineOptions &o = Settings->active.lineOptions;
+    return ScriptOptions{o.translit, o.ModernGreek, HebrewMainText};
+}
+
 void AppContext::Commit()
 {
     if (Settings)

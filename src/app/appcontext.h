@@ -5,6 +5,7 @@
 #include "core/appdirs.h"
 #include "core/settingsstore.h"
 #include "textdb/testaments.h"
+#include "textdb/transliteration.h"
 
 #include <QString>
 #include <QStringList>
@@ -51,6 +52,8 @@ public:
     int startUpModeRead = -1;
     bool HebrewMainText = false;
     bool MissingScriptSupport = false;
+    // How the main text is shown and typed now (transliteration, final sigma, Hebrew).
+    ScriptOptions mainTextScript() const;
     QStringList translationNames; // up to 10
     QString title = QStringLiteral("ZEP");
     QString mainCaption;

@@ -849,8 +849,7 @@ void useMainTextDisplayForm(TRenderTxt &render, const AppContext &app)
         [a](const QString &text) {
             if (!a->Settings)
                 return text;
-            const LineOptions &o = a->Settings->active.lineOptions;
-            return ToDisplayForm(text, ScriptOptions{o.translit, o.ModernGreek, a->HebrewMainText});
+            return ToDisplayForm(text, a->mainTextScript());
         },
         [a] { return a->Settings && a->Settings->active.lineOptions.translit; });
 }

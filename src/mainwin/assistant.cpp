@@ -143,7 +143,9 @@ QString AssistantWindow::wordHtml(AppContext &app, TmemoNote &notes, qint32 posi
     const int lines = std::min<int>(wl.count, kMaxWordLists);
     const bool hebrew = wl.slot(0).lng.compare(QLatin1String("hebrew"), Qt::CaseInsensitive) == 0;
     auto shown = [&](int s) {
-        return withoutMarkup(RowTextForm::forRow(*intLin, s).shown(intLin->CellText(s, position)));
+        const ScriptOptions script = s == 0 ? app.mainTextScript() : ScriptOptions{};
+        return withoutMarkup(
+            RowTextForm::forRow(*intLin, s, {}, script).shown(intLin->CellText(s, position)));
     };
 
     QString h = QStringLiteral("<h3>%1 &nbsp; %2</h3>")

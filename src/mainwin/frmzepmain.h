@@ -4,7 +4,6 @@
 #include "mainwin/panellayouts.h"
 #include "mainwin/wordactions.h"
 #include "textdb/passageref.h"
-#include "textdb/transliteration.h"
 
 #include <QCursor>
 #include <QHash>
@@ -230,8 +229,6 @@ public:
     // The interlinear edit form (made on first use) and the print form (null in a build
     // without them).
     TfrmEdit *editForm();
-    // How the main text is shown and typed now: transliteration, final sigma, Hebrew.
-    ScriptOptions mainTextScript() const;
     TFrmCorrectionEdit *correctionEditor() const { return m_correctionEdit; }
     bool openEditForm(int slot, qint32 position, int cell);
     TFrmPrint *printForm() const { return m_printForm; }

@@ -84,8 +84,8 @@ void TFrmZEPMain::createSearchWindows()
     m_search->whenFormsMade([this, showResults](TFrmSearchText &matchForm, TFrmSearch &searchForm) {
         m_owned << &matchForm << &searchForm;
         // Both read and show the main text in the script the interlinear uses.
-        searchForm.MainTextScript = [this] { return mainTextScript(); };
-        matchForm.mainTextScript = [this] { return mainTextScript(); };
+        searchForm.MainTextScript = [this] { return m_app.mainTextScript(); };
+        matchForm.mainTextScript = [this] { return m_app.mainTextScript(); };
         TFrmSearchText *match = &matchForm;
         connect(match, &TFrmSearchText::browseModeRequested, this, [this] { setBrowseMode(true); });
         connect(match, &TFrmSearchText::resultsRestoreRequested, this, showResults);
@@ -161,7 +161,7 @@ bool TFrmZEPMain::runTextSearch(int code, int slot, const QByteArray &text)
         TFrmSearch *form = m_search->searchForm();
         form->setPage(1);
         form->setCellText(1, slot,
-                          sublinearDisplayText(*m_app.IntLin, slot, text, mainTextScript()));
+                          sublinearDisplayText(*m_app.IntLin, slot, text, m_app.mainTextScript()));
         m_search->showSearchForm(1);
         return true;
     }

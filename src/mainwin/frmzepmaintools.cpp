@@ -42,12 +42,6 @@ void TFrmZEPMain::createEditForm()
     m_subEditor = std::make_shared<SublinearEditor>(*m_app.IntLin, m_app.messages());
 }
 
-ScriptOptions TFrmZEPMain::mainTextScript() const
-{
-    const LineOptions &o = m_app.Settings->active.lineOptions;
-    return ScriptOptions{o.translit, o.ModernGreek, m_app.HebrewMainText};
-}
-
 TfrmEdit *TFrmZEPMain::editForm()
 {
     // Made on first use: start-up does not pay for a form most sessions never open. It reads
@@ -58,7 +52,7 @@ TfrmEdit *TFrmZEPMain::editForm()
     m_owned << m_edit;
     m_edit->setWindowFlag(Qt::Tool);
     m_edit->hide();
-    m_edit->mainTextScript = [this] { return mainTextScript(); };
+    m_edit->mainTextScript = [this] { return m_app.mainTextScript(); };
     m_edit->flipWords = [this] { return m_app.Settings->active.lineOptions.flipword; };
     connect(m_edit, &TfrmEdit::committed, this, [this] { refresh(Refresh::Relayout); });
     // Closing repaints the interlinear so no mark of the edited cell stays.

@@ -59,6 +59,14 @@ void TstInterlinearAssistant::assistantExplainsTheWordPointedAtAndUnderTheCursor
     QVERIFY2(text.contains(QStringLiteral("the English words the King James Version")),
              qPrintable(text));
 
+    // The main text as the interlinear draws it, with its final sigma.
+    const QPoint word = wordPoint(win, 0, 4);
+    QVERIFY(word.x() >= 0);
+    hover(win.paintArea(), word);
+    text = assistant->text()->toPlainText();
+    QVERIFY2(text.contains(QStringLiteral("JHN 1:1.5")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("λογος")), qPrintable(text));
+
     // The word cursor on a Hebrew word: the assistant follows the keys.
     s.main().GoToPassage(passage("GEN", 1, 1), PassageRefresh::NewPassage, true, true);
     auto *keyBar = win.findChild<QWidget *>(QStringLiteral("KeyScrollBar"));

@@ -44,7 +44,11 @@ TFrmZEPsplash::TFrmZEPsplash(QWidget *parent)
 
 void TFrmZEPsplash::setProgress(int value)
 {
+    // A progress bar repaints at once on every new value; the splash instead shows it with its
+    // next label or event pass, which paint every changed part together.
+    m_progress->setUpdatesEnabled(false);
     m_progress->setValue(qBound(0, value, 100));
+    m_progress->setUpdatesEnabled(true);
 }
 int TFrmZEPsplash::progress() const
 {

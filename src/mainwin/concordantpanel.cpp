@@ -36,8 +36,10 @@ TCView *ConcordantPanel::create(QDockWidget *dock)
     SearchWindows *search = m_main.searchWindows();
     if (!search || !m_app.Settings)
         return nullptr;
+    // Made with the main window, before the word lists its options name are loaded: the
+    // options are applied once, by applySettings() at the end of the start-up.
     m_view = new TCView(search->engine(), *m_app.IntLin, m_app.Settings->concordant,
-                        m_app.messages(), dock);
+                        m_app.messages(), dock, false);
     m_view->setObjectName(QStringLiteral("CView"));
     useMainTextDisplayForm(m_view->renderer(), m_app);
     // The view's tool rows are wide; scrolled, they do not widen the whole client dock.

@@ -235,13 +235,14 @@ QSize CVDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex
 // --- View ---
 
 TCView::TCView(TSearch &engine, TintLin &intLin, ConcordantOptions &options, MessageSink &messages,
-               QWidget *parent)
+               QWidget *parent, bool applyNow)
     : QWidget(parent), m_engine(engine), m_lin(intLin), m_options(options), m_messages(messages),
       m_data(intLin), m_render(std::make_unique<TRenderTxt>()),
       m_editor(std::make_unique<SublinearEditor>(intLin, messages))
 {
     build();
-    applySettings();
+    if (applyNow)
+        applySettings();
 }
 
 TCView::~TCView() = default;

@@ -100,8 +100,10 @@ class TCView : public QWidget
 {
     Q_OBJECT
 public:
+    // `applyNow` false: the options are applied by the owner's applySettings(), once the word
+    // lists they name are loaded.
     TCView(TSearch &engine, TintLin &intLin, ConcordantOptions &options, MessageSink &messages,
-           QWidget *parent = nullptr);
+           QWidget *parent = nullptr, bool applyNow = true);
     ~TCView() override;
 
     static QString viewName() { return QStringLiteral("concordant view"); }

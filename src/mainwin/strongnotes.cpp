@@ -34,7 +34,8 @@ TFrmSNote *StrongNotesWindow::create()
     });
     // typed Greek, Hebrew or transliteration: the words of the loaded main text
     m_form->wordLookup = [this](const QString &typed) {
-        return m_app.IntLin ? lookUpMainTextWords(*m_app.IntLin, typed) : QList<SNoteWord>();
+        return m_app.IntLin ? lookUpMainTextWords(*m_app.IntLin, typed, m_app.mainTextScript())
+                            : QList<SNoteWord>();
     };
     connect(m_form, &TFrmSNote::keyForwarded, this,
             [this](int key, Qt::KeyboardModifiers m) { m_main.KeyDispatch(m_form, key, m, true); });

@@ -19,7 +19,8 @@ bool hasLatinLetter(const QString &text)
 
 } // namespace
 
-QList<MainTextWord> lookUpMainTextWords(const TintLin &intLin, const QString &typed)
+QList<MainTextWord> lookUpMainTextWords(const TintLin &intLin, const QString &typed,
+                                        const ScriptOptions &shownScript)
 {
     QList<MainTextWord> out;
     const int strong = intLin.Special.strong;
@@ -34,7 +35,7 @@ QList<MainTextWord> lookUpMainTextWords(const TintLin &intLin, const QString &ty
     script.hebrewMainText = hebrew;
     const TextFolding folding{true, true};
     const RowTextForm form = RowTextForm::forRow(intLin, 0, folding, script);
-    const RowTextForm shown = RowTextForm::forRow(intLin, 0);
+    const RowTextForm shown = RowTextForm::forRow(intLin, 0, {}, shownScript);
     QList<QByteArray> wanted;
     auto want = [&wanted](const QByteArray &w) {
         if (!w.isEmpty() && !wanted.contains(w))

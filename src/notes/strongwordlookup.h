@@ -1,5 +1,7 @@
 #pragma once
 
+#include "textdb/transliteration.h"
+
 #include <QList>
 #include <QString>
 
@@ -21,7 +23,9 @@ struct MainTextWord
 // the Latin letters the main text stores ("agaph") or in its transliteration. The typed text
 // takes the one path to the stored form of the main text's row (RowTextForm), compared with
 // accents and points folded; every form whose compared text equals it is listed once per
-// Strong rendering, in word-list order. Empty without a Strong sublinear.
-QList<MainTextWord> lookUpMainTextWords(const TintLin &intLin, const QString &typed);
+// Strong rendering, in word-list order, shown in the script `shown` (as the interlinear shows
+// the main text). Empty without a Strong sublinear.
+QList<MainTextWord> lookUpMainTextWords(const TintLin &intLin, const QString &typed,
+                                        const ScriptOptions &shown = {});
 
 } // namespace zep

@@ -41,6 +41,7 @@ private Q_SLOTS:
     void findsTheNoteOfAgapeByTypingTheWord_data();
     void findsTheNoteOfAgapeByTypingTheWord();
     void userNotesStandBesideTheDictionary();
+    void wordsAreListedAsTheInterlinearDrawsThem();
 };
 
 void TstNotesStrongNote::findsTheNoteOfAgapeByTypingTheWord_data()
@@ -118,6 +119,18 @@ void TstNotesStrongNote::userNotesStandBesideTheDictionary()
     note = form->noteView()->toPlainText();
     QVERIFY2(note.contains(QStringLiteral("love that gives")), qPrintable(note));
     QVERIFY(note.indexOf(QStringLiteral("_____GREEK_____")) >= 0);
+}
+
+void TstNotesStrongNote::wordsAreListedAsTheInterlinearDrawsThem()
+{
+    ScenarioSession s;
+    QVERIFY(s.ok());
+    lookUp(s, QStringLiteral("λογοσ"));
+    QListWidget *list = s.main().strongNoteForm()->wordList();
+    QVERIFY(list->count() >= 1);
+    // The shipped preset draws the main text with its final sigma.
+    QVERIFY2(list->item(0)->text().contains(QStringLiteral("λογος")),
+             qPrintable(list->item(0)->text()));
 }
 
 QTEST_MAIN(TstNotesStrongNote)

@@ -3,10 +3,11 @@
 // growing no faster than the area up to 3840 x 2160; each size prints its time against the
 // layout alone (the floor) measured in the same run. Pass --png=FILE to save the screen drawn,
 // --text=NAME to lay out another main text (a right-to-left one runs right to left) and
-// --check to count the pixels in which a draw from kept shapes and kept cell images, on a
-// background painted along with the lines, differs from a fresh one on an image filled first,
-// at every size and after scrolling, and in which a scroll by shifting (laying out only the
-// lines it draws) differs from a whole draw; --translit shows the main text transliterated.
+// --check to count the pixels in which a draw from kept shapes and kept cell images, on an
+// image kept from the draw before (of another passage) and cleared only where that one inked,
+// differs from a fresh one on an image filled first, at every size and after scrolling, and
+// in which a scroll by shifting (laying out only the lines it draws) differs from a whole draw
+// on a filled image; --translit shows the main text transliterated.
 // --count=WxH[*N] draws that screen a few times, then N (20) times in `countedDraws` (printing
 // the fastest), and exits:
 // run under `valgrind --tool=callgrind --toggle-collect='*countedDraws*'` to compare the
@@ -14,6 +15,7 @@
 #include "cli/tooldatabase.h"
 #include "core/messages.h"
 #include "display/fontsubstitutions.h"
+#include "display/keptink.h"
 #include "display/rendertxt.h"
 #include "display/txtdrw.h"
 #include "textdb/intlin.h"
@@ -31,6 +33,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace zep;
@@ -61,8 +64,10 @@ struct Screen
     // Cells drawn from kept images, as the interlinear window draws them.
     bool keepImages = true;
     // The background painted by the engine a little ahead of the lines, as the window has it,
-    // instead of filling the whole image first.
+    // instead of filling the whole image first: only where the draws before inked, as the
+    // image is kept from draw to draw.
     bool backgroundWithLines = true;
+    TKeptInk kept;
 
     explicit Screen(const QString &text, bool translit)
     {
@@ -109,16 +114,20 @@ struct Screen
     {
         const int width = img.width();
         const int height = img.height();
-        if (!backgroundWithLines)
+        if (!backgroundWithLines) {
             img.fill(Qt::white);
+            kept.forget();
+        }
         QPainter p(&img);
         TDrawContext ctx;
         ctx.canvas = &p;
         ctx.clipRight = width;
         if (keepImages)
             ctx.plainArea = img.rect();
-        if (backgroundWithLines)
+        if (backgroundWithLines) {
             ctx.backgroundArea = img.rect();
+            ctx.keptInk = &kept;
+        }
         if (exposed.isValid()) {
             p.setClipRect(exposed);
             ctx.drawArea = exposed;
@@ -183,6 +192,7 @@ struct Screen
             std::memmove(img.bits(), img.bits() + step * bpl, size_t(rows * bpl));
         else
             std::memmove(img.bits() - step * bpl, img.bits(), size_t(rows * bpl));
+        kept.scroll(step, 0, img.height());
         scrolledBy += step;
         draw(false, -1, scrolledBy,
              step > 0 ? QRect(0, rows, img.width(), step) : QRect(0, 0, img.width(), -step));
@@ -411,10 +421,18 @@ int main(int argc, char **argv)
         // A first paint, shaping everything and drawing every cell afresh, against paints from
         // kept shapes and kept cell images; at every size, and after scrolling a few lines on
         // (the same cells then sit at other places of other lines).
+        // The kept image goes from passage to passage, clearing only what the one before
+        // inked.
         qint64 differ = 0;
         TintLin &il = screen.db.intLin();
+        auto countDiffering = [&](const QImage &a, const QImage &b) {
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x)
+                    differ += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+        };
         for (const auto &size : kSizes) {
             screen.resize(size[0], size[1]);
+            std::vector<std::pair<qint32, QImage>> fresh;
             for (int verse = 0; verse < 3; ++verse) {
                 const qint32 from =
                     verse == 0 ? screen.start : il.FindVerse(screen.start, 2 + 3 * verse);
@@ -422,17 +440,16 @@ int main(int argc, char **argv)
                 screen.keepImages = false;
                 screen.backgroundWithLines = false;
                 screen.draw(false, from);
-                const QImage fresh = screen.img.copy();
-                screen.render.setShapeCacheEnabled(true);
-                screen.keepImages = true;
-                screen.backgroundWithLines = true;
-                for (int round = 0; round < 3; ++round) { // seen, kept, copied
-                    screen.draw(false, from);
-                    for (int y = 0; y < screen.img.height(); ++y)
-                        for (int x = 0; x < screen.img.width(); ++x)
-                            differ += fresh.pixel(x, y) != screen.img.pixel(x, y) ? 1 : 0;
-                }
+                fresh.emplace_back(from, screen.img.copy());
             }
+            screen.render.setShapeCacheEnabled(true);
+            screen.keepImages = true;
+            screen.backgroundWithLines = true;
+            for (int round = 0; round < 3; ++round) // seen, kept, copied
+                for (const auto &[from, image] : fresh) {
+                    screen.draw(false, from);
+                    countDiffering(image, screen.img);
+                }
         }
         // Scrolling: the image shifted and the uncovered rows drawn, against a whole draw;
         // step by step, and after runs of steps down and back up.
@@ -446,10 +463,9 @@ int main(int argc, char **argv)
                 for (const int step : steps)
                     screen.scrollBy(step);
                 const QImage shifted = screen.img.copy();
+                screen.kept.forget(); // a whole draw on a filled image
                 screen.draw(false, -1, screen.scrolledBy);
-                for (int y = 0; y < shifted.height(); ++y)
-                    for (int x = 0; x < shifted.width(); ++x)
-                        differ += shifted.pixel(x, y) != screen.img.pixel(x, y) ? 1 : 0;
+                countDiffering(shifted, screen.img);
             }
         }
         screen.resize(kWidth, kHeight);

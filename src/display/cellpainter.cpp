@@ -1,5 +1,6 @@
 #include "display/cellpainter.h"
 
+#include "display/keptink.h"
 #include "display/rendertxt.h"
 #include "textdb/intlin.h"
 
@@ -291,11 +292,16 @@ void TCellPainter::copyRuns(const CellImage &e, QPoint at, const QRect &reach) c
     const QRect r = reach.translated(-at);
     const QRgb *from = e.pixels.data();
     uchar *const corner = bits + at.y() * stride + at.x() * qsizetype(sizeof(QRgb));
+    TKeptInk *kept = m_cache->context().keptInk;
+    if (kept && !kept->active())
+        kept = nullptr;
     if (r.contains(QRect(QPoint(0, 0), e.ink.size()))) { // all of it, as a whole draw has it
         for (const CellImage::Run &run : e.runs) {
             std::memcpy(reinterpret_cast<QRgb *>(corner + run.y * stride) + run.x, from,
                         size_t(run.length) * sizeof(QRgb));
             from += run.length;
+            if (kept)
+                kept->markRun(at.y() + run.y, at.x() + run.x, run.length);
         }
         return;
     }
@@ -310,6 +316,8 @@ void TCellPainter::copyRuns(const CellImage &e, QPoint at, const QRect &reach) c
             continue;
         std::memcpy(reinterpret_cast<QRgb *>(corner + run.y * stride) + x0, pixels + (x0 - run.x),
                     size_t(x1 - x0) * sizeof(QRgb));
+        if (kept)
+            kept->markRun(at.y() + run.y, at.x() + x0, x1 - x0);
     }
 }
 
@@ -318,11 +326,12 @@ void TCellPainter::drawCell(const TCell &c, int extraLogical, int textLogical, i
 {
     if (!m_target)
         return;
+    const int boxX = mapX(textLogical, c.width);
     if (!m_imagesOn) {
         drawCellDirect(c, extraLogical, textLogical, topY, singleLine);
+        markDrawnAfresh(c, boxX, topY);
         return;
     }
-    const int boxX = mapX(textLogical, c.width);
     keyOf(c, extraLogical, textLogical, singleLine);
     CellImage *e = findImage();
     if (e && e->state == CellImage::Seen)
@@ -331,6 +340,7 @@ void TCellPainter::drawCell(const TCell &c, int extraLogical, int textLogical, i
         // Drawn afresh; its pixels may be anywhere in its room.
         ++m_fresh;
         drawCellDirect(c, extraLogical, textLogical, topY, singleLine);
+        markDrawnAfresh(c, boxX, topY);
         if (!e)
             addImage(CellImage{});
         const ImageRoom room = roomOf(c, m_cache->context().zoom);
@@ -361,8 +371,24 @@ void TCellPainter::drawCell(const TCell &c, int extraLogical, int textLogical, i
     } else {
         ++m_fresh;
         drawCellDirect(c, extraLogical, textLogical, topY, singleLine);
+        markDrawnAfresh(c, boxX, topY);
     }
     noteLineInk(ink);
+}
+
+// A cell drawn afresh on a kept canvas: where its pixels may be. Glyphs stay near their
+// cell's room, but one that reaches its edge may reach further, and a verse label may sit on
+// either side of its mark; a line's height more all round holds them.
+void TCellPainter::markDrawnAfresh(const TCell &c, int boxX, int topY) const
+{
+    TKeptInk *kept = m_cache->context().keptInk;
+    if (!kept || !kept->active())
+        return;
+    const ImageRoom room = roomOf(c, m_cache->context().zoom);
+    const int lineHeight = m_cache->storedGeometry().lineHeight;
+    const int side = std::max(room.left, room.right) + lineHeight;
+    kept->mark(QRect(boxX - side, topY - room.above - lineHeight,
+                     side + std::max(0, c.width) + side, room.above + 3 * lineHeight + room.below));
 }
 
 void TCellPainter::noteLineInk(const QRect &r)

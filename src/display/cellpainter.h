@@ -116,6 +116,7 @@ private:
         bool operator==(const ImageStamp &) const = default;
     };
 
+    void markDrawnAfresh(const TCell &c, int boxX, int topY) const;
     void noteLineInk(const QRect &r);
     bool touchesLineInk(const QRect &ink) const;
     void drawCellDirect(const TCell &c, int extraLogical, int textLogical, int topY,

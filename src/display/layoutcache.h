@@ -18,6 +18,8 @@ class QPainter;
 
 namespace zep {
 
+class TKeptInk;
+
 // The layout caches of one engine, one per client that lays out by turns with the other: the
 // interlinear page (the window; printing and images lay it out in an engine of their own) and
 // the list of search results. Each keeps its cells, fonts and row geometry apart.
@@ -45,6 +47,10 @@ struct TDrawContext
     // draws, instead of the client filling it first: on large canvases the rows are then
     // still in the processor's cache when the cells are copied onto them. Empty: none.
     QRect backgroundArea;
+    // The canvas is kept from draw to draw and this knows where its background area holds
+    // more than the background: the engine clears only there, and every cell drawn is marked
+    // in it. None: the background area is filled.
+    TKeptInk *keptInk = nullptr;
 };
 
 // Switches a client sets before laying out lines.

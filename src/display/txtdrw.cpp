@@ -1,5 +1,6 @@
 #include "display/txtdrw.h"
 
+#include "display/keptink.h"
 #include "display/rendertxt.h"
 #include "textdb/gsdata.h"
 #include "textdb/intlin.h"
@@ -64,6 +65,8 @@ void TTxtDrw::setContext(const TDrawContext &ctx)
     const QPainter *previous = b.m_ctx.canvas;
     if (previous && ctx.canvas != previous && m_render.canvas() == previous)
         m_render.setCanvas(nullptr);
+    if (previous && ctx.canvas != previous && b.m_ctx.keptInk)
+        b.m_ctx.keptInk->end();
     if (ctx.backgroundArea != b.m_ctx.backgroundArea)
         b.m_backgroundTo = ctx.backgroundArea.top();
     b.m_ctx = ctx;
@@ -264,6 +267,36 @@ void TTxtDrw::Restart()
     b.m_clearedCell = -1;
     b.m_backgroundTo = b.m_ctx.backgroundArea.top();
     b.m_verses[0].position = -1;
+    beginKeptInk(b.m_ctx);
+}
+
+// A kept canvas clears what the draws before inked, inside the draw area. The map clears
+// whole rows of the background area: a draw area cutting them otherwise is filled instead.
+void TTxtDrw::beginKeptInk(const TDrawContext &ctx) const
+{
+    TKeptInk *kept = ctx.keptInk;
+    if (!kept)
+        return;
+    const QPaintDevice *device = ctx.canvas ? ctx.canvas->device() : nullptr;
+    if (!device || device->devType() != QInternal::Image || ctx.backgroundArea.isEmpty()) {
+        kept->forget();
+        return;
+    }
+    const QImage &canvas = *static_cast<const QImage *>(device);
+    const QRgb bg = toQColor(clBgInt).rgba();
+    const QRect &area = ctx.backgroundArea;
+    if (ctx.drawArea.isEmpty()) {
+        kept->begin(canvas, area, bg);
+        return;
+    }
+    const QRegion inside = ctx.drawArea & area;
+    const QRect rows = inside.boundingRect();
+    if (inside.isEmpty())
+        kept->begin(canvas, area, bg, area.top(), area.top());
+    else if (inside.rectCount() == 1 && rows.left() <= area.left() && rows.right() >= area.right())
+        kept->begin(canvas, area, bg, rows.top(), rows.bottom() + 1);
+    else
+        kept->forget();
 }
 
 TLineStart TTxtDrw::lineStart() const
@@ -899,7 +932,14 @@ void TTxtDrw::fillBackground(int y)
     if (!p || area.isEmpty() || to <= b.m_backgroundTo)
         return;
     const int from = std::max(b.m_backgroundTo, area.top());
-    p->fillRect(QRect(area.left(), from, area.width(), to - from), toQColor(clBgInt));
+    TKeptInk *kept = b.m_ctx.keptInk;
+    if (kept && kept->active()) {
+        kept->clearRows(from, to);
+    } else {
+        p->fillRect(QRect(area.left(), from, area.width(), to - from), toQColor(clBgInt));
+        if (kept)
+            kept->forget(); // what is drawn now goes unmarked
+    }
     b.m_backgroundTo = to;
 }
 

@@ -105,6 +105,7 @@ private:
     int fontTable() const { return int(m_bank); }
     TLayoutCache &bank();
     const TLayoutCache &bank() const;
+    void beginKeptInk(const TDrawContext &ctx) const;
     void clearCell(TCell &c) const;
     void clearForBuilding(TCell &c) const;
     // Building.

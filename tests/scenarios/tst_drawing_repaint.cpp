@@ -7,7 +7,9 @@
 #include <QAction>
 #include <QTest>
 
+#include <functional>
 #include <tuple>
+#include <utility>
 
 using namespace zep;
 using namespace zep::test;
@@ -22,6 +24,7 @@ private Q_SLOTS:
     void scrollingDownAndBackShowsTheSamePixels();
     void scrollingShiftsTheScreenWithTheSamePixels();
     void startUpRendersOnce();
+    void keptBitmapHoldsNothingStale();
 };
 
 void TstDrawingRepaint::scrollingDownAndBackShowsTheSamePixels()
@@ -143,6 +146,67 @@ void TstDrawingRepaint::startUpRendersOnce()
     QVERIFY(QTest::qWaitForWindowExposed(&s.main()));
     QTest::qWait(100);
     QCOMPARE(win.renderCount(), 1);
+}
+
+// The window keeps its bitmap from render to render and clears only what the render before
+// drew there: after each thing the user does, and after a move on to another passage from
+// there, it shows what a render on a bitmap filled afresh shows. Anything a render left
+// behind or failed to note down shows on the screens after it.
+void TstDrawingRepaint::keptBitmapHoldsNothingStale()
+{
+    ScenarioSession s;
+    QVERIFY(s.ok());
+    TFrmZEPMain &main = s.main();
+    TIntLinWin &win = *main.intLinWin();
+    QWidget *area = win.paintArea();
+    QTest::qWait(100);
+    auto go = [&](const TPassageRef &p) {
+        main.GoToPassage(p, PassageRefresh::NewPassage, true, true);
+    };
+    auto trigger = [&](const char *name) {
+        QAction *a = main.findChild<QAction *>(QString::fromLatin1(name));
+        QVERIFY2(a, name);
+        a->trigger();
+    };
+    auto scrollDown = [&] {
+        QTest::keyClick(area, Qt::Key_Down);
+        QTest::qWait(40);
+    };
+    const std::pair<const char *, std::function<void()>> steps[] = {
+        {"a book's start, its name over the lines", [&] { go(passage("MAT", 1, 1)); }},
+        {"a book's start again, from kept images", [&] { go(passage("MAT", 1, 1)); }},
+        {"part of a line's scroll", scrollDown},
+        {"a scroll to its end",
+         [&] {
+             scrollDown();
+             win.finishScroll();
+         }},
+        {"a word selected",
+         [&] { QTest::mouseClick(area, Qt::LeftButton, {}, wordPoint(win, 0, 3)); }},
+        {"centred words", [&] { trigger("act_CenterWords"); }},
+        {"a row switched off", [&] { trigger("miSublinear2"); }},
+        {"zoomed in", [&] { trigger("Act_FontZoomPlus1"); }},
+        {"a smaller window", [&] { main.resize(main.width() - 150, main.height() - 90); }},
+        {"a larger window", [&] { main.resize(main.width() + 300, main.height() + 150); }},
+        {"the other testament, right to left", [&] { go(passage("GEN", 1, 1)); }},
+        {"translations on top", [&] { trigger("LayoutMode2"); }},
+        {"a translation column beside",
+         [&] {
+             trigger("LayoutMode4");
+             win.setColumnCount(1);
+         }},
+    };
+    bool there = false;
+    for (const auto &[after, step] : steps) {
+        step();
+        (void)win.bitmap(); // drawn over what the screen before left
+        // And on to another passage, drawn over what this one left.
+        go(there ? passage("ROM", 8, 1) : passage("JHN", 3, 16));
+        there = !there;
+        const QImage kept = win.bitmap().copy();
+        win.RepaintAfresh();
+        QVERIFY2(win.bitmap() == kept, after);
+    }
 }
 
 QTEST_MAIN(TstDrawingRepaint)

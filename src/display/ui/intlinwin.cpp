@@ -382,6 +382,12 @@ void TIntLinWin::Repaint(int level)
     m_area->update();
 }
 
+void TIntLinWin::RepaintAfresh()
+{
+    m_keptInk.forget();
+    Repaint(3);
+}
+
 void TIntLinWin::scrolled()
 {
     updateRowLabels();
@@ -449,6 +455,7 @@ bool TIntLinWin::renderScrolled()
         std::memmove(band, band + shift * bpl, size_t(rows * bpl));
     else
         std::memmove(band - shift * bpl, band, size_t(rows * bpl));
+    m_keptInk.scroll(shift, m_linesTop, m_linesBottom);
     const QRect exposed = shift > 0 ? QRect(0, m_linesTop + rows, m_bitmap.width(), shift)
                                     : QRect(0, m_linesTop, m_bitmap.width(), -shift);
     render(exposed);
@@ -540,6 +547,8 @@ void TIntLinWin::drawHeading(int y, int left, int right)
     const int x = left + (right - left - tw) / 2;
     const int baseline = y + (lh + int(m_render.ascent() - m_render.descent())) / 2;
     m_render.DrawMarkup(x, baseline, name);
+    m_keptInk.mark(
+        QRect(std::min(x, left) - lh, y - lh, std::max(tw, right - left) + 2 * lh, 3 * lh));
 }
 
 void TIntLinWin::render(const QRect &exposed)
@@ -670,6 +679,7 @@ void TIntLinWin::render(const QRect &exposed)
         lines.plainArea &= exposed;
     lines.drawArea = drawArea;
     lines.backgroundArea = QRect(0, top, m_intRight, bottom - top);
+    lines.keptInk = &m_keptInk;
     m_txtDrw.setContext(lines);
     if (!m_noInterlinear && m_intLin.Gs.size() > 0) {
         renderLines(top - m_pixelOffset, bottom, m_intLeft, m_intRightEdge,
@@ -684,6 +694,7 @@ void TIntLinWin::render(const QRect &exposed)
     done.canvas = nullptr; // the painter is gone
     done.drawArea = QRegion();
     done.backgroundArea = QRect();
+    done.keptInk = nullptr;
     m_txtDrw.setContext(done);
     m_focus.marks[Tfocus::Mouse].shown = m_hover.valid();
     m_rendered = renderInputs();
@@ -787,14 +798,19 @@ void TIntLinWin::renderLines(int top, int bottom, int left, int right, int shift
                 }
                 m_drawnLines.append({y, d.layout().lineFirstCell(), d.layout().lineLastCell()});
                 if (placeColumnBoxes && d.layout().lineVerseCount() > 0 && m_columns > 0 &&
-                    m_layoutMode == 4)
+                    m_layoutMode == 4) {
                     placeColumnBoxes(*p, y, lh, d.layout());
+                    // Their glyphs could reach a little over the edge of the lines.
+                    m_keptInk.mark(QRect(m_intRight - lh, y - lh, lh, m_boxLimit - y + 2 * lh));
+                }
                 if (m_lineStarts.size() < kMaxLineStarts)
                     m_lineStarts.append(start);
             }
             y += lh;
-            if (dyLine > 0)
+            if (dyLine > 0) {
                 p->fillRect(QRect(left, y - dyLine, right - left, dyLine), toQColor(rule));
+                m_keptInk.mark(QRect(left, y - dyLine, right - left, dyLine));
+            }
             lineEnded();
         }
         m_passesComplete = true;

@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "display/colours.h"
+#include "display/keptink.h"
 #include "display/txtdrw.h"
 #include "textdb/passageref.h"
 
@@ -95,6 +96,9 @@ public:
     // until the paint or an accessor of what is drawn needs it, so that a run of changes
     // renders once.
     void Repaint(int level);
+    // Re-renders on the bitmap filled afresh, as if it had been drawn on elsewhere: a render
+    // otherwise clears only what the renders before drew.
+    void RepaintAfresh();
     // Renders now what changed since the last render.
     void ensureRendered() const;
     // Renders since construction, and how many of them only drew the lines a scroll exposed.
@@ -323,6 +327,8 @@ private:
     QScrollBar *m_keyScroll = nullptr;
 
     QImage m_bitmap;
+    // What the lines of the renders before left on the bitmap besides the background.
+    TKeptInk m_keptInk;
     bool m_renderPending = true;
     bool m_scrollPending = false;
     bool m_hideMouseMark = false; // a level-2 repaint waits: the mouse mark goes with it

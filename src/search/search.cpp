@@ -567,7 +567,14 @@ bool TSearch::WordListSearch(int cell)
                 SearchStr.TestText(ix->texts[std::size_t(i)]))
                 known.matched.push_back(i);
         };
-        if (ix->starts.candidates(sq, candidateTexts)) {
+        if (ix->starts.matches(sq, known.matched)) {
+            const auto plain = qsizetype(known.matched.size());
+            ix->starts.unindexedCandidates(sq, candidateTexts);
+            for (qint32 i : candidateTexts)
+                test(i);
+            std::inplace_merge(known.matched.begin(), known.matched.begin() + plain,
+                               known.matched.end());
+        } else if (ix->starts.candidates(sq, candidateTexts)) {
             for (qint32 i : candidateTexts)
                 test(i);
         } else {
@@ -794,24 +801,38 @@ bool TSearch::TrnWordListSearch(int cell)
     }
     const TranslationSearchIndex &voc = translationIndex(*src);
     const char *blob = voc.blob.constData();
-    auto test = [&](qint32 i) {
+    auto matchesWord = [&](qint32 i) {
         const qint32 from = voc.start[std::size_t(i)];
-        const QByteArrayView text(blob + from, voc.start[std::size_t(i) + 1] - from);
-        if (SearchStr.TestText(text)) {
-            TSrchItem item;
-            item.EntryId = quint16(i);
-            list.append(item);
-            ++ItemCount;
-        }
+        return SearchStr.TestText(
+            QByteArrayView(blob + from, voc.start[std::size_t(i) + 1] - from));
+    };
+    auto add = [&](qint32 i) {
+        TSrchItem item;
+        item.EntryId = quint16(i);
+        list.append(item);
+        ++ItemCount;
     };
     // The words that may match, in order, so that a full list ends where it did.
-    std::vector<qint32> candidates;
-    if (voc.starts.candidates(SearchStr.slot(0), candidates)) {
-        for (std::size_t k = 0; k < candidates.size() && ItemCount < kMaxSearchItems; ++k)
-            test(candidates[k]);
+    std::vector<qint32> words;
+    const TSQ &sq = SearchStr.slot(0);
+    if (voc.starts.matches(sq, words)) {
+        const auto plain = qsizetype(words.size());
+        std::vector<qint32> marked;
+        voc.starts.unindexedCandidates(sq, marked);
+        for (qint32 i : marked)
+            if (matchesWord(i))
+                words.push_back(i);
+        std::inplace_merge(words.begin(), words.begin() + plain, words.end());
+        for (std::size_t k = 0; k < words.size() && ItemCount < kMaxSearchItems; ++k)
+            add(words[k]);
+    } else if (voc.starts.candidates(sq, words)) {
+        for (std::size_t k = 0; k < words.size() && ItemCount < kMaxSearchItems; ++k)
+            if (matchesWord(words[k]))
+                add(words[k]);
     } else {
         for (qint32 i = 0; i < voc.words && ItemCount < kMaxSearchItems; ++i)
-            test(i);
+            if (matchesWord(i))
+                add(i);
     }
     list.sortByEntry();
     return true;

@@ -183,6 +183,18 @@ quint64 TSearchStr::textMask(QByteArrayView text)
     return m;
 }
 
+quint64 TSearchStr::shownMask(QByteArrayView text)
+{
+    Reader rd;
+    rd.text = reinterpret_cast<const uchar *>(text.data());
+    rd.size = qint32(text.size());
+    quint64 m = 0;
+    Reader::Item it;
+    while (rd.next(it))
+        m |= bucketBit(it.ch);
+    return m;
+}
+
 bool TSearchStr::isSeparator(uchar c)
 {
     return isSep(c);

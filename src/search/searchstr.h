@@ -95,6 +95,10 @@ public:
     // tags or entities has every bit. A text whose mask lacks a bit of the slot's
     // requiredMask cannot match it.
     static quint64 textMask(QByteArrayView text);
+    // The buckets of the characters a pattern without tags compares in `text` (tags left
+    // out, entities read): a text whose shown mask lacks a bit of the requiredMask of such a
+    // pattern cannot match it.
+    static quint64 shownMask(QByteArrayView text);
 
     // Character classes.
     static bool isSeparator(uchar c);

@@ -5,28 +5,45 @@
 #include <QByteArrayView>
 #include <QtGlobal>
 
+#include <utility>
 #include <vector>
 
 namespace zep {
 
-// The texts of a list with a word that starts with given two or three bytes (ASCII case
-// folded, hashed to a bucket): only they can match a pattern whose first word starts so, so
-// a search tests them alone instead of every text. Texts with tags or entities compare other
-// characters than their bytes and are always among the candidates.
+// The places where the words of a list's texts start, in the order of their first eight bytes
+// (ASCII case folded), so that the texts with a word that starts with given bytes are found in
+// one run of it. A search tests only them instead of every text, and a pattern of one plain word
+// needs no test at all. Texts with tags or entities compare other characters than their bytes; they
+// are left out and always go through the matcher.
 class WordStartIndex
 {
 public:
+    // Keeps views of `texts`: the texts must outlive the index.
     void build(const std::vector<QByteArrayView> &texts);
-    bool isEmpty() const { return m_start2.empty(); }
 
     // The texts that may match the first word of `sq`, in order, into `out`; false (and `out`
     // left alone) when any text may match.
     bool candidates(const TSQ &sq, std::vector<qint32> &out) const;
+    // When `sq` is one word without wildcards but at its end (and without anchors or tags):
+    // the texts left in the index that match it, in order, into `out`, and true. The texts
+    // with tags or entities are not among them. False (and `out` left alone) for any other
+    // pattern.
+    bool matches(const TSQ &sq, std::vector<qint32> &out) const;
+    // The texts with tags or entities that may match `sq`, in order, into `out`.
+    void unindexedCandidates(const TSQ &sq, std::vector<qint32> &out) const;
 
 private:
-    std::vector<qint32> m_start2, m_text2; // bucket b: m_text2[m_start2[b] .. m_start2[b + 1])
-    std::vector<qint32> m_start3, m_text3;
+    bool mayShow(const TSQ &sq, std::size_t unindexed) const;
+
+    // The run of m_starts whose text from the start on begins with the first eight bytes of
+    // `prefix` (case folded).
+    std::pair<std::size_t, std::size_t> run(QByteArrayView prefix) const;
+
+    bool m_built = false;
+    std::vector<QByteArrayView> m_texts;
+    std::vector<quint32> m_starts; // text << 8 | offset of the word's first byte
     std::vector<qint32> m_unindexed;
+    std::vector<quint64> m_shown; // TSearchStr::shownMask of each unindexed text
 };
 
 } // namespace zep

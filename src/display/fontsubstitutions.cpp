@@ -1,6 +1,9 @@
 #include "display/fontsubstitutions.h"
 
 #include <QFont>
+#include <QFontDatabase>
+#include <QHash>
+#include <QMutex>
 #include <QStringList>
 
 namespace zep {
@@ -29,6 +32,19 @@ void insertAll()
         QFont::insertSubstitutions(QString::fromLatin1(s.name), s.families);
 }
 
+// The families Qt tries for a missing one, from the first it finds installed on; empty when
+// the family is installed or none of its substitutes is.
+QStringList installedSubstitutes(const QString &family)
+{
+    const QStringList substitutes = QFont::substitutes(family);
+    if (substitutes.isEmpty() || QFontDatabase::hasFamily(family))
+        return {};
+    for (qsizetype i = 0; i < substitutes.size(); ++i)
+        if (QFontDatabase::hasFamily(substitutes[i]))
+            return substitutes.mid(i);
+    return {};
+}
+
 } // namespace
 
 bool isUncialFace(const QString &family)
@@ -51,6 +67,24 @@ void installFontSubstitutions()
 {
     static const bool installed = (insertAll(), true);
     (void)installed;
+}
+
+QFont screenFont(const QString &family)
+{
+    static QMutex mutex;
+    static QHash<QString, QStringList> resolved;
+    QStringList families;
+    {
+        const QMutexLocker lock(&mutex);
+        const auto it = resolved.constFind(family);
+        families = it != resolved.constEnd()
+                       ? *it
+                       : *resolved.insert(family, installedSubstitutes(family));
+    }
+    QFont font(family);
+    if (!families.isEmpty())
+        font.setFamilies(families);
+    return font;
 }
 
 } // namespace zep

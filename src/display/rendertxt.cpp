@@ -236,7 +236,7 @@ void TRenderTxt::makeFont(int table, int slot, int style, FontEntry &e)
         double px = std::abs(src.height) * src.scale;
         if (src.height > 0) {
             // A positive height is the cell height: shrink so that ascent + descent matches it.
-            QFont probe(src.family);
+            QFont probe = screenFont(src.family);
             probe.setPixelSize(std::max(1, int(std::lround(px))));
             const qreal cell = QFontMetricsF(probe).height();
             if (cell > 0)
@@ -247,7 +247,7 @@ void TRenderTxt::makeFont(int table, int slot, int style, FontEntry &e)
         src.sized = true;
     }
     const int made = style % src.styles;
-    QFont ft(src.family);
+    QFont ft = screenFont(src.family);
     ft.setPixelSize((made & Small) ? src.smallPx : src.normalPx);
     ft.setBold(made & Bold);
     ft.setItalic(made & Italic);

@@ -1,6 +1,7 @@
 #include "display/ui/intlinwin.h"
 
 #include "app/settings.h"
+#include "display/fontsubstitutions.h"
 #include "display/rendertxt.h"
 #include "display/ui/cellview.h"
 #include "textdb/intlin.h"
@@ -77,13 +78,13 @@ void TIntLinWin::buildHeader(QVBoxLayout *outer)
     hl->setSpacing(0);
     m_passageLabel = new QLabel(m_header);
     m_passageLabel->setObjectName(QStringLiteral("PassageLabel"));
-    QFont pf(QStringLiteral("Arial"));
+    QFont pf = screenFont(QStringLiteral("Arial"));
     pf.setPointSize(9);
     m_passageLabel->setFont(pf);
     m_passageLabel->setStyleSheet(QStringLiteral("color: %1").arg(toQColor(kPassageColour).name()));
     m_passageLabel->setMinimumWidth(150);
     hl->addWidget(m_passageLabel);
-    QFont lf(QStringLiteral("Arial"));
+    QFont lf = screenFont(QStringLiteral("Arial"));
     lf.setPointSize(8);
     const QString rowColour = toQColor(mixColour(0xFFFFFF, 0xFF0000, 0.5)).name();
     for (size_t i = 0; i < m_rowLabels.size(); ++i) {
@@ -106,7 +107,7 @@ void TIntLinWin::buildHeader(QVBoxLayout *outer)
         l->hide();
         m_colLabels[i] = l;
     }
-    QFont bf(QStringLiteral("Courier New"));
+    QFont bf = screenFont(QStringLiteral("Courier New"));
     auto makeButton = [&](const QString &name, const QString &text, const QString &hint) {
         auto *b = new QToolButton(m_header);
         b->setObjectName(name);

@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "app/translationslots.h"
+#include "display/fontsubstitutions.h"
 #include "notes/notes.h"
 #include "notes/notesslots.h"
 #include "notes/ui/verseboxpainter.h"
@@ -83,12 +84,12 @@ TTrnNoteWin::TTrnNoteWin(TranslationSlots &slots, TSettings &settings, QWidget *
 
     m_passageLabel = new QLabel(m_header);
     m_passageLabel->setObjectName(QStringLiteral("TrnPassageLabel"));
-    QFont labelFont(QStringLiteral("Arial"));
+    QFont labelFont = screenFont(QStringLiteral("Arial"));
     labelFont.setPointSize(9);
     m_passageLabel->setFont(labelFont);
     m_passageLabel->setStyleSheet(QStringLiteral("color: %1").arg(toQColor(kBlue).name()));
     const QColor columnColour = toQColor(mixColour(0xFFFFFF, kBlue, 0.5));
-    QFont columnFont(QStringLiteral("Arial"));
+    QFont columnFont = screenFont(QStringLiteral("Arial"));
     columnFont.setPixelSize(14);
     for (int i = 0; i < kMaxColumns; ++i) {
         auto *l = new QLabel(m_header);
@@ -102,7 +103,7 @@ TTrnNoteWin::TTrnNoteWin(TranslationSlots &slots, TSettings &settings, QWidget *
         m_labels[std::size_t(i)] = l;
     }
     auto *bar = new QToolBar(m_header);
-    QFont mono(QStringLiteral("Courier New"));
+    QFont mono = screenFont(QStringLiteral("Courier New"));
     m_add = bar->addAction(QStringLiteral("+"));
     m_add->setObjectName(QStringLiteral("act_TrnAdd"));
     m_add->setToolTip(QStringLiteral("Add translation"));
@@ -593,7 +594,7 @@ int TTrnNoteWin::drawChapterHeading(QPainter &p, const TPassageRef &at, int top,
 {
     // A chapter starts: its name across all columns, so that the text does not run from one
     // chapter into the next unmarked.
-    QFont f(QStringLiteral("Times New Roman"));
+    QFont f = screenFont(QStringLiteral("Times New Roman"));
     f.setPixelSize(qMax(8, m_lineHeight + m_lineHeight / 4));
     f.setBold(true);
     const int height = QFontMetrics(f).height() + m_lineHeight / 2;

@@ -1138,17 +1138,21 @@ bool TSearch::furtherCells(TGndStream &gs, int cells, bool useMap, bool translat
 }
 
 bool TSearch::furtherCellsOfWords(const quint16 *codes, const VerseCodes &verse, qint32 pos,
-                                  int cells, bool useMap, const QList<quint16> &excluded)
+                                  int cells, bool useMap, const QList<quint16> &excluded,
+                                  const std::vector<CodeBits> &cellCodes)
 {
     // No order: each cell from the verse's first word; in order: each after the one before.
     const bool fromStart = m_query->LogicMode == 0;
     qint32 after = pos;
     for (int c = 2; c <= cells; ++c) {
         const CellCheck &check = m_checks[std::size_t(c - 1)];
+        // Only a code of the cell's items can be accepted: its bit is looked at first.
+        const std::uint64_t *bits = cellCodes[std::size_t(c - 1)].data();
         qint32 p = fromStart ? verse.first : after + 1;
         for (; p <= verse.lastPlace; ++p) {
             const quint16 code = codes[p];
-            if (accepts(check, p, code, useMap) && (excluded.isEmpty() || !excluded.contains(code)))
+            if (((bits[code >> 6] >> (code & 63)) & 1) && accepts(check, p, code, useMap) &&
+                (excluded.isEmpty() || !excluded.contains(code)))
                 break;
         }
         if (p > verse.lastPlace)
@@ -1459,8 +1463,8 @@ void TSearch::VerseSearch(bool useMap)
                     m_pending.insert(m_pending.end(), inOrder.found.begin(), inOrder.found.end());
                 } else if (complete) {
                     if (ofWords) {
-                        complete =
-                            furtherCellsOfWords(codes, verseCodes, pos, cells, useMap, excluded);
+                        complete = furtherCellsOfWords(codes, verseCodes, pos, cells, useMap,
+                                                       excluded, cellCodes);
                     } else {
                         if (!excluded.isEmpty() && !excludedThroughout)
                             look->setExcluded(excluded);

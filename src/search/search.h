@@ -262,7 +262,8 @@ private:
     // The further cells of a verse of words alone, read from the codes as the walker would
     // read them; the walker is left alone.
     bool furtherCellsOfWords(const quint16 *codes, const VerseCodes &verse, qint32 pos, int cells,
-                             bool useMap, const QList<quint16> &excluded);
+                             bool useMap, const QList<quint16> &excluded,
+                             const std::vector<CodeBits> &cellCodes);
     static bool mayComplete(const quint16 *codes, qint32 pos, qint32 verseStart, qint32 end,
                             int logicMode, const std::vector<CodeBits> &cells,
                             const QList<quint16> &excluded, VerseCodes &seen);

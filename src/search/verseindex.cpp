@@ -141,8 +141,12 @@ VerseIndex::Ranges VerseIndex::versesHoldingAll(qint32 start, qint32 end,
     std::vector<std::uint64_t> all(words, ~std::uint64_t(0)), one(words);
     const std::size_t used = qMin<std::size_t>(cells.size(), 7);
     for (std::size_t k = 0; k < used; ++k) {
-        std::fill(one.begin(), one.end(), 0);
         const CodeBits &bits = cells[k];
+        // A cell of the same codes as one before finds the same verses.
+        if (std::find(cells.begin(), cells.begin() + std::ptrdiff_t(k), bits) !=
+            cells.begin() + std::ptrdiff_t(k))
+            continue;
+        std::fill(one.begin(), one.end(), 0);
         const std::size_t codeWords = qMin(bits.size(), std::size_t(kFirstControlCode + 63) / 64);
         for (std::size_t w = 0; w < codeWords; ++w)
             for (std::uint64_t b = bits[w]; b; b &= b - 1) {

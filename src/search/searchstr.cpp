@@ -195,6 +195,21 @@ quint64 TSearchStr::shownMask(QByteArrayView text)
     return m;
 }
 
+bool TSearchStr::shownText(QByteArrayView text, QByteArray &out)
+{
+    Reader rd;
+    rd.text = reinterpret_cast<const uchar *>(text.data());
+    rd.size = qint32(text.size());
+    out.clear();
+    Reader::Item it;
+    while (rd.next(it)) {
+        if (it.sb)
+            return false;
+        out.append(char(it.ch));
+    }
+    return true;
+}
+
 bool TSearchStr::isSeparator(uchar c)
 {
     return isSep(c);

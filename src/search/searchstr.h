@@ -99,6 +99,9 @@ public:
     // out, entities read): a text whose shown mask lacks a bit of the requiredMask of such a
     // pattern cannot match it.
     static quint64 shownMask(QByteArrayView text);
+    // The characters a pattern without tags compares in `text`, in order, into `out`; false
+    // when a superscript tag makes a boundary there, which the characters alone do not show.
+    static bool shownText(QByteArrayView text, QByteArray &out);
 
     // Character classes.
     static bool isSeparator(uchar c);

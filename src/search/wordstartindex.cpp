@@ -81,22 +81,60 @@ void WordStartIndex::build(const std::vector<QByteArrayView> &texts)
     m_texts = texts;
     m_unindexed.clear();
     m_shown.clear();
+    m_unread.clear();
+    m_shownTexts.clear();
     const StartTable table;
+    // A zero byte would read as the end of the text in a key; a word start past the bytes a
+    // place can name leaves the text to the matcher.
+    const auto readable = [&](QByteArrayView x) {
+        if (x.contains('\0'))
+            return false;
+        for (qsizetype i = kMaxOffset + 1; i < x.size(); ++i)
+            if (table.isStart(x, i))
+                return false;
+        return true;
+    };
+    // A text with tags or entities is read as a pattern without tags reads it.
+    std::vector<bool> indexed(texts.size(), false);
+    struct Shown
+    {
+        std::size_t text;
+        qsizetype at, size;
+    };
+    std::vector<Shown> shown;
+    QByteArray chars;
+    for (std::size_t t = 0; t < texts.size() && t < kMaxTexts; ++t) {
+        const QByteArrayView x = texts[t];
+        const bool plain = !x.contains('<') && !x.contains('&');
+        if (plain) {
+            indexed[t] = readable(x);
+        } else if (TSearchStr::shownText(x, chars) && readable(chars)) {
+            shown.push_back({t, m_shownTexts.size(), chars.size()});
+            m_shownTexts.append(chars);
+            indexed[t] = true;
+        }
+        if (plain && indexed[t])
+            continue;
+        if (!indexed[t])
+            m_unread.push_back(m_unindexed.size());
+        m_unindexed.push_back(qint32(t));
+        m_shown.push_back(TSearchStr::shownMask(x));
+    }
+    for (std::size_t t = kMaxTexts; t < texts.size(); ++t) {
+        m_unread.push_back(m_unindexed.size());
+        m_unindexed.push_back(qint32(t));
+        m_shown.push_back(TSearchStr::shownMask(texts[t]));
+    }
+    for (const Shown &s : shown) // the texts are all in place now
+        m_texts[s.text] = QByteArrayView(m_shownTexts.constData() + s.at, s.size);
     // The starts are put in buckets of their first two bytes and each bucket is sorted on its
     // own: no list of every start with its key is needed, and each sort fits in the cache.
     constexpr std::size_t kBuckets = 65536;
     std::vector<quint32> from(kBuckets + 1, 0);
     for (std::size_t t = 0; t < texts.size(); ++t) {
-        const QByteArrayView x = texts[t];
-        // A zero byte would read as the end of the text in a key; a word start past the bytes
-        // a place can name leaves the text to the matcher.
-        bool indexed = t < kMaxTexts && !x.contains('<') && !x.contains('&') && !x.contains('\0');
-        for (qsizetype i = kMaxOffset + 1; i < x.size() && indexed; ++i)
-            indexed = !table.isStart(x, i);
-        if (!indexed) {
-            m_unindexed.push_back(qint32(t));
+        if (!indexed[t])
             continue;
-        }
+        const QByteArrayView x = m_texts[t];
         for (qsizetype i = 0; i < x.size(); ++i)
             if (table.isStart(x, i))
                 ++from[bucketOf(x, i) + 1];
@@ -106,13 +144,10 @@ void WordStartIndex::build(const std::vector<QByteArrayView> &texts)
     m_starts.assign(from[kBuckets], 0);
     std::vector<std::uint64_t> keys(m_starts.size()); // read while the texts are read in order
     std::vector<quint32> fill(from.begin(), from.end() - 1);
-    auto unindexed = m_unindexed.begin();
     for (std::size_t t = 0; t < texts.size(); ++t) {
-        if (unindexed != m_unindexed.end() && std::size_t(*unindexed) == t) {
-            ++unindexed;
+        if (!indexed[t])
             continue;
-        }
-        const QByteArrayView x = texts[t];
+        const QByteArrayView x = m_texts[t];
         for (qsizetype i = 0; i < x.size(); ++i)
             if (table.isStart(x, i)) {
                 const quint32 k = fill[bucketOf(x, i)]++;
@@ -142,8 +177,6 @@ void WordStartIndex::build(const std::vector<QByteArrayView> &texts)
         for (std::size_t k = 0; k < n; ++k)
             places[k] = bucket[k].place;
     }
-    for (qint32 t : m_unindexed)
-        m_shown.push_back(TSearchStr::shownMask(texts[std::size_t(t)]));
 }
 
 bool WordStartIndex::mayShow(const TSQ &sq, std::size_t unindexed) const
@@ -157,7 +190,7 @@ bool WordStartIndex::mayShow(const TSQ &sq, std::size_t unindexed) const
 void WordStartIndex::unindexedCandidates(const TSQ &sq, std::vector<qint32> &out) const
 {
     out.clear();
-    for (std::size_t k = 0; k < m_unindexed.size(); ++k)
+    for (std::size_t k : m_unread)
         if (mayShow(sq, k))
             out.push_back(m_unindexed[k]);
 }

@@ -177,7 +177,7 @@ struct Screen
         if (first >= 0)
             starts.clear(); // of another passage
         drw->flags.NoDraw = false;
-        drw->fillBackground(height);
+        drw->finishBackground();
         p.end();
         return lines;
     }
@@ -260,6 +260,7 @@ void BM_LayoutScreen(benchmark::State &state)
     int lines = 0;
     const int copied = s.drw->painter().imagesCopied();
     const int fresh = s.drw->painter().cellsDrawnAfresh();
+    const qint64 inPlace = s.kept.reusedCount();
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state)
         benchmark::DoNotOptimize(lines = s.draw());
@@ -270,6 +271,8 @@ void BM_LayoutScreen(benchmark::State &state)
     state.counters["lines"] = lines;
     state.counters["copied"] =
         double(s.drw->painter().imagesCopied() - copied) / double(state.iterations());
+    state.counters["in_place"] =
+        double(s.kept.reusedCount() - inPlace) / double(state.iterations());
     state.counters["fresh"] =
         double(s.drw->painter().cellsDrawnAfresh() - fresh) / double(state.iterations());
     state.counters["floor_ms"] = floor;

@@ -257,8 +257,7 @@ void TCellPainter::keepRuns(CellImage &e, const QImage &img, const QRect &ink, Q
 {
     // Runs this close are one: copying background onto background costs less than a run.
     constexpr int kJoinGap = 8;
-    e.runs.clear();
-    e.pixels.clear();
+    auto kept = std::make_shared<TKeptRuns>();
     for (int y = ink.top(); y <= ink.bottom(); ++y) {
         const QRgb *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
         int x = ink.left();
@@ -273,12 +272,13 @@ void TCellPainter::keepRuns(CellImage &e, const QImage &img, const QRect &ink, Q
             for (; x < end && x - last <= kJoinGap; ++x)
                 if (line[x] != bg)
                     last = x;
-            e.runs.push_back({y - ink.top(), first - ink.left(), last - first + 1});
-            e.pixels.insert(e.pixels.end(), line + first, line + last + 1);
+            kept->runs.push_back({y - ink.top(), first - ink.left(), last - first + 1});
+            kept->pixels.insert(kept->pixels.end(), line + first, line + last + 1);
         }
     }
-    e.runs.shrink_to_fit();
-    e.pixels.shrink_to_fit();
+    kept->runs.shrink_to_fit();
+    kept->pixels.shrink_to_fit();
+    e.kept = std::move(kept);
 }
 
 // Writes the kept runs that fall in `reach` onto the canvas, the image's ink at `at`. Inside
@@ -290,22 +290,27 @@ void TCellPainter::copyRuns(const CellImage &e, QPoint at, const QRect &reach) c
     uchar *const bits = const_cast<uchar *>(canvas->constBits());
     const qsizetype stride = canvas->bytesPerLine();
     const QRect r = reach.translated(-at);
-    const QRgb *from = e.pixels.data();
+    const QRgb *from = e.kept->pixels.data();
     uchar *const corner = bits + at.y() * stride + at.x() * qsizetype(sizeof(QRgb));
     TKeptInk *kept = m_cache->context().keptInk;
     if (kept && !kept->active())
         kept = nullptr;
-    if (r.contains(QRect(QPoint(0, 0), e.ink.size()))) { // all of it, as a whole draw has it
-        for (const CellImage::Run &run : e.runs) {
+    const QRect whole(QPoint(0, 0), e.ink.size());
+    if (r.contains(whole)) { // all of it, as a whole draw has it
+        if (kept && kept->reuse(e.kept, at))
+            return; // the draw before left the same there
+        if (kept)
+            kept->placing(e.kept, at, whole.translated(at));
+        for (const TKeptRuns::Run &run : e.kept->runs) {
             std::memcpy(reinterpret_cast<QRgb *>(corner + run.y * stride) + run.x, from,
                         size_t(run.length) * sizeof(QRgb));
             from += run.length;
-            if (kept)
-                kept->markRun(at.y() + run.y, at.x() + run.x, run.length);
         }
         return;
     }
-    for (const CellImage::Run &run : e.runs) {
+    if (kept)
+        kept->mark((r & whole).translated(at));
+    for (const TKeptRuns::Run &run : e.kept->runs) {
         const QRgb *pixels = from;
         from += run.length;
         if (run.y < r.top() || run.y > r.bottom())
@@ -316,8 +321,6 @@ void TCellPainter::copyRuns(const CellImage &e, QPoint at, const QRect &reach) c
             continue;
         std::memcpy(reinterpret_cast<QRgb *>(corner + run.y * stride) + x0, pixels + (x0 - run.x),
                     size_t(x1 - x0) * sizeof(QRgb));
-        if (kept)
-            kept->markRun(at.y() + run.y, at.x() + x0, x1 - x0);
     }
 }
 
@@ -328,8 +331,8 @@ void TCellPainter::drawCell(const TCell &c, int extraLogical, int textLogical, i
         return;
     const int boxX = mapX(textLogical, c.width);
     if (!m_imagesOn) {
-        drawCellDirect(c, extraLogical, textLogical, topY, singleLine);
         markDrawnAfresh(c, boxX, topY);
+        drawCellDirect(c, extraLogical, textLogical, topY, singleLine);
         return;
     }
     keyOf(c, extraLogical, textLogical, singleLine);
@@ -339,8 +342,8 @@ void TCellPainter::drawCell(const TCell &c, int extraLogical, int textLogical, i
     if (!e || e->state != CellImage::Kept) {
         // Drawn afresh; its pixels may be anywhere in its room.
         ++m_fresh;
-        drawCellDirect(c, extraLogical, textLogical, topY, singleLine);
         markDrawnAfresh(c, boxX, topY);
+        drawCellDirect(c, extraLogical, textLogical, topY, singleLine);
         if (!e)
             addImage(CellImage{});
         const ImageRoom room = roomOf(c, m_cache->context().zoom);
@@ -370,13 +373,13 @@ void TCellPainter::drawCell(const TCell &c, int extraLogical, int textLogical, i
         ++m_copied;
     } else {
         ++m_fresh;
-        drawCellDirect(c, extraLogical, textLogical, topY, singleLine);
         markDrawnAfresh(c, boxX, topY);
+        drawCellDirect(c, extraLogical, textLogical, topY, singleLine);
     }
     noteLineInk(ink);
 }
 
-// A cell drawn afresh on a kept canvas: where its pixels may be. Glyphs stay near their
+// A cell about to be drawn afresh on a kept canvas: where its pixels may go. Glyphs stay near their
 // cell's room, but one that reaches its edge may reach further, and a verse label may sit on
 // either side of its mark; a line's height more all round holds them.
 void TCellPainter::markDrawnAfresh(const TCell &c, int boxX, int topY) const

@@ -2,6 +2,7 @@
 
 #include "app/lineoptions.h"
 #include "display/colours.h"
+#include "display/keptink.h"
 #include "display/layoutcache.h"
 
 #include <QByteArray>
@@ -11,6 +12,7 @@
 #include <QRect>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -82,17 +84,15 @@ private:
         // background (runs a few pixels apart joined), at `ink` from the cell's box at the top
         // of its line; an empty ink draws nothing. Unkeepable: its pixels may leave the line.
         enum State : quint8 { Seen, Kept, Unkeepable };
-        struct Run
-        {
-            int y, x, length; // from the ink's corner; the run's pixels follow the earlier's
-        };
-        std::vector<Run> runs;
-        std::vector<QRgb> pixels;
+        // Shared with the kept canvas, which finds them again where they were written.
+        std::shared_ptr<const TKeptRuns> kept;
         QRect ink;
         State state = Seen;
         qint64 byteSize() const
         {
-            return qint64(runs.size() * sizeof(Run) + pixels.size() * sizeof(QRgb));
+            return kept ? qint64(kept->runs.size() * sizeof(TKeptRuns::Run) +
+                                 kept->pixels.size() * sizeof(QRgb))
+                        : 0;
         }
     };
     // Everything of a line that all its cells' images depend on.

@@ -29,6 +29,11 @@ void TKeptInk::begin(const QImage &canvas, const QRect &area, QRgb bg, int clipT
     }
     const bool same = a == m_area && canvas.constBits() == m_buffer && canvas.size() == m_size &&
                       canvas.bytesPerLine() == m_stride && bg == m_background;
+    if (!same) {
+        m_found.clear();
+        m_foundAt.clear();
+        m_placed.clear();
+    }
     m_area = a;
     m_buffer = canvas.constBits();
     m_size = canvas.size();
@@ -41,6 +46,159 @@ void TKeptInk::begin(const QImage &canvas, const QRect &area, QRgb bg, int clipT
     m_bits = const_cast<uchar *>(canvas.constBits());
     m_clipTop = std::max(clipTop, a.top());
     m_clipBottom = std::min(clipBottom, a.bottom() + 1);
+    const bool whole = m_clipTop == a.top() && m_clipBottom == a.bottom() + 1;
+    keepPlaced(whole);
+    m_whole = whole;
+}
+
+void TKeptInk::forget()
+{
+    m_bits = nullptr;
+    m_area = QRect();
+    m_found.clear();
+    m_foundAt.clear();
+    m_placed.clear();
+}
+
+namespace {
+
+quint64 placeKey(const TKeptRuns *runs, QPoint at)
+{
+    return quint64(quintptr(runs)) ^ (quint64(quint32(at.x())) * 0x9E3779B97F4A7C15ULL) ^
+           (quint64(quint32(at.y())) * 0xC2B2AE3D27D4EB4FULL);
+}
+
+} // namespace
+
+// The blocks a rectangle of the area touches, as pixels.
+QRect TKeptInk::blocksOf(const QRect &r) const
+{
+    const int x0 = m_area.left() + (r.left() - m_area.left()) / kBlock * kBlock;
+    const int x1 = m_area.left() + ((r.right() - m_area.left()) / kBlock + 1) * kBlock;
+    return QRect(x0, r.top(), x1 - x0, r.height()) & m_area;
+}
+
+bool TKeptInk::anyMarked(const QRect &r)
+{
+    const QRect m = r & m_area;
+    if (m.isEmpty())
+        return false;
+    const int b0 = (m.left() - m_area.left()) / kBlock, b1 = (m.right() - m_area.left()) / kBlock;
+    const int w0 = b0 / kBlocksPerWord, w1 = b1 / kBlocksPerWord;
+    for (int y = m.top(); y <= m.bottom(); ++y) {
+        const quint64 *words = row(y);
+        for (int k = w0; k <= w1; ++k)
+            if (words[k] & bitsFrom(k == w0 ? b0 % kBlocksPerWord : 0,
+                                    k == w1 ? b1 % kBlocksPerWord : kBlocksPerWord - 1))
+                return true;
+    }
+    return false;
+}
+
+void TKeptInk::markRect(const QRect &r)
+{
+    const QRect m = r & m_area;
+    if (!m.isEmpty())
+        markBlocks(m.top(), m.bottom() + 1, (m.left() - m_area.left()) / kBlock,
+                   (m.right() - m_area.left()) / kBlock);
+}
+
+// What the draw before placed becomes findable by this one when no block it touches is marked
+// (a clear would take part of it, or more than its runs lies there) and this draw clears every
+// row; else it is marked like the rest.
+void TKeptInk::keepPlaced(bool findable)
+{
+    for (const Placed &p : m_found) // left by a draw that did not finish
+        if (p.there)
+            markRect(p.ink);
+    m_found.clear();
+    m_foundAt.clear();
+    m_foundHeight = 0;
+    std::vector<Placed> placed = std::exchange(m_placed, {});
+    // Marking one may touch the blocks of its neighbour.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (Placed &p : placed)
+            if (p.there && (!findable || anyMarked(p.ink))) {
+                markRect(p.ink);
+                p.there = false;
+                changed = findable;
+            }
+    }
+    for (Placed &p : placed)
+        if (p.there) {
+            m_foundHeight = std::max(m_foundHeight, p.ink.height());
+            m_found.push_back(std::move(p));
+        }
+    std::stable_sort(m_found.begin(), m_found.end(),
+                     [](const Placed &a, const Placed &b) { return a.ink.top() < b.ink.top(); });
+    for (size_t i = 0; i < m_found.size(); ++i)
+        m_foundAt[placeKey(m_found[i].runs.get(), m_found[i].at)] = i;
+}
+
+void TKeptInk::clearPlaced(Placed &p)
+{
+    p.there = false;
+    if (!m_bits)
+        return;
+    for (const TKeptRuns::Run &run : p.runs->runs) {
+        QRgb *line = reinterpret_cast<QRgb *>(m_bits + (p.at.y() + run.y) * m_stride);
+        std::fill_n(line + p.at.x() + run.x, run.length, m_background);
+    }
+}
+
+// Something is drawn over r: what the draw before left in the blocks it touches goes first,
+// as a fill would have taken it (and a clear of those blocks would take it in part).
+void TKeptInk::takeBack(const QRect &drawn)
+{
+    if (m_found.empty())
+        return;
+    const QRect r = blocksOf(drawn);
+    auto it = std::lower_bound(m_found.begin(), m_found.end(), r.top() - m_foundHeight,
+                               [](const Placed &p, int top) { return p.ink.top() < top; });
+    for (; it != m_found.end() && it->ink.top() <= r.bottom(); ++it)
+        if (it->there && it->ink.intersects(r))
+            clearPlaced(*it);
+}
+
+bool TKeptInk::reuse(const std::shared_ptr<const TKeptRuns> &runs, QPoint at)
+{
+    if (!m_bits || !m_whole || m_found.empty())
+        return false;
+    const auto it = m_foundAt.find(placeKey(runs.get(), at));
+    if (it == m_foundAt.end())
+        return false;
+    Placed &p = m_found[it->second];
+    if (!p.there || p.runs != runs || p.at != at)
+        return false;
+    p.there = false;
+    m_placed.push_back({p.runs, p.at, p.ink, true});
+    ++m_reused;
+    return true;
+}
+
+void TKeptInk::placing(const std::shared_ptr<const TKeptRuns> &runs, QPoint at, const QRect &ink)
+{
+    if (!m_bits)
+        return;
+    takeBack(ink);
+    if (m_whole) {
+        m_placed.push_back({runs, at, ink, true});
+        return;
+    }
+    for (const TKeptRuns::Run &run : runs->runs)
+        markRun(at.y() + run.y, at.x() + run.x, run.length);
+}
+
+void TKeptInk::finish()
+{
+    if (!m_bits)
+        return;
+    for (Placed &p : m_found)
+        if (p.there)
+            clearPlaced(p);
+    m_found.clear();
+    m_foundAt.clear();
 }
 
 void TKeptInk::markBlocks(int y0, int y1, int b0, int b1)
@@ -61,6 +219,7 @@ void TKeptInk::mark(const QRect &r)
     const QRect m = r & m_area;
     if (m.isEmpty())
         return;
+    takeBack(m);
     markBlocks(m.top(), m.bottom() + 1, (m.left() - m_area.left()) / kBlock,
                (m.right() - m_area.left()) / kBlock);
 }
@@ -73,6 +232,7 @@ void TKeptInk::markRun(int y, int x, int length)
     const int x1 = std::min(x + length, m_area.right() + 1);
     if (x0 >= x1)
         return;
+    takeBack(QRect(x0, y, x1 - x0, 1));
     markBlocks(y, y + 1, (x0 - m_area.left()) / kBlock, (x1 - 1 - m_area.left()) / kBlock);
 }
 
@@ -107,6 +267,7 @@ void TKeptInk::scroll(int dy, int top, int bottom)
 {
     if (m_area.isEmpty() || dy == 0)
         return;
+    keepPlaced(false); // all of it marked: it moves
     const int t = std::max(top, m_area.top());
     const int b = std::min(bottom, m_area.bottom() + 1);
     if (t >= b)

@@ -943,6 +943,14 @@ void TTxtDrw::fillBackground(int y)
     b.m_backgroundTo = to;
 }
 
+void TTxtDrw::finishBackground()
+{
+    TLayoutCache &b = bank();
+    fillBackground(b.m_ctx.backgroundArea.bottom() + 1);
+    if (b.m_ctx.keptInk)
+        b.m_ctx.keptInk->finish();
+}
+
 // The verse list and the verses of the line.
 void TTxtDrw::listVerse(TLayoutCache &b, TCell &c)
 {

@@ -86,6 +86,8 @@ public:
     // Paints the background area of the context down to y (lines paint ahead of themselves;
     // the client calls this before drawing there itself, and with the bottom at the end).
     void fillBackground(int y);
+    // The same to the bottom of the background area, at the end of a draw.
+    void finishBackground();
 
     // --- Results: what is laid out, of the current bank or of a given one ---
     TLayoutCache &layout() { return bank(); }

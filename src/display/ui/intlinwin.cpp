@@ -547,9 +547,9 @@ void TIntLinWin::drawHeading(int y, int left, int right)
     const int lh = m_txtDrw.lineHeight();
     const int x = left + (right - left - tw) / 2;
     const int baseline = y + (lh + int(m_render.ascent() - m_render.descent())) / 2;
-    m_render.DrawMarkup(x, baseline, name);
     m_keptInk.mark(
         QRect(std::min(x, left) - lh, y - lh, std::max(tw, right - left) + 2 * lh, 3 * lh));
+    m_render.DrawMarkup(x, baseline, name);
 }
 
 void TIntLinWin::render(const QRect &exposed)
@@ -689,7 +689,7 @@ void TIntLinWin::render(const QRect &exposed)
     } else {
         m_passes.clear();
     }
-    m_txtDrw.fillBackground(bottom);
+    m_txtDrw.finishBackground();
     p.end();
     TDrawContext done = m_txtDrw.context();
     done.canvas = nullptr; // the painter is gone
@@ -800,17 +800,17 @@ void TIntLinWin::renderLines(int top, int bottom, int left, int right, int shift
                 m_drawnLines.append({y, d.layout().lineFirstCell(), d.layout().lineLastCell()});
                 if (placeColumnBoxes && d.layout().lineVerseCount() > 0 && m_columns > 0 &&
                     m_layoutMode == 4) {
-                    placeColumnBoxes(*p, y, lh, d.layout());
                     // Their glyphs could reach a little over the edge of the lines.
                     m_keptInk.mark(QRect(m_intRight - lh, y - lh, lh, m_boxLimit - y + 2 * lh));
+                    placeColumnBoxes(*p, y, lh, d.layout());
                 }
                 if (m_lineStarts.size() < kMaxLineStarts)
                     m_lineStarts.append(start);
             }
             y += lh;
             if (dyLine > 0) {
-                p->fillRect(QRect(left, y - dyLine, right - left, dyLine), toQColor(rule));
                 m_keptInk.mark(QRect(left, y - dyLine, right - left, dyLine));
+                p->fillRect(QRect(left, y - dyLine, right - left, dyLine), toQColor(rule));
             }
             lineEnded();
         }

@@ -4,7 +4,9 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <future>
 #include <memory>
+#include <vector>
 
 namespace zep {
 
@@ -49,6 +51,10 @@ public:
 
 private:
     static int index(int slot) { return valid(slot) ? slot - 1 : 0; }
+    QString slotDir(const QString &root, int i) const;
+    // Reads every book table and starts the texts' checks side by side; empty (nothing
+    // started) when a table complains, for the slot-by-slot order of its messages.
+    std::vector<std::future<bool>> startTextChecks(const QString &root);
     std::array<std::unique_ptr<TCalcpos>, kSlots> m_books;
     std::array<std::unique_ptr<TWordGP>, kSlots> m_texts;
     std::array<bool, kSlots> m_open{};

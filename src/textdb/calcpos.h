@@ -83,6 +83,7 @@ public:
     static constexpr qint32 kSentinelStart = 10000000;
 
     explicit TCalcpos(MessageSink *messages = nullptr);
+    void setMessages(MessageSink *messages) { m_messages = messages; }
 
     QString Dir() const { return m_dir; }
     void setDir(const QString &dir) { m_dir = dir; }

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 #include "app/translationslots.h"
+#include "core/messages.h"
 #include "notes/trnnote.h"
 #include "textdb/calcpos.h"
 #include "textdb/wordgp.h"
@@ -77,6 +78,33 @@ private Q_SLOTS:
         QCOMPARE(splash.first(), QStringLiteral("init calcpos error: 1"));
         QCOMPARE(splash.at(1), QStringLiteral("T00 initialized."));
         QCOMPARE(splash.size(), 11);
+    }
+
+    // The texts are checked side by side, but a damaged text and a broken book table after it
+    // are still told in slot order, each once.
+    void problemsToldInSlotOrder()
+    {
+        QTemporaryDir dir;
+        for (const char *name : {"AAA", "BBB"}) {
+            test::TranslationFixture t(QString::fromLatin1(name));
+            t.chapter(1).verse(1, "Word.");
+            QVERIFY(test::writeTranslation(dir.path(), t));
+        }
+        QFile wi2(dir.path() + "/AAA.t/AAA.WI2");
+        QVERIFY(wi2.open(QIODevice::Append));
+        QVERIFY(wi2.write("xx") == 2);
+        wi2.close();
+        QVERIFY(QFile::remove(dir.path() + "/BBB.t/BBB.gdi"));
+        RecordingMessageSink messages;
+        TranslationSlots slots(&messages);
+        QStringList splash;
+        QCOMPARE(
+            slots.init(dir.path(), {"AAA", "BBB"}, [&](const QString &s) { splash.append(s); }), 1);
+        const QStringList told = messages.texts();
+        QCOMPARE(told.size(), 2);
+        QVERIFY2(told[0].contains("AAA.WI2"), qPrintable(told.join('|')));
+        QVERIFY2(told[1].contains("BBB.gdi"), qPrintable(told.join('|')));
+        QCOMPARE(splash, QStringList({"init calcpos error: 1", "BBB initialized."}));
     }
 
     void missingVocabularyLeavesSlotClosed()

@@ -103,37 +103,46 @@ void TKeptInk::markRect(const QRect &r)
                    (m.right() - m_area.left()) / kBlock);
 }
 
-// What the draw before placed becomes findable by this one when no block it touches is marked
-// (a clear would take part of it, or more than its runs lies there) and this draw clears every
-// row; else it is marked like the rest.
-void TKeptInk::keepPlaced(bool findable)
+// What the draws before placed and nothing has drawn over since: a draw that clears every row
+// finds what no marked block touches (a clear would take part of it, or more than its runs
+// lies there); one that clears some rows leaves what lies outside them as it is. The rest is
+// marked like everything else.
+void TKeptInk::keepPlaced(bool whole)
 {
-    for (const Placed &p : m_found) // left by a draw that did not finish
-        if (p.there)
-            markRect(p.ink);
-    m_found.clear();
+    std::vector<Placed> kept = std::exchange(m_found, {});
+    for (Placed &p : m_placed)
+        kept.push_back(std::move(p));
+    m_placed.clear();
     m_foundAt.clear();
     m_foundHeight = 0;
-    std::vector<Placed> placed = std::exchange(m_placed, {});
-    // Marking one may touch the blocks of its neighbour.
-    for (bool changed = true; changed;) {
-        changed = false;
-        for (Placed &p : placed)
-            if (p.there && (!findable || anyMarked(p.ink))) {
+    if (whole) {
+        // Marking one may touch the blocks of its neighbour.
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (Placed &p : kept)
+                if (p.there && anyMarked(p.ink)) {
+                    markRect(p.ink);
+                    p.there = false;
+                    changed = true;
+                }
+        }
+    } else {
+        for (Placed &p : kept)
+            if (p.there && p.ink.bottom() >= m_clipTop && p.ink.top() < m_clipBottom) {
                 markRect(p.ink);
                 p.there = false;
-                changed = findable;
             }
     }
-    for (Placed &p : placed)
+    for (Placed &p : kept)
         if (p.there) {
             m_foundHeight = std::max(m_foundHeight, p.ink.height());
             m_found.push_back(std::move(p));
         }
     std::stable_sort(m_found.begin(), m_found.end(),
                      [](const Placed &a, const Placed &b) { return a.ink.top() < b.ink.top(); });
-    for (size_t i = 0; i < m_found.size(); ++i)
-        m_foundAt[placeKey(m_found[i].runs.get(), m_found[i].at)] = i;
+    if (whole)
+        for (size_t i = 0; i < m_found.size(); ++i)
+            m_foundAt[placeKey(m_found[i].runs.get(), m_found[i].at)] = i;
 }
 
 void TKeptInk::clearPlaced(Placed &p)
@@ -153,7 +162,11 @@ void TKeptInk::takeBack(const QRect &drawn)
 {
     if (m_found.empty())
         return;
-    const QRect r = blocksOf(drawn);
+    QRect r = blocksOf(drawn);
+    if (!m_whole) // nothing is drawn outside the rows cleared
+        r &= QRect(m_area.left(), m_clipTop, m_area.width(), m_clipBottom - m_clipTop);
+    if (r.isEmpty())
+        return;
     auto it = std::lower_bound(m_found.begin(), m_found.end(), r.top() - m_foundHeight,
                                [](const Placed &p, int top) { return p.ink.top() < top; });
     for (; it != m_found.end() && it->ink.top() <= r.bottom(); ++it)
@@ -192,7 +205,7 @@ void TKeptInk::placing(const std::shared_ptr<const TKeptRuns> &runs, QPoint at, 
 
 void TKeptInk::finish()
 {
-    if (!m_bits)
+    if (!m_bits || !m_whole)
         return;
     for (Placed &p : m_found)
         if (p.there)
@@ -267,7 +280,6 @@ void TKeptInk::scroll(int dy, int top, int bottom)
 {
     if (m_area.isEmpty() || dy == 0)
         return;
-    keepPlaced(false); // all of it marked: it moves
     const int t = std::max(top, m_area.top());
     const int b = std::min(bottom, m_area.bottom() + 1);
     if (t >= b)
@@ -283,6 +295,21 @@ void TKeptInk::scroll(int dy, int top, int bottom)
     // The rows left behind hold what was there before the move.
     const int left = dy > 0 ? t + moved : t;
     std::fill_n(row(left), size_t(b - t - moved) * words, ~0ULL);
+    // What was placed moves along, unless it leaves the rows moved: then it is marked where it
+    // lies now.
+    const QRect movedRows(m_area.left(), dy > 0 ? t : t - dy, m_area.width(), moved);
+    m_foundAt.clear();
+    for (std::vector<Placed> *list : {&m_found, &m_placed})
+        for (Placed &p : *list) {
+            if (!p.there)
+                continue;
+            p.at.ry() -= dy;
+            p.ink.translate(0, -dy);
+            if (!movedRows.contains(p.ink)) {
+                markRect(p.ink);
+                p.there = false;
+            }
+        }
 }
 
 } // namespace zep

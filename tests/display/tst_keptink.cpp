@@ -77,7 +77,8 @@ void tst_KeptInk::drawsComeOutAsOnAFilledCanvas()
         // Beside it in the same block of pixels: the clear of that block takes the word in
         // part, so it is written again.
         {"something drawn just beside it", true, QRect(31, 9, 2, 1), 0, 0},
-        {"a scroll in between", true, {}, 2, 0},
+        {"a scroll in between, the word drawn where it was", true, {}, 2, 0},
+        {"a scroll in between, the word drawn where it went", true, {}, 2, 1},
     };
     for (const Case &c : cases) {
         QImage img(64, 32, QImage::Format_RGB32);
@@ -100,11 +101,13 @@ void tst_KeptInk::drawsComeOutAsOnAFilledCanvas()
         if (!c.drawnBeside.isNull())
             kept.mark(c.drawnBeside);
         kept.clearRows(0, 32);
+        // After a scroll, the place it moved to when it is found again.
+        const QPoint again = c.reused && c.scroll ? at - QPoint(0, c.scroll) : at;
         if (c.drawAgain)
-            put(kept, img, runs, at);
+            put(kept, img, runs, again);
         kept.finish();
         kept.end();
-        QVERIFY2(img == filledWith(c.drawAgain ? runs : nullptr, at), c.what);
+        QVERIFY2(img == filledWith(c.drawAgain ? runs : nullptr, again), c.what);
         QCOMPARE(kept.reusedCount() - before, qint64(c.reused));
     }
 }

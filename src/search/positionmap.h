@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -34,6 +35,24 @@ public:
     bool test(qint32 pos) const
     {
         return valid(pos) && (m_words[std::size_t(pos) >> 6] & bit(pos));
+    }
+    // Calls f(pos) for each set bit from `from` to `to`, in order.
+    template <class F> void forEachSet(qint32 from, qint32 to, F f) const
+    {
+        from = qMax(from, 0);
+        to = qMin(to, m_size - 1);
+        if (from > to)
+            return;
+        const std::size_t first = std::size_t(from) >> 6, last = std::size_t(to) >> 6;
+        for (std::size_t w = first; w <= last; ++w) {
+            std::uint64_t b = m_words[w];
+            if (w == first)
+                b &= ~std::uint64_t(0) << (from & 63);
+            if (w == last)
+                b &= ~std::uint64_t(0) >> (63 - (to & 63));
+            for (; b; b &= b - 1)
+                f(qint32(w * 64) + std::countr_zero(b));
+        }
     }
     void clearAll();
     void setAll();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <utility>
 
 namespace zep {
@@ -121,53 +122,13 @@ private:
     std::array<qint32, kBlock> m_buf{};
 };
 
-// The same places as a CandidateScan of the whole range, taken from the text's index: the words
-// of the wanted codes, each with the verse marker last passed from the range's start on. The
-// verse is counted rather than followed, which leaves no branch to mispredict at each verse.
-class IndexedCandidates
+// Whether a text's index gives what a scan of `stream` from `start` to `end` would: it was made
+// from these codes, the range lies in them and does not start after a marker.
+bool indexAnswers(const QList<quint16> &stream, qint32 start, qint32 end, const VerseIndex &index)
 {
-public:
-    IndexedCandidates(const quint16 *codes, qint32 start, qint32 end, const VerseIndex &index,
-                      const std::vector<std::uint64_t> &wanted)
-        : m_codes(codes), m_start(start), m_end(end), m_index(index),
-          m_places(index.placesOfAny(start, end, wanted))
-    {
-    }
-
-    // Whether the index gives what a scan of `stream` from `start` to `end` would: it was made
-    // from these codes, the range lies in them and does not start after a marker.
-    static bool answers(const QList<quint16> &stream, qint32 start, qint32 end,
-                        const VerseIndex &index)
-    {
-        return index.answersFor(stream) && start >= 0 && end < index.size() &&
-               (start == 0 || stream[start - 1] < kVerseMarkerBase);
-    }
-
-    qint32 count() const { return qint32(m_places.size()); }
-
-    qint32 next(qint32 &verseStart, quint16 &verseNr)
-    {
-        if (m_at == m_places.size())
-            return m_end + 1;
-        const qint32 p = m_places[m_at++];
-        const qint32 verse = m_index.verseOf(p);
-        const qint32 marker = m_index.verseStarts()[std::size_t(verse)];
-        // Verse 0 starts at place 0 whether or not a marker stands there; a verse whose marker
-        // lies before the range keeps what the range started with.
-        const bool passed = marker >= m_start && m_codes[marker] >= kVerseMarkerBase;
-        verseStart = passed ? marker : verseStart;
-        verseNr = passed ? quint16(m_codes[marker] - kVerseMarkerBase) : verseNr;
-        return p;
-    }
-
-private:
-    const quint16 *m_codes;
-    qint32 m_start;
-    qint32 m_end;
-    const VerseIndex &m_index;
-    std::vector<qint32> m_places;
-    std::size_t m_at = 0;
-};
+    return index.answersFor(stream) && start >= 0 && end < index.size() &&
+           (start == 0 || stream[start - 1] < kVerseMarkerBase);
+}
 
 } // namespace
 
@@ -999,50 +960,95 @@ void TSearch::oneCellSearch(const quint16 *codes, qint32 start, qint32 end, cons
     const quint16 *setOfItem = byOrdinal ? check.setOfItem.data() : nullptr;
     const TSrchItem *items = list.m_items.data();
     const std::array<quint64, 4> *ordinals = byOrdinal ? check.ordinals.data() : nullptr;
-    qint32 verseStart = start;
-    quint16 verseNr = 1;
+    // 1 + the index of the code's ordinal set, 0 when the code has none.
+    auto setOf = [&](quint16 code) -> quint16 {
+        const int last = list.EntryMap(code);
+        return last == 0 || items[last - 1].EntryId != code ? 0 : setOfItem[last - 1];
+    };
+    auto ordinalAccepted = [&](quint16 set, qint32 pos) {
+        const quint8 b = pos < selectorCount ? selectors[pos] : kNonEntry;
+        return set != 0 && ((ordinals[set - 1u][b >> 6] >> (b & 63)) & 1);
+    };
+    auto shown = [&](qint32 pos) {
+        // Most words follow a word: no control code decides whether they are shown.
+        const bool plain = pos == start || (isWordCode(codes[pos - 1]) &&
+                                            !(pos - 2 >= start && isVerseMarker(codes[pos - 2])));
+        return plain || shownAfterRun(codes, controlRunStart(codes, start, pos), pos, gs);
+    };
     qint32 listedVerse = Hits.isEmpty() ? -1 : Hits.last().VerseStart;
-    auto run = [&](auto &scan) {
+    auto listHit = [&](qint32 pos, qint32 verseStart, quint16 verseNr) {
+        VerseCount += listedVerse != verseStart;
+        listedVerse = verseStart;
+        if (Hits.size() == Hits.capacity())
+            Hits.reserve(Hits.size() + 16000);
+        Hits.append({pos, verseStart, verseNr});
+        if (++HitCount % 1000 == 0 && StatusChanged)
+            StatusChanged(StatusText());
+    };
+
+    if (!indexAnswers(gs.stream().codes(), start, end, index)) {
+        CandidateScan scan(codes, start, end, wanted);
+        qint32 verseStart = start;
+        quint16 verseNr = 1;
         for (;;) {
             const qint32 pos = scan.next(verseStart, verseNr);
             if (pos > end)
                 break;
             const quint16 code = codes[pos];
-            // Most words follow a word: no control code decides whether they are shown.
-            const bool plain =
-                pos == start || (isWordCode(codes[pos - 1]) &&
-                                 !(pos - 2 >= start && isVerseMarker(codes[pos - 2])));
-            if (!plain && !shownAfterRun(codes, controlRunStart(codes, start, pos), pos, gs))
+            if (!shown(pos))
                 continue;
-            if (byOrdinal) {
-                const int last = list.EntryMap(code);
-                if (last == 0 || items[last - 1].EntryId != code)
-                    continue;
-                const quint16 set = setOfItem[last - 1];
-                const quint8 b = pos < selectorCount ? selectors[pos] : kNonEntry;
-                if (set == 0 || !((ordinals[set - 1u][b >> 6] >> (b & 63)) & 1))
-                    continue;
-            } else if (!any && !accepts(check, pos, code, useMap)) {
+            if (byOrdinal ? !ordinalAccepted(setOf(code), pos)
+                          : !any && !accepts(check, pos, code, useMap))
                 continue;
-            }
             Map.set(pos);
-            VerseCount += listedVerse != verseStart;
-            listedVerse = verseStart;
-            if (Hits.size() == Hits.capacity())
-                Hits.reserve(Hits.size() + 16000);
-            Hits.append({pos, verseStart, verseNr});
-            if (++HitCount % 1000 == 0 && StatusChanged)
-                StatusChanged(StatusText());
+            listHit(pos, verseStart, verseNr);
         }
-    };
-    if (IndexedCandidates::answers(gs.stream().codes(), start, end, index)) {
-        IndexedCandidates places(codes, start, end, index, wanted);
-        Hits.reserve(Hits.size() + places.count());
-        run(places);
-    } else {
-        CandidateScan scan(codes, start, end, wanted);
-        run(scan);
+        return;
     }
+    // Each code's places from the index are checked with what is known of the code looked up
+    // once, and the hits marked in the map (clear before a search of one cell); the marks are
+    // then listed in place order.
+    qint32 found = 0;
+    for (std::size_t w = 0; w < wanted.size(); ++w)
+        for (std::uint64_t b = wanted[w]; b; b &= b - 1) {
+            const quint16 code = quint16(w * 64 + std::size_t(std::countr_zero(b)));
+            if (code >= kFirstControlCode)
+                break;
+            const quint16 set = byOrdinal ? setOf(code) : 0;
+            if (byOrdinal && set == 0)
+                continue;
+            const std::span<const qint32> all = index.placesOf(code);
+            const auto from = std::lower_bound(all.begin(), all.end(), start);
+            const auto to = std::upper_bound(from, all.end(), end);
+            for (auto it = from; it != to; ++it) {
+                const qint32 pos = *it;
+                const bool accepted = byOrdinal ? ordinalAccepted(set, pos)
+                                                : any || accepts(check, pos, code, useMap);
+                if (accepted && shown(pos)) {
+                    Map.set(pos);
+                    ++found;
+                }
+            }
+        }
+    // The records are written in place: an append per hit would cost more than the rest.
+    const qsizetype base = Hits.size();
+    Hits.resize(base + found);
+    THitRecord *const first = Hits.data() + base;
+    THitRecord *out = first;
+    const std::vector<qint32> &verseStarts = index.verseStarts();
+    Map.forEachSet(start, end, [&](qint32 pos) {
+        // The verse marker last passed from the range's start on; verse 0 starts at place 0
+        // whether or not a marker stands there.
+        const qint32 marker = verseStarts[std::size_t(index.verseOf(pos))];
+        const bool passed = marker >= start && codes[marker] >= kVerseMarkerBase;
+        const qint32 verseStart = passed ? marker : start;
+        VerseCount += listedVerse != verseStart;
+        listedVerse = verseStart;
+        *out++ = {pos, verseStart, passed ? quint16(codes[marker] - kVerseMarkerBase) : quint16(1)};
+        if (++HitCount % 1000 == 0 && StatusChanged)
+            StatusChanged(StatusText());
+    });
+    Hits.resize(base + (out - first));
 }
 
 bool TSearch::accepts(const CellCheck &c, qint32 pos, quint16 code, bool useMap) const

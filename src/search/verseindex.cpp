@@ -84,51 +84,6 @@ void VerseIndex::build(const QList<quint16> &codes, qint32 size)
     m_usable = true;
 }
 
-std::vector<qint32> VerseIndex::placesOfAny(qint32 start, qint32 end, const CodeBits &codes) const
-{
-    std::vector<qint32> places;
-    if (!m_usable)
-        return places;
-    start = qMax(start, 0);
-    end = qMin(end, m_size - 1);
-    if (start > end)
-        return places;
-    // Each code's places within the range, as index spans.
-    std::vector<std::pair<qint32, qint32>> spans;
-    std::size_t total = 0;
-    const std::size_t codeWords = qMin(codes.size(), std::size_t(kFirstControlCode + 63) / 64);
-    for (std::size_t w = 0; w < codeWords; ++w)
-        for (std::uint64_t b = codes[w]; b; b &= b - 1) {
-            const std::size_t code = w * 64 + std::size_t(std::countr_zero(b));
-            if (code >= std::size_t(kFirstControlCode))
-                break;
-            const auto from = m_places.begin() + m_placeStart[code];
-            const auto to = m_places.begin() + m_placeStart[code + 1];
-            const auto a = std::lower_bound(from, to, start);
-            const auto z = std::upper_bound(a, to, end);
-            if (a != z) {
-                spans.emplace_back(qint32(a - m_places.begin()), qint32(z - m_places.begin()));
-                total += std::size_t(z - a);
-            }
-        }
-    places.reserve(total);
-    if (spans.size() == 1) {
-        places.assign(m_places.begin() + spans[0].first, m_places.begin() + spans[0].second);
-        return places;
-    }
-    // Merged through one bit per place of the range, read in order.
-    std::vector<std::uint64_t> bits(std::size_t(end - start) / 64 + 1, 0);
-    for (const auto &[a, z] : spans)
-        for (qint32 i = a; i < z; ++i) {
-            const std::size_t off = std::size_t(m_places[std::size_t(i)] - start);
-            bits[off >> 6] |= std::uint64_t(1) << (off & 63);
-        }
-    for (std::size_t w = 0; w < bits.size(); ++w)
-        for (std::uint64_t b = bits[w]; b; b &= b - 1)
-            places.push_back(start + qint32(w * 64) + std::countr_zero(b));
-    return places;
-}
-
 VerseIndex::Ranges VerseIndex::versesHoldingAll(qint32 start, qint32 end,
                                                 const std::vector<CodeBits> &cells) const
 {

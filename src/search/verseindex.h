@@ -1,9 +1,12 @@
 #pragma once
 
+#include "textdb/gsdata.h"
+
 #include <QList>
 #include <QtGlobal>
 
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -29,9 +32,16 @@ public:
     // The places from `start` to `end` of the verses holding a code of each of the first seven
     // cells. A verse cut by `start` or `end` is judged by all its codes.
     Ranges versesHoldingAll(qint32 start, qint32 end, const std::vector<CodeBits> &cells) const;
-    // The places from `start` to `end` of the words whose codes are in `codes`, ascending; the
-    // verse-information code after a marker is never among them.
-    std::vector<qint32> placesOfAny(qint32 start, qint32 end, const CodeBits &codes) const;
+    // The places of a word code's words, ascending; the verse-information code after a marker
+    // is never among them.
+    std::span<const qint32> placesOf(quint16 code) const
+    {
+        if (!m_usable || code >= kFirstControlCode)
+            return {};
+        return std::span<const qint32>(m_places).subspan(
+            std::size_t(m_placeStart[code]),
+            std::size_t(m_placeStart[code + 1u] - m_placeStart[code]));
+    }
     // The number of codes indexed, and the first place of each verse.
     qint32 size() const { return m_size; }
     const std::vector<qint32> &verseStarts() const { return m_verseStart; }

@@ -76,6 +76,36 @@ private Q_SLOTS:
         QCOMPARE(f.engine.Map.count(), qint32(expected.size()));
     }
 
+    // The set positions between two places, in order, across the edges of the map's words.
+    void positionsBetween_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("whole map") << 0 << 199;
+        QTest::newRow("inside one word") << 1 << 62;
+        QTest::newRow("word edges") << 63 << 128;
+        QTest::newRow("one place") << 64 << 64;
+        QTest::newRow("past the end") << 130 << 500;
+        QTest::newRow("empty") << 100 << 99;
+    }
+
+    void positionsBetween()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        PositionMap map;
+        map.reserve(200);
+        const QList<qint32> set = {0, 1, 62, 63, 64, 127, 128, 150, 199};
+        for (qint32 p : set)
+            map.set(p);
+        QList<qint32> expected, seen;
+        for (qint32 p : set)
+            if (p >= from && p <= to)
+                expected << p;
+        map.forEachSet(from, to, [&](qint32 p) { seen << p; });
+        QCOMPARE(seen, expected);
+    }
+
     // Indexes prepared beside the caller give the results of those built by the first search,
     // and a list changed before that search is searched as it is now.
     void preparedIndexesFollowChanges()

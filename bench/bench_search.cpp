@@ -224,6 +224,8 @@ const char *const kPerMode[] = {
      "--cell strong=G3588"),
     "--cell strong=G3056 --cell strong=G2316",
     "--cell TL_KJV=the* --cell TL_KJV=son*",
+    "--cell SBLGNT=λογ*",
+    "--text WLC --cell WLC=ב*",
     "--cell Lemma=λόγος --cell strong=G2316",
     "--text WLC --cell strong=H3068 --cell strong=H430 --cell strong=H3478",
     "--text WLC --cell strong=H853 --cell strong=H776",

@@ -288,7 +288,19 @@ void TSearch::PrepareIndexes()
     const qint32 owners = qMin<qint32>(qint32(m_intLin.Entries[0].size()), kFirstControlCode);
     if (owners <= 0)
         return; // nothing loaded yet: the first search builds the index
-    rowForm(0);
+    const RowTextForm mainForm = rowForm(0);
+    if (!(m_rowTexts[0].snapshot.isSharedWith(m_intLin.Entries[0]) &&
+          m_rowTexts[0].texts.size() == std::size_t(m_intLin.Entries[0].size()))) {
+        RowTexts &ix = m_prepared[0];
+        ix.snapshot = m_intLin.Entries[0];
+        m_preparing[0] = std::thread([&ix, mainForm] {
+            try {
+                buildMainTexts(ix, mainForm);
+            } catch (...) {
+                ix = RowTexts(); // no index: the first search builds it
+            }
+        });
+    }
     for (int row = 1; row < loadedRows(); ++row) {
         const WordEntryList &entries = m_intLin.Entries[std::size_t(row)];
         const RowTexts &have = m_rowTexts[std::size_t(row)];
@@ -438,6 +450,53 @@ void TSearch::buildRowTexts(RowTexts &ix, qint32 owners, const RowTextForm &form
     ix.starts.build(ix.texts);
 }
 
+const TSearch::RowTexts &TSearch::mainTexts(const RowTextForm &form)
+{
+    takePrepared(0);
+    RowTexts &ix = m_rowTexts[0];
+    const WordEntryList &entries = m_intLin.Entries[0];
+    const quint64 foldKey = form.folds() ? form.foldKey() : 0;
+    if (ix.snapshot.isSharedWith(entries) && ix.snapshot.size() == entries.size() &&
+        ix.texts.size() == std::size_t(entries.size()) && ix.foldKey == foldKey)
+        return ix;
+    ix.snapshot = entries;
+    buildMainTexts(ix, form);
+    ix.generation = ++m_generations;
+    return ix;
+}
+
+// The main text's forms are all different: one text per entry, and no rings.
+void TSearch::buildMainTexts(RowTexts &ix, const RowTextForm &form)
+{
+    const WordEntryList &entries = ix.snapshot;
+    ix.owners = 0;
+    ix.foldKey = form.folds() ? form.foldKey() : 0;
+    ix.compared.clear();
+    ix.comparedTexts.clear();
+    std::vector<qint32> at;
+    if (form.folds()) {
+        at.reserve(std::size_t(entries.size()) + 1);
+        for (qsizetype k = 0; k < entries.size(); ++k) {
+            at.push_back(qint32(ix.comparedTexts.size()));
+            ix.comparedTexts.append(form.compared(entries.rawText(k)));
+        }
+        at.push_back(qint32(ix.comparedTexts.size()));
+    }
+    ix.texts.clear();
+    ix.masks.clear();
+    ix.texts.reserve(std::size_t(entries.size()));
+    ix.masks.reserve(std::size_t(entries.size()));
+    for (qsizetype k = 0; k < entries.size(); ++k) {
+        const QByteArrayView t =
+            form.folds() ? QByteArrayView(ix.comparedTexts.constData() + at[std::size_t(k)],
+                                          at[std::size_t(k) + 1] - at[std::size_t(k)])
+                         : entries.text(k);
+        ix.texts.push_back(t);
+        ix.masks.push_back(TSearchStr::textMask(t));
+    }
+    ix.starts.build(ix.texts);
+}
+
 const RowTextForm &TSearch::rowForm(int row)
 {
     FormOfRow &f = m_forms[std::size_t(row)];
@@ -494,21 +553,27 @@ bool TSearch::WordListSearch(int cell)
     const qint32 n = qMin<qint32>(qint32(main.size()), kFirstControlCode);
     const int used = int(rows.size());
     const std::size_t nUsed = rows.size();
-    // Sublinear rows go through their distinct texts.
+    // Sublinear rows go through their distinct texts. The main text alone in a cell goes
+    // through the index of its texts; beside other rows it is tested entry by entry.
     std::vector<const RowTexts *> index(nUsed, nullptr);
+    std::vector<const RowTexts *> tests(nUsed, nullptr);
     std::vector<const RowTextForm *> forms(nUsed, nullptr);
     for (std::size_t u = 0; u < nUsed; ++u) {
         forms[u] = &rowForm(rows[int(u)]);
-        if (rows[int(u)] == 0)
-            continue; // the main text's forms are all different
+        if (rows[int(u)] == 0) {
+            if (used == 1)
+                tests[u] = &mainTexts(*forms[u]);
+            continue;
+        }
         index[u] = &rowTexts(rows[int(u)], n, *forms[u]);
+        tests[u] = index[u];
     }
     // Every distinct text of a sublinear row that may match is tested once; most fail the
     // quick character check.
     std::vector<const std::vector<qint32> *> matched(nUsed, nullptr);
     std::vector<qint32> candidateTexts;
     for (std::size_t u = 0; u < nUsed; ++u) {
-        const RowTexts *ix = index[u];
+        const RowTexts *ix = tests[u];
         if (!ix)
             continue;
         const int r = rows[int(u)];
@@ -546,6 +611,29 @@ bool TSearch::WordListSearch(int cell)
         known.caseSens = q.CaseSens;
         known.pattern = pattern;
     }
+    bool full = false;
+    if (used == 1 && rows[0] == 0 && matched[0]) {
+        // The main text has no alternative renderings: each matching entry is an item.
+        TSrchItem item;
+        item.AltOrdinal[0] = 0;
+        item.AltCount[0] = 1;
+        for (qint32 e : *matched[0]) {
+            if (e < 1)
+                continue;
+            if (e >= n)
+                break;
+            item.EntryId = quint16(e);
+            list.append(item);
+            if (++ItemCount >= kMaxSearchItems) {
+                full = true;
+                break;
+            }
+        }
+        if (full)
+            m_messages.warning(limitWarningText());
+        list.sortByEntry();
+        return true;
+    }
     // Only entries whose ring in the first indexed row holds a matching text can match. The
     // ring places of the matching texts, marked in a bit set and read in order, give them in
     // order with their matching ordinals in that row, so no ring there is walked. Without an
@@ -565,11 +653,15 @@ bool TSearch::WordListSearch(int cell)
                 placed[std::size_t(s) >> 6] |= std::uint64_t(1) << (s & 63);
             }
     }
-    bool full = false;
     if (!allEntries && used == 1) {
-        // One row: each marked place is an item.
+        // One row: each marked place is an item. A fresh list takes its room at once rather
+        // than growing through copies.
         const RowTexts &ix = *index[first];
         const std::size_t r = std::size_t(rows[0]);
+        std::size_t marked = 0;
+        for (std::uint64_t bits : placed)
+            marked += std::size_t(std::popcount(bits));
+        list.m_items.reserve(qMin(marked, std::size_t(kMaxSearchItems)));
         TSrchItem item;
         for (std::size_t w = 0; w < placed.size() && !full; ++w)
             for (std::uint64_t bits = placed[w]; bits; bits &= bits - 1) {

@@ -293,6 +293,7 @@ private:
         WordEntryList snapshot;
         quint64 foldKey = 0;        // the compared form the texts are in (0: as stored)
         QList<QByteArray> compared; // per entry its compared text, when the row folds
+        QByteArray comparedTexts;   // the same for the main text, one after another
         std::vector<qint32> textOf; // per entry: index into texts
         std::vector<QByteArrayView> texts;
         std::vector<quint64> masks; // TSearchStr::textMask of each text
@@ -312,6 +313,9 @@ private:
     // `owners`: how many entries own a ring (the main text's entry count).
     const RowTexts &rowTexts(int row, qint32 owners, const RowTextForm &form);
     static void buildRowTexts(RowTexts &ix, qint32 owners, const RowTextForm &form);
+    // The index of the main text's texts (row 0), kept in m_rowTexts[0].
+    const RowTexts &mainTexts(const RowTextForm &form);
+    static void buildMainTexts(RowTexts &ix, const RowTextForm &form);
     std::array<RowTexts, kSearchRows> m_rowTexts;
     quint64 m_generations = 0;
     // The outcome of the last pattern of each cell tested against each row's texts, kept so

@@ -386,6 +386,47 @@ private Q_SLOTS:
         QCOMPARE(f.engine.FoundLists.Lists[0].count(), 1);
     }
 
+    // The main text alone in a cell is looked up in the index of its texts; the index follows
+    // an edit of the main text.
+    void mainTextCell_data()
+    {
+        QTest::addColumn<QByteArray>("pattern");
+        QTest::addColumn<QList<int>>("entries");
+        QTest::addColumn<QList<int>>("edited"); // after "ho" became "thou"
+        QTest::newRow("prefix") << QByteArray("th*") << QList<int>{Theou} << QList<int>{Ho, Theou};
+        QTest::newRow("word") << QByteArray("tou") << QList<int>{Tou} << QList<int>{Tou};
+        QTest::newRow("case") << QByteArray("HO") << QList<int>{Ho} << QList<int>{};
+        QTest::newRow("open start") << QByteArray("*ou") << QList<int>{Tou, Anthropou, Theou}
+                                    << QList<int>{Tou, Anthropou, Ho, Theou};
+        QTest::newRow("one letter") << QByteArray("t#u") << QList<int>{Tou} << QList<int>{Tou};
+    }
+
+    void mainTextCell()
+    {
+        QFETCH(QByteArray, pattern);
+        QFETCH(QList<int>, entries);
+        QFETCH(QList<int>, edited);
+        Fixture f;
+        QVERIFY(f.loaded);
+        f.engine.PrepareIndexes();
+        const auto found = [&f] {
+            QList<int> ids;
+            const TSrchList &l = f.engine.FoundLists.Lists[0];
+            for (int i = 1; i <= l.count(); ++i) {
+                ids << l.item(i).EntryId;
+                if (l.item(i).AltCount[Greek] != 1 || l.item(i).AltOrdinal[Greek] != 0)
+                    return QList<int>{-1};
+            }
+            return ids;
+        };
+        f.cell(1, Greek, pattern);
+        QCOMPARE(f.engine.WordListSearchAll(), 1);
+        QCOMPARE(found(), entries);
+        f.lin.Entries[Greek].setText(Ho, "thou");
+        QCOMPARE(f.engine.WordListSearchAll(), 1);
+        QCOMPARE(found(), edited);
+    }
+
     // A search run again reuses what it tested only while its pattern, case and texts are the
     // same.
     void repeatedSearchFollowsCaseAndEdits()

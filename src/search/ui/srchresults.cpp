@@ -3,6 +3,7 @@
 #include "search/ui/frmsearchtext.h"
 
 #include "app/settings.h"
+#include "display/fontsubstitutions.h"
 #include "display/txtdrw.h"
 #include "search/search.h"
 #include "textdb/intlin.h"
@@ -72,7 +73,7 @@ QToolButton *toolButton(QWidget *parent, const QString &text, const QString &hin
     b->setObjectName(QLatin1String(name));
     b->setAutoRaise(true);
     if (courier) {
-        QFont f(QStringLiteral("Courier New"));
+        QFont f = screenFont(QStringLiteral("Courier New"));
         f.setBold(true);
         b->setFont(f);
     }

@@ -1499,8 +1499,9 @@ void TSearch::VerseSearch(bool useMap)
         if (!candidate && !ownBit)
             continue;
         // Without combining, a word whose further cells cannot follow is passed over before
-        // its control codes are read: in a no-order search the verse decides; in an in-order
-        // search a later word of the same verse has less of it to look at.
+        // its control codes are read (and is not looked at again below): in a no-order search
+        // the verse decides; in an in-order search a later word of the same verse has less of
+        // it to look at.
         if (!combine && cells > 1) {
             if ((q.LogicMode == 0 && noOrder.verse == verseStart && !noOrder.complete) ||
                 (q.LogicMode == 1 && inOrderFailed == verseStart))
@@ -1529,8 +1530,9 @@ void TSearch::VerseSearch(bool useMap)
             if (cells > 1 && q.LogicMode == 0 && noOrder.verse == verseStart) {
                 complete = noOrder.complete;
                 m_pending.insert(m_pending.end(), noOrder.found.begin(), noOrder.found.end());
-            } else if (cells > 1 && !mayComplete(codes, pos, verseStart, end, q.LogicMode,
-                                                 cellCodes, excluded, verseCodes)) {
+            } else if (cells > 1 && combine &&
+                       !mayComplete(codes, pos, verseStart, end, q.LogicMode, cellCodes, excluded,
+                                    verseCodes)) {
                 complete = false;
                 if (q.LogicMode == 0) {
                     noOrder.verse = verseStart;

@@ -321,6 +321,57 @@ void BM_ScrollScreen(benchmark::State &state)
     state.SetLabel("4 pixels a step");
 }
 
+// Passages that change at every draw, as the user steps from chapter to chapter: every word
+// moves, so nothing drawn before stays where it is. The cost per pixel against the same steps
+// at 1400x900, measured in the same run, shows how it grows with the area.
+void BM_PassageStepScreen(benchmark::State &state)
+{
+    if (dataMissing(state))
+        return;
+    Screen &s = *g_screen;
+    const TintLin &il = s.db.intLin();
+    std::vector<qint32> chapters; // eight chapters from the screen's own
+    int from = 0;
+    for (int r = 0; r < il.Calcpos().recordCount(); ++r)
+        if (il.Calcpos().record(r).Start <= s.start)
+            from = r;
+    for (int r = from; r < il.Calcpos().recordCount() && chapters.size() < 8; ++r)
+        chapters.push_back(il.FindVerse(il.Calcpos().record(r).Start, 1));
+    if (chapters.size() < 2) {
+        state.SkipWithError("the text has fewer than two chapters");
+        return;
+    }
+    s.keepImages = true;
+    auto stepThrough = [&](int width, int height, int rounds) {
+        s.resize(width, height);
+        for (qint32 at : chapters) // shaped once, as the kept shapes of a session are
+            s.draw(false, at);
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < rounds; ++i)
+            for (qint32 at : chapters)
+                s.draw(false, at);
+        const auto t1 = std::chrono::steady_clock::now();
+        return std::chrono::duration<double, std::milli>(t1 - t0).count() /
+               double(rounds * chapters.size());
+    };
+    const double goalMsPerMpx = stepThrough(kWidth, kHeight, 5) / (double(kWidth * kHeight) / 1e6);
+    const int width = int(state.range(0)), height = int(state.range(1));
+    stepThrough(width, height, 1);
+    size_t next = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(s.draw(false, chapters[next]));
+        next = (next + 1) % chapters.size();
+    }
+    const auto t1 = std::chrono::steady_clock::now();
+    const double ms =
+        std::chrono::duration<double, std::milli>(t1 - t0).count() / double(state.iterations());
+    const double mpx = double(width) * double(height) / 1e6;
+    state.counters["ms_per_Mpx"] = ms / mpx;
+    state.counters["per_px_vs_1400x900"] = ms / mpx / goalMsPerMpx;
+    state.SetLabel("a chapter further at every draw");
+}
+
 // The same screens drawn afresh every time from kept shapes, without cell images.
 void BM_LayoutScreenNoImages(benchmark::State &state)
 {
@@ -373,6 +424,7 @@ void screenSizes(benchmark::internal::Benchmark *b)
 }
 BENCHMARK(BM_LayoutScreen)->Apply(screenSizes);
 BENCHMARK(BM_ScrollScreen)->Apply(screenSizes);
+BENCHMARK(BM_PassageStepScreen)->Apply(screenSizes);
 BENCHMARK(BM_LayoutScreenNoImages)->Apply(screenSizes);
 BENCHMARK(BM_LayoutScreenFirstDraw)->Args({kWidth, kHeight})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutScreenMeasureOnly)->Apply(screenSizes);

@@ -21,28 +21,41 @@ QString TranslationSlots::slotDir(const QString &root, int i) const
     return root + m_names[i] + QStringLiteral(".t/");
 }
 
+quint8 TranslationSlots::openBooks(const QString &root, int i)
+{
+    TCalcpos &books = *m_books[i];
+    books.setDir(slotDir(root, i));
+    books.setName(m_names[i]);
+    const quint8 rc = books.Init();
+    // the text starts on the translation's own first book
+    if (books.bookCount() > 0)
+        books.setBks(books.book(1).Code);
+    return rc;
+}
+
+TWordGP &TranslationSlots::placeText(const QString &root, int i)
+{
+    TWordGP &text = *m_texts[i];
+    text.setDir(slotDir(root, i));
+    text.setName(m_names[i]);
+    return text;
+}
+
 std::vector<std::future<bool>> TranslationSlots::startTextChecks(const QString &root)
 {
     // A text's check reads its book table, so the tables come first, quietly: a complaint
     // sends the caller through the slots one by one, which reads them again and says it.
     RecordingMessageSink quiet;
     for (int i = 0; i < m_names.size(); ++i) {
-        TCalcpos &books = *m_books[i];
-        books.setDir(slotDir(root, i));
-        books.setName(m_names[i]);
-        books.setMessages(&quiet);
-        const quint8 rc = books.Init();
-        books.setMessages(m_messages);
+        m_books[i]->setMessages(&quiet);
+        const quint8 rc = openBooks(root, i);
+        m_books[i]->setMessages(m_messages);
         if (rc != 0 || !quiet.messages.isEmpty())
             return {};
-        if (books.bookCount() > 0)
-            books.setBks(books.book(1).Code);
     }
     std::vector<std::future<bool>> checks;
     for (int i = 0; i < m_names.size(); ++i) {
-        TWordGP *text = m_texts[i].get();
-        text->setDir(slotDir(root, i));
-        text->setName(m_names[i]);
+        TWordGP *text = &placeText(root, i);
         checks.push_back(std::async(std::launch::async, [text] { return text->init(); }));
     }
     return checks;
@@ -66,19 +79,9 @@ int TranslationSlots::init(const QString &programDir, const QStringList &names,
         if (!checks.empty()) {
             m_open[i] = checks[std::size_t(i)].get();
         } else {
-            const QString dir = slotDir(root, i);
-            TCalcpos &books = *m_books[i];
-            books.setDir(dir);
-            books.setName(name);
-            const quint8 rc = books.Init();
-            if (rc != 0 && label)
+            if (const quint8 rc = openBooks(root, i); rc != 0 && label)
                 label(QStringLiteral("init calcpos error: ") + QString::number(rc));
-            // the text starts on the translation's own first book
-            if (books.bookCount() > 0)
-                books.setBks(books.book(1).Code);
-            text.setDir(dir);
-            text.setName(name);
-            m_open[i] = text.init();
+            m_open[i] = placeText(root, i).init();
         }
         if (!m_open[i] && !text.damage().isEmpty() && m_messages)
             m_messages->error(text.damage());

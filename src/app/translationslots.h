@@ -52,6 +52,10 @@ public:
 private:
     static int index(int slot) { return valid(slot) ? slot - 1 : 0; }
     QString slotDir(const QString &root, int i) const;
+    // Reads slot i's book table (its result code) and stands it on the first book.
+    quint8 openBooks(const QString &root, int i);
+    // Slot i's text, told where its files are.
+    TWordGP &placeText(const QString &root, int i);
     // Reads every book table and starts the texts' checks side by side; empty (nothing
     // started) when a table complains, for the slot-by-slot order of its messages.
     std::vector<std::future<bool>> startTextChecks(const QString &root);

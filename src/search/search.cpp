@@ -612,6 +612,18 @@ bool TSearch::WordListSearch(int cell)
         known.pattern = pattern;
     }
     bool full = false;
+    // Every way below appends through these: a list stops at its limit, said once.
+    auto add = [&](const TSrchItem &item) {
+        list.append(item);
+        full = ++ItemCount >= kMaxSearchItems;
+        return !full;
+    };
+    auto finish = [&] {
+        if (full)
+            m_messages.warning(limitWarningText());
+        list.sortByEntry();
+        return true;
+    };
     if (used == 1 && rows[0] == 0 && matched[0]) {
         // The main text has no alternative renderings: each matching entry is an item.
         TSrchItem item;
@@ -623,16 +635,10 @@ bool TSearch::WordListSearch(int cell)
             if (e >= n)
                 break;
             item.EntryId = quint16(e);
-            list.append(item);
-            if (++ItemCount >= kMaxSearchItems) {
-                full = true;
+            if (!add(item))
                 break;
-            }
         }
-        if (full)
-            m_messages.warning(limitWarningText());
-        list.sortByEntry();
-        return true;
+        return finish();
     }
     // Only entries whose ring in the first indexed row holds a matching text can match. The
     // ring places of the matching texts, marked in a bit set and read in order, give them in
@@ -673,16 +679,10 @@ bool TSearch::WordListSearch(int cell)
                 item.EntryId = quint16(e);
                 item.AltOrdinal[r] = quint8(s - b);
                 item.AltCount[r] = quint8(ix.ringStart[std::size_t(e) + 1] - b);
-                list.append(item);
-                if (++ItemCount >= kMaxSearchItems) {
-                    full = true;
+                if (!add(item))
                     break;
-                }
             }
-        if (full)
-            m_messages.warning(limitWarningText());
-        list.sortByEntry();
-        return true;
+        return finish();
     }
     // Several rows: the candidates in order, each with its matching ordinals in the first
     // indexed row (firstOrdinals[ordinalsFrom[k] .. ordinalsFrom[k + 1])); the other indexed
@@ -763,11 +763,8 @@ bool TSearch::WordListSearch(int cell)
                 item.AltOrdinal[r] = matching[std::size_t(u)][std::size_t(odo[std::size_t(u)])];
                 item.AltCount[r] = ring[std::size_t(u)];
             }
-            list.append(item);
-            if (++ItemCount >= kMaxSearchItems) {
-                full = true;
+            if (!add(item))
                 break;
-            }
             int u = used - 1; // the highest used row turns fastest
             while (u >= 0 && ++odo[std::size_t(u)] >= int(matching[std::size_t(u)].size())) {
                 odo[std::size_t(u)] = 0;
@@ -777,10 +774,7 @@ bool TSearch::WordListSearch(int cell)
                 break;
         }
     }
-    if (full)
-        m_messages.warning(limitWarningText());
-    list.sortByEntry();
-    return true;
+    return finish();
 }
 
 TranslationSearchIndex TranslationSearchIndex::build(const TranslationSearchSource &src,
